@@ -1,0 +1,17 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+/// The wall-clock time that one iteration may take; ./run-bench prints it beside the result.
+inline void SetTimeBudget(benchmark::State& state, double milliseconds) {
+    state.counters["budget_ms"] = milliseconds;
+}
+
+/// Reports the peak memory of the process so far, so such a benchmark comes first in its file.
+inline void SetMemoryBudget(benchmark::State& state, double megabytes) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_mb"] = usage.ru_maxrss / 1024.0;
+    state.counters["budget_mb"] = megabytes;
+}
