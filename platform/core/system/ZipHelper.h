@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+/// Zip archives.
+namespace Velmo::ZipHelper {
+
+/// Unpacks `archive` into `folder`, which is created when missing. False when the archive is damaged or cannot be
+/// written out; an archive with an entry that leads outside the folder is refused whole.
+bool extract(const std::string& folder, const std::string& archive);
+
+} // namespace Velmo::ZipHelper

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QRunnable>
+
+#include <functional>
+#include <utility>
+
+/// A function for Qt's thread pool, which deletes the task once it has run. It must not touch widgets.
+class AsyncTask final : public QRunnable {
+public:
+    explicit AsyncTask(std::function<void()> function) : function(std::move(function)) {}
+
+    void run() override { function(); }
+
+private:
+    std::function<void()> function;
+};

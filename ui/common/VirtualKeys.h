@@ -1,0 +1,15 @@
+#pragma once
+
+class QKeyEvent;
+
+/// The core and shortcut files number keys as Windows virtual keys: letters and digits are their capitals' ASCII
+/// codes, Escape is 27, Delete 46 and F1 112.
+namespace Velmo::Utils {
+
+/// The number of the event's key, whatever the modifiers do to its character; 0 for a key that has none.
+int ToVirtualKey(const QKeyEvent& event);
+
+/// The Qt::Key of a virtual key; 0 for an unknown one.
+int FromVirtualKey(int virtualKey);
+
+} // namespace Velmo::Utils
