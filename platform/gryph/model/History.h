@@ -1,0 +1,123 @@
+#pragma once
+
+#include "gryph/Result.h"
+#include "gryph/model/Record.h"
+
+#include <array>
+#include <set>
+#include <unordered_map>
+
+namespace Gryph {
+
+class Model;
+
+/// One record's step: `before` is null for a created record and `after` for a deleted one.
+struct Change {
+    RecordPtr before;
+    RecordPtr after;
+
+    const Record& Either() const { return after ? *after : *before; }
+};
+
+/// What one edit did to one history.
+struct Delta {
+    DeltaID id = kStartDelta;
+    /// Ascending by object id.
+    std::vector<Change> changes;
+    /// See `ModelChangeData::touched`.
+    ObjectIDs touched;
+};
+
+/// A table of objects with its own list of deltas: the model's root, or a group's definition.
+class History {
+public:
+    History(Model& model, HistoryID id, bool isGroupDefinition);
+    History(const History&) = delete;
+
+    HistoryID Id() const { return id; }
+    Model& GetModel() const { return model; }
+    /// False for the root and for scratch histories.
+    bool IsGroupDefinition() const { return isGroupDefinition; }
+
+    // Reading. A record that was read stays valid until the transaction ends, but may not show later edits.
+
+    /// Null for a dead id.
+    const Record* Find(ObjectID object) const { return Share(object).get(); }
+    const RecordPtr& Share(ObjectID object) const;
+    /// These throw `Error` for a dead id or another type.
+    const Record& Get(ObjectID object) const;
+    const Record& Get(ObjectID object, nObjectType type) const;
+    template <class Data>
+    const Data& DataOf(ObjectID object) const {
+        return Get(object).As<Data>();
+    }
+    /// Null for a dead id or another type.
+    template <class Data>
+    const Data* FindData(ObjectID object) const {
+        const Record* record = Find(object);
+        return record ? record->TryAs<Data>() : nullptr;
+    }
+    /// `Unspecified` for a dead id.
+    nObjectType TypeOf(ObjectID object) const;
+
+    /// Ascending. Costs what it lists, except for the parts of bodies, for which it reads the whole table.
+    ObjectIDs AllOfType(nObjectType type) const;
+    /// The objects without an owner, ascending.
+    ObjectIDs NonOwned() const;
+    /// The bodies, meshes, images and instances, ascending.
+    ObjectIDs Elements() const;
+    /// Every record, ascending.
+    std::vector<const Record*> Records() const;
+
+    // Editing, inside a `Transaction` only.
+
+    /// Adds a record under a new id, as a child or attribute of `owner` if one is given.
+    ObjectID Add(Record record, ObjectID owner = INVALID_ID);
+    /// Stores the record under its own id. The caller keeps the links of both sides in step.
+    void Put(Record record);
+    /// The record, to change in place.
+    Record& Modify(ObjectID object);
+    /// Replaces the data of an object of that type.
+    template <class Data>
+    void SetData(ObjectID object, Data data) {
+        Get(object, Data::kType);
+        Modify(object).Set(std::move(data));
+    }
+    /// Unlinks the object from its owners and deletes it, with all that nothing else owns. Not for parts of bodies.
+    void Remove(ObjectID object);
+    /// Drops one record and mends no link.
+    void Erase(ObjectID object);
+
+    // Deltas. `Model` makes them and rolls through them.
+
+    /// Oldest first. The first `AppliedCount()` are in effect; the rest can be redone.
+    const std::vector<Delta>& Deltas() const { return deltas; }
+    std::size_t AppliedCount() const { return applied; }
+    DeltaID ActiveDelta() const { return applied ? deltas[applied - 1].id : kStartDelta; }
+
+private:
+    friend class Model;
+    friend class ModelReader;
+    friend class Transaction;
+
+    /// Ids that are made together lie together, so the table is kept in pages of consecutive ids.
+    static constexpr std::size_t kPageSize = 32;
+    struct Page {
+        std::array<RecordPtr, kPageSize> slots;
+        std::size_t used = 0;
+    };
+
+    /// Fills or empties a slot, unknown to any transaction. Returns what it held.
+    RecordPtr Store(ObjectID object, RecordPtr record);
+    void StoreLogged(ObjectID object, RecordPtr record);
+
+    Model& model;
+    HistoryID id;
+    bool isGroupDefinition;
+    std::unordered_map<ObjectID, Page> pages;
+    std::map<nObjectType, std::set<ObjectID>> idsByType;
+    std::vector<Delta> deltas;
+    std::size_t applied = 0;
+};
+
+} // namespace Gryph

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "gryph/ModelChangeData.h"
+#include "gryph/model/History.h"
+
+#include <functional>
+
+namespace Gryph {
+
+class Transaction;
+
+/// The histories of one document, and the counter for their ids. For one thread at a time.
+class Model {
+public:
+    static constexpr HistoryID kRootHistory = 0;
+
+    /// An empty root history.
+    Model();
+    Model(const Model&) = delete;
+    ~Model();
+
+    History& Root() const { return Get(kRootHistory); }
+    /// Null for a dead id.
+    History* Find(HistoryID history) const;
+    /// Throws `Error` for a dead id.
+    History& Get(HistoryID history) const;
+    /// Ascending.
+    std::vector<HistoryID> HistoryIds() const;
+
+    /// Inside a transaction, whose rollback takes it back. Undo does not: the history stays, placed nowhere.
+    /// `id` is for a history that another process made.
+    History& CreateHistory(bool isGroupDefinition = true, HistoryID id = INVALID_ID);
+    /// Drops a history that no group places, with its deltas. Throws `Error` otherwise.
+    void DeleteHistory(HistoryID history);
+
+    ObjectID NewId();
+    ObjectID NextId() const { return nextId; }
+    /// New ids come from `first` up to, but not including, `end`. Collaborators get ranges that do not overlap.
+    void SetIdRange(ObjectID first, ObjectID end = INVALID_ID);
+
+    /// Whether a transaction is open, so that the tables may hold a preview.
+    bool InTransaction() const { return !open.empty(); }
+
+    // These throw `Error` for an unknown delta, and while a transaction holds changes.
+
+    /// Undoes or redoes until `delta` is the active one; `kStartDelta` undoes all.
+    void RollTo(HistoryID history, DeltaID delta);
+    /// Forgets the deltas that could be redone.
+    void DiscardRedo(HistoryID history);
+    /// Makes one delta, with the id of `last`, of a run that is all applied or all undone.
+    void MergeDeltas(HistoryID history, DeltaID first, DeltaID last);
+    /// Forgets all deltas of all histories; the tables stay as they are.
+    void ClearDeltas();
+
+private:
+    friend class History;
+    friend class ModelReader;
+    friend class Transaction;
+
+    /// A slot's content before an open transaction wrote to it. Without an object: the history was created.
+    struct LogEntry {
+        History* history;
+        ObjectID object;
+        RecordPtr before;
+    };
+
+    void RequireNoPendingChanges() const;
+    void Notify(const std::vector<ModelChangeData>& changes) const;
+
+    std::map<HistoryID, std::unique_ptr<History>> histories;
+    ObjectID nextId = kRootHistory + 1;
+    ObjectID endId = INVALID_ID;
+    DeltaID nextDelta = kStartDelta + 1;
+    std::vector<Transaction*> open;
+    std::vector<LogEntry> log;
+    std::uint32_t stamp = 0;
+};
+
+/// The model that the API functions work on. There always is one.
+Model& CurrentModel();
+
+/// Makes `model` the current one. Observers get `ModelEmptying` before and `ModelReplaced` after.
+void ReplaceCurrentModel(std::unique_ptr<Model> model);
+
+/// Hears of every change to the current model, whichever that is, for as long as it lives. One call lists all the
+/// histories that one edit changed, after all have changed. A callback may edit the model, and add or drop observers.
+class ModelObserver {
+public:
+    using Callback = std::function<void(const std::vector<ModelChangeData>&)>;
+    /// Caches hear of a change first, so that other observers find them up to date. Otherwise, the oldest first.
+    enum class Role { Cache, Client };
+
+    explicit ModelObserver(Callback callback, Role role = Role::Client);
+    ModelObserver(const ModelObserver&) = delete;
+    ~ModelObserver();
+
+private:
+    std::pair<Role, std::uint64_t> key;
+};
+
+} // namespace Gryph

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "gryph/ObjectData.h"
+#include "gryph/model/IdList.h"
+
+#include <memory>
+#include <type_traits>
+#include <variant>
+
+namespace Gryph {
+
+/// Data too large to lie in every record.
+struct BoxedData {
+    std::variant<CircleData, SplineData, CylinderData, SphereData, ExtrusionData, BlendData, MaterialAttributeData,
+                 PropertiesData, LevelAttributeData, LayerAttributeData, FaceUVData, EdgeStyleData, StringAttributeData,
+                 AxesData, FamilyInformationData, MaterialData, TextureData, LevelData, LayerData, ImageData, GroupData,
+                 InstanceData, MeshData, LineMeshData, PointMeshData>
+        value;
+};
+
+/// One object of a history. A committed record never changes: an edit puts a new one in its place, and the delta
+/// keeps both.
+///
+/// Children: a body has lumps, then its loose edges; lump > shell > face > loop (the outline
+/// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
+struct Record {
+    ObjectID id = INVALID_ID;
+    nObjectType type = nObjectType::Unspecified;
+    /// The transaction that may still change this record in place. No part of its value.
+    std::uint32_t stamp = 0;
+    /// The records that list this one as a child or attribute.
+    IdList owners;
+    IdList children;
+    IdList attributes;
+    std::variant<std::monostate, FaceData, CoedgeData, EdgeData, VertexData, std::shared_ptr<const BoxedData>> data;
+
+    /// The data, or null if the record is of another type.
+    template <class Data>
+    const Data* TryAs() const {
+        if (type != Data::kType)
+            return nullptr;
+        if constexpr (kIsInline<Data>)
+            return &std::get<Data>(data);
+        else
+            return &std::get<Data>(std::get<std::shared_ptr<const BoxedData>>(data)->value);
+    }
+
+    /// The data. Throws `Error` if the record is of another type.
+    template <class Data>
+    const Data& As() const {
+        RequireType(Data::kType);
+        return *TryAs<Data>();
+    }
+
+    /// Sets the data, and the type to match.
+    template <class Data>
+    void Set(Data value) {
+        type = Data::kType;
+        if constexpr (kIsInline<Data>)
+            data = value;
+        else
+            data = std::make_shared<const BoxedData>(BoxedData{std::move(value)});
+    }
+
+    void RequireType(nObjectType expected) const;
+    bool HasSameData(const Record& other) const;
+    bool operator==(const Record& other) const;
+
+private:
+    template <class Data>
+    static constexpr bool kIsInline = Data::kType <= nObjectType::Vertex;
+};
+
+using RecordPtr = std::shared_ptr<const Record>;
+
+/// A record without id or links.
+template <class Data>
+Record MakeRecord(Data data) {
+    Record record;
+    record.Set(std::move(data));
+    return record;
+}
+
+/// "Body", "Face" and so on; null for a number that is no type.
+const char* TypeName(nObjectType type);
+/// Lump to vertex: what lies inside a body.
+bool IsBodyPart(nObjectType type);
+/// Mesh, line mesh or point mesh.
+bool IsMesh(nObjectType type);
+/// Body, mesh, image or instance: what is drawn, moved and copied as a whole.
+bool IsElement(nObjectType type);
+/// Circle, spline, cylinder, sphere, extrusion or blend: the attributes that several objects share.
+bool IsCurveOrSurface(nObjectType type);
+bool IsAttribute(nObjectType type);
+
+} // namespace Gryph

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "gryph/math/Polygon.h"
+#include "gryph/model/History.h"
+
+#include <span>
+
+namespace Gryph {
+
+/// Attributes by value. Copying the list to another face or edge makes it inherit them. Edges or faces that hold the
+/// same curve or surface pointer share one attribute; all other attributes are written once for each holder.
+using Attributes = std::vector<RecordPtr>;
+
+/// A new attribute for a shape, such as `MakeAttribute(CircleData{...})`.
+template <class Data>
+RecordPtr MakeAttribute(Data data) {
+    return std::make_shared<const Record>(MakeRecord(std::move(data)));
+}
+
+/// The first attribute of that type, or null.
+template <class Data>
+const Data* FindAttribute(const Attributes& attributes) {
+    for (const RecordPtr& attribute : attributes)
+        if (const Data* data = attribute->TryAs<Data>())
+            return data;
+    return nullptr;
+}
+
+/// A body as plain indexed polygons. Operations read bodies as shapes, change these freely, and write them back.
+///
+/// An `id` asks to keep that object's identity. It is granted to the first that asks, if the id belongs to one of the
+/// bodies being replaced; everything else gets a new id. Lumps, shells, loops, coedges and planes are derived.
+struct BodyShape {
+    struct Vertex {
+        Point3d point;
+        bool smooth = false;
+        ObjectID id = INVALID_ID;
+        Attributes attributes = {};
+    };
+    struct Edge {
+        int from = 0, to = 0;
+        bool smooth = false;
+        ObjectID id = INVALID_ID;
+        Attributes attributes = {};
+    };
+    struct Face {
+        /// Vertex indices: the outline, anticlockwise about the normal, and then the holes, clockwise.
+        std::vector<std::vector<int>> loops;
+        ObjectID id = INVALID_ID;
+        Attributes attributes = {};
+    };
+
+    /// Those that no edge or face uses are dropped.
+    std::vector<Vertex> vertices;
+    /// At most one between two vertices (later ones are ignored). One that no face uses is a loose edge. A side of
+    /// a face need not be listed: it is then the old edge between the same two kept vertices, or a new plain one.
+    std::vector<Edge> edges;
+    std::vector<Face> faces;
+    ObjectID id = INVALID_ID;
+    Attributes attributes;
+
+    /// Returns its index.
+    int AddVertex(const Point3d& point);
+    Polygon PolygonOf(const Face& face) const;
+    /// Adds all of another shape, welding nothing.
+    void Append(const BodyShape& other);
+    /// Moves the points and the attributes' geometry. Mirrored faces are turned so that they still look outwards, and
+    /// a circle, cylinder, sphere or blend that would lose its form is dropped.
+    void Transform(const Transf3d& transform);
+};
+
+/// The body with all its ids and attributes, and every edge listed. Throws `Error` if it is no body.
+BodyShape ReadBody(const History& history, ObjectID body);
+
+/// Replaces `oldBodies` (perhaps none) by `shapes` (perhaps none) and returns the bodies' ids; a shape without faces
+/// and edges makes no body. Only records that differ are written. Throws `Error` for a bad index, a point that is not
+/// finite, an edge without length, or a face that has no area or is not flat.
+ObjectIDs ReplaceBodies(History& history, std::span<const ObjectID> oldBodies, std::span<const BodyShape> shapes);
+
+/// Writes a new body, with new ids throughout.
+ObjectID AddBody(History& history, const BodyShape& shape);
+
+/// Writes a shape over the body `shape.id`, which is deleted if the shape is empty.
+void UpdateBody(History& history, const BodyShape& shape);
+
+/// How far, in feet, a corner may lie off its face's plane.
+inline constexpr double kFlatnessTolerance = 100 * kTolerance;
+
+} // namespace Gryph
