@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/cameras/Camera.h"
+#include "core/messages/Message.h"
+#include "gryph/math/Plane.h"
+
+namespace Velmo {
+
+extern const Message<Camera> kCameraChanged;
+extern const Message<> kCameraProjectionTypeChanged;
+
+/// The camera of the 3D view. Screen positions are fractions of the view from its top left.
+namespace Cameras {
+
+const Camera& GetCamera();
+/// Ends a running animation. A camera that is not valid is ignored.
+void SetCamera(const Camera& camera);
+
+/// Glides to the camera on the timer's ticks; jumps there when no view is shown or tests are running.
+void AnimateTo(const Camera& camera, double seconds = 0.35);
+bool IsAnimating();
+/// Where the running animation ends; the current camera when there is none.
+const Camera& GetDestination();
+
+ProjectionType GetProjectionType();
+void SetProjectionType(ProjectionType type);
+
+/// The line of sight through a screen position. It starts in front of all that can be seen.
+Gryph::Line3d GetPickRay(const Gryph::Point2d& screen);
+
+/// Meaningful only for points that IsInFront accepts.
+Gryph::Point2d WorldToScreen(const Gryph::Point3d& point);
+bool IsInFront(const Gryph::Point3d& point);
+
+/// The point under a screen position that is as far along the line of sight as `reference`.
+Gryph::Point3d ScreenToWorld(const Gryph::Point2d& screen, const Gryph::Point3d& reference);
+
+/// The length in feet that one logical pixel covers at a point.
+double GetPixelSize(const Gryph::Point3d& point);
+
+/// The distance in logical pixels between two screen positions.
+double PixelDistance(const Gryph::Point2d& a, const Gryph::Point2d& b);
+
+} // namespace Cameras
+} // namespace Velmo

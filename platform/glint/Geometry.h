@@ -1,0 +1,63 @@
+#pragma once
+
+#include "glint/Bounds.h"
+#include "glint/Material.h"
+
+#include <glm/gtc/type_precision.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace GN {
+
+/// A corner of a triangle.
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec2 uv;
+    std::uint32_t id = 0; ///< Gives the surface its colour in the id view.
+};
+
+/// Triangles that share their materials. They are counter-clockwise seen from the front.
+struct Surface {
+    MaterialID front = kDefaultMaterial;
+    MaterialID back = kDefaultMaterial;
+    bool closed = false; ///< They bound solids, so their backs show only where a section cuts them open.
+    std::vector<std::uint32_t> indices;
+};
+
+/// A line that is always drawn.
+struct Edge {
+    glm::vec3 start;
+    glm::vec3 end;
+    glm::u8vec4 color{0}; ///< Alpha 0 stands for the style's edge colour.
+};
+
+/// A line inside a curved surface, drawn only where the surface turns away from the eye.
+struct SmoothEdge {
+    glm::vec3 start;
+    glm::vec3 end;
+    glm::vec3 leftNormal;
+    glm::vec3 rightNormal;
+};
+
+/// A batch of surfaces, lines and points. It is uploaded once and never changes: an edit replaces it.
+struct Geometry {
+    glm::dvec3 origin{0}; ///< Positions are relative to this, which keeps them precise far from the world's origin.
+    std::vector<Vertex> vertices;
+    std::vector<Surface> surfaces;
+    std::vector<Edge> edges;
+    std::vector<SmoothEdge> smoothEdges;
+    std::vector<Edge> leakingEdges; ///< Shown by the watertightness diagnostic.
+    std::vector<glm::vec3> points;
+    Bounds bounds; ///< Relative to the origin; see ComputeBounds.
+
+    /// Sets `bounds`; call it once the geometry is complete.
+    void ComputeBounds();
+    /// The surface with these properties, added if there is none yet.
+    Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed);
+    /// Adds a copy of another geometry.
+    void Append(const Geometry& other);
+};
+
+} // namespace GN

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "glint/Color.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+namespace GN {
+
+/// How the positions of an overlay's items are meant, and whether the model hides them.
+enum class OverlaySpace {
+    World,      ///< In the model, hidden by what is in front.
+    WorldOnTop, ///< In the model, always visible.
+    Screen,     ///< x and y are fractions of the view from its top left.
+};
+
+enum class MarkerShape { Dot, Square, Diamond, Triangle, Cross, Plus, Ring };
+
+/// Segments of one look, two points each. Widths and dashes are in pixels.
+struct OverlayLines {
+    std::vector<glm::dvec3> points;
+    Color color;
+    float width = 1;
+    float dashLength = 0; ///< 0 draws a solid line.
+    OverlaySpace space = OverlaySpace::World;
+
+    bool operator==(const OverlayLines&) const = default;
+};
+
+/// Unlit, two-sided triangles, three points each.
+struct OverlayTriangles {
+    std::vector<glm::dvec3> points;
+    std::vector<Color> colors; ///< One for each point, or a single one for all.
+    OverlaySpace space = OverlaySpace::World;
+
+    bool operator==(const OverlayTriangles&) const = default;
+};
+
+/// A symbol of fixed size in pixels.
+struct OverlayMarker {
+    glm::dvec3 position;
+    MarkerShape shape = MarkerShape::Dot;
+    Color color;
+    float size = 9;
+    OverlaySpace space = OverlaySpace::WorldOnTop;
+
+    bool operator==(const OverlayMarker&) const = default;
+};
+
+/// One or more lines of upright text on a rounded plate.
+struct OverlayLabel {
+    glm::dvec3 position;
+    std::string text;
+    Color color;
+    Color background{0, 0, 0, 0};
+    std::string fontFamily; ///< Empty for the application's font.
+    float fontSize = 12;    ///< In pixels.
+    glm::vec2 anchor{0.5f}; ///< The point of the plate, in fractions from its top left, that lies at the position.
+    glm::vec2 offset{0};    ///< Pixels to the right and down.
+    OverlaySpace space = OverlaySpace::WorldOnTop;
+
+    bool operator==(const OverlayLabel&) const = default;
+};
+
+/// Things drawn over the finished picture of the model. Changing them does not redraw the model.
+struct Overlay {
+    std::vector<OverlayTriangles> triangles;
+    std::vector<OverlayLines> lines;
+    std::vector<OverlayMarker> markers;
+    std::vector<OverlayLabel> labels;
+    int order = 0; ///< Overlays of a higher order are drawn later.
+
+    bool IsEmpty() const { return triangles.empty() && lines.empty() && markers.empty() && labels.empty(); }
+    bool operator==(const Overlay&) const = default;
+};
+
+} // namespace GN
