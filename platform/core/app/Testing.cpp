@@ -1,0 +1,7 @@
+#include "core/app/Testing.h"
+
+namespace Velmo {
+
+VELMO_DEFINE_MESSAGE(kTestRunning);
+
+} // namespace Velmo

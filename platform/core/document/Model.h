@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/messages/Message.h"
+#include "core/units/UnitType.h"
+#include "gryph/ModelChangeData.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Velmo {
+
+/// Every change of the kernel's model.
+extern const Message<Gryph::ModelChangeData> kModelChanged;
+/// Start-up, New or Open has put a model in place.
+extern const Message<> kLoadComplete;
+/// Model::IsModified() changed.
+extern const Message<> kSceneModifiedStateChanged;
+extern const Message<UnitType> kUnitTypeChanged;
+/// The history with this id no longer exists.
+extern const Message<std::uint64_t> kHistoryDeletedForModelTreeOnly;
+
+/// The open sketch.
+namespace Model {
+
+/// The root history.
+std::uint64_t GetHistoryID();
+
+/// Whether the sketch differs from its file. Undoing back to the saved state clears it.
+bool IsModified();
+/// For a change outside the kernel, which makes no undo state. It is ignored while a sketch is being loaded.
+void MarkModified();
+
+/// A group's name; "Main Sketch" for the root, and "Group <id>" for a group that was never named.
+std::string GetGroupHistoryName(std::uint64_t history);
+bool SetGroupHistoryName(std::uint64_t history, const std::string& name);
+/// Empty for an object that was never named.
+std::string GetObjectName(std::uint64_t history, std::uint64_t object);
+bool SetObjectName(std::uint64_t history, std::uint64_t object, const std::string& name);
+
+UnitType GetUnitTypeCurrent();
+void SetUnitTypeCurrent(UnitType unit);
+bool IsImperialUnitType(UnitType unit);
+
+/// Faceting values count the edges of a quarter circle; they are held to 0.75 to 25.
+double GetCurveAccuracyOrCountCurrent();
+void SetCurveAccuracyOrCountCurrent(double value);
+double GetSurfaceAccuracyOrCountCurrent();
+void SetSurfaceAccuracyOrCountCurrent(double value);
+/// The edges of a full circle at the sketch's curve faceting.
+int GetCircleSideCount();
+
+} // namespace Model
+} // namespace Velmo

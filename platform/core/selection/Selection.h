@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/messages/Message.h"
+#include "gryph/GroupInstancePath.h"
+
+namespace Gryph::Utils {
+struct ObjectTypeFilter;
+}
+
+namespace Velmo {
+
+/// The selection changed.
+extern const Message<> kSelectionsChanged;
+/// What lies under the pointer changed; the payload is the new pre-selection.
+extern const Message<Gryph::GroupInstancePaths> kObjectsPreselect;
+
+/// What the user has selected, and what a click would select. Both are paths from the root, without duplicates, in the
+/// order of selection. Dead paths are never taken in, and drop out when their object dies.
+namespace Selection {
+
+Gryph::GroupInstancePaths GetSelections();
+bool HasSelections();
+bool IsSelected(const Gryph::GroupInstancePath& path);
+/// Empty when nothing is selected.
+Gryph::GroupInstancePath GetFirstSelectedObject();
+
+void SetSelections(const Gryph::GroupInstancePaths& paths);
+void AddSelections(const Gryph::GroupInstancePaths& paths);
+void RemoveSelections(const Gryph::GroupInstancePaths& paths);
+void ToggleObjects(const Gryph::GroupInstancePaths& paths);
+void ClearSelections();
+
+Gryph::GroupInstancePaths GetPreSelections();
+Gryph::GroupInstancePath GetFirstPreSelectedObject();
+void SetPreSelections(const Gryph::GroupInstancePaths& paths);
+void ClearPreSelections();
+
+/// The kinds of object that the pointer may select.
+Gryph::Utils::ObjectTypeFilter GetObjectTypeFilter();
+void SetObjectTypeFilter(const Gryph::Utils::ObjectTypeFilter& filter);
+
+} // namespace Selection
+} // namespace Velmo

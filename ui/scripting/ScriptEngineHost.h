@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QScriptValue>
+#include <QStringList>
+
+#include <string>
+
+class QObject;
+class QScriptEngine;
+
+/// The one JavaScript engine of the process, with `console`, `require` and `reportTestResult`. All texts are UTF-8.
+
+/// What EvaluateScriptFile() answers for a file that it cannot open.
+inline constexpr int kScriptFileUnreadable = 13;
+
+/// Replaces the engine by a fresh one, whose `require` also searches `testsDirectory`.
+void CreateScriptEngine(const std::string& testsDirectory, bool noDebugger);
+void DestroyScriptEngine();
+
+/// When the script throws, the result is the exception and HasUncaughtScriptException() is true.
+QScriptValue EvaluateScript(const std::string& program, const std::string& fileName);
+QScriptValue EvaluateScriptFile(const std::string& path);
+
+/// Null when there is no engine.
+QScriptEngine* GetScriptEngine();
+QScriptValue& GetScriptGlobalObject();
+/// Shows an object, which the engine does not own, to scripts under a global name.
+void RegisterScriptObject(const QString& name, QObject* object);
+
+bool HasUncaughtScriptException();
+int GetUncaughtScriptExceptionLineNumber();
+QStringList GetUncaughtScriptExceptionBacktrace();
+void ClearScriptExceptions();
+/// Logs the uncaught exception, if any, with its line and backtrace, and clears it. False when there was none.
+bool ReportUncaughtScriptException(const std::string& source);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+/// Replaces the script engine by a fresh one that has the whole script API. An empty `rootDirectory` is filled with the
+/// tests directory.
+void InitializeScripting(std::string& rootDirectory, bool noDebugger);
+/// The same, unless scripting is there already.
+void EnsureScriptingInitialized(bool noDebugger);
+/// Ends the script API, its socket and the engine. Call it while the application object lives.
+void TerminateScripting();
+
+/// Fills an empty `directory` with the nearest "Tests" folder at or above the program's own.
+void GetTestsDirectory(std::string& directory);
