@@ -219,6 +219,8 @@ struct LayerData {
     bool displayed = true;
     /// False for a locked layer.
     bool pickable = true;
+    /// Whether its objects go into a building model that is exported.
+    bool includeInArdel = true;
     /// Its place in the list; equal values go by id.
     double order = 0;
     bool operator==(const LayerData&) const = default;
@@ -233,6 +235,8 @@ struct ImageData {
     double opacity = 1;
     /// Higher ones are drawn over lower ones; equal values go by id.
     double order = 0;
+    /// Whatever else the application knows of it, such as its place on the globe.
+    std::map<std::string, std::string> parameters = {};
     bool operator==(const ImageData&) const = default;
 };
 

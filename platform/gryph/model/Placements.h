@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gryph/GroupInstancePath.h"
+#include "gryph/model/Model.h"
+
+namespace Gryph {
+
+/// The history that a group or instance places; null for other objects, or if that history is gone.
+History* DefinitionOf(const History& history, ObjectID object);
+
+/// The history and all that it places at any depth, each once, itself first.
+std::vector<const History*> ReachableHistories(const History& history);
+
+/// One appearance of a body, mesh, image or instance.
+struct Placement {
+    const History& history;
+    const Record& element;
+    /// Ends with the element.
+    const GroupInstancePath& path;
+    /// From `history` to the outermost coordinates.
+    const Transf3d& transform;
+    /// That of the innermost enclosing instance that has one, for what has none itself; or `INVALID_ID`.
+    ObjectID inheritedMaterial;
+};
+
+/// For an instance, the answer says whether to go into it.
+using PlacementVisitor = std::function<bool(const Placement&)>;
+
+/// Visits every element of the history and, through its instances, of the groups in it. Hidden ones are included.
+void VisitPlacements(const History& history, const PlacementVisitor& visit, const Transf3d& transform = {});
+/// The same for one element of the history.
+void VisitPlacements(const History& history, ObjectID element, const PlacementVisitor& visit,
+                     const Transf3d& transform = {});
+
+/// The material on the object itself, or `INVALID_ID` if it has none or that was deleted.
+ObjectID MaterialOf(const History& history, const Record& object, bool back = false);
+/// The layer of an element, or `INVALID_ID` if it has none or that was deleted.
+ObjectID LayerOf(const History& history, const Record& element);
+/// Whether an element's layer, if any, is displayed.
+bool IsDisplayed(const History& history, const Record& element);
+/// Whether an element's layer, if any, is not locked.
+bool IsPickable(const History& history, const Record& element);
+
+} // namespace Gryph

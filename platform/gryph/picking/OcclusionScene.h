@@ -1,0 +1,28 @@
+#pragma once
+
+#include "gryph/GroupInstancePath.h"
+
+#include <functional>
+#include <memory>
+
+namespace Gryph {
+
+class History;
+
+/// A snapshot of the displayed faces and meshes, for casting many shadow rays. It does not follow the model, and any
+/// number of threads may use it at once.
+class OcclusionScene {
+public:
+    /// `accept` is asked of each body, mesh and instance; false leaves it out.
+    explicit OcclusionScene(const History& history, const std::function<bool(const GroupInstancePath&)>& accept = {});
+    ~OcclusionScene();
+
+    /// Whether anything lies on the ray. Start it a little off the surface that it leaves (a hundredth of a foot).
+    bool IsOccluded(const Point3d& origin, const Vector3d& direction, double maxDistance = HUGE_VAL) const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> engine;
+};
+
+} // namespace Gryph

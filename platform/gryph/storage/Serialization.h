@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gryph/model/Model.h"
+
+#include <string_view>
+
+namespace Gryph {
+
+/// The version of the binary form. A newer major version is refused.
+inline constexpr std::uint64_t kDatabaseMajorVersion = 1;
+inline constexpr std::uint64_t kDatabaseMinorVersion = 0;
+
+/// The model in its compact binary form, textures included, with all ids. With deltas, undo and redo work after
+/// reading, under the same delta ids; without, histories that are placed nowhere are left out. Edits of a transaction
+/// that is still open are not written.
+std::string WriteModel(const Model& model, bool withDeltas);
+
+/// Reads bytes that may be hostile into a new model, which is left null if they are truncated, corrupt or newer.
+Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model);
+
+} // namespace Gryph

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "gryph/GroupInstancePath.h"
+#include "gryph/model/Model.h"
+
+namespace Gryph {
+
+/// A new model whose root holds copies of the objects as they lie in the world, with the groups, materials, layers and
+/// levels that they use. For saving a selection, and for the clipboard.
+Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model);
+
+/// A new model whose root is a copy of one history, attributes included, with all that it uses.
+Result ExtractHistory(const Model& source, HistoryID history, std::unique_ptr<Model>& model);
+
+struct MergeOptions {
+    Transf3d transform;
+    /// Also brings the materials, layers and levels that no object uses.
+    bool includeUnused = false;
+    /// Also brings the family information, axes and strings of the source's root, as for a new group's definition.
+    bool includeHistoryAttributes = false;
+};
+
+/// Copies the elements of another model's root into a history of the current model, as one edit. Definitions are
+/// copied; an equal material or level, or a layer of the same name, is used rather than made twice. `elements` gets the
+/// new bodies, meshes, images and instances.
+Result MergeModel(const Model& source, HistoryID target, const MergeOptions& options, ObjectIDs& elements);
+
+} // namespace Gryph
