@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+/// Copied objects as self-contained JSON text, with their groups and materials, fit for another process.
+namespace Velmo::Clipboard {
+
+/// Writes the selection as text. False, with the text emptied, when nothing is selected.
+bool GetJSONStringForClipboard(std::string& text);
+/// Takes the text as what the next paste inserts. False, with no change, for any other kind of text.
+bool SetJSONStringFromClipboard(const std::string& text);
+
+} // namespace Velmo::Clipboard
+
+namespace Velmo::Edit {
+
+/// Starts a tool in which the clipboard's objects follow the pointer until a click places them.
+void Paste();
+/// Inserts the clipboard's objects where they were copied from.
+void PasteInPlace();
+void Delete();
+/// Selects everything that can be picked in the group being edited.
+void SelectAll();
+
+} // namespace Velmo::Edit

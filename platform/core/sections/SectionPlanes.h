@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/messages/Message.h"
+#include "gryph/GroupInstancePath.h"
+#include "gryph/math/Plane.h"
+
+#include <vector>
+
+namespace Velmo {
+
+struct Area;
+
+/// `SectionPlanes::GetClippingPlanes` has a new answer.
+extern const Message<> kSectionPlanesChanged;
+
+/// A section plane is an instance of a marked group that holds its outline, so it is moved, copied, hidden, undone
+/// and saved like any other object. It cuts away what lies on the side that its Z axis points to.
+namespace SectionPlanes {
+
+/// Adds a plane to the root history: a square of this width on the XY plane of `placement`.
+Gryph::Result Add(const Gryph::Transf3d& placement, double width, Gryph::ObjectID& instance);
+bool IsSectionPlane(const Gryph::ObjectHistoryID& instance);
+
+/// The planes that are not hidden, in the world. Their normals point to the side that is cut away.
+const std::vector<Gryph::Plane>& GetClippingPlanes();
+
+Area GetArea();
+
+} // namespace SectionPlanes
+} // namespace Velmo

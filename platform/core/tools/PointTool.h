@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/tools/Tool.h"
+#include "gryph/inference/InputPointFinder.h"
+
+namespace Velmo {
+
+/// A tool that is driven by snapped points. It collects them by click–move–click or by press–drag–release, shows
+/// the snap's marker, guides and tip, and holds the inferred direction while Shift is down.
+class PointTool : public Tool {
+public:
+    ToolStep OnMove(const PointerEvent& event) override;
+    ToolStep OnPress(const PointerEvent& event) override;
+    ToolStep OnRelease(const PointerEvent& event) override;
+    void OnTick(float seconds) override;
+
+    bool IsUnderWay() const override { return !points.empty(); }
+    void Reset() override;
+    void DrawPreview(Graphics::Overlay& overlay) const final;
+
+    /// Begins with this point, as if the left button had just gone down on it.
+    void BeginAt(const Gryph::InputPoint& point);
+
+protected:
+    /// What the next point is held to. By default, directions are inferred from the last one.
+    virtual Gryph::SnapRequest GetSnapRequest() const;
+    /// `cursor` has moved.
+    virtual void OnHover() {}
+    /// The user has chosen `cursor`.
+    virtual ToolStep OnClick() = 0;
+    /// The tool's own preview, below the snap's marker.
+    virtual void Draw(Graphics::Overlay&) const {}
+
+    /// Adds the cursor to the points, unless it lies on the last one.
+    bool AddPoint();
+    /// Puts the cursor where a typed value says, and clicks.
+    ToolStep ClickAt(const Gryph::Point3d& position);
+    /// Clicks at this distance from `from`, towards the cursor or, if that is at `from`, along the working X axis.
+    ToolStep ClickAtDistance(const Gryph::Point3d& from, double distance);
+
+    /// The points chosen so far, in the world.
+    std::vector<Gryph::Point3d> points;
+    /// The plane that the first of them lies on.
+    Gryph::Plane plane;
+    Gryph::InputPoint cursor;
+
+private:
+    void Snap(const PointerEvent& event);
+
+    std::optional<Gryph::Guide> heldGuide;
+    float secondsAtRest = 0;
+    bool hasCursor = false;
+    /// Whether the press that is still down began the operation, so that its release can finish a step.
+    bool pressBeganOperation = false;
+};
+
+} // namespace Velmo

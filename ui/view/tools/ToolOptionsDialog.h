@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/messages/MessageListener.h"
+
+#include <QDialog>
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QFormLayout;
+class QtLineEdit;
+
+namespace Gryph::Tools {
+class ToolOption;
+}
+
+/// Edits one dimension of the active tool, and the tool's options. Options change at once and only Cancel puts them
+/// back; the dimension goes to the tool on OK.
+class ToolOptionsDialog : public QDialog, public Velmo::MessageListener {
+    Q_OBJECT
+
+public:
+    /// `dimensionId` is `Velmo::kNoDimension` when there are only options to edit.
+    ToolOptionsDialog(QWidget* parent, uint64_t dimensionId, const std::string& text, uint64_t dimensionType,
+                      bool openedByTabKey);
+
+    void onOK();
+    void onCancel();
+
+private:
+    using Option = std::shared_ptr<Gryph::Tools::ToolOption>;
+
+    QtLineEdit* AddField(const QString& label, const std::string& text);
+    void AddDimensionRow(bool selectText);
+    void AddOptionRows();
+    void AddButtons();
+    void OnDimensionEdited();
+
+    uint64_t dimensionId;
+    uint64_t dimensionType;
+    std::string initialText;
+    std::string currentText;
+    std::vector<std::any> initialOptionValues;
+    QFormLayout* form;
+    QtLineEdit* dimensionField = nullptr;
+    QtLineEdit* focusedField = nullptr;
+};
