@@ -120,7 +120,8 @@ void ToolOptionsDialog::AddOptionRows() {
     const std::vector<Option> options = Tools::GetActiveToolOptions();
     if (dimensionField && !options.empty()) {
         auto* line = new QFrame;
-        line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
         form->addRow(line);
     }
 
