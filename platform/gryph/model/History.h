@@ -103,7 +103,7 @@ private:
     /// Ids that are made together lie together, so the table is kept in pages of consecutive ids.
     static constexpr std::size_t kPageSize = 32;
     struct Page {
-        std::array<RecordPtr, kPageSize> slots;
+        std::array<RecordPtr, kPageSize> records;
         std::size_t used = 0;
     };
 

@@ -1,0 +1,268 @@
+#include "core/solar/SolarAnalysis.h"
+
+#include "core/app/AppMessages.h"
+#include "core/app/Area.h"
+#include "core/document/Model.h"
+#include "core/graphics/Overlay.h"
+#include "core/notifications/UI.h"
+#include "core/selection/Selection.h"
+#include "core/solar/RadiationRun.h"
+#include "core/sun/SunAndLocation.h"
+#include "core/system/FileSystem.h"
+#include "core/tools/Tools.h"
+#include "gryph/Measures.h"
+#include "gryph/picking/Picking.h"
+#include "lingvel/I18N.h"
+
+#include <algorithm>
+
+namespace Velmo {
+
+VELMO_DEFINE_MESSAGE(kSolarAnalysisModeChanged);
+VELMO_DEFINE_MESSAGE(kSolarAnalysisFinishedRun);
+VELMO_DEFINE_MESSAGE(kSolarAnalysisResultTypeChanged);
+VELMO_DEFINE_MESSAGE(kSolarAnalysisPeakMonthChanged);
+VELMO_DEFINE_MESSAGE(kSolarAnalysisWeatherDataNotAvailable);
+
+namespace Analysis::Solar {
+namespace {
+
+constexpr char kOverlay[] = "SolarRadiation";
+constexpr int kSampleCount = 10000;
+constexpr int kJune = 5;
+
+struct State {
+    bool active = false;
+    bool peak = true;
+    int peakMonth = kJune;
+    WeatherDataStatus weatherStatus = WeatherDataStatus::Unknown;
+    Weather weather;
+    /// What the run, or the result, is of.
+    Gryph::GroupInstancePaths analysed;
+    std::unique_ptr<RadiationRun> run;
+    bool cancelRequested = false;
+    RadiationMap result;
+} state;
+
+bool InBtu() {
+    return state.peak && Model::IsImperialUnitType(Model::GetUnitTypeCurrent());
+}
+
+double ShownValue(const Radiation& radiation) {
+    constexpr double kBtuPerSquareFoot = 0.316998; // in one Wh/m²
+    if (!state.peak)
+        return radiation.total / 1000;
+    return radiation.peaks[state.peakMonth] * (InBtu() ? kBtuPerSquareFoot : 1);
+}
+
+/// Blue at 0, red at a half, yellow at 1.
+Gryph::Color RampColor(double share) {
+    const auto channel = [](double value) { return static_cast<std::uint8_t>(255 * std::clamp(value, 0.0, 1.0)); };
+    return {channel(2 * share), channel(2 * share - 1), channel(1 - 2 * share)};
+}
+
+void ShowResult() {
+    if (state.result.values.empty())
+        return Graphics::RemoveOverlay(kOverlay);
+    double least = 0, greatest = 0;
+    GetLimits(least, greatest);
+    // An evenly lit surface would otherwise show its rounding noise across the whole ramp.
+    const double range = std::max({greatest - least, greatest / 100, Gryph::kTolerance});
+
+    std::vector<Gryph::Point3d> points;
+    std::vector<Gryph::Color> colors;
+    for (const std::uint32_t sample : state.result.mesh.triangles) {
+        points.push_back(state.result.mesh.samples[sample].corner);
+        colors.push_back(RampColor(1 - (greatest - ShownValue(state.result.values[sample])) / range));
+    }
+    Graphics::Overlay overlay;
+    overlay.AddTriangles(points, colors);
+    Graphics::SetOverlay(kOverlay, std::move(overlay));
+}
+
+void EndRun() {
+    if (std::exchange(state.run, nullptr))
+        kDismissProgressUI.Broadcast();
+}
+
+void DropResult() {
+    state.analysed.clear();
+    state.result = {};
+    EndRun();
+    ShowResult();
+}
+
+void LoadWeather() {
+    const SunLocationData place = SunAndLocation::GetLocationDateTime();
+    const auto text = FileSystem::ReadFile(FileSystem::GetWeatherFileForLocation(place.latitude, place.longitude));
+    const std::optional<Weather> measured = text ? ParseWeather(*text) : std::nullopt;
+    state.weather = measured ? *measured : MakeSampleWeather(place.latitude, place.longitude);
+    state.weatherStatus = measured ? WeatherDataStatus::Good
+                          : text   ? WeatherDataStatus::Faulty
+                                   : WeatherDataStatus::Missing;
+    if (!measured)
+        kSolarAnalysisWeatherDataNotAvailable.Broadcast();
+}
+
+void StartRun(bool interactive) {
+    DropResult();
+    SampleMesh mesh = SampleSurfaces(Selection::GetSelections(), kSampleCount);
+    if (mesh.samples.empty()) {
+        UI::ShowNotification(Tr("Select faces or objects, then click Analyze."), NotificationType::Information);
+        return;
+    }
+    const SunLocationData place = SunAndLocation::GetLocationDateTime();
+    state.analysed = Selection::GetSelections();
+    state.cancelRequested = false;
+    state.run = std::make_unique<RadiationRun>(std::move(mesh), Sky(place.latitude, place.longitude, state.weather));
+    if (interactive)
+        kPresentProgressUI.Broadcast({Tr("Analyzing..."), [] { state.cancelRequested = true; }});
+}
+
+void FinishRun() {
+    state.result = state.run->TakeResult();
+    EndRun();
+    ShowResult();
+    kSolarAnalysisFinishedRun.Broadcast();
+}
+
+/// The weights of a triangle's corners at a point, if the point lies on it.
+std::optional<std::array<double, 3>> WeightsOn(const std::array<Gryph::Point3d, 3>& corners, const Gryph::Point3d& p) {
+    constexpr double kSlack = 1e-3;
+    const Gryph::Vector3d whole = (corners[1] - corners[0]).cross(corners[2] - corners[0]);
+    if (std::abs(whole.normalized().dot(p - corners[0])) > kSlack)
+        return std::nullopt;
+    std::array<double, 3> weights{};
+    for (size_t i = 0; i < 3; ++i)
+        weights[i] = (corners[(i + 1) % 3] - p).cross(corners[(i + 2) % 3] - p).dot(whole) / whole.lengthSquared();
+    return std::ranges::min(weights) >= -kSlack ? std::optional(weights) : std::nullopt;
+}
+
+} // namespace
+
+bool CanAnalyze() {
+    Gryph::Measurement measurement;
+    return Gryph::APIMeasureReadOnly(Model::GetHistoryID(), Gryph::INVALID_ID, measurement) && measurement.area > 0;
+}
+
+bool IsInSolarAnalysisMode() {
+    return state.active;
+}
+
+void EnterAnalysisMode() {
+    if (std::exchange(state.active, true))
+        return;
+    Tools::ClearTools();
+    LoadWeather();
+    kSolarAnalysisModeChanged.Broadcast(true);
+}
+
+void ExitAnalysisMode() {
+    if (!std::exchange(state.active, false))
+        return;
+    DropResult();
+    kSolarAnalysisModeChanged.Broadcast(false);
+}
+
+void ToggleAnalysisMode() {
+    state.active ? ExitAnalysisMode() : EnterAnalysisMode();
+}
+
+void Analyze(SolarRadiationAnalysisProgressHelper& helper, bool interactive) {
+    ++helper.calls;
+    if (std::exchange(helper.starting, false) && state.active)
+        StartRun(interactive);
+    if (state.run && state.cancelRequested)
+        DropResult();
+    if (state.run && state.run->WaitFor(std::chrono::duration<double>(interactive ? 0 : helper.timeLimit)))
+        FinishRun();
+
+    helper.finished = !state.run;
+    helper.progress = state.run ? state.run->GetProgress() : 1;
+    if (state.run && interactive)
+        kPostProgressUpdate.Broadcast(static_cast<float>(helper.progress));
+}
+
+bool IsAnalysisInProgress() {
+    return state.run != nullptr;
+}
+
+bool IsNewAnalysisEnabled() {
+    return state.result.values.empty() || state.analysed != Selection::GetSelections();
+}
+
+void ResetAnalysis() {
+    DropResult();
+    Selection::ClearSelections();
+    kSolarAnalysisResultTypeChanged.Broadcast();
+}
+
+bool GetMethod() {
+    return state.peak;
+}
+
+void SetMethod(bool peak) {
+    state.peak = peak;
+    ShowResult();
+    kSolarAnalysisResultTypeChanged.Broadcast();
+}
+
+int GetPeakMonth() {
+    return state.peakMonth;
+}
+
+void SetPeakMonth(int month) {
+    state.peakMonth = std::clamp(month, 0, kMonths - 1);
+    ShowResult();
+    kSolarAnalysisPeakMonthChanged.Broadcast();
+}
+
+std::string GetUnitString() {
+    return !state.peak ? Tr("kWh/sq m") : InBtu() ? Tr("BTU/sq ft") : Tr("Wh/sq m");
+}
+
+void GetLimits(double& minimum, double& maximum) {
+    minimum = maximum = 0;
+    if (state.result.values.empty())
+        return;
+    const auto [least, greatest] = std::ranges::minmax(state.result.values, {}, ShownValue);
+    minimum = ShownValue(least);
+    maximum = ShownValue(greatest);
+}
+
+std::optional<double> GetValueAlong(const Gryph::Line3d& ray) {
+    const SampleMesh& mesh = state.result.mesh;
+    const auto hit = mesh.triangles.empty() ? std::nullopt : Gryph::PickSurface({ray}, {.includeLocked = true});
+    if (!hit)
+        return std::nullopt;
+    for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
+        const std::uint32_t* at = &mesh.triangles[i];
+        const auto corner = [&](int index) { return mesh.samples[at[index]].corner; };
+        const auto value = [&](int index) { return ShownValue(state.result.values[at[index]]); };
+        if (const auto weights = WeightsOn({corner(0), corner(1), corner(2)}, hit->point))
+            return (*weights)[0] * value(0) + (*weights)[1] * value(1) + (*weights)[2] * value(2);
+    }
+    return std::nullopt;
+}
+
+WeatherDataStatus GetWeatherDataStatus() {
+    return state.weatherStatus;
+}
+
+void SetWeatherDataStatus(WeatherDataStatus status) {
+    state.weatherStatus = status;
+}
+
+Area GetArea() {
+    return {.name = "solar",
+            .terminate = [] { state = {}; },
+            .closing = ExitAnalysisMode,
+            .modelChanged =
+                [](const Gryph::ModelChangeData&) {
+                    if (!state.analysed.empty())
+                        DropResult();
+                }};
+}
+
+} // namespace Analysis::Solar
+} // namespace Velmo
