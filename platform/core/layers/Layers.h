@@ -21,6 +21,8 @@ using LayerChangeDetails = std::map<std::string, std::any>;
 inline constexpr char kChangeLayerOrderKey[] = "ChangeLayerOrder";
 /// A layer and its new index.
 using LayerMove = std::pair<std::uint64_t, std::uint64_t>;
+/// Null unless the change was a move.
+const LayerMove* FindLayerMove(const LayerChangeDetails& details);
 
 /// Layers were added, deleted, renamed or reordered, by whatever cause, undo included.
 extern const Message<LayerChangeDetails> kLayerManagerChanged;

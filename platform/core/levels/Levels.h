@@ -75,7 +75,7 @@ void SetReportAreaByLevelsOnSelection(bool report);
 
 /// The sum of the areas of all levels.
 double GetGrossArea();
-/// What these objects add to the gross area.
+/// The area that these objects, and what they hold, have at the levels they are assigned to.
 double GetAreaByLevels(const Gryph::GroupInstancePaths& objects);
 /// Whether the model has levels or, with `appliedToSolid`, a visible closed solid that is assigned to one.
 bool HasLevelsInProject(bool appliedToSolid);

@@ -31,8 +31,7 @@ struct ArdelFamilyInformation {
 };
 
 // An object with the members' names; when reading, each may be left out.
-void to_json(json& j, const ArdelFamilyInformation& info);
-void from_json(const json& j, ArdelFamilyInformation& info);
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ArdelFamilyInformation, bIsGeneratedFromARF, bIsGeneratedFromBuiltinARF, familyCategory, familyReference, familyType, familyExtraData)
 
 /// The group's own information; the defaults for a history that has none.
 ArdelFamilyInformation GetArdelFamilyInformation(Gryph::HistoryID history);

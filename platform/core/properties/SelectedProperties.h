@@ -9,8 +9,8 @@
 
 namespace Velmo {
 
-enum class CurveType : int { Other = 0, Line = 1, Circle = 2, Spline = 3 };
-enum class SurfaceType : int { Other = 0, Plane = 1, Cylinder = 2, Sphere = 3, Extrude = 4, Blend = 5 };
+enum class CurveType : int { Other = 0, Circle = 2, Spline = 3 };
+enum class SurfaceType : int { Other = 0, Cylinder = 2, Sphere = 3, Extrude = 4, Blend = 5 };
 
 /// What there is to say about a selection. Measures are those in the world, with the scale of instances applied;
 /// texts are in the user's units.
@@ -49,7 +49,7 @@ struct SelectedProperties {
     std::string surfaceAreaText;
     /// Empty if any of the objects is open.
     std::string volumeText;
-    /// What the two texts above them round.
+    /// The values that the area of faces and the volume text round.
     std::optional<double> faceArea;
     std::optional<double> volume;
     bool reportAreaByLevels = false;
@@ -86,9 +86,6 @@ struct SelectedProperties {
     double targetArea = 0;
     double siteArea = 0;
 };
-
-// An object with the members' names.
-void to_json(json& j, const SelectedProperties& properties);
 
 SelectedProperties GetPropertiesForSelected();
 

@@ -1,0 +1,261 @@
+#include "core/properties/SelectedProperties.h"
+
+#include "core/document/Model.h"
+#include "core/groupedit/GroupEdit.h"
+#include "core/images/ImageManager.h"
+#include "core/levels/Levels.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/selection/Selection.h"
+#include "core/sun/SunAndLocation.h"
+#include "core/units/StringConversion.h"
+#include "gryph/Groups.h"
+#include "gryph/Materials.h"
+#include "gryph/Measures.h"
+#include "gryph/Utils.h"
+#include "gryph/model/Model.h"
+#include "gryph/topology/Topology.h"
+#include "lingvel/I18N.h"
+
+#include <algorithm>
+
+namespace Velmo {
+
+namespace {
+
+using namespace StringConversion;
+using Gryph::INVALID_ID;
+using Gryph::nObjectType;
+using Path = Gryph::GroupInstancePath;
+using Paths = Gryph::GroupInstancePaths;
+
+constexpr unsigned int kRatioDecimals = 2;
+/// The string attribute that names the cloud service which once drove a group.
+constexpr char kRetiredServiceKey[] = "Velmo::Kinetra::CloudService";
+
+const Gryph::History& HistoryOf(const Path& path) {
+    return Gryph::CurrentModel().Get(path.GetFinalHistoryID());
+}
+
+/// What `read` answers for all the objects, if that is one and the same.
+template <class Read>
+auto Common(const Paths& paths, Read read) -> std::optional<decltype(read(paths.front()))> {
+    const auto first = read(paths.front());
+    const bool same = std::ranges::all_of(paths, [&](const Path& path) { return read(path) == first; });
+    return same ? std::optional(first) : std::nullopt;
+}
+
+Gryph::Measurement MeasureAll(const Paths& paths) {
+    Gryph::Measurement total{.closed = true};
+    for (const Path& path : paths) {
+        Gryph::Measurement one;
+        Gryph::APIMeasureReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), one, path.GetFinalHistoryTransform());
+        total = {total.length + one.length, total.area + one.area, total.volume + one.volume, total.closed && one.closed};
+    }
+    return total;
+}
+
+/// The curve or surface of that type that all the edges or faces lie on; null if there is none.
+template <class Data>
+const Data* CommonShape(const Paths& paths) {
+    const auto read = [](const Path& path) { return Gryph::FindAttribute<Data>(HistoryOf(path), path.GetFinalObjectID()); };
+    return Common(paths, read).value_or(nullptr);
+}
+
+/// The same for a round shape, which an instance that is not scaled alike in all directions leaves no radius.
+template <class Data>
+const Data* CommonRoundShape(const Paths& paths) {
+    return paths.front().GetFinalHistoryTransform().isUniform() ? CommonShape<Data>(paths) : nullptr;
+}
+
+void DescribeRadius(const Path& path, double radius, SelectedProperties& record) {
+    record.radiusText = LinearValueToString(radius * path.GetFinalHistoryTransform().axis(0).length());
+}
+
+void DescribeRoundShape(const Path& path, double radius, const Gryph::Point3d& center, const Gryph::Vector3d& axis,
+                        SelectedProperties& record) {
+    const Gryph::Transf3d toWorld = path.GetFinalHistoryTransform();
+    DescribeRadius(path, radius, record);
+    record.center = toWorld * center;
+    record.normal = toWorld.transformNormal(axis);
+}
+
+void DescribeMaterial(const Paths& paths, SelectedProperties& record) {
+    const auto read = [](const Path& path) {
+        Gryph::ObjectID material = INVALID_ID;
+        Gryph::APIGetObjectMaterialReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), material);
+        return material;
+    };
+    record.multipleMaterials = !Common(paths, read);
+    for (auto path = paths.begin(); path != paths.end() && record.materialId == INVALID_ID; ++path)
+        record.materialId = read(*path);
+}
+
+void DescribeElements(const Paths& paths, SelectedProperties& record) {
+    const auto name = [](const Path& path) { return Model::GetObjectName(path.GetFinalHistoryID(), path.GetFinalObjectID()); };
+    record.name = Common(paths, name).value_or(Tr("Multiple"));
+    record.showLayer = true;
+}
+
+void DescribeSolids(const Paths& paths, SelectedProperties& record) {
+    DescribeElements(paths, record);
+    DescribeMaterial(paths, record);
+    const Gryph::Measurement measurement = MeasureAll(paths);
+    record.surfaceAreaText = AreaValueToString(measurement.area);
+    if (measurement.closed) {
+        record.volume = measurement.volume;
+        record.volumeText = VolumeValueToString(measurement.volume);
+    }
+    record.showLevels = true;
+    record.areaText = AreaValueToString(Levels::GetAreaByLevels(paths));
+    record.reportAreaByLevels = std::ranges::all_of(paths, [](const Path& path) {
+        const auto* properties = Gryph::FindAttribute<Gryph::PropertiesData>(HistoryOf(path), path.GetFinalObjectID());
+        return properties && properties->reportAreaByLevel;
+    });
+}
+
+std::string RetiredServiceOf(Gryph::HistoryID history) {
+    return Gryph::Utils::GetStringAttributeForObject(history, INVALID_ID, kRetiredServiceKey).value_or("");
+}
+
+void DescribeDefinition(const Paths& instances, SelectedProperties& record) {
+    const auto definition = [](const Path& path) {
+        Gryph::HistoryID history = INVALID_ID;
+        Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history);
+        return history;
+    };
+    record.groupHistoryId = Common(instances, definition).value_or(INVALID_ID);
+    record.retiredKinetraService = RetiredServiceOf(record.groupHistoryId);
+}
+
+void DescribeFaces(const Paths& faces, SelectedProperties& record) {
+    DescribeMaterial(faces, record);
+    record.faceArea = MeasureAll(faces).area;
+    record.areaText = AreaValueToString(*record.faceArea);
+    if (const auto* cylinder = CommonRoundShape<Gryph::CylinderData>(faces)) {
+        record.surfaceType = SurfaceType::Cylinder;
+        DescribeRoundShape(faces.front(), cylinder->radius, cylinder->center, cylinder->axis, record);
+    } else if (const auto* sphere = CommonRoundShape<Gryph::SphereData>(faces)) {
+        record.surfaceType = SurfaceType::Sphere;
+        DescribeRoundShape(faces.front(), sphere->radius, sphere->center, sphere->axis, record);
+    } else if (const auto* extrusion = CommonShape<Gryph::ExtrusionData>(faces)) {
+        record.surfaceType = SurfaceType::Extrude;
+        record.splinePointsText = std::to_string(extrusion->profile.controlPoints.size());
+    } else if (const auto* blend = CommonRoundShape<Gryph::BlendData>(faces)) {
+        record.surfaceType = SurfaceType::Blend;
+        DescribeRadius(faces.front(), blend->radius, record);
+    }
+}
+
+void DescribeEdges(const Paths& edges, SelectedProperties& record) {
+    record.lengthText = LinearValueToString(MeasureAll(edges).length, true);
+    if (const auto* circle = CommonRoundShape<Gryph::CircleData>(edges)) {
+        record.curveType = CurveType::Circle;
+        DescribeRoundShape(edges.front(), circle->radius, circle->center, circle->xAxis.cross(circle->yAxis), record);
+    } else if (const auto* spline = CommonShape<Gryph::SplineData>(edges)) {
+        record.curveType = CurveType::Spline;
+        record.splinePointsText = std::to_string(spline->controlPoints.size());
+    }
+}
+
+void DescribeImages(const Paths& images, SelectedProperties& record) {
+    DescribeElements(images, record);
+    record.imageAlpha = GetImageData(images.front().GetFinalObjectHistoryID()).alpha;
+}
+
+std::size_t CountElements(const Gryph::Record& mesh) {
+    if (const auto* triangles = mesh.TryAs<Gryph::MeshData>())
+        return triangles->triangles.size() / 3;
+    if (const auto* lines = mesh.TryAs<Gryph::LineMeshData>())
+        return lines->indices.size() - lines->counts.size();
+    return mesh.As<Gryph::PointMeshData>().points.size() / 3;
+}
+
+void DescribeMeshes(const Paths& meshes, SelectedProperties& record) {
+    (record.isMesh ? DescribeSolids : DescribeElements)(meshes, record);
+    std::size_t count = 0;
+    for (const Path& mesh : meshes)
+        count += CountElements(HistoryOf(mesh).Get(mesh.GetFinalObjectID()));
+    record.elementCountText = std::to_string(count);
+}
+
+struct Kind {
+    nObjectType type;
+    bool SelectedProperties::*flag;
+    std::uint64_t SelectedProperties::*count;
+    void (*describe)(const Paths&, SelectedProperties&);
+};
+
+/// The leading kind is the first that the selection holds.
+constexpr Kind kKinds[] = {
+    {nObjectType::Body, &SelectedProperties::isObject, &SelectedProperties::objectCount, DescribeSolids},
+    {nObjectType::Instance, &SelectedProperties::isInstance, &SelectedProperties::instanceCount, DescribeSolids},
+    {nObjectType::Face, &SelectedProperties::isFace, &SelectedProperties::faceCount, DescribeFaces},
+    {nObjectType::Edge, &SelectedProperties::isEdge, &SelectedProperties::edgeCount, DescribeEdges},
+    {nObjectType::Image, &SelectedProperties::isImage, &SelectedProperties::imageCount, DescribeImages},
+    {nObjectType::Mesh, &SelectedProperties::isMesh, &SelectedProperties::meshCount, DescribeMeshes},
+    {nObjectType::LineMesh, &SelectedProperties::isLineMesh, &SelectedProperties::lineMeshCount, DescribeMeshes},
+    {nObjectType::PointMesh, &SelectedProperties::isPointMesh, &SelectedProperties::pointMeshCount, DescribeMeshes},
+};
+
+SelectedProperties DescribeSketch() {
+    SelectedProperties record;
+    record.isSketch = true;
+    record.location = SunAndLocation::GetProjectAddress();
+    record.grossAreaText = AreaValueToString(Levels::GetGrossArea());
+    record.floorAreaRatioText = DoubleToString(GetFloorAreaRatio(), kRatioDecimals);
+    record.targetArea = GetProjectTargetArea();
+    record.siteArea = GetProjectSiteArea();
+    return record;
+}
+
+} // namespace
+
+SelectedProperties GetPropertiesForSelected() {
+    const Paths selection = Selection::GetSelections();
+    if (selection.empty()) {
+        const Path context = GroupEdit::GetInContextEditingPath();
+        return GetPropertiesForHistory(GroupEdit::GetEditingHistoryID(), &context);
+    }
+
+    // An object may have died in the change that the caller is hearing of.
+    std::map<nObjectType, Paths> byType;
+    for (const Path& path : selection)
+        if (path.IsAlive())
+            byType[HistoryOf(path).TypeOf(path.GetFinalObjectID())].push_back(path);
+
+    SelectedProperties record;
+    for (const Kind& kind : kKinds) {
+        record.*kind.count = byType[kind.type].size();
+        record.*kind.flag = record.*kind.count > 0;
+    }
+    if (record.isInstance) {
+        const Paths& instances = byType[nObjectType::Instance];
+        DescribeDefinition(instances, record);
+        // Bodies and instances are measured together.
+        Paths& bodies = byType[nObjectType::Body];
+        bodies.insert(bodies.end(), instances.begin(), instances.end());
+    }
+    const Kind* leading = std::ranges::find_if(kKinds, [&](const Kind& kind) { return record.*kind.flag; });
+    if (leading != std::end(kKinds))
+        leading->describe(byType[leading->type], record);
+    return record;
+}
+
+SelectedProperties GetPropertiesForHistory(Gryph::HistoryID history, const Path* path) {
+    if (history == Model::GetHistoryID())
+        return DescribeSketch();
+    SelectedProperties record;
+    if (!Gryph::CurrentModel().Find(history))
+        return record;
+    record.isGroup = true;
+    record.name = Model::GetGroupHistoryName(history);
+    record.groupHistoryId = history;
+    record.family = GetArdelFamilyInformation(history);
+    const std::string inherited = path ? GetInheritedCategory(*path) : kMassCategory;
+    record.categoryEditable = inherited == kMassCategory;
+    record.category = record.categoryEditable ? record.family.familyCategory : inherited;
+    record.retiredKinetraService = RetiredServiceOf(history);
+    return record;
+}
+
+} // namespace Velmo
