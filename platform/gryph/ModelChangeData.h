@@ -28,6 +28,11 @@ struct ModelChangeData {
     /// What has to be looked at again, ascending: each body, mesh, instance, group, image, material, layer, level or
     /// attribute of the history that was created, deleted, or changed in itself or in anything that it owns.
     ObjectIDs touched = {};
+
+    /// Whether deltas were made, undone or redone.
+    bool HasDeltas() const {
+        return kind == ChangeKind::NewDelta || kind == ChangeKind::Undo || kind == ChangeKind::Redo;
+    }
 };
 
 // {"history", "kind", "firstDelta", "lastDelta"}

@@ -21,7 +21,8 @@
 
 namespace Velmo {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(GeoReference, latitude, longitude, latitudeSpan, longitudeSpan, pixelWidth, pixelHeight)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(GeoReference, latitude, longitude, latitudeSpan, longitudeSpan, pixelWidth,
+                                   pixelHeight)
 
 namespace {
 
@@ -84,7 +85,8 @@ void SetField(HistoryID history, ObjectID image, double Gryph::ImageData::*field
 Gryph::ObjectIDs TopFirst(HistoryID history) {
     const Gryph::History* table = Gryph::CurrentModel().Find(history);
     Gryph::ObjectIDs images = table ? table->AllOfType(Gryph::nObjectType::Image) : Gryph::ObjectIDs();
-    std::ranges::sort(images, std::greater(), [&](ObjectID image) { return std::pair(Stored(history, image).order, image); });
+    std::ranges::sort(images, std::greater(),
+                      [&](ObjectID image) { return std::pair(Stored(history, image).order, image); });
     return images;
 }
 

@@ -23,8 +23,9 @@ void RegisterVelmoCoreLayersMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Layers.SetLayerVisibility", "name, visible", SetLayerVisibility);
     instance.Bind("Velmo.Layers.SetLayerPickable", "layer, pickable", SetLayerPickable);
     instance.Bind("Velmo.Layers.SetLoadInArdel", "layer, include", SetLoadInArdel);
-    instance.Bind("Velmo.Layers.AssignLayerToObjects", "layer, objects",
-                  [](LayerID layer, const Gryph::GroupInstancePaths& objects) { return AssignLayerToObjects(layer, objects); });
+    instance.Bind(
+        "Velmo.Layers.AssignLayerToObjects", "layer, objects",
+        [](LayerID layer, const Gryph::GroupInstancePaths& objects) { return AssignLayerToObjects(layer, objects); });
     instance.Bind("Velmo.Layers.RemoveLayersFromObjects", "layers, objects", RemoveLayersFromObjects);
     instance.Bind("Velmo.Layers.GetObjectsLayerList", "objects, includeNoLayer = false", GetObjectsLayerList);
     instance.Bind("Velmo.Layers.GetAllObjectsOnLayers", "layers, inEditingContext = true", GetAllObjectsOnLayers);

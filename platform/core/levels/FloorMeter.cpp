@@ -3,7 +3,7 @@
 #include "gryph/Levels.h"
 #include "gryph/Measures.h"
 #include "gryph/Utils.h"
-#include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
@@ -15,19 +15,18 @@ using namespace Gryph;
 
 namespace {
 
-struct Placement {
+struct PlacedGroup {
     HistoryID definition;
     Transf3d transform;
 };
 
 /// Nothing unless the element is an instance.
-std::optional<Placement> PlacementOf(const ObjectHistoryID& element) {
+std::optional<PlacedGroup> PlacementOf(const ObjectHistoryID& element) {
     const History& history = CurrentModel().Get(element.history);
-    const Record& record = history.Get(element.object);
-    const auto* instance = record.TryAs<InstanceData>();
+    const auto* instance = history.FindData<InstanceData>(element.object);
     if (!instance)
         return std::nullopt;
-    return Placement{history.DataOf<GroupData>(record.owners.front()).history, instance->transform};
+    return PlacedGroup{DefinitionOf(history, element.object)->Id(), instance->transform};
 }
 
 } // namespace

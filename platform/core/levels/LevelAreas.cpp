@@ -31,7 +31,8 @@ const Levels::LevelAreas& ModelAreas() {
 }
 
 double Sum(const Levels::LevelAreas& areas) {
-    return std::accumulate(areas.begin(), areas.end(), 0.0, [](double sum, const auto& entry) { return sum + entry.second; });
+    return std::accumulate(areas.begin(), areas.end(), 0.0,
+                           [](double sum, const auto& entry) { return sum + entry.second; });
 }
 
 /// The bodies, meshes and instances among the objects.
@@ -107,7 +108,8 @@ bool GetLevelIDsFromSelectedObjects(HistoryID history, std::set<LevelID>& levels
         Gryph::APIGetObjectLevelsReadOnly(object.GetFinalHistoryID(), object.GetFinalObjectID(), assigned);
         found.insert(assigned.begin(), assigned.end());
     }
-    std::erase_if(found, [&](LevelID level) { return !Gryph::Utils::IsObjectType(history, level, nObjectType::Level); });
+    std::erase_if(found,
+                  [&](LevelID level) { return !Gryph::Utils::IsObjectType(history, level, nObjectType::Level); });
     levels.insert(found.begin(), found.end());
     return !found.empty();
 }

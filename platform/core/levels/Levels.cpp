@@ -64,7 +64,7 @@ std::string DefaultName(std::size_t number) {
 /// In English too, as a sketch may come from a colleague who works in it.
 bool IsDefaultName(const std::string& name) {
     const QString pattern = QString::fromStdString(name).replace(QRegularExpression("[0-9]+"), "%1");
-    return pattern.toStdString() != name && (pattern == kDefaultName || pattern == QTr(kDefaultName));
+    return pattern == kDefaultName || pattern == QTr(kDefaultName);
 }
 
 /// Whether a level other than `except` stands there.
@@ -75,7 +75,8 @@ bool IsElevationTaken(const LevelTable& levels, double elevation, LevelID except
 }
 
 bool IsNameTaken(const LevelTable& levels, const std::string& name, LevelID except) {
-    return std::ranges::any_of(levels, [&](const auto& level) { return level.first != except && level.second.name == name; });
+    return std::ranges::any_of(levels,
+                               [&](const auto& level) { return level.first != except && level.second.name == name; });
 }
 
 template <class Value>
@@ -150,7 +151,8 @@ bool ChangeLevelName(HistoryID history, LevelID level, const std::string& name) 
 
 bool ChangeLevelElevation(HistoryID history, LevelID level, double elevation) {
     return std::isfinite(elevation) && !IsElevationTaken(ReadLevels(history), elevation, level) &&
-           InUndoStep(Tr("Change Level Elevation"), [&] { SetField(history, level, &Gryph::LevelData::elevation, elevation); });
+           InUndoStep(Tr("Change Level Elevation"),
+                      [&] { SetField(history, level, &Gryph::LevelData::elevation, elevation); });
 }
 
 void AutoRenameLevels(HistoryID history) {

@@ -26,8 +26,9 @@ void RegisterVelmoCoreLevelsMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Levels.AutoRenameLevels", "history", AutoRenameLevels);
     instance.Bind("Velmo.Levels.SetLevelsToObjects", "levels, objects", SetLevelsToObjects);
     instance.Bind("Velmo.Levels.SetLevelsToSelectedObjects", "history, levels", SetLevelsToSelectedObjects);
-    instance.Bind("Velmo.Levels.GetLevelIDsFromSelectedObjects", "history",
-                  [](HistoryID history, std::set<LevelID>& levels) { GetLevelIDsFromSelectedObjects(history, levels); });
+    instance.Bind(
+        "Velmo.Levels.GetLevelIDsFromSelectedObjects", "history",
+        [](HistoryID history, std::set<LevelID>& levels) { GetLevelIDsFromSelectedObjects(history, levels); });
     instance.Bind("Velmo.Levels.SetReportAreaByLevelsOnSelection", "report", SetReportAreaByLevelsOnSelection);
     instance.Bind("Velmo.Levels.GetGrossArea", "", GetGrossArea);
     instance.Bind("Velmo.Levels.GetAreaByLevels", "objects", GetAreaByLevels);

@@ -8,9 +8,15 @@ namespace Velmo {
 
 VELMO_DEFINE_MESSAGE(kArdelFamilyInfoChanged);
 
-const std::array<const char*, 9> kFamilyCategories{
-    TrNoop("Mass"), TrNoop("Casework"), TrNoop("Entourage"), TrNoop("Furniture"), TrNoop("Furniture Systems"),
-    TrNoop("Generic Models"), TrNoop("Parking"), TrNoop("Site"), TrNoop("Specialty Equipment")};
+const std::array<const char*, 9> kFamilyCategories{TrNoop("Mass"),
+                                                   TrNoop("Casework"),
+                                                   TrNoop("Entourage"),
+                                                   TrNoop("Furniture"),
+                                                   TrNoop("Furniture Systems"),
+                                                   TrNoop("Generic Models"),
+                                                   TrNoop("Parking"),
+                                                   TrNoop("Site"),
+                                                   TrNoop("Specialty Equipment")};
 
 namespace {
 
@@ -35,8 +41,10 @@ ArdelFamilyInformation GetArdelFamilyInformation(Gryph::HistoryID history) {
 bool SetArdelFamilyInformation(Gryph::HistoryID history, const ArdelFamilyInformation& info) {
     if (info == GetArdelFamilyInformation(history))
         return true;
-    const Gryph::FamilyInformationData data{Stored(history).name, info.bIsGeneratedFromARF, info.bIsGeneratedFromBuiltinARF,
-                                            info.familyCategory, info.familyReference, info.familyType, info.familyExtraData};
+    const Gryph::FamilyInformationData data{
+        Stored(history).name, info.bIsGeneratedFromARF, info.bIsGeneratedFromBuiltinARF,
+        info.familyCategory,  info.familyReference,     info.familyType,
+        info.familyExtraData};
     const bool set = UndoManagement::InUndoStep(
         Tr("Assign Category"), [&] { Gryph::Require(Gryph::APISetArdelFamilyInformation(history, data)); });
     if (set)

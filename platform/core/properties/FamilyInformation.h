@@ -31,7 +31,8 @@ struct ArdelFamilyInformation {
 };
 
 // An object with the members' names; when reading, each may be left out.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ArdelFamilyInformation, bIsGeneratedFromARF, bIsGeneratedFromBuiltinARF, familyCategory, familyReference, familyType, familyExtraData)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ArdelFamilyInformation, bIsGeneratedFromARF, bIsGeneratedFromBuiltinARF,
+                                                familyCategory, familyReference, familyType, familyExtraData)
 
 /// The group's own information; the defaults for a history that has none.
 ArdelFamilyInformation GetArdelFamilyInformation(Gryph::HistoryID history);

@@ -68,7 +68,8 @@ double GetFloorAreaRatio() {
 
 Area GetPropertiesArea() {
     return {.name = "properties",
-            .initialize = [] { unitListener.emplace().On(kUnitTypeChanged, [] { kProjectPropertiesChanged.Broadcast(); }); },
+            .initialize =
+                [] { unitListener.emplace().On(kUnitTypeChanged, [] { kProjectPropertiesChanged.Broadcast(); }); },
             .terminate = [] { unitListener.reset(); }};
 }
 

@@ -4,7 +4,13 @@
 
 namespace Velmo {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SelectedProperties, isObject, isFace, isImage, isEdge, isInstance, isGroup, isSketch, isMesh, isLineMesh, isPointMesh, showLayer, showLevels, objectCount, instanceCount, faceCount, edgeCount, imageCount, meshCount, lineMeshCount, pointMeshCount, name, areaText, surfaceAreaText, volumeText, reportAreaByLevels, multipleMaterials, imageAlpha, elementCountText, curveType, surfaceType, lengthText, radiusText, splinePointsText, center, normal, category, categoryEditable, family, location, grossAreaText, floorAreaRatioText, targetArea, siteArea)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SelectedProperties, isObject, isFace, isImage, isEdge, isInstance, isGroup, isSketch,
+                                   isMesh, isLineMesh, isPointMesh, showLayer, showLevels, objectCount, instanceCount,
+                                   faceCount, edgeCount, imageCount, meshCount, lineMeshCount, pointMeshCount, name,
+                                   areaText, surfaceAreaText, volumeText, reportAreaByLevels, multipleMaterials,
+                                   imageAlpha, elementCountText, curveType, surfaceType, lengthText, radiusText,
+                                   splinePointsText, center, normal, category, categoryEditable, family, location,
+                                   grossAreaText, floorAreaRatioText, targetArea, siteArea)
 
 namespace {
 
@@ -20,7 +26,9 @@ json ToScript(const SelectedProperties& record) {
 void RegisterVelmoCorePropertiesMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.GetPropertiesForSelected", "", [] { return ToScript(GetPropertiesForSelected()); });
     instance.Bind("Velmo.GetPropertiesForHistory", "history, path = []",
-                  [](Gryph::HistoryID history, const Gryph::GroupInstancePath& path) { return ToScript(GetPropertiesForHistory(history, &path)); });
+                  [](Gryph::HistoryID history, const Gryph::GroupInstancePath& path) {
+                      return ToScript(GetPropertiesForHistory(history, &path));
+                  });
     instance.Bind("Velmo.GetProjectTargetArea", "", GetProjectTargetArea);
     instance.Bind("Velmo.SetProjectTargetArea", "area", SetProjectTargetArea);
     instance.Bind("Velmo.GetProjectSiteArea", "", GetProjectSiteArea);

@@ -48,8 +48,10 @@ Gryph::Measurement MeasureAll(const Paths& paths) {
     Gryph::Measurement total{.closed = true};
     for (const Path& path : paths) {
         Gryph::Measurement one;
-        Gryph::APIMeasureReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), one, path.GetFinalHistoryTransform());
-        total = {total.length + one.length, total.area + one.area, total.volume + one.volume, total.closed && one.closed};
+        Gryph::APIMeasureReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), one,
+                                  path.GetFinalHistoryTransform());
+        total = {total.length + one.length, total.area + one.area, total.volume + one.volume,
+                 total.closed && one.closed};
     }
     return total;
 }
@@ -57,7 +59,9 @@ Gryph::Measurement MeasureAll(const Paths& paths) {
 /// The curve or surface of that type that all the edges or faces lie on; null if there is none.
 template <class Data>
 const Data* CommonShape(const Paths& paths) {
-    const auto read = [](const Path& path) { return Gryph::FindAttribute<Data>(HistoryOf(path), path.GetFinalObjectID()); };
+    const auto read = [](const Path& path) {
+        return Gryph::FindAttribute<Data>(HistoryOf(path), path.GetFinalObjectID());
+    };
     return Common(paths, read).value_or(nullptr);
 }
 
@@ -91,7 +95,9 @@ void DescribeMaterial(const Paths& paths, SelectedProperties& record) {
 }
 
 void DescribeElements(const Paths& paths, SelectedProperties& record) {
-    const auto name = [](const Path& path) { return Model::GetObjectName(path.GetFinalHistoryID(), path.GetFinalObjectID()); };
+    const auto name = [](const Path& path) {
+        return Model::GetObjectName(path.GetFinalHistoryID(), path.GetFinalObjectID());
+    };
     record.name = Common(paths, name).value_or(Tr("Multiple"));
     record.showLayer = true;
 }
