@@ -27,8 +27,8 @@ public:
     QAction* actionAt(const QPoint& position) const;
 
 protected:
-    /// Draws what the hub says about the highlighted action, which may be null.
-    virtual void paintHub(QPainter& painter, const QRectF& hub, const QAction* action) const;
+    /// Draws what the hub says about the highlighted action.
+    virtual void paintHub(QPainter& painter, const QRectF& hub, const QAction& action) const = 0;
 
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

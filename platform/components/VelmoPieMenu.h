@@ -10,5 +10,5 @@ public:
     using QtPieMenu::QtPieMenu;
 
 protected:
-    void paintHub(QPainter& painter, const QRectF& hub, const QAction* action) const override;
+    void paintHub(QPainter& painter, const QRectF& hub, const QAction& action) const override;
 };

@@ -23,8 +23,6 @@ public:
 private:
     struct Run;
 
-    void replace(std::shared_ptr<Run> next);
-
     mutable std::mutex mutex;
     std::shared_ptr<Run> run;
 };

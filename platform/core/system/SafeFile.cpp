@@ -1,0 +1,90 @@
+#include "core/system/SafeFile.h"
+
+#include "core/system/FileSystem.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Velmo::FileSystem {
+namespace {
+
+WriteResult LastError() {
+    return {std::generic_category().message(errno != 0 ? errno : EIO)};
+}
+
+/// The file that a write to `path` is meant to change.
+fs::path ResolveLinks(const std::string& path) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(path, error);
+    return error ? fs::path(path) : resolved;
+}
+
+/// Why an existing `target` must not be replaced, as an errno value; 0 when it may be. Renaming would ignore both.
+int FindObstacle(const fs::path& target, const struct stat& status) {
+    if (!S_ISREG(status.st_mode))
+        return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+bool Flush(const fs::path& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool flushed = fsync(descriptor) == 0;
+    close(descriptor);
+    return flushed;
+}
+
+} // namespace
+
+WriteResult ReplaceFileSafely(const std::string& path, const std::function<bool(const std::string&)>& write) {
+    const fs::path target = ResolveLinks(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && (errno = FindObstacle(target, old)) != 0)
+        return LastError();
+
+    const std::string name = ".velmo-" + std::to_string(QRandomGenerator::global()->generate64());
+    const fs::path draft = target.parent_path() / (name + fs::path(path).extension().string());
+    const mode_t mode = exists ? (old.st_mode & ACCESSPERMS) | S_IRUSR | S_IWUSR : DEFFILEMODE;
+    const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (descriptor < 0)
+        return LastError();
+    close(descriptor);
+    const auto discardDraft = qScopeGuard([&] { unlink(draft.c_str()); });
+
+    errno = 0;
+    if (!write(draft) || !Flush(draft))
+        return LastError();
+    if (exists)
+        chmod(draft.c_str(), old.st_mode & ACCESSPERMS);
+    if (rename(draft.c_str(), target.c_str()) != 0)
+        return LastError();
+    return {};
+}
+
+WriteResult WriteStreamSafely(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+    return ReplaceFileSafely(path, [&](const std::string& draft) {
+        std::ofstream stream(draft, std::ios::binary);
+        stream.imbue(std::locale::classic());
+        if (!stream || !write(stream))
+            return false;
+        stream.close();
+        return !stream.fail();
+    });
+}
+
+WriteResult WriteFileSafely(const std::string& path, std::string_view bytes) {
+    return WriteStreamSafely(path, [&](std::ostream& stream) { return static_cast<bool>(stream << bytes); });
+}
+
+} // namespace Velmo::FileSystem

@@ -1,0 +1,47 @@
+#include "ui/common/Theme.h"
+
+#include "core/system/FileSystem.h"
+
+#include <QApplication>
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QStyle>
+
+namespace Velmo::Theme {
+namespace {
+
+/// A style sheet names its palette in a comment, as "@Role #rrggbb"; "@Disabled" is the colour of disabled text.
+QPalette ReadPalette(const QString& styleSheet, QPalette palette) {
+    static const QRegularExpression kEntry(R"(@(\w+) (#[0-9a-fA-F]{6}))");
+    for (auto entries = kEntry.globalMatch(styleSheet); entries.hasNext();) {
+        const QRegularExpressionMatch entry = entries.next();
+        const QColor colour(entry.captured(2));
+        const int role = QMetaEnum::fromType<QPalette::ColorRole>().keyToValue(qPrintable(entry.captured(1)));
+        if (role >= 0)
+            palette.setColor(static_cast<QPalette::ColorRole>(role), colour);
+        else if (entry.captured(1) == "Disabled")
+            for (const auto textRole : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(QPalette::Disabled, textRole, colour);
+    }
+    return palette;
+}
+
+} // namespace
+
+bool Apply(const QString& styleSheetPath) {
+    static const QPalette desktopPalette = QApplication::palette();
+    const std::optional<std::string> content = FileSystem::ReadFile(styleSheetPath.toStdString());
+    if (!content)
+        return false;
+    const QString styleSheet = QString::fromStdString(*content);
+    // Restyling every widget is slow.
+    if (styleSheet == qApp->styleSheet())
+        return true;
+    // Widgets keep the palette that they had when the old sheet styled them, unless it is taken off first.
+    qApp->setStyleSheet({});
+    QApplication::setPalette(ReadPalette(styleSheet, desktopPalette));
+    qApp->setStyleSheet(styleSheet);
+    return true;
+}
+
+} // namespace Velmo::Theme
