@@ -19,6 +19,9 @@ inline constexpr char kSystemLanguageCommand[] = "Locale: System";
 /// The setting that holds the chosen language's BCP 47 code.
 inline constexpr char kLanguageSetting[] = "bcp47NameCode";
 
+/// The setting that puts translated texts in brackets, so that the others stand out.
+inline constexpr char kLocaleDebugModeSetting[] = "LocaleDebugMode";
+
 /// The display name of the chosen language; "Locale" until one is chosen.
 extern std::string CurrentLanguageCode;
 
@@ -42,6 +45,9 @@ void LoadTranslators(const std::string& code);
 /// Settles this run's language, from the settings or else the system, and loads it.
 /// The start-up does this before it builds the main window.
 void InitializeLanguage();
+
+/// Stores the language that the -a option names.
+void ChooseLanguageByShortCode(const std::string& shortCode);
 
 /// Runs a language command: stores the choice for the next start and tells the user so.
 void SetApplicationLanguage(const std::string& commandName);

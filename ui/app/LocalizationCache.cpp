@@ -1,0 +1,92 @@
+#include "ui/app/LocalizationCache.h"
+
+#include "core/system/FileSystem.h"
+#include "core/system/SafeFile.h"
+#include "core/system/Services.h"
+#include "core/system/ZipHelper.h"
+#include "syndral/Request.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace Velmo;
+
+namespace {
+
+constexpr char kManifestName[] = "localeManifest.json";
+constexpr char kArchiveName[] = "LocalizationCache.zip";
+constexpr char kFolderInArchive[] = "LocalizationCache";
+
+/// The start waits for these requests.
+constexpr std::chrono::seconds kTimeout{5};
+
+std::optional<std::string> Fetch(const std::string& name) {
+    const std::optional<std::string> url = Services::GetUrl(Services::Service::Localization, "/" + name);
+    if (!url)
+        return FileSystem::ReadFile(FileSystem::GetInstalledDataFolder() + "localization/" + name);
+    std::string body;
+    return web::utils::request(web::utils::kGet, *url, {}, body, {.timeout = kTimeout}) ? std::optional(body)
+                                                                                        : std::nullopt;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+/// Unpacks the archive aside, and only then swaps it for the cache, which becomes the backup.
+bool Install(const std::string& archiveContent, const std::string& cacheFolder) {
+    const QTemporaryDir staging(QString::fromStdString(cacheFolder) + "-XXXXXX");
+    if (!staging.isValid())
+        return false;
+    const std::string archive = staging.filePath(kArchiveName).toStdString();
+    const std::string unpacked = staging.filePath("unpacked").toStdString();
+    const std::string fresh = FileSystem::PathJoin({unpacked, kFolderInArchive});
+    if (!FileSystem::WriteFileSafely(archive, archiveContent) || !ZipHelper::extract(unpacked, archive) ||
+        !FileSystem::DirectoryExists(fresh))
+        return false;
+
+    const std::string backup = cacheFolder + "_backup";
+    const bool hadCache = FileSystem::DirectoryExists(cacheFolder);
+    if (hadCache && !(FileSystem::DeleteDirectory(backup) && Rename(cacheFolder, backup)))
+        return false;
+    if (Rename(fresh, cacheFolder))
+        return true;
+    if (hadCache)
+        Rename(backup, cacheFolder);
+    return false;
+}
+
+} // namespace
+
+std::optional<LocaleManifest> ParseLocaleManifest(const std::string& text) {
+    const QJsonObject manifest = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    const QStringList parts = manifest["timestamp"].toString().split('T');
+    const QDate date = QDate::fromString(parts.value(0), "yyyy-M-d");
+    const QTime time = QTime::fromString(parts.value(1), "H:m:s'Z'");
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QString mode = manifest["mode"].toString();
+    return LocaleManifest{QDateTime(date, time, Qt::UTC), mode == "active" || mode == "preview 2022.1.0"};
+}
+
+bool RefreshLocalizationCache(const std::string& cacheFolder) {
+    const std::string offeredText = Fetch(kManifestName).value_or("");
+    const std::optional<LocaleManifest> offered = ParseLocaleManifest(offeredText);
+    if (!offered || !offered->active)
+        return false;
+
+    const std::string manifestPath = FileSystem::PathJoin({FileSystem::GetParentFolder(cacheFolder), kManifestName});
+    const std::optional<LocaleManifest> local = ParseLocaleManifest(FileSystem::ReadFile(manifestPath).value_or(""));
+    if (local && local->timestamp >= offered->timestamp && FileSystem::DirectoryExists(cacheFolder))
+        return false;
+
+    const std::optional<std::string> archive = Fetch(kArchiveName);
+    if (!archive || !Install(*archive, cacheFolder))
+        return false;
+    // Last, so that whatever fails is tried again at the next start.
+    (void)FileSystem::WriteFileSafely(manifestPath, offeredText);
+    return true;
+}
