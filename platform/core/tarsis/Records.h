@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+/// The records of the cloud document service. All texts are UTF-8.
+namespace Velmo::Tarsis {
+
+/// What the user may do with a file or in a folder.
+struct PermissionsInfo {
+    bool download = true;
+    bool view = true;
+    bool upload = true;
+    bool create = true;
+    bool admin = true;
+
+    bool operator==(const PermissionsInfo&) const = default;
+    bool IsViewAndDownloadOnly() const { return download && view && !upload && !create && !admin; }
+    bool IsUploadOnly() const { return upload && !download && !view && !create && !admin; }
+};
+
+/// What files and folders have in common.
+struct ElementInfo {
+    std::string id;
+    std::string type; ///< "folders" for a folder
+    std::string name;
+    std::string modifiedTime;
+    std::string folderId; ///< of the folder that holds it
+    PermissionsInfo permissions;
+};
+
+struct FileInfo : ElementInfo {
+    std::string derivativeId;
+    std::string versionId;
+    std::string storageId; ///< where the content lies; empty for a file that is not in the cloud
+    std::string projectId;
+    std::string thumbnailUrl;
+    std::string extension; ///< without the dot
+    std::string size;
+};
+
+struct ProjectInfo {
+    std::string id;
+    std::string name;
+    std::string rootFolderId;
+    std::string type;
+};
+
+/// An account, with its projects.
+struct HubInfo {
+    std::string id;
+    std::string name;
+    std::string type;
+    std::vector<ProjectInfo> projects;
+};
+
+} // namespace Velmo::Tarsis

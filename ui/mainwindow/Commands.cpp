@@ -1,0 +1,205 @@
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "core/app/Settings.h"
+#include "core/commands/CommandNames.h"
+#include "core/commands/ShortcutSettings.h"
+#include "core/graphics/Graphics.h"
+#include "core/styles/VisualStyles.h"
+#include "ui/app/Language.h"
+#include "ui/common/Theme.h"
+#include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/OverlayState.h"
+#include "ui/mainwindow/WebPages.h"
+#include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
+#include "ui/panels/EditGeometry.h"
+#include "ui/preferences/PreferencesDialog.h"
+#include "ui/view/QtGlintGLView.h"
+
+#include <QSettings>
+#include <QToolBar>
+
+using namespace Velmo;
+using namespace UICommand;
+
+namespace {
+
+/// A row without a function is a command that this build lacks.
+using CommandRows = std::vector<ShortcutSettings::ShortcutCommand>;
+
+bool Invert(bool& flag) {
+    return flag = !flag;
+}
+
+CommandRows FileCommands(QtMainWindow* window) {
+    return {
+        {kFileOpenLocally, [window] { window->Open(); }},
+        {kFileSaveAsLocally, [window] { window->SaveAs(); }},
+        {kFileImportLocally, [window] { window->ImportLocally(); }},
+        {kFileExportLocally, {}},
+        {kFileOpenFromDocs, {}},
+        {kFileSaveToDocs, {}},
+        {kFileSaveAsToDocs, {}},
+        {kFileImportFromDocs, {}},
+        {kFileExportToDocs, {}},
+        {kFileViewFilesOnDocs, {}},
+    };
+}
+
+CommandRows ModellingCommands(QtMainWindow* window) {
+    return {
+        {kEditCut, [window] { window->Cut(); }},
+        {kEditCopy, [window] { window->Copy(); }},
+        {kEditPaste, [window] { window->Paste(); }},
+        {kEditPasteInPlace, [window] { window->PasteInPlace(); }},
+        {kToolsArray, [window] { window->Array(); }},
+        {kToolsOffsetBody, [window] { window->OffsetBodyObjects(); }},
+        {kToolsShellBodyOrFaces, [window] { window->ShellBodyOrFacesObjects(); }},
+        {kToolsBlendFaceOrEdges, [window] { window->BlendFaceOrEdgesObjects(); }},
+        {kTouchMode, [window] { window->ToggleTouchEnabled(); }},
+        {kValidateModel, {}},
+        {kCleanModel, {}},
+        {kSplitAtNonManifold, {}},
+        {kRunScriptFromEditor, {}},
+        {kJournalingStartStop, {}},
+    };
+}
+
+CommandRows PreferenceCommands(QtMainWindow* window) {
+    const auto open = [window](PreferencesDialog::PrefsWidgetID page) {
+        return [window, page] { emit window->EditPreferencesSignal(page); };
+    };
+    return {
+        {kPreferences, open(PreferencesDialog::LastShown)},
+        {kPreferencesAutoSave, open(PreferencesDialog::AutoSave)},
+        {kPreferencesContentLibrary, open(PreferencesDialog::ContentLibrary)},
+        {kPreferencesKinetra, open(PreferencesDialog::Kinetra)},
+        {kPreferencesShortcuts, open(PreferencesDialog::Shortcuts)},
+        {kPreferencesUnits, open(PreferencesDialog::UnitsAndPrecision)},
+    };
+}
+
+CommandRows LanguageCommands() {
+    CommandRows commands = {{kSystemLanguageCommand, [] { SetApplicationLanguage(kSystemLanguageCommand); }}};
+    for (const LanguageInfo& language : GetLanguages())
+        commands.emplace_back(language.commandName, [language] { SetApplicationLanguage(language.commandName); });
+    return commands;
+}
+
+CommandRows HelpCommands(QtMainWindow* window) {
+    return {
+        {kHelpAbout, [window] { window->ShowAbout(); }},
+        {kHelpInformation, [window] { window->ShowAbout(); }},
+        {kHelpWhatsNew, [window] { window->ShowWhatsNew(); }},
+        {kHelpSite, [] { OpenServicePage(Services::Service::OnlineHelp, "/"); }},
+        {kHelpForums, [] { OpenServicePage(Services::Service::Website, "/forum"); }},
+        {kHelpBlog, [] { OpenServicePage(Services::Service::Website, "/blog/"); }},
+    };
+}
+
+CommandRows WindowCommands(QtMainWindow* window, const OverlayState& overlays) {
+    CommandRows commands = {
+        {kWindowMainMenu, [window] { window->ShowHideMainMenuBar(); }},
+        {kWindowStatusBar, [window] { window->ShowHideStatusBar(); }},
+        {kWindowFloatingNavigation,
+         [window, &overlays] {
+             for (QWidget* bar : overlays.navigationBars)
+                 window->ShowHideToolBar(bar, &GetWindowSettings().navigationBarsVisible);
+         }},
+        {kLargeToolbarButtons, [window] { window->ToggleLargeButtons(); }},
+        {kThemeLight, [window] { window->SetThemeStyleSheet(Theme::kLight); }},
+        {kThemeDark, [window] { window->SetThemeStyleSheet(Theme::kDark); }},
+        {kThemeBlue, [window] { window->SetThemeStyleSheet(Theme::kBlue); }},
+    };
+    for (const ToolbarToggle& toggle : kToolbarToggles)
+        commands.emplace_back(toggle.command, [window, toggle] { window->ShowHideToolBar(window->GetControls().toolbars.at(toggle.toolbar)); });
+    return commands;
+}
+
+void ToggleGridStatus(QtGlintGLView* view) {
+    SetShowStatusBar(!GetShowStatusBar());
+    if (GetShowStatusBar()) {
+        view->CreateStatusBar();
+        kGridScaleChanged.Broadcast();
+    } else {
+        view->DestroyStatusBar();
+    }
+}
+
+CommandRows DisplayCommands(QtMainWindow* window) {
+    return {
+        {kDisplayGroupBoxes, [] { VisualStyles::SetAlwaysDrawInstanceBoxes(!VisualStyles::GetAlwaysDrawInstanceBoxes()); }},
+        {kDisplayGridStatus, [window] { ToggleGridStatus(window->GetView()); }},
+        {kDisplaySunEditor, {}},
+        {kToolsLocation, {}},
+        {Analysis::Solar::kToggleAnalysis, {}},
+    };
+}
+
+CommandRows ServiceCommands(QtMainWindow* window) {
+    return {
+        {kCollaborationStart, {}},
+        {kCollaborationJoin, {}},
+        {kCollaborationInvite, {}},
+
+        {kEnergyGenerate, {}},
+        {kEnergyView, {}},
+        {kEnergyCancel, {}},
+
+        {kSendToArdel, {}},
+        {kCameraSyncWithArdel, [] { SetCameraSyncEnabled(!GetCameraSyncEnabled()); }},
+        {kShowCameraSyncOption,
+         [window] {
+             window->SetCameraSyncActionVisible(Invert(GetWindowSettings().cameraSynchronizationOption));
+             window->WriteSettings();
+         }},
+    };
+}
+
+CommandRows DeveloperCommands(QtMainWindow* window) {
+    return {
+        {kHideHighlightedFaces, [] { Graphics::HideHighlightedFaces(Invert(GetWindowSettings().hideHighlightedFaces)); }},
+        {kHighlightAllChildren, [] { Graphics::HighlightAllChildren(Invert(GetWindowSettings().highlightAllChildren)); }},
+        {kResetCamera, [] { Graphics::ResetCamera(); }},
+        {kShowRenderingIds, [] { Graphics::DebugSetShowIds(!Graphics::DebugGetShowIds()); }},
+        {kSuspendRendering, [window] { Invert(window->GetView()->renderingSuspended); }},
+        {kEditGeometry, [] { Invert(EditGeometryEnabled); }},
+        {kUnnestModel, {}},
+        {kUpdateQt, {}},
+        {kLaunchJSDebugger, {}},
+        {kRunAllTests, {}},
+        {kRunDirectoryOfTests, {}},
+        {kRunSingleTest, {}},
+        {kFileImportObjectCloud, {}},
+        {kCreateMaterialServerDB, {}},
+        {kCopyMaterialsToSamples, {}},
+    };
+}
+
+void Register(CommandRows commands) {
+    for (ShortcutSettings::ShortcutCommand& command : commands) {
+        if (!command.action)
+            command.action = [name = command.name] { QtMainWindow::ShowNotAvailable(name); };
+        ShortcutSettings::RegisterShortcut(command);
+    }
+}
+
+} // namespace
+
+void QtMainWindow::RegisterShortcutCommands() {
+    Register(FileCommands(this));
+    Register(ModellingCommands(this));
+    Register(PreferenceCommands(this));
+    Register(LanguageCommands());
+    Register(HelpCommands(this));
+    Register(WindowCommands(this, *overlays));
+    Register(DisplayCommands(this));
+    Register(ServiceCommands(this));
+    if (QSettings().value(kShowDotMenuKey).toBool())
+        Register(DeveloperCommands(this));
+}
+
+void QtMainWindow::ShowNotAvailable(const std::string& command) {
+    const QString text = QTr("\"%1\" is not available in this version.").arg(QString::fromStdString(command));
+    UI::ShowNotification(text.toStdString(), NotificationType::Information);
+}

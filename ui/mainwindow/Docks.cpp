@@ -1,0 +1,136 @@
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "core/app/Statistics.h"
+#include "ui/common/UIStyle.h"
+#include "ui/mainwindow/DockState.h"
+#include "ui/mainwindow/WindowControls.h"
+
+#include <QMenu>
+#include <QTabBar>
+
+#include <ranges>
+
+namespace {
+
+constexpr const char* kPropertiesDock = "PropertyDock";
+constexpr int kRestyleDelay = 300; // milliseconds
+
+// In pixels at the standard resolution.
+constexpr float kStandardDpi = 96;
+constexpr int kTabIconSize = 25;
+constexpr int kLetteredIconSize = 50;
+constexpr int kLetteredIconFontSize = 18;
+
+struct PanelRow {
+    QString title;
+    const char* objectName; ///< Saved layouts know the dock by it.
+    QWidget* (*create)(QWidget* dock);
+    Qt::DockWidgetArea area = Qt::RightDockWidgetArea; ///< Only those on the right start out shown.
+};
+
+template <class Panel>
+QWidget* Make(QWidget* dock) {
+    return new Panel(dock);
+}
+
+/// In tab order: Properties, Materials, Layers, Levels, Scenes, Visual Styles, Kinetra, Content Library, Groups Tree,
+/// Undo Manager; then Model Tree on the left and Script Editor at the bottom.
+std::vector<PanelRow> PanelRows() {
+    return {};
+}
+
+/// The angle that stands an icon upright on a vertical tab.
+float IconAngle(QTabBar::Shape shape) {
+    switch (shape) {
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularEast: return -90;
+    case QTabBar::RoundedWest:
+    case QTabBar::TriangularWest: return 90;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void QtMainWindow::CreatePanels() {
+    docks->iconTimer.setSingleShot(true);
+    connect(&docks->iconTimer, &QTimer::timeout, this, &QtMainWindow::ApplyDockTabStyle);
+    UIStyle::InitDockTitles();
+    UIStyle::SetDockTabIconReadyHandler([window = QPointer(this)] {
+        if (window)
+            window->RequestSetDockIcons();
+    });
+
+    for (const PanelRow& row : PanelRows()) {
+        auto* dock = new QDockWidget(row.title, this);
+        dock->setObjectName(row.objectName);
+        dock->setWidget(row.create(dock));
+        AddDock(row.area, dock, true);
+        if (row.area != Qt::RightDockWidgetArea)
+            dock->hide();
+    }
+    CreateScriptWindows();
+    ShowPropertiesDock();
+}
+
+void QtMainWindow::AddDock(Qt::DockWidgetArea area, QDockWidget* dock, bool tabify) {
+    addDockWidget(area, dock);
+    for (const DockState::Entry& earlier : std::views::reverse(docks->entries)) {
+        if (tabify && earlier.dock && earlier.area == area && dockWidgetArea(earlier.dock) == area) {
+            tabifyDockWidget(earlier.dock, dock);
+            break;
+        }
+    }
+    docks->entries.push_back({dock, area, true});
+
+    const auto restyle = [this] { RequestSetDockIcons(); };
+    connect(dock, &QDockWidget::dockLocationChanged, &docks->iconTimer, restyle);
+    connect(dock, &QDockWidget::topLevelChanged, &docks->iconTimer, restyle);
+    connect(dock->toggleViewAction(), &QAction::toggled, &docks->iconTimer, restyle);
+    AddKeepOpenAction(controls->windowMenu, dock->toggleViewAction());
+}
+
+void QtMainWindow::ShowPropertiesDock() {
+    if (auto* dock = findChild<QDockWidget*>(kPropertiesDock)) {
+        dock->show();
+        dock->raise();
+    }
+}
+
+void QtMainWindow::RequestSetDockIcons(QDockWidget* dock) {
+    if (dock)
+        docks->dockToRaise = dock;
+    docks->iconTimer.start(kRestyleDelay);
+}
+
+void QtMainWindow::ApplyDockTabStyle() {
+    const float scale = logicalDpiX() / kStandardDpi;
+    const int iconSize = static_cast<int>(scale * kTabIconSize);
+    UIStyle::SetTabIconColors({kLetteredIconSize, static_cast<int>(1 / scale * kLetteredIconFontSize), Qt::transparent});
+
+    for (QTabBar* bar : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->objectName().isEmpty()) {
+            // The theme has a rule for this name, but has already styled the bar without it.
+            bar->setObjectName("DockTab");
+            bar->setStyleSheet("/**/");
+        }
+        bar->setIconSize({iconSize, iconSize});
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            bar->setTabToolTip(tab, bar->tabText(tab));
+            bar->setTabIcon(tab, UIStyle::GetDockTabIcon(bar->tabText(tab), IconAngle(bar->shape())));
+        }
+    }
+    if (QDockWidget* dock = std::exchange(docks->dockToRaise, nullptr))
+        dock->raise();
+}
+
+void QtMainWindow::TrackPanelUsage(const std::string& dockTitle) {
+    static const std::map<std::string, Velmo::Statistics::UITrackingTypes> events = {
+        {"Properties", 3}, {"Materials", 2}, {"Layers", 38},      {"Scenes", 39},       {"Visual Styles", 60},
+        {"Levels", 4},     {"Kinetra", 59},  {"Groups Tree", 61}, {"Undo Manager", 62}, {"Content Library", 29},
+    };
+    if (std::exchange(docks->panelLastEntered, dockTitle) == dockTitle)
+        return;
+    if (const auto event = events.find(dockTitle); event != events.end())
+        Velmo::Statistics::Log(event->second);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ui/mainwindow/CurrentFileState.h"
+
+#include <QtCore/qnamespace.h>
+
+#include <functional>
+#include <mutex>
+
+/// What an upload to the cloud does with the document.
+enum class DepotraDocsActionType : int { SaveAs = 0, Save = 1, Export = 2 };
+
+/// The main window's knowledge of the open document.
+struct DocumentState {
+    CurrentFileState file;
+    /// The model came from an auto-save backup.
+    bool isBackup = false;
+    /// The model came from a file of another format, so the path only proposes a name: whatever lies there is unrelated.
+    bool isConverted = false;
+    /// Set while the window itself opens a file, which it then records without the core's help.
+    bool isOpening = false;
+
+    /// Serialises file operations with uploads. The GUI thread takes it through a `FileOperation`.
+    std::mutex fileMutex;
+    bool fileOperationRunning = false;
+
+    // As they were when the last drag entered the window.
+    Qt::MouseButtons dragButtons;
+    Qt::KeyboardModifiers dragModifiers;
+};
+
+/// Holds the file mutex for the GUI thread. Scripts still run while a file dialog is open, so a second
+/// operation can begin inside the first; it is refused, with a notification, and tests false.
+class FileOperation {
+public:
+    explicit FileOperation(DocumentState& document);
+    ~FileOperation();
+
+    explicit operator bool() const { return lock.owns_lock(); }
+
+private:
+    DocumentState& document;
+    std::unique_lock<std::mutex> lock;
+};
+
+/// Runs `proceed` at once if nothing is unsaved, and otherwise if the user agrees to lose it.
+void ConfirmDiscardChanges(const std::string& acceptLabel, const std::function<void()>& proceed);
+
+/// Whether the path has the extension of a format that keeps a whole sketch.
+bool IsNativeFile(const std::string& path);

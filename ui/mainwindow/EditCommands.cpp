@@ -1,0 +1,88 @@
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "core/app/AppMessages.h"
+#include "core/clipboard/Clipboard.h"
+#include "core/tools/ToolUI.h"
+#include "core/units/StringConversion.h"
+#include "ui/common/InputDialogs.h"
+#include "ui/mainwindow/OverlayState.h"
+#include "ui/view/tools/ArrayDialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <optional>
+
+using namespace Velmo;
+
+namespace {
+
+/// In feet; nothing if the user cancels or types no length.
+std::optional<double> AskForLength(QWidget* parent, const QString& title, const QString& label, double proposal) {
+    const QString text = Utils::GetTextInput(parent, title, label, QLineEdit::Normal,
+                                             QString::fromStdString(StringConversion::LinearValueToString(proposal, false)));
+    const auto [parsed, length] = StringConversion::StringToLinearValue(text.toStdString(), false);
+    return parsed ? std::optional(length) : std::nullopt;
+}
+
+std::optional<double> AskForOffset(QWidget* parent) {
+    return AskForLength(parent, Tr("Enter Shell Offset Value"), Tr("Offset Distance:"), -1.0);
+}
+
+bool CopySelection() {
+    std::string text;
+    if (!Clipboard::GetJSONStringForClipboard(text))
+        return false;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    return true;
+}
+
+bool TakeObjectsFromClipboard() {
+    return Clipboard::SetJSONStringFromClipboard(QGuiApplication::clipboard()->text().toStdString());
+}
+
+} // namespace
+
+void QtMainWindow::Copy() {
+    CopySelection();
+}
+
+void QtMainWindow::Cut() {
+    if (CopySelection())
+        Edit::Delete();
+}
+
+void QtMainWindow::Paste() {
+    if (TakeObjectsFromClipboard())
+        Edit::Paste();
+}
+
+void QtMainWindow::PasteInPlace() {
+    if (TakeObjectsFromClipboard())
+        Edit::PasteInPlace();
+}
+
+void QtMainWindow::Array() {
+    kShowTooltip.Broadcast({});
+    ArrayDialog*& dialog = overlays->arrayDialog;
+    if (!dialog)
+        dialog = new ArrayDialog(this);
+    if (dialog->exec() == QDialog::Accepted)
+        ToolUI::CopyArray(static_cast<int>(dialog->GetNumberOfCopies()), dialog->IsTotalLength(), dialog->IsGroupEachSolid(), dialog->IsRadial());
+    Refresh();
+}
+
+void QtMainWindow::BlendFaceOrEdgesObjects() {
+    if (const auto radius = AskForLength(this, Tr("Enter Fillet Radius Value"), Tr("Radius:"), 1.0))
+        ToolUI::BlendFacesOrEdges(*radius);
+}
+
+void QtMainWindow::ShellBodyOrFacesObjects() {
+    if (const auto distance = AskForOffset(this))
+        ToolUI::ShellBodyOrFaces(*distance);
+}
+
+void QtMainWindow::OffsetBodyObjects() {
+    if (const auto distance = AskForOffset(this))
+        ToolUI::OffsetBody(*distance);
+}

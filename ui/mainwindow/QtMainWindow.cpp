@@ -1,0 +1,101 @@
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "core/app/Statistics.h"
+#include "core/undo/UndoManagement.h"
+#include "ui/mainwindow/CentralWidget.h"
+#include "ui/mainwindow/DockState.h"
+#include "ui/mainwindow/DocumentState.h"
+#include "ui/mainwindow/NotificationState.h"
+#include "ui/mainwindow/OverlayState.h"
+#include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
+#include "ui/view/QtGlintGLView.h"
+
+#include <QApplication>
+#include <QSettings>
+
+using namespace Velmo;
+
+namespace {
+
+/// For when the window is first taken out of its maximised state.
+constexpr QSize kNormalSize(1280, 800);
+
+} // namespace
+
+QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
+    : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()), overlays(std::make_unique<OverlayState>()),
+      notifications(std::make_unique<NotificationState>()), document(std::make_unique<DocumentState>()) {
+    ReadSettings();
+    Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
+    // Before there are widgets, so that each is styled once.
+    LoadStyleSheet();
+    resize(kNormalSize);
+    setAcceptDrops(true);
+    setDockOptions(dockOptions() | VerticalTabs);
+    UpdateWindowTitle();
+
+    central = new CentralWidget(this);
+    view = new QtGlintGLView({}, central);
+    central->SetView(view);
+    setCentralWidget(central);
+
+    CreateContextMenuActions();
+    CreateMenusAndToolbars();
+    CreatePanels();
+    ApplyToolbarIconSize();
+    UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});
+
+    ConnectQueuedSignals();
+    InstallNativeCallbacks();
+    SubscribeToMessages();
+    AddConsoleLog(this);
+    SetVelmoUIHelper(this);
+}
+
+QtMainWindow::~QtMainWindow() {
+    // Worker threads may still notify and log.
+    UI::ClearNativeCallbacks();
+    RemoveConsoleLog(this);
+    SetVelmoUIHelper(nullptr);
+    MessageBroadcaster::UnsubscribeFromAll(this);
+
+    // The end of the view terminates the core, which the panels use until they are gone.
+    for (const DockState::Entry& entry : docks->entries)
+        delete entry.dock;
+    delete central;
+}
+
+void QtMainWindow::ConnectQueuedSignals() {
+    // Under the names that the signals declare.
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<I18nString>("I18nString");
+    qRegisterMetaType<std::function<void()>>("std::function<void()>");
+    qRegisterMetaType<NotificationType>("Velmo::NotificationType");
+    qRegisterMetaType<NotificationHandle>("Velmo::NotificationHandle");
+    qRegisterMetaType<UI::LinkCallback>("Velmo::UI::LinkCallback");
+    qRegisterMetaType<DepotraDocsActionType>("DepotraDocsActionType");
+
+    const auto queue = [this](auto signal, auto slot) { connect(this, signal, this, slot, Qt::QueuedConnection); };
+    queue(&QtMainWindow::SignalShowMTNotification, &QtMainWindow::ShowNotification);
+    queue(&QtMainWindow::SignalCloseNotification, &QtMainWindow::CloseNotification);
+    queue(&QtMainWindow::SignalShowConfirmationDialog, [](const auto& title, const auto& text, const auto& accept, const auto& reject,
+                                                          const auto& onAccept, const auto& onReject, const auto& icon) {
+        UI::ShowConfirmationDialog(title, text, accept, reject, onAccept, onReject, icon, false);
+    });
+    queue(&QtMainWindow::SignalShowMessageDialog, [](const auto& title, const auto& text, auto type, const auto& button, const auto& onClose) {
+        UI::ShowMessageDialog(title, text, type, button, onClose);
+    });
+    queue(&QtMainWindow::FinishedUploadProcessSignal, &QtMainWindow::FinishedUploadProcess);
+    queue(&QtMainWindow::StartAutoSave, &QtMainWindow::AutoSave);
+    queue(&QtMainWindow::LogSignal, &QtMainWindow::LogSlot);
+    queue(&QtMainWindow::EditPreferencesSignal, &QtMainWindow::EditPreferencesSlot);
+}
+
+QtMainWindow* GetMainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<QtMainWindow*>(widget))
+            return window;
+    }
+    return nullptr;
+}

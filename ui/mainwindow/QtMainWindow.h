@@ -1,0 +1,310 @@
+#pragma once
+
+#include "core/app/Application.h"
+#include "core/messages/MessageListener.h"
+#include "core/notifications/UI.h"
+#include "core/scripting/ConsoleLog.h"
+#include "lingvel/I18N.h"
+#include "ui/mainwindow/IVelmoWidget.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CentralWidget;
+class QToolButton;
+class QtGlintGLView;
+class VelmoPopupToolbar;
+struct DockState;
+struct DocumentState;
+struct NotificationState;
+struct OverlayState;
+struct WindowControls;
+enum class DepotraDocsActionType : int;
+
+namespace Velmo {
+enum class SaveOptions;
+namespace Files {
+class FileOptionsList;
+struct FileOptions;
+} // namespace Files
+} // namespace Velmo
+
+/// The program's one window, and the hub between the core and the widgets.
+///
+/// Each concern is a source file of this folder, named in the comment above its functions, and keeps
+/// its state in a struct of its own. docs/main-window.md says how to add one.
+class QtMainWindow : public QMainWindow,
+                     public IConsoleLog,
+                     public Velmo::MessageListener,
+                     public Velmo::IVelmoUIHelper,
+                     public IVelmoWidget {
+    Q_OBJECT
+
+public:
+    /// Posted once after the first show, when the view has its OpenGL context.
+    static constexpr int kStartupEvent = 1000;
+
+    /// Modes of `DisableMainUI`.
+    enum DisableMode { kDisableForSolarAnalysis = 0, kDisableForRecording = 1 };
+
+    /// Kinds of `ShowMessageBox`.
+    enum MessageBoxKind { kInformationBox = 1, kWarningBox = 2, kCriticalBox = 3, kQuestionBox = 4 };
+
+    explicit QtMainWindow(bool showTestWindows);
+    ~QtMainWindow() override;
+
+    QtGlintGLView* GetView() const { return view; }
+    CentralWidget* GetCentralWidget() const { return central; }
+    /// The menus, actions and toolbars; see WindowControls.h.
+    WindowControls& GetControls() const { return *controls; }
+    /// The open document; see DocumentState.h.
+    DocumentState& GetDocument() const { return *document; }
+
+    // Lifecycle.cpp
+    bool Close() override;
+    /// Switches off what must not be used meanwhile, until `EnableMainUI`. Takes a `DisableMode`.
+    void DisableMainUI(int mode);
+    void EnableMainUI();
+
+    // Docks.cpp
+    /// The only way a dock enters the window. `tabify` puts it behind the area's last dock.
+    void AddDock(Qt::DockWidgetArea area, QDockWidget* dock, bool tabify);
+    /// Panels call this with their untranslated title when the pointer enters them.
+    void TrackPanelUsage(const std::string& dockTitle);
+    /// Restyles the dock tabs shortly, and then raises `dock` if one is given.
+    void RequestSetDockIcons(QDockWidget* dock = nullptr);
+    void ShowPropertiesDock();
+
+    // MenuBar.cpp
+    QMenuBar* GetMenuBar() override;
+    /// Adds an action that leaves its `QVelmoKeepOpenMenu` open when clicked.
+    static void AddKeepOpenAction(QWidget* menu, QAction* action);
+    /// Whether developer-only options are on offer.
+    static bool IsDotMenuShown();
+    void SetCameraSyncActionVisible(bool visible);
+
+    // ContextActions.cpp
+    QAction* GetContextAction(int id) override;
+
+    // Toolbars.cpp
+    /// Makes a click on the button show or hide the popup below it.
+    void AttachPopupToButton(QToolButton* button, VelmoPopupToolbar* popup);
+    void SetLargeButtons(bool large);
+    void ToggleLargeButtons();
+
+    // Overlays.cpp
+    void ShowFloatingToolbarGeometry();
+    void ShowFloatingToolbarGroup();
+    /// Repaints the view and stacks the bars that float over it again.
+    void Refresh();
+
+    // Commands.cpp
+    /// Tells the user that this build cannot run the command.
+    static void ShowNotAvailable(const std::string& command);
+
+    // EditCommands.cpp
+    void Cut();
+    void Copy();
+    void Paste();
+    void PasteInPlace();
+    void Array();
+    void BlendFaceOrEdgesObjects();
+    void ShellBodyOrFacesObjects();
+    void OffsetBodyObjects();
+
+    // WindowCommands.cpp
+    void ZoomAll();
+    void ShowHideMainMenuBar();
+    void ShowHideStatusBar();
+    /// Inverts the widget's visibility and writes the outcome to the flag, if one is given.
+    void ShowHideToolBar(QWidget* toolbar, bool* sVisibleFlag = nullptr);
+    void ToggleTouchEnabled();
+    void ShowAbout();
+    void ShowWhatsNew();
+
+    // Themes.cpp
+    void SetThemeStyleSheet(const QString& path);
+    static bool IsLightThemeSelected();
+    static bool IsDarkThemeSelected();
+    static bool IsBlueThemeSelected();
+
+    // WindowSettings.cpp
+    void WriteSettings();
+    /// Restores the saved geometry and layout, or else applies the default layout.
+    void RestoreWidgetLayout(bool maximize = true);
+    void ResetWindowLayout();
+    /// Loads the user's key bindings, or the default ones if there are none or `replaceCustom` is set.
+    void LoadShortcuts(bool replaceCustom);
+    static std::vector<std::string> GetContentLibraryDirs();
+    static void SetContentLibraryDirs(const std::vector<std::string>& folders);
+    static std::vector<std::string> GetKinetraFileDirs();
+    static void SetKinetraFileDirs(const std::vector<std::string>& folders);
+
+    // Messages.cpp
+    void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
+
+    // Notifications.cpp
+    /// Shows a balloon over `parent`, or over the view. A time-out of 0 is the usual one, -1 is none.
+    Velmo::NotificationHandle ShowNotificationOnParent(const std::string& text, Velmo::NotificationType type,
+                                                       int milliseconds, QWidget* parent = nullptr,
+                                                       Velmo::UI::LinkCallback onLink = {},
+                                                       Velmo::NotificationHandle handle = {});
+    /// A balloon centred at the top of `parent`, or of `owner` when there is no parent.
+    static QPointer<QWidget> CreateNotificationBalloon(QWidget* owner, Velmo::NotificationType type,
+                                                       const QString& title, const std::string& text, int milliseconds,
+                                                       QWidget* parent, Velmo::UI::LinkCallback onLink,
+                                                       Velmo::NotificationHandle handle,
+                                                       std::function<void(Velmo::NotificationHandle)> onClosed);
+    void TriggerCloseNotification(Velmo::NotificationHandle handle);
+    /// A modal box of a `MessageBoxKind`; nothing in quiet mode.
+    void ShowMessageBox(int kind, const QString& title, const QString& text);
+    /// Shows the progress of a download, until `value` reaches `maximum`.
+    void ShowDownloadProgress(uint64_t value, uint64_t maximum);
+
+    // Console.cpp
+    void Log(const std::string& category, const std::string& message, const std::string& source) override;
+    void Clear() override;
+
+    // OpenDocument.cpp
+    /// The Open command: asks about unsaved changes, then for a file.
+    void Open();
+    bool Open(const I18nString& filename, bool isFromDepotraDocs = false, bool checkForBackup = true) override;
+    void ImportLocally();
+    void RemoveCloudRecentFiles();
+    /// A file dialog's filter for the types, with an entry for all of them first.
+    static std::string BuildFileDialogFilter(const Velmo::Files::FileOptionsList& types);
+
+    // SaveDocument.cpp
+    /// Saves in place where that is safe, else asks for a file.
+    void Save();
+    void SaveAs();
+    /// Like `SaveAs`, but the document stays the file it was.
+    void SaveCopyAs();
+    void SaveHistory();
+    void AutoSave();
+    void RequestAutoSave();
+    void SetCurrentFileName(const std::string& path);
+    /// The last component of the document's path.
+    QString GetCurrentFileName() const;
+    void UpdateWindowTitle();
+
+    // ExportDocument.cpp
+    /// Asks for a file and writes the objects in `scope` to it. An empty caption is the usual one.
+    void ExportModel(const Velmo::Files::FileOptions& options, Velmo::SaveOptions scope, const std::string& caption);
+    /// Asks for a file and writes a picture of the view to it.
+    void ExportImageAdvanced(int width, int height);
+    /// Renders the view off screen. The result is null if the graphics system refuses the size.
+    void GenerateImageAtResolution(int w, int h, QImage& result);
+    /// A small picture of the view for saved files; empty if there is none to be had.
+    std::vector<char> CreateThumbnailPNG();
+    /// Where export dialogs start: a path without an extension.
+    QString GetDefaultSaveFilePath() const;
+    void SaveViewImage(const std::string& path, const Velmo::ImageSize& size) override;
+
+signals:
+    // Any thread may emit these: their work is queued to the GUI thread.
+    void SignalShowMTNotification(const std::string& message, Velmo::NotificationType type, int timeout,
+                                  Velmo::UI::LinkCallback linkCallback, Velmo::NotificationHandle handle);
+    void SignalCloseNotification(Velmo::NotificationHandle handle);
+    void SignalShowConfirmationDialog(const I18nString& title, const I18nString& message, const I18nString& yesBtnText,
+                                      const I18nString& noBtnText, std::function<void()> confirmFunc,
+                                      std::function<void()> cancelFunc, const I18nString& icon = {});
+    void SignalShowMessageDialog(const I18nString& title, const I18nString& message, Velmo::NotificationType type,
+                                 const I18nString& confirmBtnText, std::function<void()> onClose);
+    void FinishedUploadProcessSignal(const bool& noError, const std::string& name, const DepotraDocsActionType& type);
+    void StartAutoSave();
+    void LogSignal(const QString& line);
+    /// Opens the preferences on a `PreferencesDialog::PrefsWidgetID`.
+    void EditPreferencesSignal(int page);
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // QtMainWindow.cpp
+    void ConnectQueuedSignals();
+
+    // Lifecycle.cpp
+    void HandleStartupEvent();
+    void OpenStartupFile();
+    void FinishStartup();
+
+    // Docks.cpp
+    void CreatePanels();
+    void ApplyDockTabStyle();
+
+    // MenuBar.cpp, ContextActions.cpp, Toolbars.cpp
+    void CreateMenusAndToolbars();
+    void CreateContextMenuActions();
+    void CreateToolbars();
+    void ApplyToolbarIconSize();
+    void UpdateSignInAction();
+
+    // Overlays.cpp
+    void CreateNavigationBars();
+    void ShowFinishOperationTip(int toolId, bool backEnabled, bool nextEnabled, bool confirmEnabled,
+                                const std::string& text, bool showBack, bool showNext, bool showConfirm);
+    void HideSelectionToolbar();
+    void EnableSelectionToolbarButtons(bool back, bool next, bool confirm);
+    void ShowEditInContextTip(bool inContext);
+
+    // Commands.cpp, WindowCommands.cpp
+    void RegisterShortcutCommands();
+    void EditPreferencesSlot(int page);
+    void OnTouchEnabledChanged();
+
+    // Themes.cpp, WindowSettings.cpp
+    void LoadStyleSheet();
+    void ReadSettings();
+
+    // Messages.cpp
+    void SubscribeToMessages();
+    void UpdateUndoRedoActions(const std::pair<bool, bool>& available);
+
+    // Notifications.cpp
+    void InstallNativeCallbacks();
+    Velmo::NotificationHandle NativeShowNotification(const std::string& text, Velmo::NotificationType type,
+                                                     int milliseconds, Velmo::UI::LinkCallback onLink);
+    void ShowNotification(const std::string& text, Velmo::NotificationType type, int milliseconds,
+                          Velmo::UI::LinkCallback onLink, Velmo::NotificationHandle handle);
+    void CloseNotification(Velmo::NotificationHandle handle);
+
+    // Console.cpp
+    void CreateScriptWindows();
+    void LogSlot(const QString& line);
+
+    // OpenDocument.cpp
+    void OpenLocallyWithDialog();
+    void AdoptOpenedFile(const std::string& path);
+    void OfferAutoSaveBackup(const std::string& path);
+    void OnOpenAutoSaveBackup(const std::string& backupPath, Velmo::NotificationHandle handle);
+
+    // SaveDocument.cpp
+    void SaveAsImpl(bool copy);
+    void AdoptSavedFile(const std::string& path);
+    void FinishedUploadProcess(bool noError, const std::string& name, DepotraDocsActionType type);
+
+    std::unique_ptr<WindowControls> controls;
+    std::unique_ptr<DockState> docks;
+    std::unique_ptr<OverlayState> overlays;
+    std::unique_ptr<NotificationState> notifications;
+    std::unique_ptr<DocumentState> document;
+    CentralWidget* central = nullptr;
+    QtGlintGLView* view = nullptr;
+};
+
+/// The main window; null before it is made, after it is gone, and in the modes that have none.
+/// For the GUI thread only.
+QtMainWindow* GetMainWindow();
