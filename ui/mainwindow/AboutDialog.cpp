@@ -2,7 +2,7 @@
 
 #include "core/app/Version.h"
 #include "core/system/FileSystem.h"
-#include "gryph/API.h"
+#include "gryph/Histories.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/mainwindow/UsageConsent.h"

@@ -7,7 +7,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/selection/Selection.h"
 #include "core/styles/VisualStyles.h"
-#include "gryph/utils/ObjectTypeFilter.h"
+#include "gryph/ObjectTypeFilter.h"
 #include "ui/app/Language.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"

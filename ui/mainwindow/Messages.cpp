@@ -12,7 +12,7 @@
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "core/undo/UndoManagement.h"
-#include "gryph/utils/AppHelper.h"
+#include "gryph/AppHelper.h"
 #include "ui/account/SignInManager.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/EditMenu.h"
