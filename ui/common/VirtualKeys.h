@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/commands/KeyboardInput.h"
+
+#include <QtCore/qnamespace.h>
+
 class QKeyEvent;
 
 /// The core and shortcut files number keys as Windows virtual keys: letters and digits are their capitals' ASCII
@@ -11,5 +15,12 @@ int ToVirtualKey(const QKeyEvent& event);
 
 /// The Qt::Key of a virtual key; 0 for an unknown one.
 int FromVirtualKey(int virtualKey);
+
+/// The core's form of Qt's modifiers.
+inline KeyboardModifier ToKeyboardModifier(Qt::KeyboardModifiers held) {
+    using enum KeyboardModifier;
+    return (held & Qt::ShiftModifier ? Shift : None) | (held & Qt::ControlModifier ? Control : None) |
+           (held & Qt::AltModifier ? Alt : None);
+}
 
 } // namespace Velmo::Utils

@@ -6,7 +6,6 @@
 #include "core/graphics/Graphics.h"
 #include "core/styles/VisualStyles.h"
 #include "ui/app/Language.h"
-#include "ui/common/Theme.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/WebPages.h"
@@ -107,9 +106,9 @@ CommandRows WindowCommands(QtMainWindow* window, const OverlayState& overlays) {
                  window->ShowHideToolBar(bar, &GetWindowSettings().navigationBarsVisible);
          }},
         {kLargeToolbarButtons, [window] { window->ToggleLargeButtons(); }},
-        {kThemeLight, [window] { window->SetThemeStyleSheet(Theme::kLight); }},
-        {kThemeDark, [window] { window->SetThemeStyleSheet(Theme::kDark); }},
-        {kThemeBlue, [window] { window->SetThemeStyleSheet(Theme::kBlue); }},
+        {kThemeLight, [window] { window->SetThemeStyleSheet(kLightTheme); }},
+        {kThemeDark, [window] { window->SetThemeStyleSheet(kDarkTheme); }},
+        {kThemeBlue, [window] { window->SetThemeStyleSheet(kBlueTheme); }},
     };
     for (const ToolbarToggle& toggle : kToolbarToggles)
         commands.emplace_back(toggle.command, [window, toggle] { window->ShowHideToolBar(window->GetControls().toolbars.at(toggle.toolbar)); });

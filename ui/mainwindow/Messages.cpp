@@ -76,7 +76,7 @@ void ShowProjectionType(WindowControls& controls) {
 
 void MentionToolOptions() {
     if (!Tools::GetActiveToolOptions().empty())
-        kShowTooltip.Broadcast({Tr("Hit Tab to access Tool Options"), TooltipType::StatusBar});
+        Gryph::Utils::GetAppHelper().ShowTooltip(Tr("Hit Tab to access Tool Options"), TooltipType::StatusBar);
 }
 
 } // namespace

@@ -7,14 +7,14 @@
 
 using namespace Velmo;
 
-std::string CurrentThemeStyleSheet = Theme::kLight;
+std::string CurrentThemeStyleSheet = kLightTheme;
 
 void QtMainWindow::LoadStyleSheet() {
     std::cout << "Loading style sheet " << CurrentThemeStyleSheet << std::endl;
     if (!Theme::Apply(QString::fromStdString(CurrentThemeStyleSheet))) {
         std::cout << "Could not load style sheet " << CurrentThemeStyleSheet << std::endl;
-        CurrentThemeStyleSheet = Theme::kLight;
-        Theme::Apply(Theme::kLight);
+        CurrentThemeStyleSheet = kLightTheme;
+        Theme::Apply(kLightTheme);
     }
 }
 
@@ -27,13 +27,13 @@ void QtMainWindow::SetThemeStyleSheet(const QString& path) {
 }
 
 bool QtMainWindow::IsLightThemeSelected() {
-    return CurrentThemeStyleSheet == Theme::kLight;
+    return CurrentThemeStyleSheet == kLightTheme;
 }
 
 bool QtMainWindow::IsDarkThemeSelected() {
-    return CurrentThemeStyleSheet == Theme::kDark;
+    return CurrentThemeStyleSheet == kDarkTheme;
 }
 
 bool QtMainWindow::IsBlueThemeSelected() {
-    return CurrentThemeStyleSheet == Theme::kBlue;
+    return CurrentThemeStyleSheet == kBlueTheme;
 }

@@ -6,7 +6,6 @@
 #include "core/system/FileSystem.h"
 #include "gryph/Json.h"
 #include "ui/app/Language.h"
-#include "ui/common/Theme.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/mainwindow/WindowControls.h"
@@ -70,7 +69,7 @@ void QtMainWindow::ReadSettings() {
         settings.*flag = store.value(key, settings.*flag).toBool();
     for (const auto& [key, text] : kTexts)
         settings.*text = store.value(key).toString();
-    CurrentThemeStyleSheet = store.value(kThemeKey, Theme::kLight).toString().toStdString();
+    CurrentThemeStyleSheet = store.value(kThemeKey, kLightTheme).toString().toStdString();
 }
 
 void QtMainWindow::WriteSettings() {

@@ -4,6 +4,11 @@
 
 #include <string>
 
+/// The theme style sheets among the resources.
+inline constexpr const char* kLightTheme = ":/Themes/Default/default.qss";
+inline constexpr const char* kDarkTheme = ":/Themes/Dark/dark.qss";
+inline constexpr const char* kBlueTheme = ":/Themes/Blue/blue.qss";
+
 /// Settings keys that the main window shares with other parts of the program.
 inline constexpr const char* kShortcutsKey = "shortcuts_v18";
 inline constexpr const char* kAnalyticsOptOutKey = "IsAnalyticsOptOut";
