@@ -20,15 +20,19 @@ constexpr int kMargin = 16;
 constexpr int kAgreementHeight = 300;
 
 QString LoadAgreementText() {
-    return QString::fromStdString(Velmo::FileSystem::ReadFile(":/LicenseAgreement/VelmoPlusLicenseAgreement.txt").value_or(""));
+    return QString::fromStdString(
+        Velmo::FileSystem::ReadFile(":/LicenseAgreement/VelmoPlusLicenseAgreement.txt").value_or(""));
 }
 
 QString VersionText() {
     const Velmo::Version& version = Velmo::GetVersion();
-    const auto dotted = [](int major, int minor, int patch) { return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch); };
+    const auto dotted = [](int major, int minor, int patch) {
+        return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(patch);
+    };
     QStringList lines = {
         QTr("Release Version: ") + dotted(version.releaseMajor, version.releaseMinor, version.releasePatch),
-        QTr("Build Version: ") + dotted(version.buildMajor, version.buildMinor, version.buildPatch) + " (" + QString::fromStdString(version.buildLabel) + ")",
+        QTr("Build Version: ") + dotted(version.buildMajor, version.buildMinor, version.buildPatch) + " (" +
+            QString::fromStdString(version.buildLabel) + ")",
     };
     if (std::uint64_t major = 0, minor = 0; Gryph::APIGetDatabaseVersionReadOnly(major, minor).IsGood())
         lines << QTr("Gryph Database Version: ") + QString::number(major + minor % 100 / 100.0, 'g', 6);

@@ -7,8 +7,7 @@
 
 #include <QActionGroup>
 
-QVelmoAction* MakeAction(QObject* parent, const ActionRow& row, QMenu* refreshMenu)
-{
+QVelmoAction* MakeAction(QObject* parent, const ActionRow& row, QMenu* refreshMenu) {
     auto* action = row.isChecked || row.isEnabled
                        ? new QVelmoAction(parent, Tr(row.text), Tr(row.statusTip), row.icon, row.command, refreshMenu,
                                           row.isChecked, row.isEnabled ? row.isEnabled : AlwaysTrue)
@@ -17,8 +16,7 @@ QVelmoAction* MakeAction(QObject* parent, const ActionRow& row, QMenu* refreshMe
     return action;
 }
 
-std::vector<QVelmoAction*> AddActions(QMenu* menu, const ActionRows& rows)
-{
+std::vector<QVelmoAction*> AddActions(QMenu* menu, const ActionRows& rows) {
     const bool keepsOpen = dynamic_cast<QVelmoKeepOpenMenu*>(menu) != nullptr;
     std::vector<QVelmoAction*> actions;
     for (const ActionRow& row : rows) {
@@ -35,8 +33,7 @@ std::vector<QVelmoAction*> AddActions(QMenu* menu, const ActionRows& rows)
     return actions;
 }
 
-void MakeExclusive(const std::vector<QVelmoAction*>& actions)
-{
+void MakeExclusive(const std::vector<QVelmoAction*>& actions) {
     auto* group = new QActionGroup(actions.front()->parent());
     for (QVelmoAction* action : actions)
         group->addAction(action);

@@ -14,30 +14,25 @@ constexpr int kTipGap = 8;
 
 } // namespace
 
-CentralWidget::CentralWidget(QWidget* parent) : QWidget(parent)
-{
+CentralWidget::CentralWidget(QWidget* parent) : QWidget(parent) {
     setMinimumSize(kMinimumSize);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
-void CentralWidget::SetView(QWidget* widget)
-{
+void CentralWidget::SetView(QWidget* widget) {
     view = widget;
     view->setGeometry(rect());
 }
 
-void CentralWidget::SetNavigationBars(const std::vector<QWidget*>& bars)
-{
+void CentralWidget::SetNavigationBars(const std::vector<QWidget*>& bars) {
     navigationBars.assign(bars.begin(), bars.end());
 }
 
-void CentralWidget::UpdateOverlayPositions()
-{
+void CentralWidget::UpdateOverlayPositions() {
     StackNavigationBars(kMargin);
 }
 
-void CentralWidget::PositionTip(QWidget* tip)
-{
+void CentralWidget::PositionTip(QWidget* tip) {
     if (!tip)
         return;
     std::erase_if(tips, [tip](const QPointer<QWidget>& other) { return !other || other == tip; });
@@ -52,15 +47,13 @@ void CentralWidget::PositionTip(QWidget* tip)
     tips.emplace_back(tip);
 }
 
-void CentralWidget::resizeEvent(QResizeEvent* event)
-{
+void CentralWidget::resizeEvent(QResizeEvent* event) {
     if (view)
         view->resize(event->size());
     StackNavigationBars(kMarginWhileResizing);
 }
 
-void CentralWidget::StackNavigationBars(int margin)
-{
+void CentralWidget::StackNavigationBars(int margin) {
     int y = margin;
     for (const QPointer<QWidget>& bar : navigationBars) {
         if (!bar)

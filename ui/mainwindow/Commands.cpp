@@ -111,7 +111,9 @@ CommandRows WindowCommands(QtMainWindow* window, const OverlayState& overlays) {
         {kThemeBlue, [window] { window->SetThemeStyleSheet(kBlueTheme); }},
     };
     for (const ToolbarToggle& toggle : kToolbarToggles)
-        commands.emplace_back(toggle.command, [window, toggle] { window->ShowHideToolBar(window->GetControls().toolbars.at(toggle.toolbar)); });
+        commands.emplace_back(toggle.command, [window, toggle] {
+            window->ShowHideToolBar(window->GetControls().toolbars.at(toggle.toolbar));
+        });
     return commands;
 }
 
@@ -127,7 +129,8 @@ void ToggleGridStatus(QtGlintGLView* view) {
 
 CommandRows DisplayCommands(QtMainWindow* window) {
     return {
-        {kDisplayGroupBoxes, [] { VisualStyles::SetAlwaysDrawInstanceBoxes(!VisualStyles::GetAlwaysDrawInstanceBoxes()); }},
+        {kDisplayGroupBoxes,
+         [] { VisualStyles::SetAlwaysDrawInstanceBoxes(!VisualStyles::GetAlwaysDrawInstanceBoxes()); }},
         {kDisplayGridStatus, [window] { ToggleGridStatus(window->GetView()); }},
         {kDisplaySunEditor, {}},
         {kToolsLocation, {}},
@@ -157,8 +160,10 @@ CommandRows ServiceCommands(QtMainWindow* window) {
 
 CommandRows DeveloperCommands(QtMainWindow* window) {
     return {
-        {kHideHighlightedFaces, [] { Graphics::HideHighlightedFaces(Invert(GetWindowSettings().hideHighlightedFaces)); }},
-        {kHighlightAllChildren, [] { Graphics::HighlightAllChildren(Invert(GetWindowSettings().highlightAllChildren)); }},
+        {kHideHighlightedFaces,
+         [] { Graphics::HideHighlightedFaces(Invert(GetWindowSettings().hideHighlightedFaces)); }},
+        {kHighlightAllChildren,
+         [] { Graphics::HighlightAllChildren(Invert(GetWindowSettings().highlightAllChildren)); }},
         {kResetCamera, [] { Graphics::ResetCamera(); }},
         {kShowRenderingIds, [] { Graphics::DebugSetShowIds(!Graphics::DebugGetShowIds()); }},
         {kSuspendRendering, [window] { Invert(window->GetView()->renderingSuspended); }},

@@ -19,7 +19,8 @@ QString CurrentFileState::GetDisplayPath() const {
     const Fields now = Read();
     if (!now.IsCloudDocument())
         return QString::fromStdString(now.filePath);
-    return QString::fromStdString(now.hubInfo.name + "/" + now.projectInfo.name + "/" + FileSystem::GetFileName(now.filePath));
+    return QString::fromStdString(now.hubInfo.name + "/" + now.projectInfo.name + "/" +
+                                  FileSystem::GetFileName(now.filePath));
 }
 
 bool CurrentFileState::IsWritable() const {
@@ -31,7 +32,8 @@ void CurrentFileState::SetFileInfo(const Tarsis::FileInfo& file) {
     fields.fileInfo = file;
 }
 
-void CurrentFileState::SetCloudInfo(const Tarsis::FileInfo& file, const Tarsis::HubInfo& hub, const Tarsis::ProjectInfo& project) {
+void CurrentFileState::SetCloudInfo(const Tarsis::FileInfo& file, const Tarsis::HubInfo& hub,
+                                    const Tarsis::ProjectInfo& project) {
     const std::lock_guard lock(mutex);
     fields.fileInfo = file;
     fields.hubInfo = hub;

@@ -106,7 +106,8 @@ void QtMainWindow::RequestSetDockIcons(QDockWidget* dock) {
 void QtMainWindow::ApplyDockTabStyle() {
     const float scale = logicalDpiX() / kStandardDpi;
     const int iconSize = static_cast<int>(scale * kTabIconSize);
-    UIStyle::SetTabIconColors({kLetteredIconSize, static_cast<int>(1 / scale * kLetteredIconFontSize), Qt::transparent});
+    UIStyle::SetTabIconColors(
+        {kLetteredIconSize, static_cast<int>(1 / scale * kLetteredIconFontSize), Qt::transparent});
 
     for (QTabBar* bar : findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (bar->objectName().isEmpty()) {

@@ -10,7 +10,8 @@ using namespace Velmo;
 
 FileOperation::FileOperation(DocumentState& document) : document(document), lock(document.fileMutex, std::defer_lock) {
     if (std::exchange(document.fileOperationRunning, true))
-        UI::ShowNotification(Tr("Another file is being opened or saved. Try again when that is done."), NotificationType::Warning);
+        UI::ShowNotification(Tr("Another file is being opened or saved. Try again when that is done."),
+                             NotificationType::Warning);
     else
         lock.lock();
 }
@@ -25,7 +26,8 @@ void ConfirmDiscardChanges(const std::string& acceptLabel, const std::function<v
         proceed();
         return;
     }
-    UI::ShowConfirmationDialog(Tr("Unsaved Changes"), Tr("You have unsaved changes.  If you continue, your changes will be lost."),
+    UI::ShowConfirmationDialog(Tr("Unsaved Changes"),
+                               Tr("You have unsaved changes.  If you continue, your changes will be lost."),
                                acceptLabel, Tr("Cancel"), proceed, {}, {}, true);
 }
 

@@ -15,7 +15,8 @@ struct DocumentState {
     CurrentFileState file;
     /// The model came from an auto-save backup.
     bool isBackup = false;
-    /// The model came from a file of another format, so the path only proposes a name: whatever lies there is unrelated.
+    /// The model came from a file of another format, so the path only proposes a name: whatever lies there is
+    /// unrelated.
     bool isConverted = false;
     /// Set while the window itself opens a file, which it then records without the core's help.
     bool isOpening = false;

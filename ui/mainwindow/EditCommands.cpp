@@ -19,8 +19,9 @@ namespace {
 
 /// In feet; nothing if the user cancels or types no length.
 std::optional<double> AskForLength(QWidget* parent, const QString& title, const QString& label, double proposal) {
-    const QString text = Utils::GetTextInput(parent, title, label, QLineEdit::Normal,
-                                             QString::fromStdString(StringConversion::LinearValueToString(proposal, false)));
+    const QString text =
+        Utils::GetTextInput(parent, title, label, QLineEdit::Normal,
+                            QString::fromStdString(StringConversion::LinearValueToString(proposal, false)));
     const auto [parsed, length] = StringConversion::StringToLinearValue(text.toStdString(), false);
     return parsed ? std::optional(length) : std::nullopt;
 }
@@ -68,7 +69,8 @@ void QtMainWindow::Array() {
     if (!dialog)
         dialog = new ArrayDialog(this);
     if (dialog->exec() == QDialog::Accepted)
-        ToolUI::CopyArray(static_cast<int>(dialog->GetNumberOfCopies()), dialog->IsTotalLength(), dialog->IsGroupEachSolid(), dialog->IsRadial());
+        ToolUI::CopyArray(static_cast<int>(dialog->GetNumberOfCopies()), dialog->IsTotalLength(),
+                          dialog->IsGroupEachSolid(), dialog->IsRadial());
     Refresh();
 }
 

@@ -18,24 +18,41 @@ using namespace Velmo;
 
 namespace {
 
-ActionRows EditingRows()
-{
+ActionRows EditingRows() {
     return {
         {TrNoop("Undo"), TrNoop("Undo the last action"), kEditUndo, ":/Images/Toolbars/button_undo@2x.png"},
-        {TrNoop("Redo"), TrNoop("Redo the previously undone action"), kEditRedo, ":/Images/Toolbars/button_redo@2x.png"},
+        {TrNoop("Redo"), TrNoop("Redo the previously undone action"), kEditRedo,
+         ":/Images/Toolbars/button_redo@2x.png"},
         {},
-        {TrNoop("Cut"), TrNoop("Cut the selection"), kEditCut, ":/Images/ContextMenu/button_context_cut_clipboard@2x.png", {}, Selection::HasSelections},
-        {TrNoop("Copy"), TrNoop("Copy the selection"), kEditCopy, ":/Images/ContextMenu/button_context_copy@2x.png", {}, Selection::HasSelections},
-        {TrNoop("Paste"), TrNoop("Paste from clipboard"), kEditPaste, ":/Images/ContextMenu/button_context_paste@2x.png"},
-        {TrNoop("Paste In Place"), TrNoop("Paste in place from clipboard"), kEditPasteInPlace, ":/Images/ContextMenu/button_context_paste_in_place@2x.png"},
-        {TrNoop("Delete"), TrNoop("Delete the selection"), kEditDelete, ":/Images/ContextMenu/button_context_delete@2x.png", {}, Selection::HasSelections},
-        {TrNoop("Select All"), TrNoop("Select all"), kEditSelectAll, ":/Images/ContextMenu/button_context_select_all@2x.png"},
+        {TrNoop("Cut"),
+         TrNoop("Cut the selection"),
+         kEditCut,
+         ":/Images/ContextMenu/button_context_cut_clipboard@2x.png",
+         {},
+         Selection::HasSelections},
+        {TrNoop("Copy"),
+         TrNoop("Copy the selection"),
+         kEditCopy,
+         ":/Images/ContextMenu/button_context_copy@2x.png",
+         {},
+         Selection::HasSelections},
+        {TrNoop("Paste"), TrNoop("Paste from clipboard"), kEditPaste,
+         ":/Images/ContextMenu/button_context_paste@2x.png"},
+        {TrNoop("Paste In Place"), TrNoop("Paste in place from clipboard"), kEditPasteInPlace,
+         ":/Images/ContextMenu/button_context_paste_in_place@2x.png"},
+        {TrNoop("Delete"),
+         TrNoop("Delete the selection"),
+         kEditDelete,
+         ":/Images/ContextMenu/button_context_delete@2x.png",
+         {},
+         Selection::HasSelections},
+        {TrNoop("Select All"), TrNoop("Select all"), kEditSelectAll,
+         ":/Images/ContextMenu/button_context_select_all@2x.png"},
         {},
     };
 }
 
-ActionRows OptionRows()
-{
+ActionRows OptionRows() {
     return {
         {TrNoop("Touch Mode"), TrNoop("Touch enabled?"), UICommand::kTouchMode, "", GetTouchEnabled},
         {TrNoop("Preferences..."), TrNoop("Display program Preferences"), UICommand::kPreferences},
@@ -44,8 +61,7 @@ ActionRows OptionRows()
 
 } // namespace
 
-EditMenu::EditMenu(IVelmoWidget* widget) : QMenu(Tr("E&dit"), dynamic_cast<QWidget*>(widget))
-{
+EditMenu::EditMenu(IVelmoWidget* widget) : QMenu(Tr("E&dit"), dynamic_cast<QWidget*>(widget)) {
     if (!widget)
         throw std::runtime_error("Can't add an edit menu to a null widget.");
 

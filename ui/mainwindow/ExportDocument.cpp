@@ -29,8 +29,8 @@ bool WriteViewImage(const QImage& image, const std::string& path) {
         UI::ShowError(Tr("The view cannot be rendered at this size."));
         return false;
     }
-    const FileSystem::WriteResult written =
-        FileSystem::ReplaceFileSafely(path, [&](const std::string& target) { return image.save(QString::fromStdString(target)); });
+    const FileSystem::WriteResult written = FileSystem::ReplaceFileSafely(
+        path, [&](const std::string& target) { return image.save(QString::fromStdString(target)); });
     if (!written)
         UI::ShowError(Tr("The image could not be saved.") + "\n" + written.error);
     return static_cast<bool>(written);
@@ -39,8 +39,9 @@ bool WriteViewImage(const QImage& image, const std::string& path) {
 } // namespace
 
 void QtMainWindow::ExportModel(const Files::FileOptions& options, SaveOptions scope, const std::string& caption) {
-    const QString chosen = Utils::GetSaveFileName(this, caption.empty() ? Tr("Specify file to save to...") : I18nString(caption),
-                                                  GetDefaultSaveFilePath(), QString::fromStdString(options.description));
+    const QString chosen =
+        Utils::GetSaveFileName(this, caption.empty() ? Tr("Specify file to save to...") : I18nString(caption),
+                               GetDefaultSaveFilePath(), QString::fromStdString(options.description));
     if (chosen.isEmpty())
         return;
 
@@ -58,7 +59,8 @@ void QtMainWindow::ExportModel(const Files::FileOptions& options, SaveOptions sc
 
 void QtMainWindow::ExportImageAdvanced(int width, int height) {
     const std::string filter = JoinFileFilters(GetDialogFileTypes(Files::Action::Save, Files::ContentType::Image));
-    const QString path = Utils::GetSaveFileName(this, Tr("Specify file to save to..."), GetDefaultSaveFilePath(), QString::fromStdString(filter));
+    const QString path = Utils::GetSaveFileName(this, Tr("Specify file to save to..."), GetDefaultSaveFilePath(),
+                                                QString::fromStdString(filter));
     if (path.isEmpty())
         return;
 

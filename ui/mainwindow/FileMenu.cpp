@@ -32,19 +32,31 @@ struct Submenu {
 std::vector<Submenu> Submenus() {
     using namespace UICommand;
     return {
-        {TrNoop("Open Sketch"), "", false,
+        {TrNoop("Open Sketch"),
+         "",
+         false,
          {{TrNoop("from Quorva Docs..."), TrNoop("Open a 3d model from Quorva Docs"), kFileOpenFromDocs, kCloudIcon},
           {TrNoop("Locally..."), TrNoop("Open a 3d model locally"), kFileOpenLocally}}},
-        {TrNoop("Save Sketch"), "", false,
+        {TrNoop("Save Sketch"),
+         "",
+         false,
          {{TrNoop("to Quorva Docs..."), TrNoop("Save the model to Quorva Docs"), kFileSaveToDocs, kCloudIcon},
           {TrNoop("Locally..."), TrNoop("Save the model to the current filename"), kFileSaveLocally}}},
-        {TrNoop("Save Sketch As"), "", false,
-         {{TrNoop("to Quorva Docs..."), TrNoop("Save the model to Quorva Docs with a new filename"), kFileSaveAsToDocs, kCloudIcon},
+        {TrNoop("Save Sketch As"),
+         "",
+         false,
+         {{TrNoop("to Quorva Docs..."), TrNoop("Save the model to Quorva Docs with a new filename"), kFileSaveAsToDocs,
+           kCloudIcon},
           {TrNoop("Locally..."), TrNoop("Save the model to a new filename"), kFileSaveAsLocally}}},
-        {TrNoop("Import"), ":/Images/Toolbars/button_import@2x.png", true,
-         {{TrNoop("from Quorva Docs..."), TrNoop("Import a 3D model file from Quorva Docs into the sketch"), kFileImportFromDocs, kCloudIcon},
+        {TrNoop("Import"),
+         ":/Images/Toolbars/button_import@2x.png",
+         true,
+         {{TrNoop("from Quorva Docs..."), TrNoop("Import a 3D model file from Quorva Docs into the sketch"),
+           kFileImportFromDocs, kCloudIcon},
           {TrNoop("Locally..."), TrNoop("Import a local 3D model or image into the sketch"), kFileImportLocally}}},
-        {TrNoop("Export"), ":/Images/Toolbars/button_sendto@2x.png", false,
+        {TrNoop("Export"),
+         ":/Images/Toolbars/button_sendto@2x.png",
+         false,
          {{TrNoop("to Quorva Docs..."), TrNoop("Export to Quorva Docs"), kFileExportToDocs, kCloudIcon},
           {TrNoop("Locally..."), TrNoop("Export locally"), kFileExportLocally}}},
     };
@@ -65,7 +77,8 @@ FileMenu::FileMenu(IVelmoWidget* widget) : QMenu(Tr("&File"), dynamic_cast<QWidg
 }
 
 void FileMenu::AddDocumentEntries() {
-    fileActions = {AddActions(this, {{TrNoop("New Sketch"), TrNoop("Start a new model (clear all history))"), kFileNew}}).front()};
+    fileActions = {
+        AddActions(this, {{TrNoop("New Sketch"), TrNoop("Start a new model (clear all history))"), kFileNew}}).front()};
     for (const Submenu& submenu : Submenus()) {
         auto* menu = new QMenu(Tr(submenu.title), parentWidget());
         menu->setIcon(QIcon(submenu.icon));
@@ -76,7 +89,9 @@ void FileMenu::AddDocumentEntries() {
         }
         exportMenu = menu;
     }
-    AddActions(this, {{}, {TrNoop("View my files in Quorva Docs..."), TrNoop("View my files in Quorva Docs"), UICommand::kFileViewFilesOnDocs, kCloudIcon}});
+    AddActions(this, {{},
+                      {TrNoop("View my files in Quorva Docs..."), TrNoop("View my files in Quorva Docs"),
+                       UICommand::kFileViewFilesOnDocs, kCloudIcon}});
 }
 
 void FileMenu::AddRecentFileEntries() {

@@ -121,8 +121,10 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
 void QtMainWindow::keyPressEvent(QKeyEvent* event) {
     // What a panel had no use for ends up here, so that Ctrl+S saves wherever the focus is. Plain keys stay the
     // panel's: Delete in a list must never reach the model.
-    const bool isCommandKey = event->modifiers().testFlag(Qt::ControlModifier) || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
-    if (view->hasFocus() || !isCommandKey || !ShortcutSettings::HandleKey({Utils::ToVirtualKey(*event), Utils::ToKeyboardModifier(event->modifiers())}))
+    const bool isCommandKey =
+        event->modifiers().testFlag(Qt::ControlModifier) || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
+    if (view->hasFocus() || !isCommandKey ||
+        !ShortcutSettings::HandleKey({Utils::ToVirtualKey(*event), Utils::ToKeyboardModifier(event->modifiers())}))
         QMainWindow::keyPressEvent(event);
 }
 

@@ -42,7 +42,8 @@ constexpr float kPieOuterRadius = 160;
 void ShowPieMenu(QtMainWindow& window, const ContextMenuEntries& entries) {
     kShowTooltip.Broadcast({});
     const float scale = window.logicalDpiX() / kStandardDpi;
-    auto* menu = new VelmoPieMenu(&window, static_cast<unsigned>(scale * kPieInnerRadius), static_cast<unsigned>(scale * kPieOuterRadius));
+    auto* menu = new VelmoPieMenu(&window, static_cast<unsigned>(scale * kPieInnerRadius),
+                                  static_cast<unsigned>(scale * kPieOuterRadius));
     for (ContextMenuAction entry : std::views::reverse(entries))
         menu->insertItem(window.GetContextAction(static_cast<int>(entry)));
     menu->popup(QCursor::pos());
@@ -64,14 +65,17 @@ void ShowDimensionEditor(QtMainWindow& window, OverlayState& overlays, const Dim
                              Argument<bool>(arguments, kShowDimensionEditorTabKeyArg));
     const auto position = Argument<Gryph::Point2d>(arguments, kShowDimensionEditorScreenPosArg);
     const QWidget* view = window.GetView();
-    dialog.move(view->mapToGlobal(QPoint(static_cast<int>(position.x * view->width()), static_cast<int>(position.y * view->height()))));
+    dialog.move(view->mapToGlobal(
+        QPoint(static_cast<int>(position.x * view->width()), static_cast<int>(position.y * view->height()))));
     dialog.exec();
 }
 
 void ShowProjectionType(WindowControls& controls) {
     const bool ortho = Cameras::GetProjectionType() == ProjectionType::Orthographic;
-    controls.orthographic->setIcon(QIcon(ortho ? ":/Images/Navigation/button_view_ortho_selected@2x.png" : ":/Images/Navigation/button_view_ortho@2x.png"));
-    controls.perspective->setIcon(QIcon(ortho ? ":/Images/Navigation/button_view_persp@2x.png" : ":/Images/Navigation/button_view_persp_selected@2x.png"));
+    controls.orthographic->setIcon(QIcon(ortho ? ":/Images/Navigation/button_view_ortho_selected@2x.png"
+                                               : ":/Images/Navigation/button_view_ortho@2x.png"));
+    controls.perspective->setIcon(QIcon(ortho ? ":/Images/Navigation/button_view_persp@2x.png"
+                                              : ":/Images/Navigation/button_view_persp_selected@2x.png"));
 }
 
 void MentionToolOptions() {
@@ -102,15 +106,18 @@ void QtMainWindow::SubscribeToMessages() {
     });
 
     // Undo
-    On(kUndoRedoAvailabilityChanged, [this](const std::pair<bool, bool>& available) { UpdateUndoRedoActions(available); });
+    On(kUndoRedoAvailabilityChanged,
+       [this](const std::pair<bool, bool>& available) { UpdateUndoRedoActions(available); });
     On(kTestRunning, [this] {
         if (!Testing::IsRunning())
             UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});
     });
 
     // Tools
-    On(kShowContextMenu, [this](const std::pair<ContextMenuEntries, Gryph::Point2d>& request) { ShowPieMenu(*this, request.first); });
-    On(kShowDimensionEditor, [this](const DimensionEditorArguments& arguments) { ShowDimensionEditor(*this, *overlays, arguments); });
+    On(kShowContextMenu,
+       [this](const std::pair<ContextMenuEntries, Gryph::Point2d>& request) { ShowPieMenu(*this, request.first); });
+    On(kShowDimensionEditor,
+       [this](const DimensionEditorArguments& arguments) { ShowDimensionEditor(*this, *overlays, arguments); });
     On(kArrayToolRequest, [this] { Array(); });
     On(kToolGotFocus, MentionToolOptions);
     On(kInContextEditing, [this](const Gryph::GroupInstancePath& path) { ShowEditInContextTip(path.IsValid()); });

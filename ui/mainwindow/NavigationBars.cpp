@@ -17,8 +17,7 @@ constexpr double kLargeButtonScale = 1.5;
 constexpr int kNormalFloatingButtonSize = 45;
 constexpr int kBarMargin = 4;
 
-QToolButton* CreateBarButton(QWidget* parent)
-{
+QToolButton* CreateBarButton(QWidget* parent) {
     const QSize size(FloatingButtonSize(), FloatingButtonSize());
     auto* button = new QToolButton(parent);
     button->setObjectName("FloatingNavBarButton");
@@ -30,18 +29,16 @@ QToolButton* CreateBarButton(QWidget* parent)
 
 } // namespace
 
-int ToolbarIconSize()
-{
-    return static_cast<int>(std::lround(DefaultToolbarIconHeight * (GetWindowSettings().largeButtons ? kLargeButtonScale : 1.0)));
+int ToolbarIconSize() {
+    return static_cast<int>(
+        std::lround(DefaultToolbarIconHeight * (GetWindowSettings().largeButtons ? kLargeButtonScale : 1.0)));
 }
 
-int FloatingButtonSize()
-{
+int FloatingButtonSize() {
     return GetWindowSettings().largeButtons ? ToolbarIconSize() : kNormalFloatingButtonSize;
 }
 
-QWidget* CreateFloatingNavBar(QWidget* parent, const std::vector<QAction*>& actions)
-{
+QWidget* CreateFloatingNavBar(QWidget* parent, const std::vector<QAction*>& actions) {
     auto* bar = new QWidget(parent);
     bar->setObjectName("FloatingNavBar");
     auto* layout = new QVBoxLayout(bar);
@@ -55,8 +52,7 @@ QWidget* CreateFloatingNavBar(QWidget* parent, const std::vector<QAction*>& acti
     return bar;
 }
 
-QToolButton* CreateViewTypesMenu(QWidget* parent, const std::vector<QVelmoAction*>& projectionActions)
-{
+QToolButton* CreateViewTypesMenu(QWidget* parent, const std::vector<QVelmoAction*>& projectionActions) {
     QToolButton* button = CreateBarButton(parent);
     auto* menu = new QMenu(Tr("&View Types"), button);
     menu->setObjectName("ViewTypeMenu");
@@ -68,8 +64,7 @@ QToolButton* CreateViewTypesMenu(QWidget* parent, const std::vector<QVelmoAction
     return button;
 }
 
-void ShowViewDirection(QToolButton* button, Velmo::View::ViewDirection direction)
-{
+void ShowViewDirection(QToolButton* button, Velmo::View::ViewDirection direction) {
     for (const auto& [viewDirection, row] : GetViewProjectionInfo()) {
         // The camera changes on every frame of a drag, and an icon is read from its file when set.
         if (viewDirection != direction || button->text() == QTr(row.text))

@@ -46,8 +46,9 @@ public:
     }
 };
 
-bool RunConfirmationDialog(QWidget* parent, const std::string& title, const std::string& text, const std::string& accept,
-                           const std::string& reject, const std::string& iconPath, bool warning) {
+bool RunConfirmationDialog(QWidget* parent, const std::string& title, const std::string& text,
+                           const std::string& accept, const std::string& reject, const std::string& iconPath,
+                           bool warning) {
     if (g_quietMode)
         return true;
     CoreMessageBox box(parent, "ConfirmationDialog", title, text);
@@ -61,10 +62,12 @@ bool RunConfirmationDialog(QWidget* parent, const std::string& title, const std:
     return box.clickedButton() == acceptButton;
 }
 
-void RunMessageDialog(QWidget* parent, const std::string& title, const std::string& text, NotificationType type, const std::string& button) {
+void RunMessageDialog(QWidget* parent, const std::string& title, const std::string& text, NotificationType type,
+                      const std::string& button) {
     CoreMessageBox box(parent, "MessageDialog", title, text);
     box.AddButton(button, QMessageBox::AcceptRole);
-    box.setIconPixmap(QPixmap(type == NotificationType::Warning ? ":/Images/MessageDialog/warning.png" : ":/Images/MessageDialog/information.png"));
+    box.setIconPixmap(QPixmap(type == NotificationType::Warning ? ":/Images/MessageDialog/warning.png"
+                                                                : ":/Images/MessageDialog/information.png"));
     box.exec();
 }
 
@@ -73,27 +76,31 @@ void RunMessageDialog(QWidget* parent, const std::string& title, const std::stri
 void QtMainWindow::InstallNativeCallbacks() {
     UI::SetNativeShowNotification(std::bind_front(&QtMainWindow::NativeShowNotification, this));
     UI::SetNativeCloseNotification(std::bind_front(&QtMainWindow::TriggerCloseNotification, this));
-    UI::SetNativeShowConfirmationDialog([this](std::uint64_t, const auto&... values) { return RunConfirmationDialog(this, values...); });
+    UI::SetNativeShowConfirmationDialog(
+        [this](std::uint64_t, const auto&... values) { return RunConfirmationDialog(this, values...); });
     UI::SetNativeShowMessageDialog([this](std::uint64_t, const auto&... values) { RunMessageDialog(this, values...); });
     UI::SetNativeShowSelectionToolbar(std::bind_front(&QtMainWindow::ShowFinishOperationTip, this));
     UI::SetNativeHideSelectionToolbar(std::bind_front(&QtMainWindow::HideSelectionToolbar, this));
     UI::SetNativeEnableSelectionToolbarButtons(std::bind_front(&QtMainWindow::EnableSelectionToolbarButtons, this));
 }
 
-NotificationHandle QtMainWindow::NativeShowNotification(const std::string& text, NotificationType type, int milliseconds, UI::LinkCallback onLink) {
+NotificationHandle QtMainWindow::NativeShowNotification(const std::string& text, NotificationType type,
+                                                        int milliseconds, UI::LinkCallback onLink) {
     static std::atomic<std::uint64_t> nextId = 1;
     auto handle = std::make_shared<NotificationHandleType>(NotificationHandleType{nextId++});
     emit SignalShowMTNotification(text, type, milliseconds, std::move(onLink), handle);
     return handle;
 }
 
-void QtMainWindow::ShowNotification(const std::string& text, NotificationType type, int milliseconds, UI::LinkCallback onLink, NotificationHandle handle) {
+void QtMainWindow::ShowNotification(const std::string& text, NotificationType type, int milliseconds,
+                                    UI::LinkCallback onLink, NotificationHandle handle) {
     if (type != NotificationType::Silent)
         ShowNotificationOnParent(text, type, milliseconds, nullptr, std::move(onLink), std::move(handle));
 }
 
-NotificationHandle QtMainWindow::ShowNotificationOnParent(const std::string& text, NotificationType type, int milliseconds, QWidget* parent,
-                                                          UI::LinkCallback onLink, NotificationHandle handle) {
+NotificationHandle QtMainWindow::ShowNotificationOnParent(const std::string& text, NotificationType type,
+                                                          int milliseconds, QWidget* parent, UI::LinkCallback onLink,
+                                                          NotificationHandle handle) {
     if (milliseconds == 0)
         milliseconds = UI::kDefaultNotificationTime;
     if (!onLink)
@@ -103,14 +110,16 @@ NotificationHandle QtMainWindow::ShowNotificationOnParent(const std::string& tex
         if (closed)
             notifications->balloons.erase(closed->id);
     };
-    const QPointer<QWidget> balloon = CreateNotificationBalloon(central, type, BalloonTitle(type), text, milliseconds, parent, std::move(onLink), handle, forget);
+    const QPointer<QWidget> balloon = CreateNotificationBalloon(central, type, BalloonTitle(type), text, milliseconds,
+                                                                parent, std::move(onLink), handle, forget);
     if (handle)
         notifications->balloons[handle->id] = balloon;
     return handle;
 }
 
-QPointer<QWidget> QtMainWindow::CreateNotificationBalloon(QWidget* owner, NotificationType type, const QString& title, const std::string& text,
-                                                          int milliseconds, QWidget* parent, UI::LinkCallback onLink, NotificationHandle handle,
+QPointer<QWidget> QtMainWindow::CreateNotificationBalloon(QWidget* owner, NotificationType type, const QString& title,
+                                                          const std::string& text, int milliseconds, QWidget* parent,
+                                                          UI::LinkCallback onLink, NotificationHandle handle,
                                                           std::function<void(NotificationHandle)> onClosed) {
     QtBalloonTip::LinkHandler linkHandler;
     if (onLink)
@@ -121,8 +130,9 @@ QPointer<QWidget> QtMainWindow::CreateNotificationBalloon(QWidget* owner, Notifi
     };
 
     QWidget* host = parent ? parent : owner;
-    QWidget* balloon = QtBalloonTip::create(host, static_cast<QtBalloonTip::Kind>(type), title, QString::fromStdString(text).replace('\n', "<br>"),
-                                            milliseconds, linkHandler, closedHandler);
+    QWidget* balloon = QtBalloonTip::create(host, static_cast<QtBalloonTip::Kind>(type), title,
+                                            QString::fromStdString(text).replace('\n', "<br>"), milliseconds,
+                                            linkHandler, closedHandler);
     balloon->move((host->width() - balloon->width()) / 2, kBalloonTop);
     return balloon;
 }

@@ -42,8 +42,9 @@ void LogFileEvent(FileEvent event, const std::string& path) {
 std::string AskForFile(QWidget* parent, const QString& caption, const Files::FileOptionsList& types) {
     WindowSettings& settings = GetWindowSettings();
     QString filter = settings.fileTypeFilter;
-    const QString path = QFileDialog::getOpenFileName(parent, caption, settings.modelPath,
-                                                      QString::fromStdString(QtMainWindow::BuildFileDialogFilter(types)), &filter);
+    const QString path =
+        QFileDialog::getOpenFileName(parent, caption, settings.modelPath,
+                                     QString::fromStdString(QtMainWindow::BuildFileDialogFilter(types)), &filter);
     if (!path.isEmpty())
         settings.fileTypeFilter = filter;
     return path.toStdString();
@@ -62,7 +63,8 @@ void AutoSaveAsUntitled() {
 /// The core reports a file that is no picture.
 void ImportPicture(const std::string& path) {
     const QSize size = QImageReader(QString::fromStdString(path)).size();
-    ImageManager::ImportImage(Model::GetHistoryID(), path, size.width() * kFeetPerImagePixel, size.height() * kFeetPerImagePixel, true);
+    ImageManager::ImportImage(Model::GetHistoryID(), path, size.width() * kFeetPerImagePixel,
+                              size.height() * kFeetPerImagePixel, true);
 }
 
 } // namespace
@@ -76,7 +78,8 @@ void QtMainWindow::OpenLocallyWithDialog() {
     if (!operation)
         return;
     AutoSave::Cleanup(true);
-    const std::string path = AskForFile(this, Tr("Select file to load from"), GetDialogFileTypes(Files::Action::Open, Files::ContentType::Model));
+    const std::string path = AskForFile(this, Tr("Select file to load from"),
+                                        GetDialogFileTypes(Files::Action::Open, Files::ContentType::Model));
     if (!path.empty())
         Open(path);
 }
@@ -120,10 +123,12 @@ void QtMainWindow::OfferAutoSaveBackup(const std::string& path) {
     const std::string backup = IsNativeFile(path) ? AutoSave::GetExistingBackupFile(path) : "";
     if (backup.empty())
         return;
-    const std::string text = Tr("This file has an AutoSave backup available. <a style=\"color:#FFFFFF\" href=\"velmo://") +
-                             QUrl::toPercentEncoding(QString::fromStdString(backup), "/").toStdString() + Tr("\">Open it</a>?");
-    UI::ShowNotification(text, NotificationType::Information, UI::kDefaultNotificationTime,
-                         [this, backup](const std::string&, const NotificationHandle& handle) { OnOpenAutoSaveBackup(backup, handle); });
+    const std::string text =
+        Tr("This file has an AutoSave backup available. <a style=\"color:#FFFFFF\" href=\"velmo://") +
+        QUrl::toPercentEncoding(QString::fromStdString(backup), "/").toStdString() + Tr("\">Open it</a>?");
+    UI::ShowNotification(
+        text, NotificationType::Information, UI::kDefaultNotificationTime,
+        [this, backup](const std::string&, const NotificationHandle& handle) { OnOpenAutoSaveBackup(backup, handle); });
 }
 
 void QtMainWindow::OnOpenAutoSaveBackup(const std::string& backupPath, NotificationHandle handle) {
@@ -157,7 +162,8 @@ void QtMainWindow::ImportLocally() {
 
 void QtMainWindow::RemoveCloudRecentFiles() {
     QList<RecentFile> files = ReadRecentFiles();
-    files.erase(std::remove_if(files.begin(), files.end(), [](const RecentFile& file) { return !file.isLocal; }), files.end());
+    files.erase(std::remove_if(files.begin(), files.end(), [](const RecentFile& file) { return !file.isLocal; }),
+                files.end());
     WriteRecentFiles(files);
     controls->fileMenu->UpdateRecentFileActions();
 }
@@ -172,7 +178,8 @@ void QtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
 void QtMainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     const bool isOwnMove = event->source() == this && event->possibleActions().testFlag(Qt::MoveAction);
-    if (isOwnMove || event->proposedAction() != Qt::CopyAction || urls.isEmpty() || !document->dragButtons.testFlag(Qt::LeftButton))
+    if (isOwnMove || event->proposedAction() != Qt::CopyAction || urls.isEmpty() ||
+        !document->dragButtons.testFlag(Qt::LeftButton))
         return;
 
     if (document->dragModifiers.testFlag(Qt::ControlModifier)) {
@@ -186,5 +193,7 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     // The drag holds the pointer until the drop is over, so the question has to wait for that.
     event->acceptProposedAction();
     const I18nString path = urls.first().toLocalFile();
-    QMetaObject::invokeMethod(this, [this, path] { ConfirmDiscardChanges(Tr("Confirm and discard"), [this, path] { Open(path); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { ConfirmDiscardChanges(Tr("Confirm and discard"), [this, path] { Open(path); }); },
+        Qt::QueuedConnection);
 }

@@ -24,8 +24,7 @@ using namespace Velmo;
 
 namespace {
 
-QString ToolIconPath(ToolType tool)
-{
+QString ToolIconPath(ToolType tool) {
     static const std::map<ToolType, const char*> icons = {
         {ToolType::Group, ":/Images/Toolbars/button_group_create@2x.png"},
         {ToolType::Ungroup, ":/Images/Toolbars/button_ungroup@2x.png"},
@@ -46,8 +45,7 @@ QString ToolIconPath(ToolType tool)
 }
 
 /// An action that presses the keys for the user, so that the tool sees no difference.
-QAction* KeyAction(QWidget* parent, const QString& text, const QString& icon, std::vector<int> keys)
-{
+QAction* KeyAction(QWidget* parent, const QString& text, const QString& icon, std::vector<int> keys) {
     auto* action = new QAction(QIcon(icon), text, parent);
     QObject::connect(action, &QAction::triggered, action, [keys = std::move(keys)] {
         for (int key : keys) {
@@ -60,11 +58,11 @@ QAction* KeyAction(QWidget* parent, const QString& text, const QString& icon, st
 
 } // namespace
 
-void QtMainWindow::CreateNavigationBars()
-{
+void QtMainWindow::CreateNavigationBars() {
     const auto action = [this](const std::string& command) { return controls->Action(command); };
     QWidget* views = CreateFloatingNavBar(central, {action(kView3DHomeView), action(kToolsFirstPersonCamera)});
-    QToolButton* viewTypes = controls->viewTypeButtons.emplace_back(CreateViewTypesMenu(views, controls->viewProjectionActions));
+    QToolButton* viewTypes =
+        controls->viewTypeButtons.emplace_back(CreateViewTypesMenu(views, controls->viewProjectionActions));
     static_cast<QBoxLayout*>(views->layout())->insertWidget(0, viewTypes);
 
     overlays->navigationBars = {
@@ -78,44 +76,41 @@ void QtMainWindow::CreateNavigationBars()
     central->SetNavigationBars(overlays->navigationBars);
 }
 
-void QtMainWindow::ShowFloatingToolbarGeometry()
-{
+void QtMainWindow::ShowFloatingToolbarGeometry() {
     controls->advancedPopup->show();
 }
 
-void QtMainWindow::ShowFloatingToolbarGroup()
-{
+void QtMainWindow::ShowFloatingToolbarGroup() {
     controls->groupPopup->show();
 }
 
-void QtMainWindow::Refresh()
-{
+void QtMainWindow::Refresh() {
     view->update();
     central->UpdateOverlayPositions();
 }
 
 void QtMainWindow::ShowFinishOperationTip(int toolId, bool backEnabled, bool nextEnabled, bool confirmEnabled,
-                                          const std::string& text, bool showBack, bool showNext, bool showConfirm)
-{
+                                          const std::string& text, bool showBack, bool showNext, bool showConfirm) {
     HideSelectionToolbar();
     if (!overlays->confirm) {
-        overlays->confirm = KeyAction(this, Tr("Confirm"), ":/Images/Toolbars/button_confirm@2x.png", {VirtualKey::Return});
+        overlays->confirm =
+            KeyAction(this, Tr("Confirm"), ":/Images/Toolbars/button_confirm@2x.png", {VirtualKey::Return});
         // The first Escape drops the operation under way and the second ends the tool.
-        overlays->cancel = KeyAction(this, Tr("Cancel"), ":/Images/Toolbars/button_cancel@2x.png", {VirtualKey::Escape, VirtualKey::Escape});
+        overlays->cancel = KeyAction(this, Tr("Cancel"), ":/Images/Toolbars/button_cancel@2x.png",
+                                     {VirtualKey::Escape, VirtualKey::Escape});
         overlays->next = KeyAction(this, Tr("Next"), ":/Images/Toolbars/button_next@2x.png", {'N'});
         overlays->back = KeyAction(this, Tr("Back"), ":/Images/Toolbars/button_back@2x.png", {'B'});
     }
     EnableSelectionToolbarButtons(backEnabled, nextEnabled, confirmEnabled);
 
-    overlays->finishOperationTip = new QtFinishOperationTip(
-        central, ToolIconPath(static_cast<ToolType>(toolId)), QString::fromStdString(text),
-        showConfirm ? overlays->confirm : nullptr, overlays->cancel, showNext ? overlays->next : nullptr,
-        showBack ? overlays->back : nullptr);
+    overlays->finishOperationTip =
+        new QtFinishOperationTip(central, ToolIconPath(static_cast<ToolType>(toolId)), QString::fromStdString(text),
+                                 showConfirm ? overlays->confirm : nullptr, overlays->cancel,
+                                 showNext ? overlays->next : nullptr, showBack ? overlays->back : nullptr);
     central->PositionTip(overlays->finishOperationTip);
 }
 
-void QtMainWindow::HideSelectionToolbar()
-{
+void QtMainWindow::HideSelectionToolbar() {
     // The tip may be in the middle of handling the click that led here.
     if (QWidget* tip = std::exchange(overlays->finishOperationTip, nullptr)) {
         tip->hide();
@@ -124,8 +119,7 @@ void QtMainWindow::HideSelectionToolbar()
     }
 }
 
-void QtMainWindow::EnableSelectionToolbarButtons(bool back, bool next, bool confirm)
-{
+void QtMainWindow::EnableSelectionToolbarButtons(bool back, bool next, bool confirm) {
     if (!overlays->confirm)
         return;
     overlays->back->setEnabled(back);
@@ -133,13 +127,14 @@ void QtMainWindow::EnableSelectionToolbarButtons(bool back, bool next, bool conf
     overlays->confirm->setEnabled(confirm);
 }
 
-void QtMainWindow::ShowEditInContextTip(bool inContext)
-{
+void QtMainWindow::ShowEditInContextTip(bool inContext) {
     QWidget*& tip = overlays->editInContextTip;
     if (inContext && !tip) {
-        QAction* exitToParent = MakeAction(this, {TrNoop("Exit to Parent Context"), TrNoop("Exit To Parent Group"), kGroupEditExitToParentContext, ":/Images/Scenes/button_scene_up@2x.png"});
-        tip = new QtEditInContextTip(central, GetContextAction(static_cast<int>(ContextMenuAction::FinishGroupEdit)), exitToParent,
-                                     controls->editMenu->undoAction, controls->editMenu->redoAction);
+        QAction* exitToParent =
+            MakeAction(this, {TrNoop("Exit to Parent Context"), TrNoop("Exit To Parent Group"),
+                              kGroupEditExitToParentContext, ":/Images/Scenes/button_scene_up@2x.png"});
+        tip = new QtEditInContextTip(central, GetContextAction(static_cast<int>(ContextMenuAction::FinishGroupEdit)),
+                                     exitToParent, controls->editMenu->undoAction, controls->editMenu->redoAction);
     }
     if (tip) {
         tip->setVisible(inContext);

@@ -10,12 +10,9 @@ QToolButtonContextMenu::QToolButtonContextMenu(QWidget* parent) : QToolButton(pa
 
 QToolButtonContextMenu::QToolButtonContextMenu(const std::string& path, QWidget* parent, bool isFile,
                                                bool useButtonMenu)
-    : QToolButton(parent), path(path), isFile(isFile), useButtonMenu(useButtonMenu)
-{
-}
+    : QToolButton(parent), path(path), isFile(isFile), useButtonMenu(useButtonMenu) {}
 
-void QToolButtonContextMenu::mousePressEvent(QMouseEvent* event)
-{
+void QToolButtonContextMenu::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton || Velmo::Utils::IsSamplesPath(QString::fromStdString(path))) {
         QToolButton::mousePressEvent(event);
         return;

@@ -10,8 +10,7 @@ const std::function<bool()> AlwaysFalse = [] { return false; };
 
 QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& statusTip, const QString& iconPath,
                            const std::string& commandName)
-    : QAction(parent)
-{
+    : QAction(parent) {
     if (!iconPath.isEmpty())
         setIcon(QIcon(iconPath));
     SetLabel(text);
@@ -30,8 +29,7 @@ QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& 
 QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& statusTip, const QString& iconPath,
                            const std::string& commandName, QMenu* menu, std::function<bool()> isChecked,
                            std::function<bool()> isEnabled)
-    : QVelmoAction(parent, text, statusTip, iconPath, commandName)
-{
+    : QVelmoAction(parent, text, statusTip, iconPath, commandName) {
     setCheckable(static_cast<bool>(isChecked));
     connect(menu, &QMenu::aboutToShow, this,
             [this, isChecked = std::move(isChecked), isEnabled = std::move(isEnabled)] {
@@ -41,14 +39,12 @@ QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& 
             });
 }
 
-void QVelmoAction::SetLabel(const QString& text)
-{
+void QVelmoAction::SetLabel(const QString& text) {
     label = text;
     UpdateTexts();
 }
 
-void QVelmoAction::UpdateTexts()
-{
+void QVelmoAction::UpdateTexts() {
     setText(label + '\t' + shortcutText);
     if (icon().isNull())
         return;

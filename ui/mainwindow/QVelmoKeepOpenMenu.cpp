@@ -2,8 +2,7 @@
 
 QVelmoKeepOpenMenu::QVelmoKeepOpenMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
 
-void QVelmoKeepOpenMenu::mouseReleaseEvent(QMouseEvent* event)
-{
+void QVelmoKeepOpenMenu::mouseReleaseEvent(QMouseEvent* event) {
     QAction* action = activeAction();
     if (!action || !action->isEnabled() || action->data().toString() != kKeepOpen) {
         QMenu::mouseReleaseEvent(event);

@@ -24,8 +24,9 @@ constexpr QSize kNormalSize(1280, 800);
 } // namespace
 
 QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
-    : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()), overlays(std::make_unique<OverlayState>()),
-      notifications(std::make_unique<NotificationState>()), document(std::make_unique<DocumentState>()) {
+    : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
+      overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
+      document(std::make_unique<DocumentState>()) {
     ReadSettings();
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
@@ -79,13 +80,15 @@ void QtMainWindow::ConnectQueuedSignals() {
     const auto queue = [this](auto signal, auto slot) { connect(this, signal, this, slot, Qt::QueuedConnection); };
     queue(&QtMainWindow::SignalShowMTNotification, &QtMainWindow::ShowNotification);
     queue(&QtMainWindow::SignalCloseNotification, &QtMainWindow::CloseNotification);
-    queue(&QtMainWindow::SignalShowConfirmationDialog, [](const auto& title, const auto& text, const auto& accept, const auto& reject,
-                                                          const auto& onAccept, const auto& onReject, const auto& icon) {
-        UI::ShowConfirmationDialog(title, text, accept, reject, onAccept, onReject, icon, false);
-    });
-    queue(&QtMainWindow::SignalShowMessageDialog, [](const auto& title, const auto& text, auto type, const auto& button, const auto& onClose) {
-        UI::ShowMessageDialog(title, text, type, button, onClose);
-    });
+    queue(&QtMainWindow::SignalShowConfirmationDialog,
+          [](const auto& title, const auto& text, const auto& accept, const auto& reject, const auto& onAccept,
+             const auto& onReject, const auto& icon) {
+              UI::ShowConfirmationDialog(title, text, accept, reject, onAccept, onReject, icon, false);
+          });
+    queue(&QtMainWindow::SignalShowMessageDialog,
+          [](const auto& title, const auto& text, auto type, const auto& button, const auto& onClose) {
+              UI::ShowMessageDialog(title, text, type, button, onClose);
+          });
     queue(&QtMainWindow::FinishedUploadProcessSignal, &QtMainWindow::FinishedUploadProcess);
     queue(&QtMainWindow::StartAutoSave, &QtMainWindow::AutoSave);
     queue(&QtMainWindow::LogSignal, &QtMainWindow::LogSlot);

@@ -12,10 +12,10 @@ constexpr const char* kRecentFilesKey = "recentFileList";
 // The stored fields, in their stored order.
 template <class Record>
 using Fields = std::initializer_list<std::string Record::*>;
-const Fields<FileInfo> kFileFields = {
-    &FileInfo::extension, &FileInfo::folderId,  &FileInfo::derivativeId, &FileInfo::id,
-    &FileInfo::storageId, &FileInfo::modifiedTime, &FileInfo::name,      &FileInfo::projectId,
-    &FileInfo::size,      &FileInfo::thumbnailUrl, &FileInfo::type,      &FileInfo::versionId};
+const Fields<FileInfo> kFileFields = {&FileInfo::extension,    &FileInfo::folderId,  &FileInfo::derivativeId,
+                                      &FileInfo::id,           &FileInfo::storageId, &FileInfo::modifiedTime,
+                                      &FileInfo::name,         &FileInfo::projectId, &FileInfo::size,
+                                      &FileInfo::thumbnailUrl, &FileInfo::type,      &FileInfo::versionId};
 const Fields<ProjectInfo> kProjectFields = {&ProjectInfo::id, &ProjectInfo::name, &ProjectInfo::rootFolderId};
 const Fields<HubInfo> kHubFields = {&HubInfo::id, &HubInfo::name, &HubInfo::type};
 
@@ -65,7 +65,8 @@ Q_CONSTRUCTOR_FUNCTION(RegisterRecentFileTypes)
 RecentFile::RecentFile(std::string localPath) : path(std::move(localPath)) {}
 
 RecentFile::RecentFile(const HubInfo& hub, const ProjectInfo& project, const FileInfo& file)
-    : isLocal(false), path(hub.name + "/" + project.name + "/" + file.name), fileInfo(file), hubInfo(hub), projectInfo(project) {}
+    : isLocal(false), path(hub.name + "/" + project.name + "/" + file.name), fileInfo(file), hubInfo(hub),
+      projectInfo(project) {}
 
 QDataStream& operator<<(QDataStream& stream, const RecentFile& file) {
     stream << file.isLocal;

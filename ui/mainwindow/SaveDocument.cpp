@@ -24,14 +24,15 @@ constexpr int kAutoSaveMessageTime = 4000;
 constexpr Statistics::UITrackingTypes kUploadFinishedEvent = 98;
 
 bool CanSaveInPlace(const DocumentState& document) {
-    return !document.isBackup && !document.isConverted && !document.file.IsCloudDocument() && document.file.IsWritable() &&
-           QFileInfo(document.file.GetFilePathQString()).isReadable();
+    return !document.isBackup && !document.isConverted && !document.file.IsCloudDocument() &&
+           document.file.IsWritable() && QFileInfo(document.file.GetFilePathQString()).isReadable();
 }
 
 /// Always the name of a native file, which the user has agreed to replace if it exists. Empty when cancelled.
 std::string AskForSketchFile(QWidget* parent, const QString& startPath) {
     const std::string filter = JoinFileFilters(GetDialogFileTypes(Files::Action::Save, Files::ContentType::Model));
-    return Utils::GetSaveFileName(parent, Tr("Specify file to save to..."), startPath, QString::fromStdString(filter)).toStdString();
+    return Utils::GetSaveFileName(parent, Tr("Specify file to save to..."), startPath, QString::fromStdString(filter))
+        .toStdString();
 }
 
 RecentFile CloudEntry(const CurrentFileState& file) {
@@ -66,9 +67,11 @@ void QtMainWindow::SaveAsImpl(bool copy) {
     const FileOperation operation(*document);
     if (!operation)
         return;
-    const QString start = document->file.IsPathEmpty() ? GetDefaultSaveFilePath() + ".vmd" : document->file.GetFilePathQString();
+    const QString start =
+        document->file.IsPathEmpty() ? GetDefaultSaveFilePath() + ".vmd" : document->file.GetFilePathQString();
     const std::string path = AskForSketchFile(this, start);
-    if (const Utils::WaitCursor waitCursor; path.empty() || !SaveFile(path, SaveOptions::All, CreateThumbnailPNG(), !copy))
+    if (const Utils::WaitCursor waitCursor;
+        path.empty() || !SaveFile(path, SaveOptions::All, CreateThumbnailPNG(), !copy))
         return;
 
     GetWindowSettings().modelPath = QString::fromStdString(path);
@@ -147,5 +150,9 @@ void QtMainWindow::UpdateWindowTitle() {
         name += '*';
 
     const Version& version = GetVersion();
-    setWindowTitle(QStringLiteral("Velmo %1.%2.%3 - ").arg(version.releaseMajor).arg(version.releaseMinor).arg(version.releasePatch) + name);
+    setWindowTitle(QStringLiteral("Velmo %1.%2.%3 - ")
+                       .arg(version.releaseMajor)
+                       .arg(version.releaseMinor)
+                       .arg(version.releasePatch) +
+                   name);
 }

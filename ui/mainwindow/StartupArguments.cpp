@@ -30,8 +30,9 @@ std::vector<ArgumentGroup> GroupArguments(const QStringList& arguments) {
 } // namespace
 
 StartupArguments ReadCommandLine(const QStringList& arguments) {
-    static const std::map<QChar, ImportFromArdelType> linkOptions = {
-        {'v', ImportFromArdelType::Context}, {'y', ImportFromArdelType::NewLink}, {'x', ImportFromArdelType::EditingLink}};
+    static const std::map<QChar, ImportFromArdelType> linkOptions = {{'v', ImportFromArdelType::Context},
+                                                                     {'y', ImportFromArdelType::NewLink},
+                                                                     {'x', ImportFromArdelType::EditingLink}};
 
     StartupArguments result;
     bool cameInPieces = false;

@@ -36,23 +36,21 @@ namespace {
 
 using Commands = std::vector<std::string>;
 
-Commands DrawCommands()
-{
-    return {kDrawPolyline, kDrawOffsetLine, kDrawArc, kDrawArcCenterRadius, kDrawSpline, kDrawRectangle, kDrawPolygon, kDrawCircle};
+Commands DrawCommands() {
+    return {kDrawPolyline, kDrawOffsetLine, kDrawArc,     kDrawArcCenterRadius,
+            kDrawSpline,   kDrawRectangle,  kDrawPolygon, kDrawCircle};
 }
 
-Commands SolidCommands()
-{
+Commands SolidCommands() {
     return {kPrimitiveCube, kPrimitiveDome, kPrimitivePyramid, kPrimitiveCylinder, kPrimitivePrism};
 }
 
-Commands AdvancedCommands()
-{
-    return {kToolsBoolJoin, kToolsBoolCut, kToolsSweep, kToolsCover, kToolsLoftEdges, kToolsOffsetBody, kToolsShellBodyOrFaces, kToolsBlendFaceOrEdges};
+Commands AdvancedCommands() {
+    return {kToolsBoolJoin,   kToolsBoolCut,          kToolsSweep,           kToolsCover, kToolsLoftEdges,
+            kToolsOffsetBody, kToolsShellBodyOrFaces, kToolsBlendFaceOrEdges};
 }
 
-Commands GroupCommands()
-{
+Commands GroupCommands() {
     return {kGroupGroup, kGroupEditInContext, kGroupMakeUnique, kGroupUnGroup, kGroupUnGroupAll, kGroupFlatten};
 }
 
@@ -61,12 +59,9 @@ Commands GroupCommands()
 class ToolbarBuilder {
 public:
     explicit ToolbarBuilder(QtMainWindow& window)
-        : window(window), controls(window.GetControls()), indicatorMenu(new QMenu(&window))
-    {
-    }
+        : window(window), controls(window.GetControls()), indicatorMenu(new QMenu(&window)) {}
 
-    void Build()
-    {
+    void Build() {
         CreateToolbarOnlyActions();
         controls.drawPopup = Popup(DrawCommands());
         controls.solidsPopup = Popup(SolidCommands());
@@ -78,14 +73,30 @@ public:
         const Row rows[] = {
             {ToolbarId::File, TrNoop("File Toolbar"), "FileToolBar", Qt::TopToolBarArea, {&Self::FileGroup}},
             {ToolbarId::Sketch, TrNoop("Sketch Toolbar"), "SketchToolBar", Qt::LeftToolBarArea, {&Self::SketchGroup}},
-            {ToolbarId::Geometry, TrNoop("Geometry Toolbar"), "ModellingToolBar", Qt::TopToolBarArea, {&Self::InspectGroup, &Self::CreateGroup}},
+            {ToolbarId::Geometry,
+             TrNoop("Geometry Toolbar"),
+             "ModellingToolBar",
+             Qt::TopToolBarArea,
+             {&Self::InspectGroup, &Self::CreateGroup}},
             {ToolbarId::Solids, TrNoop("Solids Toolbar"), "SolidToolBar", Qt::LeftToolBarArea, {&Self::SolidsGroup}},
             {ToolbarId::Design, TrNoop("Design Toolbar"), "DesignToolBar", Qt::TopToolBarArea, {&Self::DesignGroup}},
-            {ToolbarId::Settings, TrNoop("Settings Toolbar"), "SettingsToolBar", Qt::TopToolBarArea, {&Self::SettingsGroup}},
+            {ToolbarId::Settings,
+             TrNoop("Settings Toolbar"),
+             "SettingsToolBar",
+             Qt::TopToolBarArea,
+             {&Self::SettingsGroup}},
             {ToolbarId::View, TrNoop("View Toolbar"), "ViewToolBar", Qt::TopToolBarArea, {&Self::ViewGroup}},
-            {ToolbarId::Navigation, TrNoop("Navigation Toolbar"), "NavigationToolBar", Qt::TopToolBarArea, {&Self::NavigationGroup}},
-            {ToolbarId::Standard, TrNoop("Standard Toolbar"), "StandardToolBar", Qt::TopToolBarArea,
-             {&Self::FileGroup, &Self::InspectGroup, &Self::CreateGroup, &Self::DesignGroup, &Self::SettingsGroup, &Self::ArdelGroup}},
+            {ToolbarId::Navigation,
+             TrNoop("Navigation Toolbar"),
+             "NavigationToolBar",
+             Qt::TopToolBarArea,
+             {&Self::NavigationGroup}},
+            {ToolbarId::Standard,
+             TrNoop("Standard Toolbar"),
+             "StandardToolBar",
+             Qt::TopToolBarArea,
+             {&Self::FileGroup, &Self::InspectGroup, &Self::CreateGroup, &Self::DesignGroup, &Self::SettingsGroup,
+              &Self::ArdelGroup}},
         };
         for (const Row& row : rows)
             AddToolbar(row);
@@ -100,8 +111,7 @@ private:
         std::vector<void (ToolbarBuilder::*)()> groups; ///< Separators stand between them.
     };
 
-    void AddToolbar(const Row& row)
-    {
+    void AddToolbar(const Row& row) {
         toolbar = controls.toolbars[row.id] = new QToolBar(Tr(row.title), &window);
         toolbar->setObjectName(row.objectName);
         window.addToolBar(row.area, toolbar);
@@ -113,57 +123,64 @@ private:
         }
     }
 
-    void CreateToolbarOnlyActions()
-    {
-        controls.perspective = MakeAction(&window, {TrNoop("Perspective"), TrNoop("Set camera to perspective projection"), kCameraPerspective, ":/Images/Navigation/button_view_persp_selected@2x.png"});
-        controls.orthographic = MakeAction(&window, {TrNoop("Orthographic"), TrNoop("Set camera to orthographic projection"), kCameraOrthographic, ":/Images/Navigation/button_view_ortho@2x.png"});
-        location = MakeAction(&window, {TrNoop("Location"), TrNoop("Location"), kToolsLocation, ":/Images/Toolbars/button_location_pin@2x.png"});
+    void CreateToolbarOnlyActions() {
+        controls.perspective =
+            MakeAction(&window, {TrNoop("Perspective"), TrNoop("Set camera to perspective projection"),
+                                 kCameraPerspective, ":/Images/Navigation/button_view_persp_selected@2x.png"});
+        controls.orthographic =
+            MakeAction(&window, {TrNoop("Orthographic"), TrNoop("Set camera to orthographic projection"),
+                                 kCameraOrthographic, ":/Images/Navigation/button_view_ortho@2x.png"});
+        location = MakeAction(&window, {TrNoop("Location"), TrNoop("Location"), kToolsLocation,
+                                        ":/Images/Toolbars/button_location_pin@2x.png"});
 
-        controls.touchMode = MakeAction(&window, {TrNoop("Touch Mode"), TrNoop("Touch enabled?"), UICommand::kTouchMode, ":/Images/Toolbars/button_toggle_touch@2x.png"});
+        controls.touchMode = MakeAction(&window, {TrNoop("Touch Mode"), TrNoop("Touch enabled?"), UICommand::kTouchMode,
+                                                  ":/Images/Toolbars/button_toggle_touch@2x.png"});
         controls.touchMode->setCheckable(true);
 
-        const char* sendText = TrNoop("Saves the Velmo file and creates a linked instance of the model in Ardel, or updates the Ardel linked model if it already exists");
-        controls.sendToArdel = MakeAction(&window, {sendText, sendText, kSendToArdel, ":/Images/Toolbars/button_send_to_ardel@2x.png"});
+        const char* sendText = TrNoop(
+            "Saves the Velmo file and creates a linked instance of the model in Ardel, or updates the Ardel linked model if it already exists");
+        controls.sendToArdel =
+            MakeAction(&window, {sendText, sendText, kSendToArdel, ":/Images/Toolbars/button_send_to_ardel@2x.png"});
         controls.sendToArdel->setEnabled(false);
         controls.sendToArdel->setVisible(false);
 
         controls.account = new QAction(&window);
         controls.account->setMenu(indicatorMenu);
-        QObject::connect(controls.account, &QAction::triggered, &window, [] { QtMainWindow::ShowNotAvailable(Tr("Account")); });
+        QObject::connect(controls.account, &QAction::triggered, &window,
+                         [] { QtMainWindow::ShowNotAvailable(Tr("Account")); });
     }
 
-    void FileGroup()
-    {
-        controls.fileMenuButtons.push_back(MenuButton(Tr("Menu"), ":/Images/Toolbars/button_menu@2x.png", controls.fileMenu));
+    void FileGroup() {
+        controls.fileMenuButtons.push_back(
+            MenuButton(Tr("Menu"), ":/Images/Toolbars/button_menu@2x.png", controls.fileMenu));
         toolbar->addActions({controls.editMenu->undoAction, controls.editMenu->redoAction});
     }
 
-    void InspectGroup()
-    {
+    void InspectGroup() {
         MenuButton(Tr("Select + Filter"), ":/Images/Navigation/button_view_arrow@2x.png", controls.selectMenu);
         MenuButton(Tr("Measure"), ":/Images/Toolbars/button_measure_linear@2x.png", controls.measureMenu);
         Add({kToolsSectionPlane});
     }
 
-    void CreateGroup()
-    {
+    void CreateGroup() {
         PopupButton(Tr("Create Sketch"), ":/Images/Toolbars/button_create_sketch@2x.png", controls.drawPopup);
         PopupButton(Tr("Create Primitives"), ":/Images/Toolbars/button_create@2x.png", controls.solidsPopup);
-        PopupButton(Tr("Advanced Geometry Tools"), ":/Images/Toolbars/button_advancedgeometry@2x.png", controls.advancedPopup);
+        PopupButton(Tr("Advanced Geometry Tools"), ":/Images/Toolbars/button_advancedgeometry@2x.png",
+                    controls.advancedPopup);
         PopupButton(Tr("Groups"), ":/Images/Toolbars/button_group_create@2x.png", controls.groupPopup);
     }
 
-    void DesignGroup()
-    {
+    void DesignGroup() {
         toolbar->addAction(location);
         QToolButton* sun = Button(Tr("Sun + Shadows"), ":/Images/Toolbars/button_showSRActive@2x.png", indicatorMenu);
-        QObject::connect(sun, &QToolButton::clicked, &window, [] { QtMainWindow::ShowNotAvailable(Tr("Sun + Shadows")); });
+        QObject::connect(sun, &QToolButton::clicked, &window,
+                         [] { QtMainWindow::ShowNotAvailable(Tr("Sun + Shadows")); });
         MenuButton(Tr("Energy Analysis"), ":/Images/EnergyFactors/energy_tabButton@2x.png", controls.energyMenu);
     }
 
-    void SettingsGroup()
-    {
-        MenuButton(Tr("Settings"), ":/Images/Toolbars/button_settings_gear@2x.png", controls.settingsMenu)->setStatusTip(Tr("Set program options"));
+    void SettingsGroup() {
+        MenuButton(Tr("Settings"), ":/Images/Toolbars/button_settings_gear@2x.png", controls.settingsMenu)
+            ->setStatusTip(Tr("Set program options"));
         toolbar->addAction(controls.touchMode);
         controls.shareButtons.push_back(CreateShareButton(controls.collaborationMenu));
         toolbar->addAction(controls.account);
@@ -172,26 +189,26 @@ private:
         MenuButton(Tr("About + Info"), ":/Images/Toolbars/button_information@2x.png", controls.infoMenu);
     }
 
-    void ViewGroup()
-    {
+    void ViewGroup() {
         toolbar->addActions({controls.perspective, controls.orthographic});
-        toolbar->addWidget(controls.viewTypeButtons.emplace_back(CreateViewTypesMenu(toolbar, controls.viewProjectionActions)));
+        toolbar->addWidget(
+            controls.viewTypeButtons.emplace_back(CreateViewTypesMenu(toolbar, controls.viewProjectionActions)));
         Add({kView3DHomeView, kToolsFirstPersonCamera});
     }
 
-    void NavigationGroup() { Add({kCameraOrbit, kCameraSwivel, kCameraPan, kCameraZoom, kViewZoomAll, kViewZoomSelection}); }
+    void NavigationGroup() {
+        Add({kCameraOrbit, kCameraSwivel, kCameraPan, kCameraZoom, kViewZoomAll, kViewZoomSelection});
+    }
     void SketchGroup() { Add(DrawCommands()); }
     void SolidsGroup() { Add(SolidCommands()); }
     void ArdelGroup() { toolbar->addAction(controls.sendToArdel); }
 
-    void Add(const Commands& commands)
-    {
+    void Add(const Commands& commands) {
         for (const std::string& command : commands)
             toolbar->addAction(controls.Action(command));
     }
 
-    QToolButton* Button(const QString& name, const QString& icon, QMenu* menu)
-    {
+    QToolButton* Button(const QString& name, const QString& icon, QMenu* menu) {
         auto* button = new QToolButton(toolbar);
         button->setText(name);
         button->setToolTip(name);
@@ -203,22 +220,21 @@ private:
         return button;
     }
 
-    QToolButton* MenuButton(const QString& name, const QString& icon, QMenu* menu)
-    {
+    QToolButton* MenuButton(const QString& name, const QString& icon, QMenu* menu) {
         QToolButton* button = Button(name, icon, menu);
         button->setPopupMode(QToolButton::InstantPopup);
         return button;
     }
 
-    QToolButton* CreateShareButton(QMenu* menu) { return MenuButton(Tr("Collaboration"), ":/Images/Share/button_share@2x.png", menu); }
+    QToolButton* CreateShareButton(QMenu* menu) {
+        return MenuButton(Tr("Collaboration"), ":/Images/Share/button_share@2x.png", menu);
+    }
 
-    void PopupButton(const QString& name, const QString& icon, VelmoPopupToolbar* popup)
-    {
+    void PopupButton(const QString& name, const QString& icon, VelmoPopupToolbar* popup) {
         window.AttachPopupToButton(Button(name, icon, indicatorMenu), popup);
     }
 
-    VelmoPopupToolbar* Popup(const Commands& commands)
-    {
+    VelmoPopupToolbar* Popup(const Commands& commands) {
         std::vector<QAction*> actions;
         for (const std::string& command : commands)
             actions.push_back(controls.Action(command));
@@ -232,23 +248,20 @@ private:
     QToolBar* toolbar = nullptr; ///< The one being filled.
 };
 
-void SetButtonIconSize(QWidget* holder, int side)
-{
+void SetButtonIconSize(QWidget* holder, int side) {
     for (QToolButton* button : holder->findChildren<QToolButton*>())
         button->setIconSize({side, side});
 }
 
 } // namespace
 
-void QtMainWindow::CreateToolbars()
-{
+void QtMainWindow::CreateToolbars() {
     DefaultToolbarIconHeight = iconSize().height();
     ToolbarBuilder(*this).Build();
     UpdateSignInAction();
 }
 
-void QtMainWindow::AttachPopupToButton(QToolButton* button, VelmoPopupToolbar* popup)
-{
+void QtMainWindow::AttachPopupToButton(QToolButton* button, VelmoPopupToolbar* popup) {
     connect(button, &QToolButton::clicked, popup, [button, popup] {
         if (popup->isVisible() || button->property("hoverActive").toBool()) {
             popup->hide();
@@ -259,26 +272,23 @@ void QtMainWindow::AttachPopupToButton(QToolButton* button, VelmoPopupToolbar* p
     });
 }
 
-void QtMainWindow::UpdateSignInAction()
-{
+void QtMainWindow::UpdateSignInAction() {
     const bool signedIn = SignInManager::Instance()->IsLoggedIn();
-    controls->account->setIcon(QIcon(signedIn ? ":/Images/Sketch/button_signout@2x.png" : ":/Images/Sketch/button_signin@2x.png"));
+    controls->account->setIcon(
+        QIcon(signedIn ? ":/Images/Sketch/button_signout@2x.png" : ":/Images/Sketch/button_signin@2x.png"));
     controls->account->setText(Tr("Account"));
 }
 
-void QtMainWindow::SetLargeButtons(bool large)
-{
+void QtMainWindow::SetLargeButtons(bool large) {
     if (std::exchange(GetWindowSettings().largeButtons, large) != large)
         ApplyToolbarIconSize();
 }
 
-void QtMainWindow::ToggleLargeButtons()
-{
+void QtMainWindow::ToggleLargeButtons() {
     SetLargeButtons(!GetWindowSettings().largeButtons);
 }
 
-void QtMainWindow::ApplyToolbarIconSize()
-{
+void QtMainWindow::ApplyToolbarIconSize() {
     for (QToolBar* toolbar : findChildren<QToolBar*>()) {
         toolbar->setIconSize({ToolbarIconSize(), ToolbarIconSize()});
         SetButtonIconSize(toolbar, ToolbarIconSize());

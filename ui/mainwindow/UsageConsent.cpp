@@ -19,10 +19,11 @@ void SetOptedIn(bool optedIn) {
 }
 
 void DisplayDADialog(QWidget* parent) {
-    QMessageBoxEx::Information(parent, Tr("Data Collection and Use"),
-                               Tr("Velmo counts how often each command and panel is used. The counts hold nothing of your sketches, "
-                                  "stay on this computer and are never sent anywhere.\n\n"
-                                  "You can withdraw your approval at any time in About Velmo."));
+    QMessageBoxEx::Information(
+        parent, Tr("Data Collection and Use"),
+        Tr("Velmo counts how often each command and panel is used. The counts hold nothing of your sketches, "
+           "stay on this computer and are never sent anywhere.\n\n"
+           "You can withdraw your approval at any time in About Velmo."));
 }
 
 } // namespace Quorva::QvpDesktopSDK

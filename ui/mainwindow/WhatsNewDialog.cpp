@@ -21,7 +21,8 @@ struct Link {
 
 constexpr Link kLinks[] = {
     {":/Images/Information/getting_started_notes@2x.png", TrNoop("Read the Velmo blog"), TrNoop("/blog")},
-    {":/Images/Information/information.png", TrNoop("View release notes"), TrNoop("/page/release-notes#release-notes-windows")},
+    {":/Images/Information/information.png", TrNoop("View release notes"),
+     TrNoop("/page/release-notes#release-notes-windows")},
     {":/Images/Information/getting_started_video@2x.png", TrNoop("Watch videos"), "/videos"},
 };
 
@@ -36,7 +37,9 @@ void AddLink(QBoxLayout* row, const Link& link) {
     button->setCursor(Qt::PointingHandCursor);
     QObject::connect(button, &QPushButton::clicked, open);
 
-    auto* label = new QLabel(QStringLiteral(R"(<a style="text-decoration: none; font-weight: bold; color: #4676a9;" href="velmo://">%1</a>)").arg(QTr(link.text)));
+    auto* label = new QLabel(
+        QStringLiteral(R"(<a style="text-decoration: none; font-weight: bold; color: #4676a9;" href="velmo://">%1</a>)")
+            .arg(QTr(link.text)));
     label->setObjectName("WhatsNewLink");
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     QObject::connect(label, &QLabel::linkActivated, open);

@@ -27,8 +27,11 @@ void QtMainWindow::ShowHideMainMenuBar() {
         menuBar()->show();
         return;
     }
-    const QString keys = QString::fromStdString(ShortcutSettings::GetKeyboardStringForCommand(UICommand::kWindowMainMenu));
-    const QString question = QTr("Do you really want to hide the menu bar?\n(You can bring it back by hitting the %s key).").replace("%s", keys);
+    const QString keys =
+        QString::fromStdString(ShortcutSettings::GetKeyboardStringForCommand(UICommand::kWindowMainMenu));
+    const QString question =
+        QTr("Do you really want to hide the menu bar?\n(You can bring it back by hitting the %s key).")
+            .replace("%s", keys);
     if (QMessageBoxEx::Question(this, Tr("Confirm hiding the menu bar"), question) == QMessageBox::Yes)
         menuBar()->hide();
 }

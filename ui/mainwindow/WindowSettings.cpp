@@ -52,7 +52,8 @@ std::vector<std::string> ReadFolders(const char* key) {
 }
 
 void WriteFolders(const char* key, const std::vector<std::string>& folders) {
-    QSettings().setValue(key, QString::fromStdString(json(folders).dump(-1, ' ', false, json::error_handler_t::replace)));
+    QSettings().setValue(key,
+                         QString::fromStdString(json(folders).dump(-1, ' ', false, json::error_handler_t::replace)));
 }
 
 } // namespace
