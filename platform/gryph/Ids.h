@@ -20,6 +20,9 @@ inline constexpr std::uint64_t INVALID_ID = ~std::uint64_t{0};
 /// What scripts see of `INVALID_ID`, which their numbers cannot hold. No object ever has this id.
 inline constexpr std::uint64_t kScriptInvalidID = 0xffffffff;
 
+/// Ids stay below this, up to which a script's numbers are exact.
+inline constexpr std::uint64_t kIdLimit = std::uint64_t{1} << 53;
+
 /// The active delta of a history that has nothing to undo.
 inline constexpr DeltaID kStartDelta = 0;
 

@@ -10,6 +10,11 @@ namespace Gryph {
 // Each takes any object, or `INVALID_ID` for the whole history with its instances and meshes, and answers for it as it
 // lies under `transform`.
 
+class History;
+
+/// `APIGetBoxReadOnly` for a history of any model. Throws `Error` for a dead id.
+Interval3d BoxOf(const History& history, ObjectID object, const Transf3d& transform = {});
+
 /// Null for an object that has no extent.
 Result APIGetBoxReadOnly(HistoryID history, ObjectID object, Interval3d& box, const Transf3d& transform = {});
 

@@ -13,6 +13,9 @@
 
 namespace Gryph {
 
+/// No coordinate may be larger than this many feet.
+inline constexpr double kMaxCoordinate = 1e9;
+
 /// Whether a copy of an object gets the string attribute too.
 enum class CopyBehavior : int { DoNotCopy = 0, Copy = 1 };
 
@@ -106,7 +109,7 @@ struct BlendData {
 
 // Attributes of one object. One that names a deleted material, layer or level counts as absent.
 
-/// The material of one side of a face, or of a whole body, mesh or instance.
+/// The material of one side of a face or mesh, or of an instance.
 struct MaterialAttributeData {
     static constexpr nObjectType kType = nObjectType::MaterialAttribute;
     ObjectID material = INVALID_ID;
@@ -281,5 +284,11 @@ struct PointMeshData {
     SharedArray<double> points;
     bool operator==(const PointMeshData&) const = default;
 };
+
+/// The point with that index in a mesh's coordinates.
+inline Point3d PointAt(const SharedArray<double>& coordinates, std::size_t index) {
+    const double* xyz = coordinates.data() + 3 * index;
+    return {xyz[0], xyz[1], xyz[2]};
+}
 
 } // namespace Gryph

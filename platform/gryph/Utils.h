@@ -21,6 +21,9 @@ bool IsObjectLockedByPath(const GroupInstancePath& path);
 void SetIsolatedPath(const GroupInstancePath& path);
 const GroupInstancePath& GetIsolatedPath();
 
+/// Whether the isolated path hides this one.
+bool IsOutsideIsolatedPath(const GroupInstancePath& path);
+
 /// Appends the final object of each path.
 void SelectionFromGroupInstancePathArray(ObjectIDs& ids, const GroupInstancePaths& paths);
 

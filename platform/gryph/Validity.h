@@ -6,6 +6,7 @@
 namespace Gryph {
 
 class History;
+struct Change;
 struct Record;
 
 /// Lists what is wrong in the history and in the groups placed in it: broken links, loops that do not close, faces
@@ -14,6 +15,8 @@ Result APICheckHistoryValidityReadOnly(HistoryID history, std::vector<Result>& p
 
 /// Throws `Error` unless the record's data is usable and its links lead to fitting records that link back.
 void CheckRecord(const History& history, const Record& record);
+/// The same for every record that was replaced, and for its former neighbours.
+void CheckChanges(const History& history, const std::vector<Change>& changes);
 /// The part of that check which needs no other record.
 void CheckData(const Record& record);
 

@@ -13,7 +13,7 @@ struct Tessellation {
         ObjectID object = INVALID_ID;
         /// A range of `indices`.
         std::uint32_t firstIndex = 0, indexCount = 0;
-        /// The face's own or else its body's; `INVALID_ID` for none.
+        /// `INVALID_ID` for none.
         ObjectID frontMaterial = INVALID_ID, backMaterial = INVALID_ID;
     };
     /// An edge, or a piece of a line mesh.
@@ -65,5 +65,7 @@ Tessellation Tessellate(const History& history, ObjectID object, TessellationDet
 /// From space to (u, v, 0) in feet, for a face whose texture was not placed: upright on walls and roofs, and along the
 /// axes on floors.
 Transf3d DefaultTextureMap(const UnitVector3d& normal);
+
+Point2d MapToTexture(const Transf3d& map, const Point3d& point);
 
 } // namespace Gryph

@@ -71,7 +71,8 @@ public:
 
     // Editing, inside a `Transaction` only.
 
-    /// Adds a record under a new id, as a child or attribute of `owner` if one is given.
+    /// Adds a record under a new id, as a child or attribute of `owner` if one is given. This and `SetData` throw
+    /// `Error` for data that is not usable.
     ObjectID Add(Record record, ObjectID owner = INVALID_ID);
     /// Stores the record under its own id. The caller keeps the links of both sides in step.
     void Put(Record record);
@@ -80,9 +81,9 @@ public:
     /// Replaces the data of an object of that type.
     template <class Data>
     void SetData(ObjectID object, Data data) {
-        Get(object, Data::kType);
-        Modify(object).Set(std::move(data));
+        ReplaceData(object, MakeRecord(std::move(data)));
     }
+    void ReplaceData(ObjectID object, Record data);
     /// Unlinks the object from its owners and deletes it, with all that nothing else owns. Not for parts of bodies.
     void Remove(ObjectID object);
     /// Drops one record and mends no link.
@@ -94,6 +95,8 @@ public:
     const std::vector<Delta>& Deltas() const { return deltas; }
     std::size_t AppliedCount() const { return applied; }
     DeltaID ActiveDelta() const { return applied ? deltas[applied - 1].id : kStartDelta; }
+    /// The deltas from `first` to `last`, both included. Throws `Error` if the history has no such run.
+    std::span<const Delta> DeltaRange(DeltaID first, DeltaID last) const;
 
 private:
     friend class Model;
@@ -119,5 +122,11 @@ private:
     std::vector<Delta> deltas;
     std::size_t applied = 0;
 };
+
+/// See `ModelChangeData::touched`. The history must be as the changes left it.
+ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes);
+
+/// The net effect of consecutive deltas, ascending by object id.
+std::vector<Change> CombineChanges(std::span<const Delta> deltas);
 
 } // namespace Gryph

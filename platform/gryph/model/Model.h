@@ -41,7 +41,12 @@ public:
     /// Whether a transaction is open, so that the tables may hold a preview.
     bool InTransaction() const { return !open.empty(); }
 
-    // These throw `Error` for an unknown delta, and while a transaction holds changes.
+    /// What the open transactions have changed so far, history by history.
+    std::map<HistoryID, std::vector<Change>> PendingChanges() const { return ChangesSince(0); }
+    /// Grows whenever a record may have changed, also inside a transaction.
+    std::uint64_t Revision() const { return revision; }
+
+    // These throw `Error` for an unknown delta; `RollTo` also while a transaction holds changes.
 
     /// Undoes or redoes until `delta` is the active one; `kStartDelta` undoes all.
     void RollTo(HistoryID history, DeltaID delta);
@@ -58,14 +63,19 @@ private:
     friend class Transaction;
 
     /// A slot's content before an open transaction wrote to it. Without an object: the history was created.
+    /// Without a history: that has been deleted since.
     struct LogEntry {
         History* history;
         ObjectID object;
         RecordPtr before;
     };
 
+    std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
+    /// Keeps the counter from giving out an id that came from elsewhere.
+    void ReserveId(ObjectID id);
     void RequireNoPendingChanges() const;
     void Notify(const std::vector<ModelChangeData>& changes) const;
+    void NotifyTakenBack(std::vector<ModelChangeData> previews) const;
 
     std::map<HistoryID, std::unique_ptr<History>> histories;
     ObjectID nextId = kRootHistory + 1;
@@ -74,6 +84,7 @@ private:
     std::vector<Transaction*> open;
     std::vector<LogEntry> log;
     std::uint32_t stamp = 0;
+    std::uint64_t revision = 0;
 };
 
 /// The model that the API functions work on. There always is one.

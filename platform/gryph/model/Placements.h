@@ -11,6 +11,12 @@ History* DefinitionOf(const History& history, ObjectID object);
 /// The history and all that it places at any depth, each once, itself first.
 std::vector<const History*> ReachableHistories(const History& history);
 
+/// The product of the instances on a path. Throws `Error` for a dead step.
+Transf3d PathTransform(const Model& model, const GroupInstancePath& path);
+
+/// Throws `Error` if a group contains itself, or if groups nest so deeply or so often that no machine could show them.
+void CheckNesting(const History& history);
+
 /// One appearance of a body, mesh, image or instance.
 struct Placement {
     const History& history;
@@ -31,6 +37,11 @@ void VisitPlacements(const History& history, const PlacementVisitor& visit, cons
 /// The same for one element of the history.
 void VisitPlacements(const History& history, ObjectID element, const PlacementVisitor& visit,
                      const Transf3d& transform = {});
+
+/// Visits the geometry that any object stands for, with its transform: the object itself, or else all the bodies,
+/// meshes and images in a group, an instance or (for `INVALID_ID`) the history.
+void VisitGeometry(const History& history, ObjectID object, const Transf3d& transform,
+                   const std::function<void(const History&, const Record&, const Transf3d&)>& visit);
 
 /// The material on the object itself, or `INVALID_ID` if it has none or that was deleted.
 ObjectID MaterialOf(const History& history, const Record& object, bool back = false);

@@ -81,6 +81,9 @@ Record MakeRecord(Data data) {
     return record;
 }
 
+/// The coordinates of a mesh of any kind; null for other records.
+const SharedArray<double>* MeshPoints(const Record& record);
+
 /// "Body", "Face" and so on; null for a number that is no type.
 const char* TypeName(nObjectType type);
 /// Lump to vertex: what lies inside a body.

@@ -27,7 +27,7 @@ public:
 private:
     friend class Model;
 
-    std::vector<ModelChangeData> MakeDeltas();
+    void MakeDeltas(std::vector<ModelChangeData>& news);
     void CloseInner();
     void Close();
 

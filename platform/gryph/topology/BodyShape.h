@@ -69,6 +69,18 @@ struct BodyShape {
     void Transform(const Transf3d& transform);
 };
 
+/// The given faces and edges, without those of their bodies that they do not need.
+BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges);
+
+/// Flat polygons as faces, with equal points as one vertex.
+BodyShape ShapeFromPolygons(const std::vector<Polygon>& polygons);
+
+/// An attribute as it is once its owner has been transformed; null if it no longer applies.
+RecordPtr TransformAttribute(const RecordPtr& attribute, const Transf3d& transform);
+
+/// An object's attributes, by value.
+Attributes ReadAttributes(const History& history, const Record& object);
+
 /// The body with all its ids and attributes, and every edge listed. Throws `Error` if it is no body.
 BodyShape ReadBody(const History& history, ObjectID body);
 

@@ -17,6 +17,11 @@ ObjectIDs Above(const History& history, ObjectID object, nObjectType type);
 /// The body, mesh, image or instance that the object is or belongs to; otherwise its topmost owner, or itself.
 ObjectID ElementOf(const History& history, ObjectID object);
 
+/// Drops repeats and keeps the order.
+void RemoveDuplicates(ObjectIDs& ids);
+
+/// The vertex at which a coedge starts.
+ObjectID CoedgeStart(const History& history, const Record& coedge);
 /// A loop's vertices, in order.
 ObjectIDs LoopVertices(const History& history, ObjectID loop);
 Polygon FacePolygon(const History& history, ObjectID face);
@@ -26,6 +31,10 @@ std::array<Point3d, 2> EdgePoints(const History& history, ObjectID edge);
 ObjectIDs SmoothlyConnectedFaces(const History& history, ObjectID face);
 /// The edge and all that can be reached from it across smooth vertices, along edges as smooth as itself.
 ObjectIDs SmoothlyConnectedEdges(const History& history, ObjectID edge);
+
+/// Throws unless the object can carry a name or strings. Attributes cannot, nor the parts that a body derives from its
+/// faces: lumps, shells, loops and coedges.
+void RequireAttributeHolder(const Record& object);
 
 /// The attributes of that type on an object or, for `INVALID_ID`, on the history.
 std::vector<const Record*> AttributesOf(const History& history, ObjectID object, nObjectType type);

@@ -1,0 +1,214 @@
+#include "gryph/Groups.h"
+
+#include "gryph/Materials.h"
+#include "gryph/model/Copier.h"
+#include "gryph/model/Elements.h"
+#include "gryph/model/Placements.h"
+#include "gryph/model/Transaction.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+const History& RequireDefinition(const History& history, ObjectID object) {
+    history.Get(object);
+    const History* definition = DefinitionOf(history, object);
+    Require(definition, "The object is not a group or instance.");
+    return *definition;
+}
+
+ObjectIDs InstancesOf(const History& history, const ObjectIDs& objects) {
+    for (ObjectID object : objects)
+        RequireDefinition(history, object);
+    return ElementsOf(history, objects);
+}
+
+ObjectID GroupWithRoom(History& history, HistoryID definition) {
+    for (ObjectID id : history.AllOfType(nObjectType::Group))
+        if (const Record& group = history.Get(id); group.As<GroupData>().history == definition && !IsGroupFull(group))
+            return id;
+    return AddGroup(history, definition);
+}
+
+void MoveToGroup(History& history, ObjectID instance, ObjectID group) {
+    const ObjectID old = history.Get(instance).owners.front();
+    *history.Modify(instance).owners.begin() = group;
+    history.Modify(group).children.push_back(instance);
+    history.Modify(old).children.remove(instance);
+    if (history.Get(old).children.empty())
+        history.Remove(old);
+}
+
+/// Hands an instance's material, layer and levels down to an element that came out of it and has none.
+void Inherit(History& history, const Record& instance, ObjectID element) {
+    const ObjectID layer = LayerOf(history, instance);
+    if (layer != INVALID_ID && LayerOf(history, history.Get(element)) == INVALID_ID)
+        SetAttribute(history, element, LayerAttributeData{layer});
+    const auto* levels = FindAttribute<LevelAttributeData>(history, instance.id);
+    if (levels && !FindAttribute<LevelAttributeData>(history, element))
+        SetAttribute(history, element, *levels);
+
+    const ObjectID material = MaterialOf(history, instance);
+    if (material == INVALID_ID)
+        return;
+    const bool isBody = history.TypeOf(element) == nObjectType::Body;
+    ObjectIDs bare = isBody ? Below(history, element, nObjectType::Face) : ObjectIDs{element};
+    std::erase_if(bare, [&](ObjectID id) { return MaterialOf(history, history.Get(id)) != INVALID_ID; });
+    Require(APISetObjectsMaterial(history.Id(), bare, material));
+}
+
+void Flatten(History& history, ObjectID id, bool recursive, bool keepOriginal, Copier& copier, ObjectIDs& created) {
+    const Record instance = history.Get(id);
+    const History& definition = RequireDefinition(history, id);
+    for (ObjectID element : definition.Elements()) {
+        const ObjectID copy = copier.CopyElement(definition, element, history, instance.As<InstanceData>().transform);
+        Inherit(history, instance, copy);
+        if (recursive && history.TypeOf(copy) == nObjectType::Instance)
+            Flatten(history, copy, true, false, copier, created);
+        else
+            created.push_back(copy);
+    }
+    if (!keepOriginal)
+        RemoveObject(history, id);
+}
+
+/// Finds the paths to one history, going only into groups that lead there.
+class PathFinder {
+public:
+    explicit PathFinder(const History& wanted) : wanted(wanted) {}
+
+    void Walk(const History& history, const GroupInstancePath& path, const Transf3d& transform) {
+        if (&history == &wanted) {
+            paths.push_back(path);
+            transforms.push_back(transform);
+            return;
+        }
+        if (std::ranges::count(path.ids, history.Id(), &ObjectHistoryID::history) > 0)
+            return;
+        for (ObjectID instance : history.AllOfType(nObjectType::Instance))
+            if (const History* definition = DefinitionOf(history, instance); definition && LeadsThere(*definition))
+                Walk(*definition, path.Child({history.Id(), instance}),
+                     transform * history.DataOf<InstanceData>(instance).transform);
+    }
+
+    GroupInstancePaths paths;
+    std::vector<Transf3d> transforms;
+
+private:
+    bool LeadsThere(const History& history) {
+        const auto [entry, isNew] = leads.try_emplace(&history);
+        if (isNew)
+            entry->second = std::ranges::count(ReachableHistories(history), &wanted) > 0;
+        return entry->second;
+    }
+
+    const History& wanted;
+    std::map<const History*, bool> leads;
+};
+
+} // namespace
+
+Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& group,
+                      const std::vector<Transf3d>& transforms, HistoryID definition, ObjectIDs* instances) {
+    return Edit(history, [&](History& h) {
+        Model& model = h.GetModel();
+        const ObjectIDs elements = ElementsOf(h, objects);
+        History& content = definition == INVALID_ID ? model.CreateHistory() : model.Get(definition);
+        const ObjectID made = AddGroup(h, content.Id());
+        for (const Transf3d& transform : transforms.empty() ? std::vector<Transf3d>(1) : transforms)
+            h.Add(MakeRecord(InstanceData{transform}), made);
+
+        Copier copier(model, model, Copier::Purpose::Move);
+        const Transf3d inwards = transforms.empty() ? Transf3d{} : transforms.front().invert();
+        for (ObjectID element : elements) {
+            copier.CopyElement(h, element, content, inwards);
+            RemoveObject(h, element);
+        }
+        group = made;
+        if (instances)
+            *instances = h.Get(made).children.toVector();
+    });
+}
+
+Result APIAddInstance(HistoryID history, HistoryID definition, const Transf3d& transform, ObjectID& instance) {
+    return Edit(history, [&](History& h) {
+        instance = h.Add(MakeRecord(InstanceData{transform}), GroupWithRoom(h, definition));
+    });
+}
+
+Result APIMakeInstancesUnique(HistoryID history, const ObjectIDs& instances) {
+    return Edit(history, [&](History& h) {
+        std::map<HistoryID, HistoryID> copies;
+        for (ObjectID instance : InstancesOf(h, instances)) {
+            const History& definition = RequireDefinition(h, instance);
+            const auto [entry, isNew] = copies.try_emplace(definition.Id());
+            if (isNew)
+                entry->second = Copier(h.GetModel(), h.GetModel()).CopyDefinition(definition).Id();
+            MoveToGroup(h, instance, GroupWithRoom(h, entry->second));
+        }
+    });
+}
+
+Result APIFlattenGroupsOrInstances(HistoryID history, const ObjectIDs& objects, bool recursive, bool keepOriginals,
+                                   ObjectIDs* created) {
+    return Edit(history, [&](History& h) {
+        if (recursive)
+            CheckNesting(h);
+        Copier copier(h.GetModel(), h.GetModel(), Copier::Purpose::Move);
+        ObjectIDs made;
+        for (ObjectID instance : InstancesOf(h, objects))
+            Flatten(h, instance, recursive, keepOriginals, copier, made);
+        if (created)
+            *created = std::move(made);
+    });
+}
+
+Result APIGetGroupReferencedHistoryReadOnly(HistoryID history, ObjectID object, HistoryID& referenced) {
+    return Query(history, [&](const History& h) { referenced = RequireDefinition(h, object).Id(); });
+}
+
+Result APIGetInstanceTransf3dReadOnly(HistoryID history, ObjectID instance, Transf3d& transform) {
+    return Query(history, [&](const History& h) { transform = h.DataOf<InstanceData>(instance).transform; });
+}
+
+Result APIGetAllAggregateTransf3dsReadOnly(HistoryID history, HistoryID top, std::vector<Transf3d>& transforms,
+                                           GroupInstancePaths& paths) {
+    return Query(history, [&](const History& h) {
+        PathFinder finder(h);
+        finder.Walk(h.GetModel().Get(top), {}, {});
+        transforms = std::move(finder.transforms);
+        paths = std::move(finder.paths);
+    });
+}
+
+Result APIGetArdelFamilyInformationReadOnly(HistoryID history, FamilyInformationData& information) {
+    return Query(history, [&](const History& h) {
+        const auto* found = FindAttribute<FamilyInformationData>(h, INVALID_ID);
+        Require(found, "The history has no family information.");
+        information = *found;
+    });
+}
+
+Result APISetArdelFamilyInformation(HistoryID history, const FamilyInformationData& information) {
+    return Edit(history, [&](History& h) { SetAttribute(h, INVALID_ID, information); });
+}
+
+Result APIGetLocalCoordinateSystemReadOnly(HistoryID history, Transf3d& axes) {
+    return Query(history, [&](const History& h) {
+        const auto* found = FindAttribute<AxesData>(h, INVALID_ID);
+        axes = found ? found->transform : Transf3d{};
+    });
+}
+
+Result APISetLocalCoordinateSystem(HistoryID history, const Transf3d& axes) {
+    return Edit(history, [&](History& h) {
+        if (axes == Transf3d::kIdentity)
+            RemoveAttributes(h, INVALID_ID, nObjectType::Axes);
+        else
+            SetAttribute(h, INVALID_ID, AxesData{axes});
+    });
+}
+
+} // namespace Gryph

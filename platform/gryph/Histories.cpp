@@ -1,0 +1,64 @@
+#include "gryph/Histories.h"
+
+#include "gryph/model/Transaction.h"
+#include "gryph/storage/Serialization.h"
+
+#include <algorithm>
+
+namespace Gryph {
+
+Result APIGetDatabaseVersionReadOnly(std::uint64_t& major, std::uint64_t& minor) {
+    major = kDatabaseMajorVersion;
+    minor = kDatabaseMinorVersion;
+    return {};
+}
+
+Result APICreateHistory(HistoryID& history, bool isGroupDefinition) {
+    return Edit(Model::kRootHistory,
+                [&](History& root) { history = root.GetModel().CreateHistory(isGroupDefinition).Id(); });
+}
+
+Result APIDeleteHistory(HistoryID history) {
+    return Attempt([&] { CurrentModel().DeleteHistory(history); });
+}
+
+Result APIGetAllHistoriesReadOnly(std::vector<HistoryID>& histories, bool includeScratch) {
+    const Model& model = CurrentModel();
+    histories = model.HistoryIds();
+    if (!includeScratch)
+        std::erase_if(histories,
+                      [&](HistoryID id) { return id != Model::kRootHistory && !model.Get(id).IsGroupDefinition(); });
+    return {};
+}
+
+Result APICanUndoHistoryReadOnly(HistoryID history, bool& canUndo) {
+    return Query(history, [&](const History& h) { canUndo = h.AppliedCount() > 0; });
+}
+
+Result APICanRedoHistoryReadOnly(HistoryID history, bool& canRedo) {
+    return Query(history, [&](const History& h) { canRedo = h.AppliedCount() < h.Deltas().size(); });
+}
+
+Result APIGetIdOfActiveDeltaReadOnly(HistoryID history, DeltaID& delta) {
+    return Query(history, [&](const History& h) { delta = h.ActiveDelta(); });
+}
+
+Result APIUndoOrRedoHistoryToDelta(HistoryID history, DeltaID delta, bool discardRedo) {
+    return Attempt([&] {
+        CurrentModel().RollTo(history, delta);
+        if (discardRedo)
+            CurrentModel().DiscardRedo(history);
+    });
+}
+
+Result APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly(HistoryID history, DeltaID first, DeltaID last,
+                                                          ObjectIDs& created, ObjectIDs& changed, ObjectIDs& deleted,
+                                                          const std::vector<nObjectType>& types) {
+    return Query(history, [&](const History& h) {
+        for (const Change& change : CombineChanges(h.DeltaRange(first, last)))
+            if (types.empty() || std::ranges::count(types, change.Either().type) > 0)
+                (!change.before ? created : change.after ? changed : deleted).push_back(change.Either().id);
+    });
+}
+
+} // namespace Gryph

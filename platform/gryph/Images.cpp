@@ -1,0 +1,30 @@
+#include "gryph/Images.h"
+
+#include "gryph/model/Transaction.h"
+
+namespace Gryph {
+
+Result APICreateImage(HistoryID history, const ImageData& data, const TextureData& texture, ObjectID& image) {
+    return Edit(history, [&](History& h) {
+        image = h.Add(MakeRecord(data));
+        h.Add(MakeRecord(texture), image);
+    });
+}
+
+Result APISetImageData(HistoryID history, ObjectID image, const ImageData& data, const TextureData* texture) {
+    return Edit(history, [&](History& h) {
+        h.SetData(image, data);
+        if (texture)
+            h.SetData(h.Get(image).children.front(), *texture);
+    });
+}
+
+Result APIGetImageDataReadOnly(HistoryID history, ObjectID image, ImageData& data, TextureData* texture) {
+    return Query(history, [&](const History& h) {
+        data = h.DataOf<ImageData>(image);
+        if (texture)
+            *texture = h.DataOf<TextureData>(h.Get(image).children.front());
+    });
+}
+
+} // namespace Gryph

@@ -1,0 +1,38 @@
+#include "gryph/Layers.h"
+
+#include "gryph/model/Elements.h"
+#include "gryph/model/Placements.h"
+#include "gryph/model/RecordApi.h"
+#include "gryph/topology/Topology.h"
+
+namespace Gryph {
+
+Result APICreateLayer(HistoryID history, const LayerData& data, ObjectID& layer) {
+    return CreateRecord(RootFor(history), data, layer);
+}
+
+Result APISetLayerData(HistoryID history, ObjectID layer, const LayerData& data) {
+    return SetRecordData(RootFor(history), layer, data);
+}
+
+Result APIGetLayerDataReadOnly(HistoryID history, ObjectID layer, LayerData& data) {
+    return GetRecordData(RootFor(history), layer, data);
+}
+
+Result APISetObjectsLayer(HistoryID history, const ObjectIDs& objects, ObjectID layer) {
+    return Edit(history, [&](History& h) {
+        if (layer != INVALID_ID)
+            h.GetModel().Root().Get(layer, nObjectType::Layer);
+        for (ObjectID element : ElementsOf(h, objects))
+            if (layer == INVALID_ID)
+                RemoveAttributes(h, element, nObjectType::LayerAttribute);
+            else
+                SetAttribute(h, element, LayerAttributeData{layer});
+    });
+}
+
+Result APIGetObjectLayerReadOnly(HistoryID history, ObjectID object, ObjectID& layer) {
+    return Query(history, [&](const History& h) { layer = LayerOf(h, h.Get(ElementOf(h, object))); });
+}
+
+} // namespace Gryph

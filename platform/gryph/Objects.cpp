@@ -1,0 +1,167 @@
+#include "gryph/Objects.h"
+
+#include "gryph/model/Copier.h"
+#include "gryph/model/Elements.h"
+#include "gryph/model/Transaction.h"
+#include "gryph/operations/Operations.h"
+#include "gryph/operations/TopologyEdits.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+ObjectIDs UsesOfMaterial(const History& history, ObjectID material) {
+    ObjectIDs uses = history.AllOfType(nObjectType::MaterialAttribute);
+    std::erase_if(uses, [&](ObjectID use) { return history.DataOf<MaterialAttributeData>(use).material != material; });
+    return uses;
+}
+
+void RequireUsable(const Transf3d& transform) {
+    Require(transform.isInvertible(), "The transform flattens the objects or is not a number.");
+}
+
+/// Draws the segments into the target, and returns the edges that they become.
+ObjectIDs SketchEdges(const std::vector<std::array<Point3d, 2>>& segments, History& target, const Transf3d& transform) {
+    ObjectIDs drawn;
+    for (const auto& [from, to] : segments) {
+        ObjectIDs edges;
+        Require(APIAddPolyline(target.Id(), {transform * from, transform * to}, false, edges));
+        drawn.insert(drawn.end(), edges.begin(), edges.end());
+    }
+    return drawn;
+}
+
+/// Takes the faces and edges out of the objects, and returns their edges.
+std::vector<std::array<Point3d, 2>> TakeSegments(const History& history, ObjectIDs& objects) {
+    const SortedObjects sorted = SortObjects(history, objects);
+    ObjectIDs edges;
+    for (ObjectID part : sorted.parts)
+        std::ranges::copy(Below(history, part, nObjectType::Edge), std::back_inserter(edges));
+    RemoveDuplicates(edges);
+    std::erase_if(objects, [&](ObjectID object) { return IsBodyPart(history.TypeOf(object)); });
+    std::vector<std::array<Point3d, 2>> segments;
+    for (ObjectID edge : edges)
+        segments.push_back(EdgePoints(history, edge));
+    return segments;
+}
+
+} // namespace
+
+Result APIIsObjectLiveReadOnly(HistoryID history, ObjectID object, bool& live) {
+    const History* found = CurrentModel().Find(history);
+    live = found && found->Find(object);
+    return {};
+}
+
+Result APIGetObjectTypeReadOnly(HistoryID history, ObjectID object, nObjectType& type) {
+    return Query(history, [&](const History& h) { type = h.Get(object).type; });
+}
+
+Result APIGetObjectNameReadOnly(HistoryID history, ObjectID object, const char*& name) {
+    return Query(history, [&](const History& h) { name = TypeName(h.Get(object).type); });
+}
+
+Result APIGetAllObjectsByTypeReadOnly(HistoryID history, nObjectType type, ObjectIDs& objects) {
+    return Query(history, [&](const History& h) { objects = h.AllOfType(type); });
+}
+
+Result APIGetAllNonOwnedReadOnly(HistoryID history, ObjectIDs& objects) {
+    return Query(history, [&](const History& h) { objects = h.NonOwned(); });
+}
+
+Result APIGetAllElementsReadOnly(HistoryID history, ObjectIDs& elements) {
+    return Query(history, [&](const History& h) { elements = h.Elements(); });
+}
+
+Result APIIsNonOwnedReadOnly(HistoryID history, ObjectID object, bool& nonOwned) {
+    return Query(history, [&](const History& h) { nonOwned = h.Get(object).owners.empty(); });
+}
+
+Result APIGetObjectsByTypeReadOnly(HistoryID history, ObjectID object, nObjectType type, ObjectIDs& objects,
+                                   bool upward) {
+    return Query(history, [&](const History& h) {
+        const bool wantsUses =
+            type == nObjectType::MaterialAttribute && h.GetModel().Root().TypeOf(object) == nObjectType::Material;
+        const ObjectIDs found = upward      ? Above(h, object, type)
+                                : wantsUses ? UsesOfMaterial(h, object)
+                                            : Below(h, object, type);
+        objects.insert(objects.end(), found.begin(), found.end());
+    });
+}
+
+Result APIGetTopLevelOwnersReadOnly(HistoryID history, ObjectID object, ObjectIDs& owners) {
+    return Query(history, [&](const History& h) {
+        // Whatever has several owners has them all in one body.
+        const Record* top = &h.Get(object);
+        while (!top->owners.empty())
+            top = &h.Get(top->owners.front());
+        owners = top->id == object ? ObjectIDs{} : ObjectIDs{top->id};
+    });
+}
+
+Result APIGetObjectAttributesReadOnly(HistoryID history, ObjectID object, ObjectIDs& attributes) {
+    return Query(history, [&](const History& h) {
+        attributes = object == INVALID_ID ? h.NonOwned() : h.Get(object).attributes.toVector();
+        std::erase_if(attributes, [&](ObjectID id) { return !IsAttribute(h.TypeOf(id)); });
+    });
+}
+
+Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
+    return Edit(history, [&](History& h) {
+        const SortedObjects sorted = SortObjects(h, objects);
+        for (ObjectID element : sorted.elements)
+            RemoveObject(h, element);
+        for (ObjectID other : sorted.others)
+            if (const Record* record = h.Find(other)) {
+                const bool isPicture =
+                    record->type == nObjectType::Texture && h.TypeOf(record->owners.front()) == nObjectType::Image;
+                Require(!isPicture, "An image cannot be without its picture.");
+                h.Remove(other);
+            }
+        if (!sorted.parts.empty())
+            Require(DeleteTopology(history, sorted.parts));
+    });
+}
+
+Result APIDeleteObject(HistoryID history, ObjectID object) {
+    return APIDeleteObjects(history, {object});
+}
+
+Result APITransformObjects(HistoryID history, const ObjectIDs& objects, const Transf3d& transform) {
+    return Edit(history, [&](History& h) {
+        RequireUsable(transform);
+        const SortedObjects sorted = SortObjects(h, objects);
+        Require(sorted.others.empty(), "Only geometry, images and groups can be moved.");
+        for (ObjectID element : sorted.elements)
+            TransformElement(h, element, transform);
+        if (!sorted.parts.empty())
+            Require(TransformTopology(history, sorted.parts, transform));
+    });
+}
+
+Result APICopyOrSketchAndTransformObjects(HistoryID source, HistoryID target, const ObjectIDs& objects,
+                                          ObjectIDs& copies, const Transf3d& transform, int count, bool sketch) {
+    return Edit(target, [&](History& to) {
+        constexpr int kMaxCopies = 100000;
+        RequireUsable(transform);
+        Require(count >= 1 && count <= kMaxCopies, "The number of copies must be from 1 to 100000.");
+        Model& model = to.GetModel();
+        const History& from = model.Get(source);
+        ObjectIDs whole = objects, made;
+        const auto segments = sketch ? TakeSegments(from, whole) : std::vector<std::array<Point3d, 2>>{};
+        Copier copier(model, model);
+        Transf3d step = transform;
+        for (int i = 0; i < count; ++i, step = transform * step)
+            std::ranges::copy(copier.CopyObjects(from, whole, to, step), std::back_inserter(made));
+        step = transform;
+        for (int i = 0; i < count; ++i, step = transform * step)
+            std::ranges::copy(SketchEdges(segments, to, step), std::back_inserter(made));
+        // Later drawing may have joined bodies and replaced edges.
+        std::erase_if(made, [&](ObjectID object) { return !to.Find(object); });
+        copies = ElementsOf(to, made);
+    });
+}
+
+} // namespace Gryph

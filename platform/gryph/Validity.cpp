@@ -1,0 +1,202 @@
+#include "gryph/Validity.h"
+
+#include "gryph/model/Placements.h"
+#include "gryph/model/Transaction.h"
+#include "gryph/topology/BodyShape.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+constexpr std::size_t kAny = SIZE_MAX;
+
+bool CanOwn(nObjectType owner, nObjectType owned) {
+    using enum nObjectType;
+    switch (owned) {
+    case Lump:
+    case Shell:
+    case Face:
+    case Loop:
+    case Coedge:
+    case Vertex: return int(owner) + 1 == int(owned);
+    case Edge: return owner == Coedge || owner == Body;
+    case Texture: return owner == Material || owner == Image;
+    case Instance: return owner == Group;
+    case Circle:
+    case Spline:
+    case EdgeStyle: return owner == Edge;
+    case Cylinder:
+    case Sphere:
+    case Extrusion:
+    case Blend:
+    case FaceUV: return owner == Face;
+    default: return IsAttribute(owned) && !IsAttribute(owner);
+    }
+}
+
+/// The fewest and the most.
+std::pair<std::size_t, std::size_t> ChildCount(nObjectType type) {
+    using enum nObjectType;
+    switch (type) {
+    case Body:
+    case Lump:
+    case Shell:
+    case Face:
+    case Group: return {1, kAny};
+    case Loop: return {3, kAny};
+    case Coedge:
+    case Image: return {1, 1};
+    case Edge: return {2, 2};
+    case Material: return {0, kAny};
+    default: return {0, 0};
+    }
+}
+
+std::pair<std::size_t, std::size_t> OwnerCount(nObjectType type) {
+    using enum nObjectType;
+    if (type == Edge || type == Vertex || IsCurveOrSurface(type))
+        return {1, kAny};
+    if (IsBodyPart(type) || type == Instance || type == Texture || type == FaceUV || type == EdgeStyle)
+        return {1, 1};
+    return {0, IsAttribute(type) ? 1 : 0};
+}
+
+bool HasCount(const IdList& list, std::pair<std::size_t, std::size_t> limits) {
+    return list.size() >= limits.first && list.size() <= limits.second;
+}
+
+bool HasRepeats(const IdList& list) {
+    if (list.size() <= 2)
+        return list.size() == 2 && list[0] == list[1];
+    if (std::adjacent_find(list.begin(), list.end(), std::greater_equal()) == list.end())
+        return false;
+    ObjectIDs ids = list.toVector();
+    RemoveDuplicates(ids);
+    return ids.size() != list.size();
+}
+
+void CheckOwned(const History& history, const Record& record, const IdList& list, bool areAttributes) {
+    for (ObjectID id : list) {
+        const Record* owned = history.Find(id);
+        Require(owned && CanOwn(record.type, owned->type) && IsAttribute(owned->type) == areAttributes,
+                "It owns an object that is missing or of the wrong type.");
+        Require(owned->owners.contains(record.id), "An object that it owns does not know of it.");
+    }
+}
+
+void CheckOwners(const History& history, const Record& record) {
+    for (ObjectID id : record.owners) {
+        const Record* owner = history.Find(id);
+        Require(owner && CanOwn(owner->type, record.type), "An owner is missing or of the wrong type.");
+        // Searching long lists for each of their members would take quadratic time; `CheckLinkCounts` covers those.
+        constexpr std::size_t kShortList = 64;
+        const IdList& list = IsAttribute(record.type) ? owner->attributes : owner->children;
+        Require(list.size() > kShortList || list.contains(record.id), "An owner does not know of it.");
+    }
+}
+
+void CheckLinkCounts(const std::vector<const Record*>& records) {
+    std::size_t up = 0, down = 0;
+    for (const Record* record : records) {
+        up += record->owners.size();
+        down += record->children.size() + record->attributes.size();
+    }
+    Require(up == down, "Some objects name owners that do not list them.");
+}
+
+void CheckLoop(const History& history, const Record& loop) {
+    const ObjectIDs starts = LoopVertices(history, loop.id);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const Record& coedge = history.Get(loop.children[i]);
+        const ObjectID end = history.Get(coedge.children.front()).children[coedge.As<CoedgeData>().forward ? 1 : 0];
+        Require(end == starts[(i + 1) % starts.size()], "It does not close.");
+    }
+}
+
+void CheckFace(const History& history, const Record& face) {
+    const Plane& plane = face.As<FaceData>().plane;
+    const Polygon polygon = FacePolygon(history, face.id);
+    for (const Ring& ring : polygon) {
+        for (const Point3d& point : ring)
+            Require(plane.contains(point, kFlatnessTolerance), "A corner lies off its plane.");
+        const bool isAnticlockwise = AreaVector(ring).dot(plane.normal) > 0;
+        Require(isAnticlockwise == (&ring == &polygon[0]), "A loop runs the wrong way round.");
+    }
+    Require(AreaVector(polygon).dot(plane.normal) > 0, "It has no area.");
+}
+
+void CheckGeometry(const History& history, const Record& record) {
+    if (record.type == nObjectType::Loop) {
+        CheckLoop(history, record);
+    } else if (record.type == nObjectType::Face) {
+        CheckFace(history, record);
+    } else if (record.type == nObjectType::Edge) {
+        const auto [from, to] = EdgePoints(history, record.id);
+        Require(!from.isEqual(to), "It has no length.");
+    } else if (record.type == nObjectType::Group) {
+        Require(DefinitionOf(history, record.id), "The history that it places is gone.");
+    }
+}
+
+void CheckHistory(const History& history, std::vector<Result>& problems) {
+    const auto records = history.Records();
+    const std::size_t before = problems.size();
+    const auto checkEach = [&](void (*check)(const History&, const Record&)) {
+        for (const Record* record : records)
+            if (const Result result = Attempt([&] { check(history, *record); }); !result)
+                problems.push_back(Result::Bad(std::string(TypeName(record->type)) + " " + std::to_string(record->id) +
+                                               " in history " + std::to_string(history.Id()) + ": " +
+                                               result.GetErrorString()));
+    };
+    checkEach(CheckRecord);
+    // Geometry can only be followed along sound links.
+    if (problems.size() > before)
+        return;
+    if (const Result result = Attempt([&] { CheckLinkCounts(records); }); !result)
+        problems.push_back(result);
+    checkEach(CheckGeometry);
+}
+
+} // namespace
+
+void CheckRecord(const History& history, const Record& record) {
+    CheckData(record);
+    Require(HasCount(record.children, ChildCount(record.type)), "It has too few or too many parts.");
+    Require(HasCount(record.owners, OwnerCount(record.type)), "It has too few or too many owners.");
+    Require(!HasRepeats(record.children) && !HasRepeats(record.attributes) && !HasRepeats(record.owners),
+            "It lists an object twice.");
+    CheckOwned(history, record, record.children, false);
+    CheckOwned(history, record, record.attributes, true);
+    CheckOwners(history, record);
+}
+
+void CheckChanges(const History& history, const std::vector<Change>& changes) {
+    std::vector<const Record*> affected;
+    for (const Change& change : changes) {
+        if (change.after)
+            affected.push_back(change.after.get());
+        if (const Record* old = change.before.get())
+            for (const IdList* list : {&old->owners, &old->children, &old->attributes})
+                for (ObjectID id : *list)
+                    if (const Record* neighbour = history.Find(id))
+                        affected.push_back(neighbour);
+    }
+    std::ranges::sort(affected);
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+    for (const Record* record : affected)
+        CheckRecord(history, *record);
+}
+
+Result APICheckHistoryValidityReadOnly(HistoryID history, std::vector<Result>& problems) {
+    return Query(history, [&](const History& top) {
+        problems.clear();
+        for (const History* reached : ReachableHistories(top))
+            CheckHistory(*reached, problems);
+        if (const Result nesting = Attempt([&] { CheckNesting(top); }); !nesting)
+            problems.push_back(nesting);
+    });
+}
+
+} // namespace Gryph

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "gryph/model/Model.h"
+#include "gryph/topology/BodyShape.h"
+
+namespace Gryph {
+
+/// Copies objects between histories of one model or of two, inside a transaction on the target. Into another model it
+/// brings, once each, the definitions, materials, layers and levels that the objects use.
+class Copier {
+public:
+    /// A move keeps the string attributes that a copy leaves behind.
+    enum class Purpose { Copy, Move };
+
+    Copier(const Model& source, Model& target, Purpose purpose = Purpose::Copy);
+
+    /// Copies elements, and the faces and edges of each body as a new body. Returns the new elements.
+    ObjectIDs CopyObjects(const History& from, const ObjectIDs& objects, History& to, const Transf3d& transform);
+    ObjectID CopyElement(const History& from, ObjectID element, History& to, const Transf3d& transform);
+    /// A new definition with the history's levels, elements and attributes.
+    History& CopyDefinition(const History& from);
+    /// The family information, axes and strings, in place of any that the target has.
+    void CopyHistoryAttributes(const History& from, History& to);
+    /// The counterpart of a material, layer or level of the source's root; `INVALID_ID` for anything else.
+    ObjectID CopyResource(ObjectID resource);
+
+private:
+    ObjectID CopyShape(BodyShape shape, History& to, const Transf3d& transform);
+    ObjectID GroupFor(const History& from, const Record& group, History& to);
+    /// Adds `data` to the target with copies of the original's textures and attributes.
+    ObjectID CopyRecord(const History& from, const Record& original, Record data, History& to,
+                        ObjectID owner = INVALID_ID);
+    void CopyAttributes(const History& from, const Record& original, History& to, ObjectID copy);
+    /// The attribute as a copy has it; null if it has none.
+    RecordPtr Translate(const RecordPtr& attribute);
+    ObjectID FindEqualResource(const Record& resource) const;
+
+    const Model& source;
+    Model& target;
+    Purpose purpose;
+    std::map<ObjectID, ObjectID> resources;
+    std::map<HistoryID, HistoryID> definitions;
+    /// By target history and source group.
+    std::map<std::pair<HistoryID, ObjectID>, ObjectID> groups;
+};
+
+} // namespace Gryph

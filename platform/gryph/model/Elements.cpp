@@ -1,0 +1,124 @@
+#include "gryph/model/Elements.h"
+
+#include "gryph/model/Placements.h"
+#include "gryph/topology/BodyShape.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+void Append(ObjectIDs& list, const ObjectIDs& more) {
+    list.insert(list.end(), more.begin(), more.end());
+}
+
+SharedArray<double> MovedPoints(const SharedArray<double>& points, const Transf3d& transform) {
+    std::vector<double> moved;
+    moved.reserve(points.size());
+    for (std::size_t i = 0; i < points.size() / 3; ++i) {
+        const Point3d point = transform * PointAt(points, i);
+        moved.insert(moved.end(), {point.x, point.y, point.z});
+    }
+    return moved;
+}
+
+MeshData MovedMesh(MeshData mesh, const Transf3d& transform) {
+    mesh.points = MovedPoints(mesh.points, transform);
+    if (transform != Transf3d::translation(transform.origin().asVector())) {
+        std::vector<float> normals = mesh.normals.get();
+        for (std::size_t i = 0; i < normals.size(); i += 3) {
+            const Vector3d normal = transform.transformNormal({normals[i], normals[i + 1], normals[i + 2]});
+            for (int axis = 0; axis < 3; ++axis)
+                normals[i + axis] = float(normal[axis]);
+        }
+        mesh.normals = std::move(normals);
+    }
+    if (transform.isMirror()) {
+        std::vector<std::uint32_t> triangles = mesh.triangles.get();
+        for (std::size_t i = 0; i < triangles.size(); i += 3)
+            std::swap(triangles[i + 1], triangles[i + 2]);
+        mesh.triangles = std::move(triangles);
+    }
+    return mesh;
+}
+
+} // namespace
+
+SortedObjects SortObjects(const History& history, const ObjectIDs& objects) {
+    using enum nObjectType;
+    SortedObjects sorted;
+    for (ObjectID object : objects) {
+        const nObjectType type = history.Get(object).type;
+        if (type == Group)
+            Append(sorted.elements, Below(history, object, Instance));
+        else if (type == Lump || type == Shell)
+            Append(sorted.parts, Below(history, object, Face));
+        else if (type == Loop || type == Coedge)
+            Append(sorted.parts, Below(history, object, Edge));
+        else
+            (IsElement(type) ? sorted.elements : IsBodyPart(type) ? sorted.parts : sorted.others).push_back(object);
+    }
+    for (ObjectIDs* list : {&sorted.elements, &sorted.parts, &sorted.others})
+        RemoveDuplicates(*list);
+    const std::set<ObjectID> whole(sorted.elements.begin(), sorted.elements.end());
+    std::erase_if(sorted.parts, [&](ObjectID part) { return whole.contains(ElementOf(history, part)); });
+    return sorted;
+}
+
+ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects) {
+    SortedObjects sorted = SortObjects(history, objects);
+    Require(sorted.others.empty(), "This needs geometry, images or groups.");
+    for (ObjectID part : sorted.parts)
+        sorted.elements.push_back(ElementOf(history, part));
+    RemoveDuplicates(sorted.elements);
+    return sorted.elements;
+}
+
+Record TransformedRecord(const Record& element, const Transf3d& transform) {
+    if (transform == Transf3d::kIdentity)
+        return {.type = element.type, .data = element.data};
+    if (const auto* mesh = element.TryAs<MeshData>())
+        return MakeRecord(MovedMesh(*mesh, transform));
+    if (const auto* lines = element.TryAs<LineMeshData>())
+        return MakeRecord(LineMeshData{MovedPoints(lines->points, transform), lines->indices, lines->counts});
+    if (const auto* points = element.TryAs<PointMeshData>())
+        return MakeRecord(PointMeshData{MovedPoints(points->points, transform)});
+    if (const auto* instance = element.TryAs<InstanceData>())
+        return MakeRecord(InstanceData{transform * instance->transform});
+    ImageData image = element.As<ImageData>();
+    image.placement = transform * image.placement;
+    return MakeRecord(image);
+}
+
+void TransformElement(History& history, ObjectID element, const Transf3d& transform) {
+    const Record& record = history.Get(element);
+    if (record.type != nObjectType::Body) {
+        history.ReplaceData(element, TransformedRecord(record, transform));
+        return;
+    }
+    BodyShape shape = ReadBody(history, element);
+    shape.Transform(transform);
+    UpdateBody(history, shape);
+}
+
+void RemoveObject(History& history, ObjectID object) {
+    const Record& record = history.Get(object);
+    const bool isLastInstance =
+        record.type == nObjectType::Instance && history.Get(record.owners.front()).children.size() == 1;
+    history.Remove(isLastInstance ? record.owners.front() : object);
+}
+
+ObjectID AddGroup(History& history, HistoryID definition) {
+    Require(definition != Model::kRootHistory, "A group cannot place the root history.");
+    const auto inside = ReachableHistories(history.GetModel().Get(definition));
+    Require(std::ranges::count(inside, &history) == 0, "A group cannot contain itself.");
+    return history.Add(MakeRecord(GroupData{definition}));
+}
+
+bool IsGroupFull(const Record& group) {
+    constexpr std::size_t kMaxInstances = 256;
+    return group.children.size() >= kMaxInstances;
+}
+
+} // namespace Gryph

@@ -1,0 +1,39 @@
+#pragma once
+
+// Edits of bodies, meshes, images and instances as wholes. All throw `Error`, and need a transaction.
+
+#include "gryph/model/History.h"
+
+namespace Gryph {
+
+/// Objects of any type, sorted by how an edit treats them.
+struct SortedObjects {
+    /// Bodies, meshes, images and instances; a group counts as its instances.
+    ObjectIDs elements;
+    /// Faces, edges and vertices, except those of bodies that are among the elements. A lump or shell counts as its
+    /// faces, a loop or coedge as its edges.
+    ObjectIDs parts;
+    ObjectIDs others;
+};
+
+SortedObjects SortObjects(const History& history, const ObjectIDs& objects);
+
+/// The elements that the objects are, own or belong to, each once. Throws for other objects.
+ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects);
+
+/// A mesh, image or instance with its data transformed, and without id or links.
+Record TransformedRecord(const Record& element, const Transf3d& transform);
+
+void TransformElement(History& history, ObjectID element, const Transf3d& transform);
+
+/// Like `History::Remove`; a group goes with its last instance.
+void RemoveObject(History& history, ObjectID object);
+
+/// A group without instances, which the caller must add. Throws if it would contain itself.
+ObjectID AddGroup(History& history, HistoryID definition);
+
+/// Whether more instances should go into another group. A delta holds a changed group's whole list of instances, so
+/// these are kept short.
+bool IsGroupFull(const Record& group);
+
+} // namespace Gryph

@@ -1,0 +1,198 @@
+#include "gryph/model/History.h"
+
+#include "gryph/Validity.h"
+#include "gryph/model/Model.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+IdList& ListFor(Record& owner, nObjectType owned) {
+    return IsAttribute(owned) ? owner.attributes : owner.children;
+}
+
+} // namespace
+
+History::History(Model& model, HistoryID id, bool isGroupDefinition)
+    : model(model), id(id), isGroupDefinition(isGroupDefinition) {}
+
+const RecordPtr& History::Share(ObjectID object) const {
+    static const RecordPtr none;
+    const auto page = pages.find(object / kPageSize);
+    return page == pages.end() ? none : page->second.records[object % kPageSize];
+}
+
+const Record& History::Get(ObjectID object) const {
+    const Record* record = Find(object);
+    if (!record)
+        throw Error("There is no object " + IdToJson(object).dump() + " in history " + std::to_string(id) + ".");
+    return *record;
+}
+
+const Record& History::Get(ObjectID object, nObjectType type) const {
+    const Record& record = Get(object);
+    record.RequireType(type);
+    return record;
+}
+
+nObjectType History::TypeOf(ObjectID object) const {
+    const Record* record = Find(object);
+    return record ? record->type : nObjectType::Unspecified;
+}
+
+ObjectIDs History::AllOfType(nObjectType type) const {
+    ObjectIDs ids;
+    if (IsBodyPart(type)) {
+        for (const Record* record : Records())
+            if (record->type == type)
+                ids.push_back(record->id);
+    } else if (const auto found = idsByType.find(type); found != idsByType.end()) {
+        ids.assign(found->second.begin(), found->second.end());
+    }
+    return ids;
+}
+
+ObjectIDs History::NonOwned() const {
+    ObjectIDs result;
+    for (const auto& [type, ids] : idsByType)
+        std::ranges::copy_if(ids, std::back_inserter(result),
+                             [&](ObjectID object) { return Get(object).owners.empty(); });
+    std::ranges::sort(result);
+    return result;
+}
+
+ObjectIDs History::Elements() const {
+    ObjectIDs result;
+    for (const auto& [type, ids] : idsByType)
+        if (IsElement(type))
+            result.insert(result.end(), ids.begin(), ids.end());
+    std::ranges::sort(result);
+    return result;
+}
+
+std::vector<const Record*> History::Records() const {
+    std::vector<std::pair<ObjectID, const Page*>> ordered;
+    for (const auto& [number, page] : pages)
+        ordered.emplace_back(number, &page);
+    std::ranges::sort(ordered);
+    std::vector<const Record*> records;
+    for (const auto& [number, page] : ordered)
+        for (const RecordPtr& record : page->records)
+            if (record)
+                records.push_back(record.get());
+    return records;
+}
+
+ObjectID History::Add(Record record, ObjectID owner) {
+    CheckData(record);
+    const ObjectID object = record.id = model.NewId();
+    if (owner != INVALID_ID) {
+        ListFor(Modify(owner), record.type).push_back(object);
+        record.owners.push_back(owner);
+    }
+    Put(std::move(record));
+    return object;
+}
+
+void History::Put(Record record) {
+    const ObjectID object = record.id;
+    model.ReserveId(object);
+    record.stamp = model.stamp;
+    StoreLogged(object, std::make_shared<Record>(std::move(record)));
+}
+
+Record& History::Modify(ObjectID object) {
+    const Record& current = Get(object);
+    // A record that the innermost transaction made, and that nobody else holds, is in no delta yet.
+    if (!model.InTransaction() || current.stamp != model.stamp || Share(object).use_count() > 1)
+        Put(current);
+    ++model.revision;
+    return const_cast<Record&>(Get(object));
+}
+
+void History::ReplaceData(ObjectID object, Record data) {
+    Get(object, data.type);
+    CheckData(data);
+    Modify(object).data = std::move(data.data);
+}
+
+void History::Remove(ObjectID object) {
+    const Record record = Get(object);
+    Erase(object);
+    for (ObjectID owner : record.owners)
+        if (Find(owner))
+            ListFor(Modify(owner), record.type).remove(object);
+    for (const IdList* list : {&record.children, &record.attributes})
+        for (ObjectID owned : *list)
+            if (Get(owned).owners.size() == 1)
+                Remove(owned);
+            else
+                Modify(owned).owners.remove(object);
+}
+
+void History::Erase(ObjectID object) {
+    StoreLogged(object, nullptr);
+}
+
+std::span<const Delta> History::DeltaRange(DeltaID first, DeltaID last) const {
+    const auto begin = std::ranges::lower_bound(deltas, first, {}, &Delta::id);
+    const auto end = std::ranges::upper_bound(deltas, last, {}, &Delta::id);
+    Require(begin < end && begin->id == first && (end - 1)->id == last, "The history has no such delta.");
+    return {begin, end};
+}
+
+RecordPtr History::Store(ObjectID object, RecordPtr record) {
+    ++model.revision;
+    Page& page = pages[object / kPageSize];
+    RecordPtr& slot = page.records[object % kPageSize];
+    if (!slot || !record || slot->type != record->type) {
+        if (slot && !IsBodyPart(slot->type))
+            idsByType[slot->type].erase(object);
+        if (record && !IsBodyPart(record->type))
+            idsByType[record->type].insert(object);
+    }
+    page.used += int(record != nullptr) - int(slot != nullptr);
+    slot.swap(record);
+    if (page.used == 0)
+        pages.erase(object / kPageSize);
+    return record;
+}
+
+void History::StoreLogged(ObjectID object, RecordPtr record) {
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    model.log.push_back({this, object, Store(object, std::move(record))});
+}
+
+ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {
+    const auto standsAlone = [](const Record& record) { return record.owners.empty() || IsElement(record.type); };
+    ObjectIDs touched;
+    for (const Change& change : changes) {
+        // A part that came or went has changed its owner, which is in the list too.
+        if (standsAlone(change.Either()))
+            touched.push_back(change.Either().id);
+        else if (change.before && change.after)
+            touched.push_back(ElementOf(history, change.after->id));
+    }
+    std::ranges::sort(touched);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    touched.shrink_to_fit();
+    return touched;
+}
+
+std::vector<Change> CombineChanges(std::span<const Delta> deltas) {
+    if (deltas.size() == 1)
+        return deltas[0].changes;
+    std::map<ObjectID, Change> net;
+    for (const Delta& delta : deltas)
+        for (const Change& change : delta.changes)
+            net.try_emplace(change.Either().id, change).first->second.after = change.after;
+    std::vector<Change> changes;
+    for (auto& [object, change] : net)
+        if (change.before || change.after)
+            changes.push_back(std::move(change));
+    return changes;
+}
+
+} // namespace Gryph

@@ -1,0 +1,234 @@
+#include "gryph/model/Model.h"
+
+#include "gryph/model/Transaction.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace Gryph {
+namespace {
+
+using ObserverKey = std::pair<ModelObserver::Role, std::uint64_t>;
+
+std::map<ObserverKey, ModelObserver::Callback>& Observers() {
+    static std::map<ObserverKey, ModelObserver::Callback> observers;
+    return observers;
+}
+
+std::unique_ptr<Model>& CurrentSlot() {
+    static auto current = std::make_unique<Model>();
+    return current;
+}
+
+void NotifyObservers(const std::vector<ModelChangeData>& changes) {
+    auto& observers = Observers();
+    for (auto next = observers.begin(); next != observers.end();) {
+        // Copied, since the callback may drop its own observer or others.
+        const auto [key, callback] = *next;
+        callback(changes);
+        next = observers.upper_bound(key);
+    }
+}
+
+ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
+    std::set<ObjectID> touched;
+    for (const Delta& delta : deltas)
+        touched.insert(delta.touched.begin(), delta.touched.end());
+    return {touched.begin(), touched.end()};
+}
+
+} // namespace
+
+Model::Model() {
+    histories[kRootHistory] = std::make_unique<History>(*this, kRootHistory, false);
+}
+
+Model::~Model() {
+    for (Transaction* transaction : open)
+        transaction->model = nullptr;
+}
+
+History* Model::Find(HistoryID history) const {
+    const auto found = histories.find(history);
+    return found == histories.end() ? nullptr : found->second.get();
+}
+
+History& Model::Get(HistoryID history) const {
+    History* found = Find(history);
+    if (!found)
+        throw Error("There is no history " + IdToJson(history).dump() + ".");
+    return *found;
+}
+
+std::vector<HistoryID> Model::HistoryIds() const {
+    const auto ids = std::views::keys(histories);
+    return {ids.begin(), ids.end()};
+}
+
+History& Model::CreateHistory(bool isGroupDefinition, HistoryID id) {
+    Require(InTransaction(), "A history can only be created inside a transaction.");
+    if (id == INVALID_ID)
+        id = NewId();
+    Require(!Find(id), "That history exists already.");
+    ReserveId(id);
+    History& history = *(histories[id] = std::make_unique<History>(*this, id, isGroupDefinition));
+    log.push_back({&history, INVALID_ID, nullptr});
+    return history;
+}
+
+void Model::DeleteHistory(HistoryID id) {
+    const History* history = &Get(id);
+    Require(id != kRootHistory, "The root history cannot be deleted.");
+    for (const auto& [otherId, other] : histories)
+        for (ObjectID group : other->AllOfType(nObjectType::Group))
+            Require(other->DataOf<GroupData>(group).history != id, "A group still places that history.");
+    for (LogEntry& entry : log)
+        if (entry.history == history)
+            entry = {};
+    histories.erase(id);
+    Notify({{id, ChangeKind::HistoryDeleted}});
+}
+
+ObjectID Model::NewId() {
+    if (nextId == kScriptInvalidID)
+        ++nextId;
+    Require(nextId < std::min(endId, kIdLimit), "The model has run out of ids.");
+    return nextId++;
+}
+
+void Model::ReserveId(ObjectID id) {
+    Require(id < kIdLimit && id != kScriptInvalidID, "An id is out of range.");
+    if (id >= nextId && id < endId)
+        nextId = id + 1;
+}
+
+void Model::SetIdRange(ObjectID first, ObjectID end) {
+    RequireNoPendingChanges();
+    Require(first > kRootHistory && first < end, "The range of ids is empty.");
+    nextId = first;
+    endId = end;
+    for (const auto& [id, history] : histories) {
+        ReserveId(id);
+        for (const Record* record : history->Records())
+            ReserveId(record->id);
+        for (const Delta& delta : history->deltas)
+            for (const Change& change : delta.changes)
+                ReserveId(change.Either().id);
+    }
+    for (Transaction* transaction : open)
+        transaction->firstId = nextId;
+}
+
+void Model::RollTo(HistoryID id, DeltaID delta) {
+    RequireNoPendingChanges();
+    History& history = Get(id);
+    const std::span<const Delta> all = history.deltas;
+    const std::size_t from = history.applied;
+    const std::size_t to = delta == kStartDelta ? 0 : history.DeltaRange(delta, delta).data() - all.data() + 1;
+    if (from == to)
+        return;
+    for (; history.applied > to; --history.applied)
+        for (const Change& change : all[history.applied - 1].changes)
+            history.Store(change.Either().id, change.before);
+    for (; history.applied < to; ++history.applied)
+        for (const Change& change : all[history.applied].changes)
+            history.Store(change.Either().id, change.after);
+    const auto rolled = all.first(std::max(from, to)).subspan(std::min(from, to));
+    Notify({{id, to < from ? ChangeKind::Undo : ChangeKind::Redo, rolled.front().id, rolled.back().id,
+             TouchedByAll(rolled)}});
+}
+
+void Model::DiscardRedo(HistoryID id) {
+    History& history = Get(id);
+    history.deltas.resize(history.applied);
+}
+
+void Model::MergeDeltas(HistoryID id, DeltaID first, DeltaID last) {
+    History& history = Get(id);
+    const auto run = history.DeltaRange(first, last);
+    const std::size_t begin = run.data() - history.deltas.data(), end = begin + run.size();
+    Require(history.applied <= begin || history.applied >= end, "Applied and undone deltas cannot be merged.");
+    if (run.size() == 1)
+        return;
+    history.deltas[begin] = {last, CombineChanges(run), TouchedByAll(run)};
+    history.deltas.erase(history.deltas.begin() + begin + 1, history.deltas.begin() + end);
+    if (history.applied >= end)
+        history.applied -= end - begin - 1;
+    Notify({{id, ChangeKind::HistoryRewritten}});
+}
+
+void Model::ClearDeltas() {
+    std::vector<ModelChangeData> news;
+    for (auto& [id, history] : histories) {
+        if (!history->deltas.empty())
+            news.push_back({id, ChangeKind::HistoryRewritten});
+        history->deltas.clear();
+        history->applied = 0;
+    }
+    Notify(news);
+}
+
+std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart) const {
+    std::vector<const LogEntry*> entries;
+    entries.reserve(log.size() - logStart);
+    for (const LogEntry& entry : std::span(log).subspan(logStart))
+        if (entry.history && entry.object != INVALID_ID)
+            entries.push_back(&entry);
+    // The oldest entry of each object holds what it was before.
+    std::ranges::sort(entries, [](const LogEntry* a, const LogEntry* b) {
+        return a->object != b->object     ? a->object < b->object
+               : a->history != b->history ? a->history < b->history
+                                          : a < b;
+    });
+
+    std::map<HistoryID, std::vector<Change>> changes;
+    const LogEntry* previous = nullptr;
+    for (const LogEntry* entry : entries) {
+        if (previous && previous->object == entry->object && previous->history == entry->history)
+            continue;
+        previous = entry;
+        const RecordPtr& after = entry->history->Share(entry->object);
+        if (entry->before && after ? *entry->before != *after : entry->before != after)
+            changes[entry->history->Id()].push_back({entry->before, after});
+    }
+    return changes;
+}
+
+void Model::RequireNoPendingChanges() const {
+    Require(log.empty(), "An edit is still under way.");
+}
+
+void Model::Notify(const std::vector<ModelChangeData>& changes) const {
+    if (!changes.empty() && this == &CurrentModel())
+        NotifyObservers(changes);
+}
+
+void Model::NotifyTakenBack(std::vector<ModelChangeData> previews) const {
+    for (ModelChangeData& change : previews)
+        if (!Find(change.history))
+            change = {change.history, ChangeKind::HistoryDeleted};
+    Notify(previews);
+}
+
+Model& CurrentModel() {
+    return *CurrentSlot();
+}
+
+void ReplaceCurrentModel(std::unique_ptr<Model> model) {
+    Require(model != nullptr, "There is no model to switch to.");
+    NotifyObservers({{Model::kRootHistory, ChangeKind::ModelEmptying}});
+    CurrentSlot() = std::move(model);
+    NotifyObservers({{Model::kRootHistory, ChangeKind::ModelReplaced}});
+}
+
+ModelObserver::ModelObserver(Callback callback, Role role) {
+    static std::uint64_t serial = 0;
+    key = {role, ++serial};
+    Observers()[key] = std::move(callback);
+}
+
+ModelObserver::~ModelObserver() {
+    Observers().erase(key);
+}
+
+} // namespace Gryph

@@ -1,0 +1,120 @@
+#include "gryph/model/Transaction.h"
+
+#include <algorithm>
+
+namespace Gryph {
+
+Transaction::Transaction(Model& model) : model(&model), logStart(model.log.size()), firstId(model.nextId) {
+    model.open.push_back(this);
+    ++model.stamp;
+}
+
+Transaction::~Transaction() {
+    Close();
+}
+
+void Transaction::Commit() {
+    if (!model)
+        return;
+    CloseInner();
+    std::vector<ModelChangeData> news = std::exchange(shown, {});
+    if (model->open.size() > 1) {
+        Transaction& outer = *model->open.end()[-2];
+        outer.shown.insert(outer.shown.end(), news.begin(), news.end());
+        news.clear();
+    } else {
+        MakeDeltas(news);
+    }
+    model->open.pop_back();
+    std::exchange(model, nullptr)->Notify(news);
+}
+
+void Transaction::Rollback() {
+    if (!model)
+        return;
+    CloseInner();
+    for (auto& log = model->log; log.size() > logStart; log.pop_back()) {
+        auto& [history, object, before] = log.back();
+        if (history && object != INVALID_ID)
+            history->Store(object, std::move(before));
+        else if (history)
+            model->histories.erase(HistoryID{history->Id()});
+    }
+    model->nextId = firstId;
+    ++model->stamp;
+    model->NotifyTakenBack(std::exchange(shown, {}));
+}
+
+void Transaction::ShowPreview() {
+    if (!model)
+        return;
+    // What an earlier preview showed may be gone by now, so it counts as touched too.
+    std::map<HistoryID, std::set<ObjectID>> touched;
+    for (const ModelChangeData& change : shown)
+        touched[change.history].insert(change.touched.begin(), change.touched.end());
+    for (const auto& [history, changes] : model->ChangesSince(logStart))
+        for (ObjectID object : TouchedBy(model->Get(history), changes))
+            touched[history].insert(object);
+    shown.clear();
+    for (const auto& [history, objects] : touched)
+        shown.push_back(
+            {.history = history, .kind = ChangeKind::Transient, .touched = {objects.begin(), objects.end()}});
+    model->Notify(std::vector(shown));
+}
+
+void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
+    for (const Model::LogEntry& entry : model->log)
+        if (entry.history && entry.object == INVALID_ID)
+            news.push_back({entry.history->Id(), ChangeKind::HistoryCreated});
+    for (auto& [id, changes] : model->ChangesSince(0)) {
+        History& history = model->Get(id);
+        changes.shrink_to_fit();
+        ObjectIDs touched = TouchedBy(history, changes);
+        const DeltaID delta = model->nextDelta++;
+        history.deltas.resize(history.applied++);
+        history.deltas.push_back({delta, std::move(changes), touched});
+        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched)});
+    }
+    model->log.clear();
+}
+
+void Transaction::CloseInner() {
+    while (model->open.back() != this)
+        model->open.back()->Close();
+}
+
+void Transaction::Close() {
+    if (!model)
+        return;
+    // The observers are told once it has ended, so that an edit of theirs is not caught in it.
+    CloseInner();
+    std::vector<ModelChangeData> news = std::exchange(shown, {});
+    Rollback();
+    model->open.pop_back();
+    std::exchange(model, nullptr)->NotifyTakenBack(std::move(news));
+}
+
+Result Attempt(const std::function<void()>& work) {
+    try {
+        work();
+        return {};
+    } catch (const std::bad_alloc&) {
+        return Result::Bad("There is not enough memory for this operation.");
+    } catch (const std::exception& error) {
+        return Result::Bad(error.what());
+    }
+}
+
+Result Edit(HistoryID history, const std::function<void(History&)>& work) {
+    Transaction transaction;
+    Result result = Attempt([&] { work(CurrentModel().Get(history)); });
+    if (result.IsGood())
+        transaction.Commit();
+    return result;
+}
+
+Result Query(HistoryID history, const std::function<void(const History&)>& work) {
+    return Attempt([&] { work(CurrentModel().Get(history)); });
+}
+
+} // namespace Gryph
