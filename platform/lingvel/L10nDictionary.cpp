@@ -49,6 +49,15 @@ void L10nDictionary::SetNoFile(bool noFile) {
         dictionary.contexts.clear();
 }
 
+std::string L10nDictionary::TranslationLookup(const std::string& commandName) {
+    constexpr std::string_view kSeparator = ": ";
+    const size_t end = commandName.find(kSeparator);
+    if (end == std::string::npos)
+        return Tr(commandName);
+    return Tr(commandName.substr(0, end)) + std::string(kSeparator) +
+           TranslationLookup(commandName.substr(end + kSeparator.size()));
+}
+
 I18nString I18N::tr(std::string_view context, std::string_view text) {
     Dictionary& dictionary = TheDictionary();
     const std::lock_guard lock(dictionary.mutex);

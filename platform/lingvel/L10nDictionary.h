@@ -12,4 +12,7 @@ bool LoadLanguagePackFromFileName(const std::string& path, bool debugMode);
 /// True drops all loaded packs, so that the source texts show.
 void SetNoFile(bool noFile);
 
+/// A command's name, such as "View: Theme: Dark", for the user. Each piece between the colons is translated by itself.
+std::string TranslationLookup(const std::string& commandName);
+
 } // namespace L10nDictionary

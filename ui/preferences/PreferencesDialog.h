@@ -37,6 +37,7 @@ public:
 
 private:
     void CreatePages();
+    void ShowPage(int index);
 
     QListWidget* preferenceWidgetList;
     QStackedWidget* preferenceStackedWidget;
