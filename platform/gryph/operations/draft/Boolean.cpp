@@ -1,0 +1,153 @@
+#include "gryph/operations/draft/Boolean.h"
+
+#include "gryph/operations/draft/Imprint.h"
+#include "gryph/operations/draft/Merging.h"
+#include "gryph/operations/draft/Seams.h"
+#include "gryph/operations/draft/Shapes.h"
+#include "gryph/operations/draft/Solid.h"
+#include "gryph/operations/draft/Welding.h"
+#include "gryph/operations/engine/Engine.h"
+
+#include <algorithm>
+
+namespace Gryph::Modelling {
+namespace {
+
+/// One boolean. The source of a face is its index among those of the target followed by those of the tool.
+class Combination {
+public:
+    Combination(const Draft& target, const Draft& tool, BooleanKind kind)
+        : target(target), tool(tool), kind(kind), targetSolid(SolidFaces(target)), toolSolid(SolidFaces(tool)),
+          firstToolFace(static_cast<int>(target.faces.size())), solid(target.faces.size() + tool.faces.size()) {
+        for (int face : targetSolid)
+            solid[face] = true;
+        for (int face : toolSolid)
+            solid[firstToolFace + face] = true;
+    }
+
+    Draft Directly() const {
+        Draft draft = Overlaid();
+        AddSeams(draft, firstToolFace);
+        Imprint(draft);
+        std::set<int> touched;
+        for (EdgeKey key : draft.ActiveEdges())
+            touched.insert({key.a, key.b});
+        Select(draft);
+        Require(Closes(draft), "The solids meet too closely to be combined.");
+        Tidy(draft, touched);
+        return draft;
+    }
+
+    Draft ByEngine() const {
+        Draft draft = Engine::Combine(Numbered(target, 0).Subset(targetSolid),
+                                      Numbered(tool, firstToolFace).Subset(toolSolid), kind == BooleanKind::Subtract);
+        std::set<int> touched;
+        const Interval3d reach = tool.Box();
+        for (auto& [key, edge] : draft.edges)
+            if ((edge.active = reach.contains(draft.At(key.a)) && reach.contains(draft.At(key.b))))
+                touched.insert({key.a, key.b});
+        Tidy(draft, touched);
+        AppendWelded(draft, SheetsAndWires(target, targetSolid));
+        if (kind == BooleanKind::Unite)
+            AppendWelded(draft, SheetsAndWires(tool, toolSolid));
+        draft.body = target.body;
+        return draft;
+    }
+
+private:
+    bool IsOfTool(const DraftFace& face) const { return face.source >= firstToolFace; }
+
+    static Draft Numbered(Draft draft, int first) {
+        for (DraftFace& face : draft.faces)
+            face.source = first++;
+        return draft;
+    }
+
+    Draft Overlaid() const {
+        Draft draft = Numbered(target, 0), added = Numbered(tool, firstToolFace);
+        for (auto& [key, edge] : draft.edges)
+            edge.active = false;
+        for (auto& [key, edge] : added.edges) {
+            edge.active = true;
+            edge.loose = edge.loose && kind == BooleanKind::Unite;
+        }
+        AppendWelded(draft, added);
+        return draft;
+    }
+
+    bool Keeps(const DraftFace& face, Side side) const {
+        if (kind == BooleanKind::Unite)
+            return side == Side::Outside || (side == Side::OnFacingSame && solid[face.source] && !IsOfTool(face));
+        if (IsOfTool(face))
+            return side == Side::Inside && solid[face.source];
+        return side != Side::Inside && (side != Side::OnFacingSame || !solid[face.source]);
+    }
+
+    void Select(Draft& draft) const {
+        const SolidProbe inTarget(target, targetSolid), inTool(tool, toolSolid);
+        std::set<int> dropped;
+        for (int index : draft.FaceIndices()) {
+            DraftFace& face = draft.faces[index];
+            const SolidProbe& other = IsOfTool(face) ? inTarget : inTool;
+            const bool near = draft.BoxOf(face).intersects(other.Box());
+            if (!Keeps(face, near ? other.Classify(Region(draft, face).InnerPoint(), face.normal) : Side::Outside))
+                dropped.insert(index);
+            else if (IsOfTool(face) && kind == BooleanKind::Subtract)
+                Reverse(face);
+        }
+        draft.RemoveFaces(dropped);
+        for (auto& [key, edge] : draft.edges)
+            edge.loose = edge.loose && !IsSwallowed(draft.Middle(key), inTarget, inTool);
+        draft.RemoveUnusedEdges();
+        draft.MarkLooseEdges();
+    }
+
+    /// A loose edge goes if it lies inside the tool, or on a part of the target's surface that the tool covers.
+    static bool IsSwallowed(const Point3d& point, const SolidProbe& inTarget, const SolidProbe& inTool) {
+        const Side side = inTool.Classify(point);
+        return side == Side::Inside || (side != Side::Outside && inTarget.Classify(point) != Side::Outside);
+    }
+
+    bool Closes(const Draft& draft) const {
+        std::vector<int> faces = draft.FaceIndices();
+        std::erase_if(faces, [&](int face) { return !solid[draft.faces[face].source]; });
+        return IsClosed(draft, faces);
+    }
+
+    void Tidy(Draft& draft, const std::set<int>& touched) const {
+        MergeCoplanarFaces(draft, [&](EdgeKey key, const DraftFace& one, const DraftFace& other) {
+            if (!draft.edges.at(key).active || solid[one.source] != solid[other.source])
+                return false;
+            return one.source == other.source || !one.origin.IsOriginal() || !other.origin.IsOriginal() ||
+                   (IsOfTool(one) != IsOfTool(other) && HaveSamePaint(one.origin, other.origin));
+        });
+        RemoveStraightVertices(draft, touched);
+        MarkRims(draft);
+    }
+
+    const Draft& target;
+    const Draft& tool;
+    BooleanKind kind;
+    std::vector<int> targetSolid;
+    std::vector<int> toolSolid;
+    int firstToolFace;
+    /// By source.
+    std::vector<bool> solid;
+};
+
+} // namespace
+
+Draft Combine(const Draft& target, const Draft& tool, BooleanKind kind, BooleanMethod method) {
+    const Combination combination(target, tool, kind);
+    if (method != BooleanMethod::Engine) {
+        try {
+            return combination.Directly();
+        } catch (const Error&) {
+            if (method == BooleanMethod::Direct)
+                throw;
+        }
+    }
+    return combination.ByEngine();
+}
+
+} // namespace Gryph::Modelling

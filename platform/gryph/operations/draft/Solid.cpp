@@ -1,0 +1,205 @@
+#include "gryph/operations/draft/Solid.h"
+
+#include "gryph/operations/draft/DisjointSets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Gryph::Modelling {
+namespace {
+
+/// For each edge, how many more faces run along it forward than backward. A closed surface leaves none.
+using Balance = std::map<EdgeKey, int>;
+
+void Add(Balance& balance, EdgeKey key, int amount) {
+    if ((balance[key] += amount) == 0)
+        balance.erase(key);
+}
+
+Balance BalanceOf(const Draft& draft, const std::vector<int>& faces) {
+    Balance balance;
+    for (int face : faces)
+        ForEachSide(draft.faces[face], [&](int from, int to) { Add(balance, {from, to}, from < to ? 1 : -1); });
+    return balance;
+}
+
+struct Patch {
+    std::vector<int> faces;
+    Balance rim;
+    double area = 0;
+};
+
+/// The patch to drop next: the smallest whose whole rim is in excess, else the smallest with any open edge.
+std::vector<Patch>::iterator FindSheet(std::vector<Patch>& patches, const Balance& total) {
+    const auto inExcess = [&](const Balance::value_type& edge) {
+        const auto found = total.find(edge.first);
+        return found != total.end() && found->second * edge.second > 0;
+    };
+    const auto sheet = std::ranges::find_if(
+        patches, [&](const Patch& patch) { return !patch.rim.empty() && std::ranges::all_of(patch.rim, inExcess); });
+    if (sheet != patches.end())
+        return sheet;
+    return std::ranges::find_if(patches, [&](const Patch& patch) { return std::ranges::any_of(patch.rim, inExcess); });
+}
+
+/// Which faces of a patch to flip so that all agree with its first; nothing if it has a rim or only one side.
+std::optional<std::map<int, bool>> FlipsOfClosedPatch(const Draft& draft, const EdgeUses& uses, int first) {
+    std::map<int, bool> flips{{first, false}};
+    bool closed = true;
+    for (std::vector<int> pending{first}; closed && !pending.empty();) {
+        const int face = pending.back();
+        pending.pop_back();
+        ForEachSide(draft.faces[face], [&](int from, int to) {
+            const std::vector<EdgeUse>& pair = uses.at({from, to});
+            closed = closed && pair.size() == 2;
+            if (!closed)
+                return;
+            const bool flip = flips[face] != (pair[0].forward == pair[1].forward);
+            const auto [other, isNew] = flips.try_emplace(pair[pair[0].face == face].face, flip);
+            closed = other->second == flip;
+            if (isNew)
+                pending.push_back(other->first);
+        });
+    }
+    return closed ? std::optional(flips) : std::nullopt;
+}
+
+} // namespace
+
+std::vector<int> SolidFaces(const Draft& draft) {
+    if (IsClosed(draft, draft.FaceIndices()))
+        return draft.FaceIndices();
+    Balance total = BalanceOf(draft, draft.FaceIndices());
+
+    std::vector<Patch> patches;
+    for (std::vector<int>& faces : Patches(draft, draft.Uses())) {
+        Patch& patch = patches.emplace_back(Patch{faces, BalanceOf(draft, faces)});
+        for (int face : faces)
+            patch.area += draft.AreaVector(draft.faces[face]).length();
+    }
+    std::ranges::stable_sort(patches, {}, &Patch::area);
+    while (!total.empty()) {
+        const auto sheet = FindSheet(patches, total);
+        for (const auto& [key, amount] : sheet->rim)
+            Add(total, key, -amount);
+        patches.erase(sheet);
+    }
+    std::vector<int> faces;
+    for (const Patch& patch : patches)
+        faces.insert(faces.end(), patch.faces.begin(), patch.faces.end());
+    std::ranges::sort(faces);
+    return faces;
+}
+
+Draft SheetsAndWires(const Draft& draft, const std::vector<int>& solidFaces) {
+    Draft rest = draft;
+    rest.RemoveFaces({solidFaces.begin(), solidFaces.end()});
+    rest.RemoveUnusedEdges();
+    return rest;
+}
+
+bool IsClosed(const Draft& draft, const std::vector<int>& faces) {
+    std::vector<EdgeKey> forward, backward;
+    for (int face : faces)
+        ForEachSide(draft.faces[face],
+                    [&](int from, int to) { (from < to ? forward : backward).emplace_back(from, to); });
+    std::ranges::sort(forward);
+    std::ranges::sort(backward);
+    return forward == backward;
+}
+
+bool IsSolid(const Draft& draft) {
+    return !draft.faces.empty() && IsClosed(draft, draft.FaceIndices());
+}
+
+double Volume(const Draft& draft, const std::vector<int>& faces) {
+    double volume = 0;
+    for (int index : faces) {
+        const DraftFace& face = draft.faces[index];
+        const Point3d& apex = draft.At(draft.faces[faces.front()].loops[0][0]);
+        volume += draft.AreaVector(face).dot(draft.At(face.loops[0][0]) - apex) / 3;
+    }
+    return volume;
+}
+
+double Volume(const Draft& draft) {
+    return Volume(draft, draft.FaceIndices());
+}
+
+std::vector<std::vector<int>> Patches(const Draft& draft, const EdgeUses& uses) {
+    DisjointSets sets(draft.faces.size());
+    for (const auto& [key, pair] : uses)
+        if (pair.size() == 2)
+            sets.Unite(pair[0].face, pair[1].face);
+    std::vector<std::vector<int>> patches;
+    for (auto& [name, faces] : sets.Groups())
+        patches.push_back(std::move(faces));
+    return patches;
+}
+
+void OrientClosedPatches(Draft& draft, const std::optional<std::set<int>>& only) {
+    const EdgeUses uses = draft.Uses();
+    for (const std::vector<int>& patch : Patches(draft, uses)) {
+        if (only && std::ranges::none_of(patch, [&](int face) { return only->contains(face); }))
+            continue;
+        const auto flips = FlipsOfClosedPatch(draft, uses, patch.front());
+        if (!flips)
+            continue;
+        for (const auto& [face, flip] : *flips)
+            if (flip)
+                Reverse(draft.faces[face]);
+        if (Volume(draft, patch) < 0)
+            for (int face : patch)
+                Reverse(draft.faces[face]);
+    }
+}
+
+SolidProbe::SolidProbe(const Draft& draft, const std::vector<int>& faces) {
+    regions.reserve(faces.size());
+    for (int face : faces)
+        box.extend(regions.emplace_back(draft, draft.faces[face]).Box());
+}
+
+Side SolidProbe::Classify(const Point3d& point, const Vector3d& normal) const {
+    if (!box.contains(point))
+        return Side::Outside;
+    std::optional<double> facing;
+    for (const Region& region : regions) {
+        if (!region.Box().contains(point) || region.Locate(point) == Location::Outside)
+            continue;
+        const double agreement = region.Normal().dot(normal);
+        if (!facing || std::abs(agreement) > std::abs(*facing))
+            facing = agreement;
+    }
+    if (facing)
+        return *facing > 0 ? Side::OnFacingSame : Side::OnFacingOpposite;
+
+    constexpr int kMostRays = 16;
+    for (int ray = 1; ray <= kMostRays; ++ray) {
+        const Vector3d direction{std::sin(ray * 1.713), std::cos(ray * 2.391), std::sin(ray * 0.877)};
+        if (const std::optional<int> winding = Winding(point, direction))
+            return *winding != 0 ? Side::Inside : Side::Outside;
+    }
+    throw Error("The faces lie too close together to tell inside from outside.");
+}
+
+/// How many more times a ray leaves the solid than it enters it; nothing if it grazes an edge.
+std::optional<int> SolidProbe::Winding(const Point3d& point, const Vector3d& direction) const {
+    int winding = 0;
+    for (const Region& region : regions) {
+        const double approach = region.Normal().dot(direction), height = region.Height(point);
+        if (height * approach >= 0)
+            continue;
+        const Point3d hit = point + direction * (-height / approach);
+        if (!region.Box().contains(hit))
+            continue;
+        const Location location = region.LocateProjected(hit);
+        if (location == Location::Boundary)
+            return std::nullopt;
+        if (location == Location::Inside)
+            winding += approach > 0 ? 1 : -1;
+    }
+    return winding;
+}
+
+} // namespace Gryph::Modelling

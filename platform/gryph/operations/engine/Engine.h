@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gryph/operations/draft/Draft.h"
+
+/// The operations that Open CASCADE does for us. Each takes closed solids and returns one, faceted, or throws `Error`.
+/// What the result has in common with the input keeps its origin and source.
+namespace Gryph::Modelling::Engine {
+
+Draft Combine(const Draft& target, const Draft& tool, bool subtract);
+
+/// The rounded faces are smooth, carry a blend attribute, and have facets that turn by at most `facetAngle`.
+Draft Fillet(const Draft& solid, const EdgeSet& edges, double radius, double facetAngle);
+
+Draft Offset(const Draft& solid, double distance);
+
+/// `openFaces` must not be empty.
+Draft Hollow(const Draft& solid, const std::vector<int>& openFaces, double distance);
+
+} // namespace Gryph::Modelling::Engine
