@@ -30,6 +30,8 @@ enum EffectVariant : std::size_t {
     kVariantGrid = 256,
     kVariantPlaneOnly = 512, ///< The work plane without sky and ground.
     kVariantIds = 1024,
+    kVariantVertexColors = 2048,
+    kVariantVeiled = 4096, ///< Lines that fade under the ground plane.
 };
 
 } // namespace GN

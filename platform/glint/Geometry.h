@@ -14,7 +14,8 @@ namespace GN {
 struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
-    glm::vec2 uv;
+    glm::vec4 uv{0};        ///< Texture coordinates of the front (x, y) and of the back (z, w).
+    glm::u8vec4 color{255}; ///< Multiplies the material's colour where the geometry has `vertexColors`.
     std::uint32_t id = 0; ///< Gives the surface its colour in the id view.
 };
 
@@ -50,13 +51,15 @@ struct Geometry {
     std::vector<SmoothEdge> smoothEdges;
     std::vector<Edge> leakingEdges; ///< Shown by the watertightness diagnostic.
     std::vector<glm::vec3> points;
+    bool vertexColors = false;
+    bool uvsInTiles = false; ///< Texture coordinates count images rather than lengths.
     Bounds bounds; ///< Relative to the origin; see ComputeBounds.
 
     /// Sets `bounds`; call it once the geometry is complete.
     void ComputeBounds();
     /// The surface with these properties, added if there is none yet.
     Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed);
-    /// Adds a copy of another geometry.
+    /// Adds a copy of another geometry, and its bounds.
     void Append(const Geometry& other);
 };
 

@@ -27,7 +27,9 @@ struct Material {
     float gloss = 0;
     float directReflection = 0;  ///< Reflectance seen head-on.
     float obliqueReflection = 0; ///< Reflectance at a grazing angle.
-    bool unlit = false;          ///< Shown as it is, like a photograph; casts no shadow.
+    /// A picture to trace: it is not shaded, casts no shadow, and lies behind any face in its plane.
+    bool underlay = false;
+    double order = 0; ///< Underlays of a higher order are drawn over others.
 
     bool operator==(const Material&) const = default;
 };

@@ -71,6 +71,7 @@ struct Overlay {
     std::vector<OverlayLines> lines;
     std::vector<OverlayMarker> markers;
     std::vector<OverlayLabel> labels;
+    bool cutBySections = false;
     int order = 0; ///< Overlays of a higher order are drawn later.
 
     bool IsEmpty() const { return triangles.empty() && lines.empty() && markers.empty() && labels.empty(); }

@@ -7,6 +7,7 @@
 
 namespace GN {
 
+class DeviceConfig;
 class TextureLoader;
 
 /// Draws a scene like an architect's sketch: softly lit surfaces and crisp edges under a sky. The picture of the
@@ -38,7 +39,10 @@ private:
         float scale = 1;
     };
 
-    Resources& GetResources();
+    /// False when there is no context that can be drawn in.
+    bool AdoptContext();
+    /// Where the next frame goes, in frame-buffer pixels.
+    Destination InPixels(const DeviceConfig& config) const;
 
     std::unique_ptr<TextureLoader> loader;
     std::unique_ptr<Resources> resources;

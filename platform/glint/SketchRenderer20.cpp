@@ -1,0 +1,105 @@
+#include "glint/SketchRenderer20.h"
+
+#include "glint/CoreContext.h"
+#include "glint/RenderTarget.h"
+#include "glint/TextureLoader.h"
+#include "glint/passes/ModelPicture.h"
+#include "glint/passes/OverlayPass.h"
+
+namespace GN {
+namespace {
+
+/// In a capture taller than this, lines and labels grow with the picture, so that it looks like the screen.
+constexpr float kNominalHeight = 1200;
+
+/// Other users of the context, such as a painter, may have left anything behind.
+void ResetState(const Device& device) {
+    for (const GLenum capability : {GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+        glDisable(capability);
+    glBindVertexArray(device.vertexArray.Name());
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClearColor(1, 1, 1, 1);
+    BlendByAlpha();
+}
+
+} // namespace
+
+struct SketchRenderer20::Resources {
+    explicit Resources(const TextureLoader& loader) : device(loader) {}
+
+    Device device;
+    ModelPicture model;
+    OverlayPass overlays;
+    int maximumSize = Framebuffer::MaximumSize();
+};
+
+SketchRenderer20::SketchRenderer20(TextureLoader* loader) : loader(loader) {}
+
+SketchRenderer20::~SketchRenderer20() = default;
+
+void SketchRenderer20::InitializeContext() {
+    resources.reset();
+    if (CurrentContext() && !LoadOpenGLFunctions())
+        resources = std::make_unique<Resources>(*loader);
+}
+
+void SketchRenderer20::ReleaseContext() {
+    resources.reset();
+}
+
+bool SketchRenderer20::AdoptContext() {
+    if (!resources || !resources->device.vertexArray.IsInCurrentContext())
+        InitializeContext();
+    return resources != nullptr;
+}
+
+void SketchRenderer20::Resize(int width, int height, unsigned framebuffer, int x, int y, float scale) {
+    screen = {width, height, framebuffer, x, y, scale};
+}
+
+SketchRenderer20::Destination SketchRenderer20::InPixels(const DeviceConfig& config) const {
+    if (const Framebuffer* capture = RenderTarget::GetCapturingBuffer())
+        return {capture->Width(), capture->Height(), capture->Name(), 0, 0,
+                std::max(1.0f, capture->Height() / kNominalHeight)};
+    const float ratio = screen.scale * config.GetPixelRatio();
+    const auto pixels = [&](int logical) { return qRound(logical * ratio); };
+    return {std::max(pixels(screen.width), 1), std::max(pixels(screen.height), 1), screen.framebuffer,
+            pixels(screen.x), pixels(screen.y), ratio * config.GetScale()};
+}
+
+void SketchRenderer20::Render(const CoreContext& context) {
+    if (!AdoptContext())
+        return;
+    Device& device = resources->device;
+    const Destination target = InPixels(context.GetConfig());
+    const Frame frame(device, context.GetScene(), target.width, target.height, target.scale);
+    ResetState(device);
+    if (const Framebuffer* picture = resources->model.Prepare(frame)) {
+        picture->CopyTo(target.framebuffer, target.x, target.y, GL_COLOR_BUFFER_BIT);
+        glViewport(target.x, target.y, target.width, target.height);
+        frame.Upload({}, {target.x, target.y});
+        BindTexture(TextureUnit::Depth, picture->DepthTexture());
+        resources->overlays.Draw(frame);
+    }
+    device.geometries.Sweep();
+    device.textures.Sweep();
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SketchRenderer20::Finish() {
+    glFinish();
+}
+
+int SketchRenderer20::GetMaximumPictureSize() const {
+    return resources ? resources->maximumSize : Framebuffer::kSizeLimit;
+}
+
+void SketchRenderer20::Precompile(EffectType effect, std::size_t variant) {
+    if (AdoptContext())
+        resources->device.effects.Use(effect, variant);
+}
+
+} // namespace GN

@@ -1,0 +1,6 @@
+#include "glint/SkySettings.h"
+
+SkySettings& SkySettings::inst() {
+    static SkySettings settings;
+    return settings;
+}

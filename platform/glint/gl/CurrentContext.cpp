@@ -1,0 +1,9 @@
+#include <QOpenGLContext>
+
+namespace GN {
+
+QObject* CurrentContext() {
+    return QOpenGLContext::currentContext();
+}
+
+} // namespace GN

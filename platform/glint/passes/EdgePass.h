@@ -1,0 +1,10 @@
+#pragma once
+
+#include "glint/passes/DrawList.h"
+
+namespace GN {
+
+/// Draws edges, silhouettes, points and the watertightness diagnostic over the finished surfaces.
+void DrawEdges(const Frame& frame, const DrawList& list);
+
+} // namespace GN

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "glint/passes/ShadowMap.h"
+
+namespace GN {
+
+/// The colours and depths of the model under its sky, kept until something that they show changes.
+class ModelPicture {
+public:
+    /// The picture for this frame; null when the graphics system has no room for it.
+    const Framebuffer* Prepare(const Frame& frame);
+
+private:
+    struct Key {
+        std::uint64_t contentRevision;
+        Camera camera;
+        Style style;
+        Sky sky;
+        float pixelScale;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    void Allocate(int width, int height);
+    void Draw(const Frame& frame);
+    void ApplyAmbientOcclusion(const Frame& frame);
+
+    std::optional<Framebuffer> picture;
+    std::optional<Framebuffer> multisampled;
+    std::optional<Framebuffer> occlusion;
+    ShadowMap shadowMap;
+    std::optional<Key> drawn;
+};
+
+} // namespace GN

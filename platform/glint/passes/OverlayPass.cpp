@@ -1,0 +1,160 @@
+#include "glint/passes/OverlayPass.h"
+
+#include "glint/passes/Pen.h"
+#include "glint/passes/Sprites.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace GN {
+namespace {
+
+/// From fractions of the view, counted from its top left and at any z, to clip space.
+const glm::dmat4 kScreenProjection = glm::scale(glm::ortho(0.0, 1.0, 1.0, 0.0), {1, 1, 0});
+
+glm::dmat4 ProjectionFor(const Frame& frame, OverlaySpace space) {
+    return space == OverlaySpace::Screen ? kScreenProjection : frame.UnboundedProjection();
+}
+
+glm::dvec3 EyeFor(const Frame& frame, OverlaySpace space) {
+    return space == OverlaySpace::Screen ? glm::dvec3(0) : frame.camera.eye;
+}
+
+std::size_t DepthVariant(OverlaySpace space) {
+    return space == OverlaySpace::World ? kVariantOverlay : kVariantDefault;
+}
+
+glm::dvec3 FirstOf(const std::vector<glm::dvec3>& points) {
+    return points.empty() ? glm::dvec3(0) : points.front();
+}
+
+/// Where a sprite goes.
+struct SpritePlace {
+    glm::dvec3 position;
+    OverlaySpace space;
+    glm::vec2 anchor{0.5f};
+    glm::vec2 offset{0};
+};
+
+/// Draws the bound texture pixel for pixel.
+void DrawSprite(const Frame& frame, const glm::vec2& size, const SpritePlace& place) {
+    const glm::dvec3 position = place.position - EyeFor(frame, place.space);
+    const glm::dvec4 clip = ProjectionFor(frame, place.space) * glm::dvec4(position, 1);
+    if (clip.w <= 0)
+        return;
+    const glm::vec2 viewport(frame.width, frame.height);
+    const glm::vec2 at = (glm::vec2(clip.x / clip.w, -clip.y / clip.w) + 1.0f) / 2.0f * viewport;
+    const glm::vec2 corner = glm::round(at + place.offset * frame.pixelScale - place.anchor * size);
+
+    const glm::vec2 uvs[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::vector<FlatVertex> vertices;
+    for (const glm::vec2& uv : uvs)
+        vertices.push_back({{(corner + uv * size) / viewport, 0}, uv});
+    Program& program = frame.device.effects.Use(EffectType::Flat, kVariantTexture | DepthVariant(place.space));
+    program.Set("projection", glm::mat4(kScreenProjection));
+    program.Set("spritePoint", glm::vec3(position));
+    const GlObject buffer = MakeBuffer(vertices);
+    BindFlatVertices(buffer);
+    SetSingleInstance(glm::dmat4(1));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices.size());
+}
+
+} // namespace
+
+void OverlayPass::Draw(const Frame& frame) {
+    std::vector<std::shared_ptr<const Overlay>> overlays;
+    for (const auto& [name, overlay] : frame.scene.GetOverlays())
+        overlays.push_back(overlay);
+    std::ranges::stable_sort(overlays, {}, [](const auto& overlay) { return overlay->order; });
+
+    const ScopedEnable blending(GL_BLEND);
+    for (const auto& overlay : overlays) {
+        DrawShapes(frame, overlay);
+        DrawSprites(frame, *overlay);
+    }
+
+    shapes.Sweep();
+    std::erase_if(sprites, [](const auto& entry) { return !entry.second.used; });
+    for (auto& [key, sprite] : sprites)
+        sprite.used = false;
+}
+
+OverlayPass::Shapes OverlayPass::Upload(const Overlay& overlay) {
+    Shapes result;
+    for (const OverlayTriangles& item : overlay.triangles) {
+        const glm::dvec3 origin = FirstOf(item.points);
+        std::vector<glm::u8vec4> colors(item.colors.size());
+        std::ranges::transform(item.colors, colors.begin(), PackColor);
+        std::vector<FlatVertex> vertices;
+        for (std::size_t i = 0; i < item.points.size() && !colors.empty(); ++i)
+            vertices.push_back({item.points[i] - origin, {}, colors[std::min(i, colors.size() - 1)]});
+        result.triangles.push_back({origin, MakeBuffer(vertices), static_cast<GLsizei>(vertices.size())});
+    }
+    for (const OverlayLines& item : overlay.lines) {
+        const glm::dvec3 origin = FirstOf(item.points);
+        std::vector<LineVertex> vertices;
+        for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
+            AppendLine(vertices, {item.points[i] - origin, item.points[i + 1] - origin});
+        result.lines.push_back({origin, MakeBuffer(vertices), static_cast<GLsizei>(vertices.size())});
+    }
+    return result;
+}
+
+void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Overlay>& overlay) {
+    const Shapes& uploaded = shapes.Get(overlay, Upload);
+    const ScopedClipping clipping(frame, overlay->cutBySections ? ScopedClipping::kAllPlanes : 0);
+    const std::size_t clipVariant = overlay->cutBySections ? frame.ClipVariant() : kVariantDefault;
+    const auto draw = [&](GLenum mode, const Shape& shape, OverlaySpace space) {
+        SetSingleInstance(glm::translate(glm::dmat4(1), shape.origin - EyeFor(frame, space)));
+        glDrawArrays(mode, 0, shape.count);
+    };
+
+    for (std::size_t i = 0; i < uploaded.triangles.size(); ++i) {
+        const OverlaySpace space = overlay->triangles[i].space;
+        Program& program = frame.device.effects.Use(EffectType::Flat, clipVariant | DepthVariant(space));
+        program.Set("projection", glm::mat4(ProjectionFor(frame, space)));
+        program.Set("flatColor", Color{1, 1, 1});
+        BindFlatVertices(uploaded.triangles[i].vertices);
+        draw(GL_TRIANGLES, uploaded.triangles[i], space);
+    }
+    for (std::size_t i = 0; i < uploaded.lines.size(); ++i) {
+        const OverlayLines& lines = overlay->lines[i];
+        const Pen pen{.color = lines.color, .width = lines.width, .dashLength = lines.dashLength};
+        pen.Use(frame, ProjectionFor(frame, lines.space), clipVariant | DepthVariant(lines.space));
+        BindLineVertices(uploaded.lines[i].vertices);
+        draw(GL_LINES, uploaded.lines[i], lines.space);
+    }
+}
+
+void OverlayPass::DrawSprites(const Frame& frame, const Overlay& overlay) {
+    const float scale = frame.pixelScale;
+    for (const OverlayMarker& marker : overlay.markers) {
+        const auto [r, g, b, a] = marker.color;
+        const Sprite& sprite = GetSprite({{}, {}, {static_cast<float>(marker.shape), marker.size, scale, r, g, b, a}},
+                                         [&] { return PaintMarker(marker, scale); });
+        DrawSprite(frame, sprite.size, {marker.position, marker.space});
+    }
+    for (const OverlayLabel& label : overlay.labels) {
+        const Color& ink = label.color;
+        const Color& plate = label.background;
+        const std::vector look{label.fontSize, scale, ink.r, ink.g, ink.b, ink.a, plate.r, plate.g, plate.b, plate.a};
+        const Sprite& sprite = GetSprite({label.text, label.fontFamily, look}, [&] { return PaintLabel(label, scale); });
+        DrawSprite(frame, sprite.size, {label.position, label.space, label.anchor, label.offset});
+    }
+}
+
+const OverlayPass::Sprite& OverlayPass::GetSprite(SpriteKey key, const std::function<QImage()>& paint) {
+    Sprite& sprite = sprites[std::move(key)];
+    if (!sprite.texture.Name()) {
+        const QImage image = paint();
+        sprite.texture = MakeTexture(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+        sprite.size = {image.width(), image.height()};
+        UploadImage(image);
+    }
+    sprite.used = true;
+    BindTexture(TextureUnit::Color, sprite.texture.Name());
+    return sprite;
+}
+
+} // namespace GN
