@@ -12,7 +12,7 @@ struct Camera {
     Gryph::Point3d position{0, -10, 0};
     Gryph::Point3d target{0, 0, 0};
     Gryph::Vector3d up{0, 0, 1}; ///< Need not be at right angles to the line of sight, but must not lie along it.
-    double fieldOfView = 35;     ///< Vertical, in degrees.
+    double fieldOfView = 45;     ///< Vertical, in degrees.
     ProjectionType projection = ProjectionType::Perspective;
 
     /// Unit vectors: along the line of sight, to the right of the picture and towards its top.
@@ -21,6 +21,8 @@ struct Camera {
     Gryph::Vector3d Upward() const;
 
     double Distance() const;
+    /// Radians above the horizon.
+    double Pitch() const;
     /// The height of the picture at the target, in feet.
     double ViewHeight() const;
     /// Whether it is finite, looks somewhere and has a usable field of view.

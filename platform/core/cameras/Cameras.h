@@ -6,6 +6,8 @@
 
 namespace Velmo {
 
+struct Area;
+
 extern const Message<Camera> kCameraChanged;
 extern const Message<> kCameraProjectionTypeChanged;
 
@@ -40,6 +42,8 @@ double GetPixelSize(const Gryph::Point3d& point);
 
 /// The distance in logical pixels between two screen positions.
 double PixelDistance(const Gryph::Point2d& a, const Gryph::Point2d& b);
+
+Area GetArea();
 
 } // namespace Cameras
 } // namespace Velmo

@@ -24,4 +24,7 @@ void FitToModel(bool immediately, bool selectionOnly);
 /// Looks straight at the first selected face. False when none is selected.
 bool AlignWithSelectedFace();
 
+/// Registers the commands for all of the above and for the projection.
+void RegisterCommands();
+
 } // namespace Velmo::View

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/messages/Message.h"
+#include "core/app/AppMessages.h"
 #include "core/styles/VisualStyle.h"
 #include "gryph/Ids.h"
+#include "gryph/math/Interval3d.h"
 
 #include <memory>
-#include <utility>
 
 namespace GN {
 class AppContext;
@@ -14,12 +14,9 @@ class SketchRenderer20;
 
 namespace Velmo {
 
+struct Area;
+
 extern const Message<> kGridScaleChanged;
-/// Asks the view to repaint.
-extern const Message<> kRefresh3DView;
-/// Asks the view to render at this width and height, and to go back to its own size.
-extern const Message<std::pair<int, int>> kReSize3DView;
-extern const Message<> kReset3DViewport;
 
 /// A context of this size for running without a view. The core keeps it until Terminate.
 GN::AppContext& CreateAppContext(int width, int height);
@@ -31,6 +28,10 @@ void SetRenderer(std::shared_ptr<GN::SketchRenderer20> renderer);
 
 /// The view's size in logical pixels.
 void NotifyScreenResize(int width, int height);
+
+/// Whether the view shows the pointer's coordinates, the grid scales and the frame rate.
+bool GetShowStatusBar();
+void SetShowStatusBar(bool show);
 
 /// What the 3D view shows of the model, and on what screen.
 namespace Graphics {
@@ -44,6 +45,9 @@ void SetScreenPPI(size_t pixelsPerInch);
 void SetDevicePixelRatio(float ratio);
 /// The longest side of a picture that can be rendered.
 int GetMaximumTextureSize();
+
+/// The box around all that the view shows of the model.
+Gryph::Interval3d GetModelBounds();
 
 bool IsCameraOrtho();
 /// Goes back to the camera of a new model.
@@ -78,6 +82,8 @@ void HideHighlightedFaces(bool on);
 /// Colours every face by its id.
 bool DebugGetShowIds();
 void DebugSetShowIds(bool show);
+
+Area GetArea();
 
 } // namespace Graphics
 } // namespace Velmo

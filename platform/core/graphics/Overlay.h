@@ -44,6 +44,8 @@ class Overlay {
 public:
     void AddLine(const Gryph::Point3d& start, const Gryph::Point3d& end, const LineStyle& style);
     void AddPolyline(const std::vector<Gryph::Point3d>& points, const LineStyle& style, bool closed = false);
+    /// The twelve edges of a box that is placed by a transform.
+    void AddBox(const Gryph::Interval3d& box, const Gryph::Transf3d& toWorld, const LineStyle& style);
 
     /// Three points a triangle; the colour's alpha makes them translucent. On a face of the model they cover it.
     void AddTriangles(const std::vector<Gryph::Point3d>& points, const Gryph::Color& color, Space space = Space::World);
@@ -66,10 +68,14 @@ public:
     GN::Overlay& GetContent() { return content; }
 
 private:
+    /// The lists to add to: the last ones, if they have this look.
+    std::vector<glm::dvec3>& LinesFor(const LineStyle& style);
+    std::vector<glm::dvec3>& TrianglesFor(const Gryph::Color& color, Space space);
+
     GN::Overlay content;
 };
 
-/// Shows the overlay in place of any earlier one of this name. Without a view, nothing happens.
+/// Shows the overlay in place of any earlier one of this name.
 void SetOverlay(const std::string& name, Overlay overlay);
 void RemoveOverlay(const std::string& name);
 /// What is shown under this name, or null.

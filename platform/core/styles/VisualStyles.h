@@ -3,9 +3,9 @@
 #include "core/messages/Message.h"
 #include "core/styles/VisualStyle.h"
 
-#include <string>
-
 namespace Velmo {
+
+struct Area;
 
 /// Follows every change of the style.
 extern const Message<> kDisplayModeChanged;
@@ -96,6 +96,8 @@ void SetAlwaysDrawInstanceBoxes(bool value);
 /// Whether what is under the pointer is highlighted. This belongs to the user, not to the model.
 bool GetHighlightPreselect();
 void SetHighlightPreselect(bool value);
+
+Area GetArea();
 
 } // namespace VisualStyles
 } // namespace Velmo

@@ -22,8 +22,10 @@ Program::Program(const std::string& source) {
     glLinkProgram(program.Name());
     GLint linked = GL_FALSE;
     glGetProgramiv(program.Name(), GL_LINK_STATUS, &linked);
-    if (linked)
-        return TieSamplers();
+    if (linked) {
+        TieSamplers();
+        return;
+    }
     InfoLog log{};
     glGetProgramInfoLog(program.Name(), log.size(), nullptr, log.data());
     qCritical("A shader program could not be linked: %s", log.data());

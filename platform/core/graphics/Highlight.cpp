@@ -1,0 +1,62 @@
+#include "core/graphics/Highlight.h"
+
+#include "core/graphics/Conversions.h"
+#include "core/graphics/ModelScene.h"
+#include "core/graphics/ObjectShapes.h"
+#include "gryph/model/Placements.h"
+
+namespace Velmo::Graphics {
+namespace {
+
+using namespace Gryph;
+
+/// Tinting more than this would make every move of the pointer as slow as drawing the model.
+constexpr std::size_t kMostTintedVertices = 100'000;
+constexpr std::size_t kMostVertexMarkers = 2'000;
+constexpr float kOutlineWidth = 1.75f;
+constexpr float kLoneEdgeWidth = 3;
+constexpr float kVertexSize = 7;
+
+void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& color) {
+    VisitShapes(path, [&](const Tessellation& shape, const Transf3d& toWorld) {
+        for (const Tessellation::Vertex& vertex : shape.vertices)
+            if (overlay.GetContent().markers.size() < kMostVertexMarkers)
+                overlay.AddMarker(toWorld * vertex.point, {.color = color, .size = kVertexSize, .space = Space::World});
+    });
+}
+
+} // namespace
+
+Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
+    const Color fill{style.color.r, style.color.g, style.color.b, style.fillOpacity};
+    const LineStyle outline{style.color, kOutlineWidth};
+    Overlay overlay;
+    overlay.GetContent().cutBySections = true;
+    for (const GroupInstancePath& path : paths) {
+        if (!path.IsValid() || !path.IsAlive())
+            continue;
+        const History& history = CurrentModel().Get(path.GetFinalHistoryID());
+        const Record& object = history.Get(path.GetFinalObjectID());
+        const History* definition = DefinitionOf(history, object.id);
+        const GN::Geometry* geometry = model.FindGeometry(path.GetFinalObjectHistoryID());
+        const Extent extent = definition ? model.Measure(definition->Id()) : geometry ? ExtentOf(*geometry) : Extent{};
+        const bool isHuge =
+            extent.vertexCount > (object.type == nObjectType::PointMesh ? kMostVertexMarkers : kMostTintedVertices);
+        if (Transf3d toWorld; (definition || isHuge) && path.GetObjectTransform(toWorld).IsGood())
+            overlay.AddBox(ToGryph(extent.bounds), toWorld, outline);
+        if (isHuge)
+            continue;
+
+        LineStyle edges = outline;
+        if (object.type == nObjectType::Edge)
+            edges.width = kLoneEdgeWidth;
+        if (definition || (object.type == nObjectType::Face && !style.withChildren))
+            edges.color.a = 0;
+        overlay.AddObjects({path}, fill, edges);
+        if (style.withChildren && !definition && object.type != nObjectType::Vertex)
+            AddVertices(overlay, path, style.color);
+    }
+    return overlay;
+}
+
+} // namespace Velmo::Graphics

@@ -1,0 +1,221 @@
+#include "core/graphics/ModelScene.h"
+
+#include "core/graphics/Conversions.h"
+#include "core/graphics/ElementGeometry.h"
+#include "core/graphics/RenderMaterial.h"
+#include "gryph/model/Placements.h"
+
+#include <utility>
+
+namespace Velmo::Graphics {
+namespace {
+
+using namespace Gryph;
+
+std::vector<TextureData> TexturesOf(const History& history, const Record& owner) {
+    std::vector<TextureData> textures;
+    for (const ObjectID child : owner.children)
+        if (const auto* texture = history.FindData<TextureData>(child))
+            textures.push_back(*texture);
+    return textures;
+}
+
+GN::Material UnderlayOf(const History& history, const Record& image, const GN::Material* previous) {
+    GN::Material material = ToRenderMaterial({}, TexturesOf(history, image), previous);
+    material.color.a = static_cast<float>(image.As<ImageData>().opacity);
+    material.underlay = true;
+    material.order = image.As<ImageData>().order;
+    return material;
+}
+
+std::set<ObjectID> HiddenLayers() {
+    const History& root = CurrentModel().Root();
+    std::set<ObjectID> hidden;
+    for (const ObjectID layer : root.AllOfType(nObjectType::Layer))
+        if (!root.DataOf<LayerData>(layer).displayed)
+            hidden.insert(layer);
+    return hidden;
+}
+
+/// Calls `visit(instance, definition)` for each instance of the history that is displayed.
+template <class Function>
+void ForEachShownInstance(const History& history, const Function& visit) {
+    for (const ObjectID id : history.AllOfType(nObjectType::Instance))
+        if (const History* definition = DefinitionOf(history, id); definition && IsDisplayed(history, history.Get(id)))
+            visit(history.Get(id), *definition);
+}
+
+} // namespace
+
+ModelScene::ModelScene(GN::Scene& scene)
+    : scene(scene), observer(
+                        [this](const std::vector<ModelChangeData>& changes) {
+                            for (const ModelChangeData& change : changes)
+                                Note(change);
+                        },
+                        ModelObserver::Role::Cache) {}
+
+ModelScene::~ModelScene() {
+    Clear();
+}
+
+void ModelScene::Note(const ModelChangeData& change) {
+    switch (change.kind) {
+    case ChangeKind::ModelEmptying:
+    case ChangeKind::ModelReplaced: return Clear();
+    case ChangeKind::HistoryCreated:
+    case ChangeKind::HistoryDeleted: return Invalidate(change.history);
+    default: touched[change.history].insert(change.touched.begin(), change.touched.end());
+    }
+    // Faces that were built while their material was deleted do not know of it.
+    const auto isRestored = [&](ObjectID id) {
+        return !materials.contains(id) && CurrentModel().Root().TypeOf(id) == nObjectType::Material;
+    };
+    if (change.kind == ChangeKind::Undo && std::ranges::any_of(change.touched, isRestored))
+        Clear();
+}
+
+void ModelScene::Clear() {
+    histories.clear();
+    for (const ObjectID material : std::exchange(materials, {}))
+        scene.RemoveMaterial(material);
+    touched.clear();
+    placementsStale = true;
+}
+
+void ModelScene::SetEditedPath(const GroupInstancePath& path, bool hideOthers) {
+    placementsStale |= editedPath != path || hidesOthers != hideOthers;
+    editedPath = path;
+    hidesOthers = hideOthers;
+}
+
+void ModelScene::Invalidate(HistoryID history) {
+    histories.erase(history);
+    placementsStale = true;
+}
+
+void ModelScene::ReloadMaterial(ObjectID material) {
+    const History& root = CurrentModel().Root();
+    if (const auto* data = root.FindData<MaterialData>(material))
+        SetMaterial(material, ToRenderMaterial(*data, TexturesOf(root, root.Get(material)), scene.FindMaterial(material)));
+}
+
+void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {
+    scene.SetMaterial(id, material);
+    materials.insert(id);
+}
+
+void ModelScene::CatchUp() {
+    if (touched.empty() && !placementsStale)
+        return;
+    FollowLayers();
+    for (const auto& [id, objects] : std::exchange(touched, {}))
+        if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
+            for (const ObjectID object : objects)
+                UpdateObject(*history, object);
+    if (std::exchange(placementsStale, false))
+        UpdatePlacements();
+    for (auto& [id, batches] : histories)
+        batches.Commit();
+    extents.clear();
+    ++revision;
+}
+
+void ModelScene::FollowLayers() {
+    std::set<ObjectID> hidden = HiddenLayers();
+    if (hidden == hiddenLayers)
+        return;
+    hiddenLayers = std::move(hidden);
+    placementsStale = true;
+    for (const auto& [id, batches] : histories) {
+        const History& history = CurrentModel().Get(id);
+        for (const ObjectID element : history.Elements())
+            if (IsDisplayed(history, history.Get(element)) != batches.Contains(element))
+                touched[id].insert(element);
+    }
+}
+
+void ModelScene::UpdateObject(const History& history, ObjectID object) {
+    HistoryBatches& batches = histories.at(history.Id());
+    const Record* record = history.Find(object);
+    if (!record) {
+        placementsStale |= !batches.Contains(object);
+        batches.Remove(object);
+        if (materials.erase(object))
+            scene.RemoveMaterial(object);
+    } else if (record->type == nObjectType::Instance || record->type == nObjectType::Group) {
+        placementsStale = true;
+    } else if (record->type == nObjectType::Material) {
+        ReloadMaterial(object);
+    } else if (IsElement(record->type)) {
+        UpdateElement(batches, history, *record);
+    }
+}
+
+void ModelScene::UpdateElement(HistoryBatches& batches, const History& history, const Record& element) {
+    if (!IsDisplayed(history, element))
+        return batches.Remove(element.id);
+    batches.Set(element.id, BuildGeometry(history, element));
+    if (element.type == nObjectType::Image)
+        SetMaterial(element.id, UnderlayOf(history, element, scene.FindMaterial(element.id)));
+}
+
+void ModelScene::UpdatePlacements() {
+    Placements placements;
+    placedGroups.clear();
+    Place(CurrentModel().Root(), {}, INVALID_ID, 0, placements);
+    std::erase_if(histories, [&](const auto& entry) { return !placements.contains(entry.first); });
+    for (auto& [id, list] : placements) {
+        const auto [entry, isNew] = histories.try_emplace(id, scene);
+        entry->second.SetPlacements(std::move(list));
+        if (!isNew)
+            continue;
+        const History& history = CurrentModel().Get(id);
+        for (const ObjectID material : history.AllOfType(nObjectType::Material))
+            ReloadMaterial(material);
+        for (const ObjectID element : history.Elements())
+            if (history.TypeOf(element) != nObjectType::Instance)
+                UpdateElement(entry->second, history, history.Get(element));
+    }
+}
+
+void ModelScene::Place(const History& history, const Transf3d& toWorld, ObjectID material,
+                       std::optional<std::size_t> matched, Placements& placements) {
+    const bool isEdited = matched == editedPath.ids.size();
+    std::vector<GN::Placement>& list = placements[history.Id()];
+    if (isEdited || !hidesOthers) {
+        list.push_back({ToGlint(toWorld), material, !isEdited});
+        if (history.IsGroupDefinition())
+            placedGroups.push_back({history.Id(), toWorld});
+    }
+    ForEachShownInstance(history, [&](const Record& instance, const History& definition) {
+        std::optional<std::size_t> inner = matched;
+        if (matched && !isEdited)
+            inner = editedPath.ids[*matched].object == instance.id ? std::optional(*matched + 1) : std::nullopt;
+        const ObjectID own = MaterialOf(history, instance);
+        Place(definition, toWorld * instance.As<InstanceData>().transform, own == INVALID_ID ? material : own, inner,
+              placements);
+    });
+}
+
+const Extent& ModelScene::Measure(HistoryID history) {
+    if (const auto known = extents.find(history); known != extents.end())
+        return known->second;
+    Extent extent;
+    if (const auto batches = histories.find(history); batches != histories.end()) {
+        extent = batches->second.Measure();
+        ForEachShownInstance(CurrentModel().Get(history), [&](const Record& instance, const History& definition) {
+            const Extent& inner = Measure(definition.Id());
+            extent.bounds.Add(inner.bounds.Transformed(ToGlint(instance.As<InstanceData>().transform)));
+            extent.vertexCount += inner.vertexCount;
+        });
+    }
+    return extents[history] = extent;
+}
+
+const GN::Geometry* ModelScene::FindGeometry(const ObjectHistoryID& element) const {
+    const auto batches = histories.find(element.history);
+    return batches == histories.end() ? nullptr : batches->second.Find(element.object);
+}
+
+} // namespace Velmo::Graphics

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/graphics/HistoryBatches.h"
+#include "gryph/GroupInstancePath.h"
+#include "gryph/model/Model.h"
+
+#include <set>
+
+namespace Velmo::Graphics {
+
+/// Keeps the nodes and materials of a scene like the current model. It notes changes as they come and catches up on
+/// request, at the cost of what they touched.
+class ModelScene {
+public:
+    explicit ModelScene(GN::Scene& scene);
+    ~ModelScene();
+
+    /// What lies outside this instance is dimmed or, with `hideOthers`, left out.
+    void SetEditedPath(const Gryph::GroupInstancePath& path, bool hideOthers);
+    /// Has all of a history built afresh.
+    void Invalidate(Gryph::HistoryID history);
+    /// Shows a material as the model has it.
+    void ReloadMaterial(Gryph::ObjectID material);
+
+    void CatchUp();
+    /// Grows with every change of the model or the edited path that has been caught up with.
+    std::uint64_t GetRevision() const { return revision; }
+
+    /// One appearance of a group.
+    struct PlacedGroup {
+        Gryph::HistoryID history;
+        Gryph::Transf3d toWorld;
+    };
+    const std::vector<PlacedGroup>& GetPlacedGroups() const { return placedGroups; }
+
+    /// What is drawn of a history and the groups in it, in its own coordinates.
+    const Extent& Measure(Gryph::HistoryID history);
+    /// What is drawn of a body, mesh or image; null if nothing is.
+    const GN::Geometry* FindGeometry(const Gryph::ObjectHistoryID& element) const;
+
+private:
+    using Placements = std::map<Gryph::HistoryID, std::vector<GN::Placement>>;
+
+    void Note(const Gryph::ModelChangeData& change);
+    void Clear();
+    void FollowLayers();
+    void UpdateObject(const Gryph::History& history, Gryph::ObjectID object);
+    void UpdateElement(HistoryBatches& batches, const Gryph::History& history, const Gryph::Record& element);
+    void SetMaterial(Gryph::ObjectID id, const GN::Material& material);
+    void UpdatePlacements();
+    /// `matched` counts the steps of the edited path that lead here; it is empty for a history beside that path.
+    void Place(const Gryph::History& history, const Gryph::Transf3d& toWorld, Gryph::ObjectID material,
+               std::optional<std::size_t> matched, Placements& placements);
+
+    GN::Scene& scene;
+    std::map<Gryph::HistoryID, HistoryBatches> histories; ///< Those that are placed somewhere.
+    std::set<Gryph::ObjectID> materials;
+    std::set<Gryph::ObjectID> hiddenLayers;
+    std::vector<PlacedGroup> placedGroups;
+    std::map<Gryph::HistoryID, Extent> extents;
+    Gryph::GroupInstancePath editedPath;
+    bool hidesOthers = false;
+
+    std::map<Gryph::HistoryID, std::set<Gryph::ObjectID>> touched;
+    bool placementsStale = true;
+    std::uint64_t revision = 0;
+    Gryph::ModelObserver observer;
+};
+
+} // namespace Velmo::Graphics

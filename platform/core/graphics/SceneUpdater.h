@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/graphics/ModelScene.h"
+#include "core/messages/MessageListener.h"
+
+namespace Velmo::Graphics {
+
+/// The developer's switches for highlights.
+struct HighlightOptions {
+    bool allChildren = false;
+    bool hideFaces = false;
+
+    bool operator==(const HighlightOptions&) const = default;
+};
+
+/// Brings a scene up to date with the core: the model, the camera, the style, highlights and guides.
+class SceneUpdater : private MessageListener {
+public:
+    explicit SceneUpdater(GN::Scene& scene);
+
+    /// The model's part of the scene, up to date.
+    ModelScene& GetModel();
+
+    /// Costs next to nothing when nothing has changed.
+    void Update(const HighlightOptions& options);
+
+private:
+    void UpdateHighlights();
+    void UpdateGuides();
+
+    GN::Scene& scene;
+    ModelScene model;
+    std::uint64_t modelRevision = 0;
+    HighlightOptions highlightOptions;
+    bool selectionStale = true;
+    bool preselectionStale = true;
+    bool boxesStale = true;
+};
+
+} // namespace Velmo::Graphics
