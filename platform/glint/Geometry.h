@@ -16,7 +16,7 @@ struct Vertex {
     glm::vec3 normal;
     glm::vec4 uv{0};        ///< Texture coordinates of the front (x, y) and of the back (z, w).
     glm::u8vec4 color{255}; ///< Multiplies the material's colour where the geometry has `vertexColors`.
-    std::uint32_t id = 0; ///< Gives the surface its colour in the id view.
+    std::uint32_t id = 0;   ///< Gives the surface its colour in the id view.
 };
 
 /// Triangles that share their materials. They are counter-clockwise seen from the front.
@@ -53,7 +53,7 @@ struct Geometry {
     std::vector<glm::vec3> points;
     bool vertexColors = false;
     bool uvsInTiles = false; ///< Texture coordinates count images rather than lengths.
-    Bounds bounds; ///< Relative to the origin; see ComputeBounds.
+    Bounds bounds;           ///< Relative to the origin; see ComputeBounds.
 
     /// Sets `bounds`; call it once the geometry is complete.
     void ComputeBounds();

@@ -1,10 +1,28 @@
 #include "glint/RenderTarget.h"
 
+#include "glint/AppContext.h"
+#include "glint/Renderer.h"
 #include "glint/gl/Framebuffer.h"
 
 #include <QImage>
 
 namespace GN {
+
+QImage RenderToImage(AppContext& context, Renderer& renderer) {
+    if (!CurrentContext() || LoadOpenGLFunctions())
+        return {};
+    SharedBufferPool pool;
+    RenderTarget target(pool);
+    if (!target.InitializeBuffers(context.GetScreenWidth(), context.GetScreenHeight()))
+        return {};
+    context.Update(0);
+    target.BeginCapture(RenderTarget::kClearAll);
+    context.Render(&renderer, false);
+    target.EndCapture();
+    RenderTarget::RenderTargetImage image;
+    target.SaveImageTo(image);
+    return image.ToQImage();
+}
 
 SharedBufferPool::SharedBufferPool() = default;
 SharedBufferPool::~SharedBufferPool() = default;
@@ -29,7 +47,9 @@ const GN::Framebuffer* capturingBuffer = nullptr;
 QImage RenderTarget::RenderTargetImage::ToQImage() const {
     if (bytes.empty())
         return {};
-    return QImage(bytes.data(), width, height, QImage::Format_RGBX8888).mirrored().convertToFormat(QImage::Format_RGB32);
+    return QImage(bytes.data(), width, height, QImage::Format_RGBX8888)
+        .mirrored()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 RenderTarget::RenderTarget(GN::SharedBufferPool& pool) : pool(pool) {}

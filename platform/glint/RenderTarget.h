@@ -7,7 +7,13 @@ class QImage;
 
 namespace GN {
 
+class AppContext;
 class Framebuffer;
+class Renderer;
+
+/// Updates the scene and renders it off screen at the context's screen size, upright and opaque. Null when that
+/// size cannot be rendered.
+QImage RenderToImage(AppContext& context, Renderer& renderer);
 
 /// Keeps the buffers of finished captures, so that the next capture of the same size needs no new ones.
 class SharedBufferPool {

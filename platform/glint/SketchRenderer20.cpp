@@ -60,12 +60,20 @@ void SketchRenderer20::Resize(int width, int height, unsigned framebuffer, int x
 
 SketchRenderer20::Destination SketchRenderer20::InPixels(const DeviceConfig& config) const {
     if (const Framebuffer* capture = RenderTarget::GetCapturingBuffer())
-        return {capture->Width(), capture->Height(), capture->Name(), 0, 0,
+        return {capture->Width(),
+                capture->Height(),
+                capture->Name(),
+                0,
+                0,
                 std::max(1.0f, capture->Height() / kNominalHeight)};
     const float ratio = screen.scale * config.GetPixelRatio();
     const auto pixels = [&](int logical) { return qRound(logical * ratio); };
-    return {std::max(pixels(screen.width), 1), std::max(pixels(screen.height), 1), screen.framebuffer,
-            pixels(screen.x), pixels(screen.y), ratio * config.GetScale()};
+    return {std::max(pixels(screen.width), 1),
+            std::max(pixels(screen.height), 1),
+            screen.framebuffer,
+            pixels(screen.x),
+            pixels(screen.y),
+            ratio * config.GetScale()};
 }
 
 void SketchRenderer20::Render(const CoreContext& context) {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-class QGestureEvent;
 class StatusBar;
 class FrameStatistics;
 class ViewCursors;
@@ -71,7 +70,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
@@ -82,7 +80,6 @@ private:
     void SetRenderSize(int width, int height);
     void TickCore();
     void ReleaseGraphics();
-    bool DispatchGesture(QGestureEvent* event);
 
     std::function<void()> onInitialized;
     bool initialized = false;

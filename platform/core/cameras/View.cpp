@@ -57,9 +57,10 @@ Camera Fitted(Camera camera, const Interval3d& box) {
     double distance = kLeastReach / slopeUp;
     for (const Gryph::Point3d& corner : box.corners()) {
         const Vector3d offset = corner - box.mid();
-        const double needed =
-            std::max(std::abs(offset.dot(camera.Right())) / slopeAcross, std::abs(offset.dot(camera.Upward())) / slopeUp);
-        distance = std::max(distance, needed - (camera.projection == ProjectionType::Perspective ? offset.dot(forward) : 0));
+        const double needed = std::max(std::abs(offset.dot(camera.Right())) / slopeAcross,
+                                       std::abs(offset.dot(camera.Upward())) / slopeUp);
+        distance =
+            std::max(distance, needed - (camera.projection == ProjectionType::Perspective ? offset.dot(forward) : 0));
     }
     camera.target = box.mid();
     camera.position = camera.target - forward * distance;
@@ -75,14 +76,16 @@ void AlignOrExplain() {
 
 ViewDirection GetViewDirection() {
     const Vector3d forward = Cameras::GetCamera().Forward();
-    const auto view = std::ranges::find_if(kNamedViews, [&](const NamedView& v) { return (v.forward - forward).isNull(); });
+    const auto view =
+        std::ranges::find_if(kNamedViews, [&](const NamedView& v) { return (v.forward - forward).isNull(); });
     return view == std::end(kNamedViews) ? ViewDirection::None : view->direction;
 }
 
 void SetViewDirection(ViewDirection direction) {
     const auto view = std::ranges::find(kNamedViews, direction, &NamedView::direction);
     if (view != std::end(kNamedViews))
-        Cameras::AnimateTo(Fitted(Turned(Cameras::GetDestination(), view->forward, view->up), Graphics::GetModelBounds()));
+        Cameras::AnimateTo(
+            Fitted(Turned(Cameras::GetDestination(), view->forward, view->up), Graphics::GetModelBounds()));
 }
 
 Camera GetHomeCamera() {
@@ -119,7 +122,8 @@ bool AlignWithSelectedFace() {
                                    ? plane.signedDistanceTo(camera.position) >= 0
                                    : plane.normal.dot(camera.Forward()) <= 0;
         const Gryph::UnitVector3d forward = seesFront ? -plane.normal : plane.normal;
-        const Vector3d up = forward.isParallelTo(Gryph::UnitVector3d::kZ) ? Vector3d{0, -forward.z, 0} : Vector3d{0, 0, 1};
+        const Vector3d up =
+            forward.isParallelTo(Gryph::UnitVector3d::kZ) ? Vector3d{0, -forward.z, 0} : Vector3d{0, 0, 1};
         Cameras::AnimateTo(Fitted(Turned(camera, forward, up), Graphics::BoundsOf({path})));
         return true;
     }

@@ -188,7 +188,10 @@ void ClearLiveMaterial(Gryph::ObjectID material) {
 
 Area GetArea() {
     return {.name = "graphics",
-            .initialize = [] { GetState().listener.OnAny({&kCameraChanged, &kUnitTypeChanged}, AnnounceGridScale); },
+            .initialize =
+                [] {
+                    GetState().listener.OnAny({&kCameraChanged, &kUnitTypeChanged}, AnnounceGridScale);
+                },
             .terminate = Stop,
             .loaded = AnnounceGridScale};
 }

@@ -73,14 +73,15 @@ Overlay MakeNorthArrow(const Camera& camera) {
     overlay.AddPolyline(rim, line, true);
     overlay.AddPolyline({tip, at(kWing, 0.8), notch, at(-kWing, 0.8)}, line, true);
     overlay.AddLine(tip, notch, line);
-    overlay.AddLabel(at(0, 1.45), Tr("N"), {.color = kInk, .background = {0, 0, 0, 0}, .fontSize = 14, .space = Space::Screen});
+    overlay.AddLabel(at(0, 1.45), Tr("N"),
+                     {.color = kInk, .background = {0, 0, 0, 0}, .fontSize = 14, .space = Space::Screen});
     return overlay;
 }
 
 Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
     constexpr double kEmptyReach = 20;
-    const Gryph::Interval3d plan =
-        box.isNull() ? Gryph::Interval3d{{0, 0, 0}, {kEmptyReach, kEmptyReach, 0}} : box.inflated(0.03 * box.size().length());
+    const Gryph::Interval3d plan = box.isNull() ? Gryph::Interval3d{{0, 0, 0}, {kEmptyReach, kEmptyReach, 0}}
+                                                : box.inflated(0.03 * box.size().length());
     const Gryph::History& root = Gryph::CurrentModel().Root();
     std::vector<Gryph::LevelData> levels;
     for (const Gryph::ObjectID level : root.AllOfType(Gryph::nObjectType::Level))
@@ -91,8 +92,10 @@ Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
     std::optional<Gryph::Point2d> lastLabel;
     for (const Gryph::LevelData& level : levels) {
         const double z = level.elevation;
-        const std::vector<Point3d> outline{
-            {plan.min.x, plan.min.y, z}, {plan.max.x, plan.min.y, z}, {plan.max.x, plan.max.y, z}, {plan.min.x, plan.max.y, z}};
+        const std::vector<Point3d> outline{{plan.min.x, plan.min.y, z},
+                                           {plan.max.x, plan.min.y, z},
+                                           {plan.max.x, plan.max.y, z},
+                                           {plan.min.x, plan.max.y, z}};
         overlay.AddPolyline(outline, {{kLevelColor.r, kLevelColor.g, kLevelColor.b, 120}, 1, true}, true);
 
         // Of two corners equally far to the right, the nearer one carries the label.
@@ -102,9 +105,11 @@ Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
         if (lastLabel && Cameras::PixelDistance(*lastLabel, onScreen) < kLeastLabelGap)
             continue;
         lastLabel = onScreen;
-        overlay.AddMarker(corner, {.color = kLevelColor, .shape = MarkerShape::Diamond, .size = 6, .space = Space::World});
-        overlay.AddLabel(corner, level.name + "  " + StringConversion::LinearValueToString(z, true),
-                         {.color = kLevelColor, .background = kPaper, .fontSize = 11, .anchor = {0, 0.5}, .offset = {7, 0}});
+        overlay.AddMarker(corner,
+                          {.color = kLevelColor, .shape = MarkerShape::Diamond, .size = 6, .space = Space::World});
+        overlay.AddLabel(
+            corner, level.name + "  " + StringConversion::LinearValueToString(z, true),
+            {.color = kLevelColor, .background = kPaper, .fontSize = 11, .anchor = {0, 0.5}, .offset = {7, 0}});
     }
     return overlay;
 }
@@ -122,7 +127,8 @@ Overlay MakeEditedGroupBox(ModelScene& model) {
         return overlay;
     const Gryph::Interval3d box = ToGryph(model.Measure(GroupEdit::GetEditingHistoryID()).bounds);
     if (!box.isNull())
-        overlay.AddBox(box.inflated(0.02 * box.size().length()), GroupEdit::GetEditingTransform(), {kLevelColor, 1, true});
+        overlay.AddBox(box.inflated(0.02 * box.size().length()), GroupEdit::GetEditingTransform(),
+                       {kLevelColor, 1, true});
     return overlay;
 }
 

@@ -18,7 +18,8 @@ std::shared_ptr<const GN::Geometry> Merge(const std::map<Gryph::ObjectID, std::s
     const auto& first = parts.begin()->second;
     if (parts.size() == 1)
         return first;
-    auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = first->origin, .uvsInTiles = first->uvsInTiles});
+    auto merged =
+        std::make_shared<GN::Geometry>(GN::Geometry{.origin = first->origin, .uvsInTiles = first->uvsInTiles});
     for (const auto& [id, part] : parts)
         merged->Append(*part);
     return merged;

@@ -97,7 +97,8 @@ void ModelScene::Invalidate(HistoryID history) {
 void ModelScene::ReloadMaterial(ObjectID material) {
     const History& root = CurrentModel().Root();
     if (const auto* data = root.FindData<MaterialData>(material))
-        SetMaterial(material, ToRenderMaterial(*data, TexturesOf(root, root.Get(material)), scene.FindMaterial(material)));
+        SetMaterial(material,
+                    ToRenderMaterial(*data, TexturesOf(root, root.Get(material)), scene.FindMaterial(material)));
 }
 
 void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {

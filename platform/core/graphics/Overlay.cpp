@@ -21,7 +21,8 @@ std::vector<glm::dvec3>& Overlay::LinesFor(const LineStyle& style) {
 
 std::vector<glm::dvec3>& Overlay::TrianglesFor(const Gryph::Color& color, Space space) {
     const std::vector colors{ToGlint(color)};
-    if (content.triangles.empty() || content.triangles.back().space != space || content.triangles.back().colors != colors)
+    if (content.triangles.empty() || content.triangles.back().space != space ||
+        content.triangles.back().colors != colors)
         content.triangles.push_back({{}, colors, space});
     return content.triangles.back().points;
 }
@@ -72,9 +73,15 @@ void Overlay::AddMarker(const Gryph::Point3d& position, const MarkerStyle& style
 
 void Overlay::AddLabel(const Gryph::Point3d& position, const std::string& text, const LabelStyle& style) {
     if (!text.empty())
-        content.labels.push_back({ToGlint(position), text, ToGlint(style.color), ToGlint(style.background),
-                                  style.fontFamily, style.fontSize, {style.anchor.x, style.anchor.y},
-                                  {style.offset.x, style.offset.y}, style.space});
+        content.labels.push_back({ToGlint(position),
+                                  text,
+                                  ToGlint(style.color),
+                                  ToGlint(style.background),
+                                  style.fontFamily,
+                                  style.fontSize,
+                                  {style.anchor.x, style.anchor.y},
+                                  {style.offset.x, style.offset.y},
+                                  style.space});
 }
 
 void Overlay::AddObjects(const std::vector<Gryph::GroupInstancePath>& paths, const Gryph::Color& fill,

@@ -57,10 +57,12 @@ void SceneUpdater::Update(const HighlightOptions& options) {
 
 void SceneUpdater::UpdateHighlights() {
     const auto highlight = [&](const Gryph::GroupInstancePaths& paths, Gryph::Color color, std::uint8_t opacity) {
-        return MakeHighlight(model, paths, {color, highlightOptions.hideFaces ? color.a : opacity, highlightOptions.allChildren});
+        return MakeHighlight(model, paths,
+                             {color, highlightOptions.hideFaces ? color.a : opacity, highlightOptions.allChildren});
     };
     if (std::exchange(selectionStale, false))
-        Show("Selection", kSelection, highlight(Selection::GetSelections(), GetDefaultSelectionColor(), kSelectionOpacity));
+        Show("Selection", kSelection,
+             highlight(Selection::GetSelections(), GetDefaultSelectionColor(), kSelectionOpacity));
     if (std::exchange(preselectionStale, false)) {
         Gryph::GroupInstancePaths paths;
         if (VisualStyles::GetHighlightPreselect())

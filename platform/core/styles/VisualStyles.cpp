@@ -39,8 +39,8 @@ VisualStyle Clamped(VisualStyle style) {
 /// Makes the style the current one and tells those concerned. False if it already was.
 bool Apply(const VisualStyle& style) {
     const VisualStyle old = std::exchange(current, Clamped(style));
-    SkySettings::inst().Set({current.sky, current.fog, ToGlint(current.skyUpper), ToGlint(current.skyLower),
-                             ToGlint(current.background)});
+    SkySettings::inst().Set(
+        {current.sky, current.fog, ToGlint(current.skyUpper), ToGlint(current.skyLower), ToGlint(current.background)});
     if (old == current)
         return false;
     const auto changed = [&](auto... members) { return ((old.*members != current.*members) || ...); };

@@ -6,10 +6,19 @@ namespace GN {
 namespace {
 
 constexpr std::pair<EffectVariant, const char*> kVariantMacros[] = {
-    {kVariantFog, "FOG"},         {kVariantShadows, "SHADOWS"},     {kVariantCutout, "CUTOUT"},
-    {kVariantTexture, "TEXTURE"}, {kVariantNormalMap, "NORMALMAP"}, {kVariantClipped, "CLIPPED"},
-    {kVariantOverlay, "OVERLAY"}, {kVariantStyled, "STYLED"},       {kVariantGrid, "GRID"},
-    {kVariantPlaneOnly, "PLANE_ONLY"}, {kVariantIds, "IDS"},        {kVariantVertexColors, "VERTEX_COLORS"}, {kVariantVeiled, "VEILED"},
+    {kVariantFog, "FOG"},
+    {kVariantShadows, "SHADOWS"},
+    {kVariantCutout, "CUTOUT"},
+    {kVariantTexture, "TEXTURE"},
+    {kVariantNormalMap, "NORMALMAP"},
+    {kVariantClipped, "CLIPPED"},
+    {kVariantOverlay, "OVERLAY"},
+    {kVariantStyled, "STYLED"},
+    {kVariantGrid, "GRID"},
+    {kVariantPlaneOnly, "PLANE_ONLY"},
+    {kVariantIds, "IDS"},
+    {kVariantVertexColors, "VERTEX_COLORS"},
+    {kVariantVeiled, "VEILED"},
 };
 
 std::string ReadShader(const char* name) {

@@ -11,8 +11,11 @@ constexpr GLenum kScratchUnit = GL_TEXTURE7;
 } // namespace
 
 std::optional<std::string> LoadOpenGLFunctions() {
+    // The functions are the same for every context of the process.
+    static GLenum result = GLEW_ERROR_NO_GL_VERSION;
     glewExperimental = GL_TRUE;
-    const GLenum result = glewInit();
+    if (result != GLEW_OK)
+        result = glewInit();
     // A context made through EGL has no GLX display, and needs none.
     if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY)
         return reinterpret_cast<const char*>(glewGetErrorString(result));

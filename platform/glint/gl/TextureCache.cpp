@@ -43,7 +43,8 @@ void HeightsToNormals(QImage& image) {
     const int height = image.height();
     const std::span<Pixel> pixels = PixelsOf(image);
     std::vector<float> heights(pixels.size());
-    std::ranges::transform(pixels, heights.begin(), [&](const Pixel& p) { return Grey(p) * kBumpHeight * width / 255; });
+    std::ranges::transform(pixels, heights.begin(),
+                           [&](const Pixel& p) { return Grey(p) * kBumpHeight * width / 255; });
     const auto at = [&](int x, int y) { return heights[(y + height) % height * width + (x + width) % width]; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

@@ -139,7 +139,8 @@ void OverlayPass::DrawSprites(const Frame& frame, const Overlay& overlay) {
         const Color& ink = label.color;
         const Color& plate = label.background;
         const std::vector look{label.fontSize, scale, ink.r, ink.g, ink.b, ink.a, plate.r, plate.g, plate.b, plate.a};
-        const Sprite& sprite = GetSprite({label.text, label.fontFamily, look}, [&] { return PaintLabel(label, scale); });
+        const Sprite& sprite =
+            GetSprite({label.text, label.fontFamily, look}, [&] { return PaintLabel(label, scale); });
         DrawSprite(frame, sprite.size, {label.position, label.space, label.anchor, label.offset});
     }
 }

@@ -29,7 +29,8 @@ std::optional<glm::dvec4> CuttingPlane(const glm::dvec4& plane, const Geometry& 
 void MarkInsides(const Frame& frame, const DrawList& list, std::size_t index) {
     const ScopedClipping clipping(frame, 1u << index);
     const ScopedEnable depthClamp(GL_DEPTH_CLAMP);
-    frame.device.effects.Use(EffectType::ShadowCaster, kVariantClipped).Set("projection", glm::mat4(frame.viewProjection));
+    frame.device.effects.Use(EffectType::ShadowCaster, kVariantClipped)
+        .Set("projection", glm::mat4(frame.viewProjection));
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDisable(GL_DEPTH_TEST);
@@ -89,7 +90,8 @@ void Slice(const Geometry& geometry, const Surface& surface, const glm::vec4& pl
         int found = 0;
         for (int i = 0, j = 2; i < 3; j = i++)
             if ((heights[i] < 0) != (heights[j] < 0))
-                crossings[found++] = transform * glm::mix(corners[i], corners[j], heights[i] / (heights[i] - heights[j]));
+                crossings[found++] =
+                    transform * glm::mix(corners[i], corners[j], heights[i] / (heights[i] - heights[j]));
         if (found == 2)
             AppendLine(lines, {crossings[0], crossings[1]});
     }

@@ -43,8 +43,12 @@ QPainterPath OutlineOf(MarkerShape shape, double r) {
     switch (shape) {
     case MarkerShape::Dot: path.addEllipse({0, 0}, r, r); break;
     case MarkerShape::Square: path.addRect(-0.9 * r, -0.9 * r, 1.8 * r, 1.8 * r); break;
-    case MarkerShape::Diamond: path.addPolygon(QVector<QPointF>{{0, -1.2 * r}, {1.2 * r, 0}, {0, 1.2 * r}, {-1.2 * r, 0}}); break;
-    case MarkerShape::Triangle: path.addPolygon(QVector<QPointF>{{0, -1.2 * r}, {1.15 * r, 0.8 * r}, {-1.15 * r, 0.8 * r}}); break;
+    case MarkerShape::Diamond:
+        path.addPolygon(QVector<QPointF>{{0, -1.2 * r}, {1.2 * r, 0}, {0, 1.2 * r}, {-1.2 * r, 0}});
+        break;
+    case MarkerShape::Triangle:
+        path.addPolygon(QVector<QPointF>{{0, -1.2 * r}, {1.15 * r, 0.8 * r}, {-1.15 * r, 0.8 * r}});
+        break;
     case MarkerShape::Cross: return TwoLines({0.8 * r, 0.8 * r}, {0.8 * r, -0.8 * r});
     case MarkerShape::Plus: return TwoLines({r, 0}, {0, r});
     case MarkerShape::Ring: path.addEllipse({0, 0}, r, r); return Stroked(path);
@@ -64,8 +68,8 @@ QImage PaintMarker(const OverlayMarker& marker, float scale) {
     painter.scale(scale, scale);
     const QPainterPath outline = OutlineOf(marker.shape, marker.size / 2);
     // A white rim keeps it visible on any surface.
-    painter.strokePath(outline, QPen(ToQColor({1, 1, 1, marker.color.a}), 2 * kHaloWidth, Qt::SolidLine, Qt::RoundCap,
-                                     Qt::RoundJoin));
+    painter.strokePath(
+        outline, QPen(ToQColor({1, 1, 1, marker.color.a}), 2 * kHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(outline, ToQColor(marker.color));
     painter.end();
     return image.convertToFormat(QImage::Format_RGBA8888);

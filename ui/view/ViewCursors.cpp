@@ -1,0 +1,82 @@
+#include "ui/view/ViewCursors.h"
+
+#include <QPixmap>
+
+namespace {
+
+using Velmo::ToolType;
+using Velmo::UI::CursorType;
+
+constexpr QPoint kCenter(-1, -1);
+constexpr QPoint kArrowTip(7, 4);
+constexpr QPoint kPencilTip(1, 18);
+
+struct ToolCursor {
+    const char* image;
+    QPoint hotSpot;
+    std::vector<ToolType> tools;
+};
+
+const ToolCursor kToolCursors[] = {
+    {"Navigation_Orbit", kCenter, {ToolType::Orbit}},
+    {"Navigation_Pan", kCenter, {ToolType::Pan}},
+    {"Navigation_Zoom", kCenter, {ToolType::Zoom}},
+    {"Navigation_Swivel", kCenter, {ToolType::Swivel}},
+    {"Primitive_Cube", {3, 21}, {ToolType::Cube}},
+    {"Primitive_Pyramid", {3, 18}, {ToolType::Pyramid}},
+    {"Primitive_Dome", {2, 15}, {ToolType::Dome}},
+    {"Primitive_Roof", {3, 16}, {ToolType::Roof}},
+    {"Primitive_Cylinder", {3, 21}, {ToolType::Cylinder}},
+    {"Sketch_Pencil", kPencilTip, {ToolType::Line}},
+    {"Sketch_Rectangle", kPencilTip, {ToolType::Rectangle}},
+    {"Sketch_Circle", {1, 19}, {ToolType::Circle}},
+    {"Sketch_Arc", kPencilTip, {ToolType::Arc, ToolType::ArcCenterRadius}},
+    {"Sketch_Spline", kPencilTip, {ToolType::Spline}},
+    {"Sketch_Polygon", kPencilTip, {ToolType::Polygon}},
+    {"Sketch_Wall", kPencilTip, {ToolType::OffsetLine}},
+    {"edit_drag", kArrowTip, {ToolType::DragFace}},
+    {"edit_rotate", kArrowTip, {ToolType::Rotate, ToolType::TiltFace, ToolType::RadialArray}},
+    {"edit_move", kArrowTip, {ToolType::Move, ToolType::LinearArray}},
+    {"edit_scale", kArrowTip, {ToolType::Scale, ToolType::NonUniformScale, ToolType::ScaleDrag}},
+    {"edit_offset", kArrowTip, {ToolType::OffsetFace}},
+    {"edit_area_select", kArrowTip, {ToolType::Lasso}},
+    {"edit_paintbrush", {1, 26}, {ToolType::Paint}},
+    {"edit_measure", {7, 6}, {ToolType::Measure}},
+    {"edit_measure_angle", {7, 6}, {ToolType::MeasureAngle}},
+    {"Material_Picker", {2, 24}, {ToolType::Eyedropper}},
+};
+
+QCursor LoadCursor(const char* image, const QPoint& hotSpot) {
+    return QCursor(QPixmap(QStringLiteral(":/Images/Cursors/%1.png").arg(image)), hotSpot.x(), hotSpot.y());
+}
+
+} // namespace
+
+ViewCursors::ViewCursors() {
+    for (const ToolCursor& row : kToolCursors) {
+        const QCursor cursor = LoadCursor(row.image, row.hotSpot);
+        for (const ToolType tool : row.tools)
+            tools.emplace(tool, cursor);
+    }
+    types = {
+        {CursorType::Arrow, Qt::ArrowCursor},
+        {CursorType::PickPlusMinus, LoadCursor("pickArrowPlusMinus", {0, 0})},
+        {CursorType::Forbidden, Qt::ForbiddenCursor},
+        {CursorType::Orbit, ForTool(ToolType::Orbit)},
+        {CursorType::Pan, ForTool(ToolType::Pan)},
+        {CursorType::Swivel, ForTool(ToolType::Swivel)},
+        {CursorType::Zoom, ForTool(ToolType::Zoom)},
+        {CursorType::Grip, LoadCursor("edit_grip", {14, 3})},
+        {CursorType::Text, LoadCursor("edit_text", {18, 6})},
+    };
+}
+
+QCursor ViewCursors::ForTool(ToolType tool) const {
+    const auto found = tools.find(tool);
+    return found == tools.end() ? Qt::ArrowCursor : found->second;
+}
+
+std::optional<QCursor> ViewCursors::ForType(CursorType type) const {
+    const auto found = types.find(type);
+    return found == types.end() ? std::nullopt : std::optional(found->second);
+}

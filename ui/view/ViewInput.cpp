@@ -1,0 +1,115 @@
+// How the 3D view hands mouse, wheel, key and touch input to the core.
+
+#include "core/graphics/StatusBar.h"
+#include "core/tools/Events.h"
+#include "ui/common/VirtualKeys.h"
+#include "ui/view/QtGlintGLView.h"
+#include "ui/view/ViewPosition.h"
+#include "ui/view/gestures/ViewGestures.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QToolTip>
+
+using namespace Velmo;
+
+namespace {
+
+constexpr int kTooltipDelayMilliseconds = 500;
+
+KeyboardModifier ModifiersOf(const QInputEvent* event) {
+    return Utils::ToKeyboardModifier(event->modifiers());
+}
+
+MouseButton ToMouseButtons(Qt::MouseButtons buttons) {
+    return static_cast<MouseButton>(static_cast<unsigned>(buttons));
+}
+
+} // namespace
+
+bool QtGlintGLView::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Tab opens the dimension editor, so it must not move the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Gesture && touchMode) {
+        gestures->Dispatch(*static_cast<QGestureEvent*>(event));
+        return true;
+    }
+    return QOpenGLWidget::event(event);
+}
+
+void QtGlintGLView::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat())
+        Events::KeyDown(Utils::ToVirtualKey(*event), ModifiersOf(event), event->text().toStdString());
+}
+
+void QtGlintGLView::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat())
+        Events::KeyUp(Utils::ToVirtualKey(*event), ModifiersOf(event));
+}
+
+void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
+    if (gestures->IsAnyActive())
+        return;
+    Events::MouseDown(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
+    update();
+}
+
+void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
+    if (gestures->IsAnyActive())
+        return;
+    Events::MouseUp(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
+    update();
+}
+
+void QtGlintGLView::mouseMoveEvent(QMouseEvent* event) {
+    if (gestures->IsAnyActive())
+        return;
+    setFocus();
+    lastMousePosition = event->pos();
+    if (pointerLocked) {
+        virtualPointer += mapToGlobal(event->pos()) - pointerLockCenter;
+        QCursor::setPos(pointerLockCenter);
+    } else {
+        virtualPointer = event->pos();
+    }
+    Events::MouseMove(ToViewFractions(*this, virtualPointer), ToMouseButtons(event->buttons()), ModifiersOf(event));
+    update();
+
+    QToolTip::hideText();
+    if (!tooltipText.empty())
+        tooltipTimer.start(kTooltipDelayMilliseconds, Qt::CoarseTimer, this);
+}
+
+void QtGlintGLView::wheelEvent(QWheelEvent* event) {
+    Events::MouseWheel(ToViewFractions(*this, event->position()), event->angleDelta().y(),
+                       ToMouseButtons(event->buttons()), ModifiersOf(event));
+    update();
+}
+
+void QtGlintGLView::SetPointerLocked(bool locked) {
+    pointerLocked = locked;
+    pointerLockCenter = mapToGlobal(QPoint(width() / 2, height() / 2));
+    if (locked)
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void QtGlintGLView::SetTooltipText(const std::string& text) {
+    tooltipText = text;
+    if (text.empty())
+        tooltipTimer.stop();
+}
+
+void QtGlintGLView::SetTouchMode(bool on) {
+    touchMode = on;
+    gestures->ForgetActive();
+    if (touchModeOverlay)
+        on ? touchModeOverlay->Show() : touchModeOverlay->Hide();
+}
