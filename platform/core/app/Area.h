@@ -19,6 +19,8 @@ struct Area {
     /// Registers commands and subscribes to messages. There is no model yet.
     void (*initialize)() = nullptr;
     void (*terminate)() = nullptr;
+    /// Undo, a save, New or Open needs the model as it really is: end any open transaction or preview.
+    void (*dropPreview)() = nullptr;
     /// The model is about to go: drop whatever refers to it.
     void (*closing)() = nullptr;
     /// Returns to the state of a new sketch. Runs on New and Open, with the new model in place; makes no undo state.

@@ -25,7 +25,7 @@ struct SaveInformation {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SaveInformation, location, kind, path)
 
-/// The sketch was replaced by a new one, which has no file yet.
+/// The sketch is about to be replaced by a new one, which has no file.
 extern const Message<> kNewModelRequested;
 /// Sent inside OpenFile(), on success, with the path.
 extern const Message<std::string> kOpenFileComplete;

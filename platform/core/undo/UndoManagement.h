@@ -6,9 +6,14 @@
 #include <ctime>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Gryph {
+class Transaction;
+}
 
 namespace Velmo {
 
@@ -30,7 +35,8 @@ struct StateData {
 };
 
 /// Makes one state of the edits during its life; without Apply() they are rolled back. A scope inside another joins
-/// it, and rolls back only its own edits. A state without edits is dropped. Open it outside any Gryph::Transaction.
+/// it, and rolls back only its own edits. A state without edits is dropped.
+/// It is a Gryph::Transaction with a name, so open it outside any other; kModelChanged follows on Apply().
 class StateManager {
 public:
     /// `history` says where the work is aimed; edits of every history are recorded.
@@ -47,8 +53,7 @@ public:
     static bool CreatingState();
 
 private:
-    std::size_t depth;
-    bool open = true;
+    std::unique_ptr<Gryph::Transaction> transaction;
 };
 
 /// While it lives, edits outside a StateManager make no states of their own; together they become one when it ends.
@@ -62,8 +67,6 @@ public:
 
 private:
     bool active;
-    HistoryID history;
-    bool joinPrevious;
 };
 
 /// One step in a history; kAllHistories takes the latest step, wherever it was made. False when there is none.

@@ -15,9 +15,10 @@ struct Parameter {
     std::optional<json> fallback;
 };
 
-/// Splits "path, scope = 0". Throws std::logic_error unless it names `count` inputs.
+/// Splits "path, scope = 0".
+std::vector<Parameter> ParseParameters(const std::string& list);
+/// The same, but throws std::logic_error unless it names `count` inputs.
 std::vector<Parameter> ParseParameters(const std::string& function, const std::string& list, std::size_t count);
-std::string JoinNames(const std::vector<Parameter>& parameters);
 
 /// False for a bad result, whose text is then logged.
 bool CheckResult(IScriptInstance& instance, const Result& result);

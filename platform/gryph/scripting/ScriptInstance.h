@@ -4,6 +4,7 @@
 #include "gryph/scripting/IScriptInstance.h"
 
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -37,8 +38,7 @@ public:
     void Bind(const std::string& dottedName, const std::string& inputs, Callable callable) {
         using Signature = typename Scripting::SignatureOf<Callable>::Type;
         auto parameters = Scripting::ParseParameters(dottedName, inputs, Signature::kInputCount);
-        const std::string names = Scripting::JoinNames(parameters);
-        Register(dottedName, names, [callable, parameters](IScriptInstance* instance, json& arguments) {
+        Register(dottedName, inputs, [callable, parameters](IScriptInstance* instance, json& arguments) {
             return Signature::Call(callable, parameters, *instance, arguments);
         });
     }
@@ -68,7 +68,7 @@ private:
     Evaluator evaluator;
     Logger logger;
     std::set<std::string> namespaces;
-    std::unordered_map<std::string, Function> functions;
+    std::unordered_map<std::string, std::shared_ptr<const Function>> functions;
 };
 
 } // namespace Gryph

@@ -1,0 +1,128 @@
+#include "core/undo/StateTable.h"
+
+#include <algorithm>
+
+namespace Velmo::UndoManagement {
+
+bool State::Overlaps(const State& other) const {
+    return (changesGroups && other.changesGroups) ||
+           std::ranges::any_of(deltas, [&](const auto& delta) { return other.deltas.contains(delta.first); });
+}
+
+void State::Absorb(const State& later) {
+    for (const auto& [history, delta] : later.deltas)
+        deltas[history] = std::max(deltas[history], delta);
+    changesGroups |= later.changesGroups;
+    if (name.empty())
+        name = later.name;
+}
+
+StateID StateTable::Add(State state, bool isDone) {
+    const StateID id = nextId++;
+    for (const auto& [history, delta] : state.deltas)
+        byHistory[history].insert(id);
+    states.emplace(id, std::move(state));
+    SetDone(id, isDone);
+    return id;
+}
+
+void StateTable::Extend(StateID id, const State& later) {
+    states.at(id).Absorb(later);
+    for (const auto& [history, delta] : later.deltas)
+        byHistory[history].insert(id);
+}
+
+void StateTable::Remove(StateID id) {
+    for (const auto& [history, delta] : states.at(id).deltas)
+        byHistory[history].erase(id);
+    states.erase(id);
+    done.erase(id);
+    undone.erase(id);
+}
+
+void StateTable::RemoveFromHistory(StateID id, HistoryID history) {
+    byHistory[history].erase(id);
+    states.at(id).deltas.erase(history);
+    if (states.at(id).deltas.empty())
+        Remove(id);
+}
+
+bool StateTable::Merge(const std::set<StateID>& ids) {
+    const auto isLikeFirst = [&](StateID id) { return states.contains(id) && IsDone(id) == IsDone(*ids.begin()); };
+    if (ids.empty() || !std::ranges::all_of(ids, isLikeFirst))
+        return false;
+
+    // The merged state takes the place of the last, so the others must be free to move up to it.
+    const StateID last = *ids.rbegin();
+    State earlier;
+    for (auto state = states.find(*ids.begin()); state->first != last; ++state) {
+        if (ids.contains(state->first))
+            earlier.Absorb(state->second);
+        else if (state->second.Overlaps(earlier))
+            return false;
+    }
+    Extend(last, earlier);
+    for (const StateID id : ids)
+        if (id != last)
+            Remove(id);
+    return true;
+}
+
+State* StateTable::Find(StateID id) {
+    const auto found = states.find(id);
+    return found == states.end() ? nullptr : &found->second;
+}
+
+const std::set<StateID>& StateTable::InHistory(HistoryID history) const {
+    static const std::set<StateID> none;
+    const auto found = byHistory.find(history);
+    return found == byHistory.end() ? none : found->second;
+}
+
+void StateTable::SetDone(StateID id, bool isDone) {
+    (isDone ? undone : done).erase(id);
+    (isDone ? done : undone).insert(id);
+}
+
+StateID StateTable::LastDone(HistoryID history) const {
+    const std::set<StateID>& ids = history == kAllHistories ? done : InHistory(history);
+    const auto found = std::find_if(ids.rbegin(), ids.rend(), [this](StateID id) { return IsDone(id); });
+    return found == ids.rend() ? kNoState : *found;
+}
+
+StateID StateTable::FirstUndone(HistoryID history) const {
+    const auto found = std::ranges::find_if(
+        undone, [&](StateID id) { return history == kAllHistories || states.at(id).deltas.contains(history); });
+    return found == undone.end() ? kNoState : *found;
+}
+
+template <class Iterator>
+std::vector<StateID> StateTable::Plan(Iterator first, Iterator last) const {
+    std::vector<StateID> plan;
+    State reach;
+    for (; first != last; ++first)
+        if (const State& state = states.at(*first); plan.empty() || state.Overlaps(reach)) {
+            plan.push_back(*first);
+            reach.Absorb(state);
+        }
+    std::ranges::reverse(plan);
+    return plan;
+}
+
+std::vector<StateID> StateTable::PlanUndo(StateID id) const {
+    return Plan(done.find(id), done.end());
+}
+
+std::vector<StateID> StateTable::PlanRedo(StateID id) const {
+    if (!undone.contains(id))
+        return {};
+    return Plan(std::make_reverse_iterator(undone.upper_bound(id)), undone.rend());
+}
+
+Gryph::DeltaID StateTable::DeltaBefore(StateID id, HistoryID history) const {
+    const std::set<StateID>& ids = InHistory(history);
+    const auto position = ids.find(id);
+    return position == ids.begin() ? Gryph::kStartDelta : states.at(*std::prev(position)).deltas.at(history);
+}
+
+} // namespace Velmo::UndoManagement

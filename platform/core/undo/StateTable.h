@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/undo/UndoManagement.h"
+#include "gryph/Ids.h"
+
+#include <map>
+#include <set>
+
+namespace Velmo::UndoManagement {
+
+/// One step for the user.
+struct State {
+    std::string name;
+    std::string description;
+    std::string user;
+    std::time_t time = 0;
+    /// The last delta that the state made in each history.
+    std::map<HistoryID, Gryph::DeltaID> deltas;
+    /// Such states keep their order among themselves, or rolling could make a group contain itself.
+    bool changesGroups = false;
+
+    /// Whether the order of the two matters.
+    bool Overlaps(const State& other) const;
+    /// Takes in the edits of a later state.
+    void Absorb(const State& later);
+};
+
+/// The states of a document and which of them are done. It only keeps the books, and never touches the model.
+/// Within a history, ids rise with time and the done states come first.
+class StateTable {
+public:
+    /// Adds a state after all others.
+    StateID Add(State state, bool isDone = true);
+    /// Adds later edits to a state.
+    void Extend(StateID id, const State& later);
+    void Remove(StateID id);
+    /// Forgets what a state did to one history, and the state when nothing is left of it.
+    void RemoveFromHistory(StateID id, HistoryID history);
+    /// False, changing nothing, when another state stands between them or only some are done.
+    bool Merge(const std::set<StateID>& ids);
+
+    State* Find(StateID id);
+    const std::map<StateID, State>& All() const { return states; }
+    const std::set<StateID>& InHistory(HistoryID history) const;
+
+    bool IsDone(StateID id) const { return done.contains(id); }
+    void SetDone(StateID id, bool isDone);
+    const std::set<StateID>& Undone() const { return undone; }
+    /// Of one history, or of kAllHistories; kNoState when there is none.
+    StateID LastDone(HistoryID history) const;
+    StateID FirstUndone(HistoryID history) const;
+
+    /// The states to undo (or redo) so that `id` is, in order: those that stand in its way, then itself.
+    std::vector<StateID> PlanUndo(StateID id) const;
+    std::vector<StateID> PlanRedo(StateID id) const;
+    /// Where a history stands when the state is undone.
+    Gryph::DeltaID DeltaBefore(StateID id, HistoryID history) const;
+
+private:
+    template <class Iterator>
+    std::vector<StateID> Plan(Iterator first, Iterator last) const;
+
+    std::map<StateID, State> states;
+    std::map<HistoryID, std::set<StateID>> byHistory;
+    std::set<StateID> done;
+    std::set<StateID> undone;
+    StateID nextId = 1;
+};
+
+} // namespace Velmo::UndoManagement

@@ -1,0 +1,203 @@
+#include "core/undo/UndoRecorder.h"
+
+#include "core/app/CoreAreas.h"
+#include "core/commands/Commands.h"
+#include "core/document/Document.h"
+#include "core/undo/Session.h"
+
+#include <QtGlobal>
+
+namespace Velmo::UndoManagement {
+namespace {
+
+using Gryph::ChangeKind;
+using Batch = std::vector<Gryph::ModelChangeData>;
+
+std::optional<Gryph::ModelObserver> observer;
+
+const Gryph::Delta* FindDelta(const Gryph::History& history, Gryph::DeltaID id) {
+    const auto found = std::ranges::lower_bound(history.Deltas(), id, {}, &Gryph::Delta::id);
+    return found != history.Deltas().end() && found->id == id ? &*found : nullptr;
+}
+
+bool ChangesGroups(const Gryph::Delta* delta) {
+    return delta && std::ranges::any_of(delta->changes, [](const Gryph::Change& change) {
+               return change.Either().type == Gryph::nObjectType::Group;
+           });
+}
+
+State MakeState(const Batch& batch) {
+    State state{.user = GetSession().user, .time = std::time(nullptr)};
+    for (const auto& change : batch)
+        if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
+            state.deltas[change.history] = change.lastDelta;
+            state.changesGroups |= ChangesGroups(FindDelta(Gryph::CurrentModel().Get(change.history), change.lastDelta));
+        }
+    return state;
+}
+
+/// A new edit ends every way forward. Answers the histories that lost states.
+std::set<HistoryID> ForgetUndoneStates() {
+    StateTable& table = GetSession().table;
+    std::set<HistoryID> histories;
+    while (!table.Undone().empty()) {
+        const StateID id = *table.Undone().begin();
+        for (const auto& [history, delta] : table.Find(id)->deltas)
+            histories.insert(history);
+        table.Remove(id);
+    }
+    return histories;
+}
+
+/// The state that an edit should join rather than make its own, if any.
+StateID FindStateToJoin(const std::optional<StateLabel>& label) {
+    Session& session = GetSession();
+    const StateID last = session.table.LastDone(kAllHistories);
+    if (last == kNoState)
+        return kNoState;
+    const bool joins = label ? label->mergeWithPrevious && session.table.Find(last)->name == label->name
+                             : session.suspensions > 0 && session.suspendedState == last;
+    return joins ? last : kNoState;
+}
+
+void Record(State state) {
+    Session& session = GetSession();
+    const auto label = std::exchange(session.label, std::nullopt);
+    if (label) {
+        state.name = label->name;
+        state.description = label->description;
+    }
+    const std::set<HistoryID> cleared = ForgetUndoneStates();
+    const StateID joined = FindStateToJoin(label);
+    const StateID id = joined == kNoState ? session.table.Add(state) : joined;
+    if (joined != kNoState)
+        session.table.Extend(joined, state);
+    if (!label)
+        session.suspendedState = id;
+
+    for (const HistoryID history : cleared) {
+        if (!state.deltas.contains(history))
+            Gryph::CurrentModel().DiscardRedo(history);
+        kUndoManagerDeleteAllRedo.Broadcast(history);
+    }
+    if (joined == kNoState)
+        kUndoManagerStateAdded.Broadcast(id);
+    else
+        for (const auto& [history, delta] : state.deltas)
+            kUndoManagerUpdate.Broadcast(history);
+}
+
+/// Follows a history that somebody else has rolled, rewritten or deleted.
+void Resynchronize(HistoryID id) {
+    StateTable& table = GetSession().table;
+    const Gryph::History* history = Gryph::CurrentModel().Find(id);
+    for (const StateID state : std::set(table.InHistory(id))) {
+        const Gryph::DeltaID delta = table.Find(state)->deltas.at(id);
+        if (history && FindDelta(*history, delta))
+            table.SetDone(state, delta <= history->ActiveDelta());
+        else
+            table.RemoveFromHistory(state, id);
+    }
+    kUndoManagerUpdate.Broadcast(id);
+}
+
+void OnModelChanged(const Batch& batch) {
+    Session& session = GetSession();
+    if (batch.front().kind == ChangeKind::ModelReplaced)
+        session.table = {};
+    if (Document::IsLoading())
+        return;
+
+    if (State state = MakeState(batch); !state.deltas.empty())
+        Record(std::move(state));
+    for (const auto& change : batch) {
+        const bool rolled = change.kind == ChangeKind::Undo || change.kind == ChangeKind::Redo;
+        const bool deleted = change.kind == ChangeKind::HistoryDeleted;
+        if ((rolled && !session.rolling) || deleted || change.kind == ChangeKind::HistoryRewritten)
+            Resynchronize(change.history);
+        if (deleted)
+            for (const auto& function : std::vector(session.deletionFunctions))
+                function(change.history);
+    }
+    if (!session.rolling)
+        UpdateAvailability();
+}
+
+void Start() {
+    GetSession().user = qEnvironmentVariable("USER").toStdString();
+    observer.emplace(OnModelChanged);
+    Commands::Register(kEditUndo, [] { Undo(); });
+    Commands::Register(kEditRedo, [] { Redo(); });
+}
+
+void Stop() {
+    observer.reset();
+    GetSession() = {};
+}
+
+void AnnounceAvailability() {
+    kUndoRedoAvailabilityChanged.Broadcast(GetSession().announcedAvailability = {CanUndo(), CanRedo()});
+}
+
+/// Reads one saved state. Its deltas must exist, come after those in `reached`, and be all done or all undone.
+std::pair<State, bool> ReadState(const json& saved, const Gryph::Model& model, State& reached) {
+    State state;
+    saved.at("name").get_to(state.name);
+    saved.at("description").get_to(state.description);
+    saved.at("user").get_to(state.user);
+    saved.at("time").get_to(state.time);
+    saved.at("deltas").get_to(state.deltas);
+    saved.at("changesGroups").get_to(state.changesGroups);
+
+    std::set<bool> done;
+    for (const auto& [id, delta] : state.deltas) {
+        const Gryph::History& history = model.Get(id);
+        Gryph::Require(FindDelta(history, delta) && delta > reached.deltas[id], "An undo step is out of place.");
+        done.insert(delta <= history.ActiveDelta());
+    }
+    Gryph::Require(done.size() == 1, "An undo step is incomplete.");
+    reached.Absorb(state);
+    return {state, *done.begin()};
+}
+
+} // namespace
+
+Session& GetSession() {
+    static Session session;
+    return session;
+}
+
+void UpdateAvailability() {
+    if (GetSession().announcedAvailability != std::pair(CanUndo(), CanRedo()))
+        AnnounceAvailability();
+}
+
+json SaveStates() {
+    json states = json::array();
+    for (const auto& [id, state] : GetSession().table.All())
+        states.push_back({{"name", state.name}, {"description", state.description}, {"user", state.user},
+                          {"time", state.time}, {"deltas", state.deltas}, {"changesGroups", state.changesGroups}});
+    return states;
+}
+
+std::function<void()> LoadStates(const json& entry, const Gryph::Model& model) {
+    StateTable table;
+    State reached;
+    for (const json& saved : entry) {
+        auto [state, isDone] = ReadState(saved, model, reached);
+        table.Add(std::move(state), isDone);
+    }
+    return [table] { GetSession().table = table; };
+}
+
+void FinishLoading() {
+    if (GetSession().table.All().empty())
+        Gryph::CurrentModel().ClearDeltas();
+}
+
+} // namespace Velmo::UndoManagement
+
+Velmo::Area Velmo::UndoArea() {
+    using namespace UndoManagement;
+    return {.name = "undo", .initialize = Start, .terminate = Stop, .loaded = AnnounceAvailability};
+}
