@@ -4,6 +4,7 @@
 #include "core/document/Document.h"
 #include "core/files/Files.h"
 #include "core/notifications/UI.h"
+#include "gryph/AppHelper.h"
 #include "gryph/model/Model.h"
 
 namespace Velmo {
@@ -18,6 +19,8 @@ IVelmoUIHelper* uiHelper = nullptr;
 void Initialize(const std::string& startupFile) {
     if (std::exchange(running, true))
         return;
+    Gryph::Utils::GetAppHelper().SetTooltipHandler(
+        [](const std::string& text, Gryph::Utils::TooltipType type) { kShowTooltip.Broadcast({text, type}); });
     ForEachArea(&Area::initialize);
     Document::Replace({});
     initialized = true;

@@ -27,9 +27,9 @@ struct Config {
 Config GetConfig();
 /// The configuration of an untitled sketch.
 Config GetDefaultConfig();
-/// The interval is held to 1 second at least.
+/// The interval is held between a second and a day.
 void SetConfig(Config config);
-/// Puts the backup beside the document at `path`. A backup written elsewhere for this sketch is removed.
+/// Puts the backup beside the document at `path`. The old backup goes once it is no longer needed.
 void SetConfigFromPath(const std::string& path);
 
 /// Auto-save is off until it is enabled.

@@ -39,8 +39,7 @@ void AnnounceModifiedState() {
 }
 
 void TrackChange(const Gryph::ModelChangeData& change) {
-    const bool isEdit = change.kind == ChangeKind::NewDelta || change.kind == ChangeKind::Undo || change.kind == ChangeKind::Redo;
-    if (!isEdit || !Document::IsDocumentHistory(change.history))
+    if (!change.HasDeltas() || !Document::IsDocumentHistory(change.history))
         return;
     ++revision;
     if (Gryph::CurrentModel().Get(change.history).ActiveDelta() == changes.savedDeltas[change.history])

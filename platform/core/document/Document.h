@@ -14,6 +14,8 @@ struct Content {
     std::unique_ptr<Gryph::Model> model = std::make_unique<Gryph::Model>();
     /// These give the areas their parts of it.
     std::vector<std::function<void()>> restore;
+    /// False for a bare model, which the view then has to find.
+    bool hasCamera = false;
 };
 
 /// Makes `content` the open, unmodified document, and announces it.

@@ -4,7 +4,9 @@
 #include "core/commands/Commands.h"
 #include "core/document/Model.h"
 #include "core/selection/Selection.h"
+#include "gryph/Utils.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
 
 namespace Velmo {
 
@@ -25,9 +27,16 @@ std::optional<Gryph::HistoryID> FindHistory(const Gryph::GroupInstancePath& path
         const Gryph::History* history = step.history == current ? Gryph::CurrentModel().Find(current) : nullptr;
         if (!history || history->TypeOf(step.object) != Gryph::nObjectType::Instance)
             return std::nullopt;
-        current = history->DataOf<Gryph::GroupData>(history->Get(step.object).owners.front()).history;
+        const Gryph::History* definition = Gryph::DefinitionOf(*history, step.object);
+        if (!definition)
+            return std::nullopt;
+        current = definition->Id();
     }
     return current;
+}
+
+void Isolate() {
+    Gryph::Utils::SetIsolatedPath(showEditedGroupOnly ? editingPath : Gryph::GroupInstancePath());
 }
 
 void FollowModel(const Gryph::ModelChangeData& change) {
@@ -73,6 +82,7 @@ bool SetInContextEditingPath(const Gryph::GroupInstancePath& path) {
         return history.has_value();
     editingPath = path;
     editingHistory = *history;
+    Isolate();
     Selection::ClearPreSelections();
     Selection::ClearSelections();
     kInContextEditing.Broadcast(editingPath);
@@ -93,8 +103,10 @@ bool GetShowEditedGroupOnly() {
 }
 
 void SetShowEditedGroupOnly(bool only) {
-    if (std::exchange(showEditedGroupOnly, only) != only)
-        kShowEditedGroupOnlyChanged.Broadcast(only);
+    if (std::exchange(showEditedGroupOnly, only) == only)
+        return;
+    Isolate();
+    kShowEditedGroupOnlyChanged.Broadcast(only);
 }
 
 } // namespace GroupEdit

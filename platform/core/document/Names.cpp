@@ -1,0 +1,48 @@
+#include "core/document/Model.h"
+
+#include "core/undo/UndoStep.h"
+#include "gryph/Attributes.h"
+#include "gryph/Groups.h"
+#include "gryph/model/Model.h"
+#include "lingvel/I18N.h"
+
+namespace Velmo::Model {
+
+std::string GetGroupHistoryName(std::uint64_t history) {
+    Gryph::FamilyInformationData family;
+    if (history == GetHistoryID())
+        return Tr("Main Sketch");
+    if (Gryph::APIGetArdelFamilyInformationReadOnly(history, family) && !family.name.empty())
+        return family.name;
+    return Gryph::CurrentModel().Find(history) ? Tr("Group") + " " + std::to_string(history) : std::string();
+}
+
+bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
+    if (history == GetHistoryID() || !Gryph::CurrentModel().Find(history))
+        return false;
+    return name == GetGroupHistoryName(history) || UndoManagement::InUndoStep(Tr("Rename Group"), [&] {
+        Gryph::FamilyInformationData family;
+        Gryph::APIGetArdelFamilyInformationReadOnly(history, family);
+        family.name = name;
+        Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
+    });
+}
+
+std::string GetObjectName(std::uint64_t history, std::uint64_t object) {
+    std::string name;
+    bool reportsArea = false;
+    Gryph::APIGetObjectPropertiesReadOnly(history, object, name, reportsArea);
+    return name;
+}
+
+bool SetObjectName(std::uint64_t history, std::uint64_t object, const std::string& name) {
+    return UndoManagement::InUndoStep(Tr("Rename Object"), [&] {
+        std::string oldName;
+        bool reportsArea = false;
+        Gryph::Require(Gryph::APIGetObjectPropertiesReadOnly(history, object, oldName, reportsArea));
+        if (name != oldName)
+            Gryph::Require(Gryph::APISetObjectProperties(history, object, name, reportsArea));
+    });
+}
+
+} // namespace Velmo::Model

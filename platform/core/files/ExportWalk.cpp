@@ -1,0 +1,52 @@
+#include "core/files/ExportWalk.h"
+
+#include "gryph/model/Placements.h"
+
+namespace Velmo::Files {
+namespace {
+
+using namespace Gryph;
+
+std::string NameOf(const Placement& placement) {
+    for (const ObjectID attribute : placement.element.attributes)
+        if (const auto* properties = placement.history.FindData<PropertiesData>(attribute); properties && !properties->name.empty())
+            return properties->name;
+    return TypeName(placement.element.type) + std::to_string(placement.element.id);
+}
+
+void Transform(Tessellation& geometry, const Transf3d& transform) {
+    for (Point3d& point : geometry.points)
+        point = transform * point;
+    for (Vector3d& normal : geometry.normals)
+        normal = transform.transformNormal(normal);
+    for (Tessellation::Edge& edge : geometry.edges) {
+        edge.from = transform * edge.from;
+        edge.to = transform * edge.to;
+    }
+    for (Tessellation::Vertex& vertex : geometry.vertices)
+        vertex.point = transform * vertex.point;
+    if (transform.isMirror())
+        for (std::size_t i = 0; i < geometry.indices.size(); i += 3)
+            std::swap(geometry.indices[i + 1], geometry.indices[i + 2]);
+}
+
+} // namespace
+
+void VisitExportedShapes(const WriteRequest& request, TessellationDetail detail,
+                         const std::function<void(const ExportedShape&)>& visit) {
+    const auto visitPlacement = [&](const Placement& placement) {
+        if (placement.element.type != nObjectType::Body && !IsMesh(placement.element.type))
+            return true;
+        ExportedShape shape{NameOf(placement), Tessellate(placement.history, placement.element.id, detail)};
+        if (placement.transform != Transf3d::kIdentity)
+            Transform(shape.geometry, placement.transform);
+        for (Tessellation::Patch& patch : shape.geometry.patches)
+            if (patch.frontMaterial == INVALID_ID)
+                patch.frontMaterial = placement.inheritedMaterial;
+        visit(shape);
+        return true;
+    };
+    VisitPlacements(request.model.Root(), visitPlacement, Transf3d::scaling({}, request.unitsPerFoot));
+}
+
+} // namespace Velmo::Files

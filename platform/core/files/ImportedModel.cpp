@@ -1,0 +1,39 @@
+#include "core/files/ImportedModel.h"
+
+#include "core/system/FileSystem.h"
+#include "gryph/Validity.h"
+#include "lingvel/I18N.h"
+
+#include <QImageReader>
+
+namespace Velmo::Files {
+
+using namespace Gryph;
+
+ObjectID ImportedModel::AddMaterial(MaterialData material, const std::string& texturePath) {
+    const ObjectID id = Root().Add(MakeRecord(std::move(material)));
+    if (!FileSystem::FileExists(texturePath) || QImageReader::imageFormat(texturePath.c_str()).isEmpty())
+        return id;
+    if (const auto bytes = FileSystem::ReadFile(texturePath))
+        Root().Add(MakeRecord(TextureData{std::vector(bytes->begin(), bytes->end()), FileSystem::GetFileName(texturePath)}), id);
+    return id;
+}
+
+ObjectID ImportedModel::AddMesh(Record mesh, const std::string& name, ObjectID material) {
+    CheckData(mesh);
+    const ObjectID id = Root().Add(std::move(mesh));
+    if (!name.empty())
+        Root().Add(MakeRecord(PropertiesData{QString::fromStdString(name).toStdString()}), id);
+    if (material != INVALID_ID)
+        Root().Add(MakeRecord(MaterialAttributeData{material}), id);
+    return id;
+}
+
+Document::Content ImportedModel::Finish() {
+    if (Root().Elements().empty())
+        throw Error(Tr("The file holds no geometry."));
+    transaction.Commit();
+    return std::move(content);
+}
+
+} // namespace Velmo::Files

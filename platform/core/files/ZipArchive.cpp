@@ -1,0 +1,80 @@
+#include "core/files/ZipArchive.h"
+
+#include "core/system/FileSystem.h"
+#include "core/system/SafeFile.h"
+#include "gryph/Result.h"
+#include "lingvel/I18N.h"
+
+#include <QFileInfo>
+#include <zip.h>
+
+namespace Velmo::Files {
+namespace {
+
+/// An entry may always be this large, and beyond that only so many times the size of its archive.
+constexpr std::uint64_t kAlwaysAllowedSize = 64 << 20;
+constexpr std::uint64_t kLargestRatio = 200;
+constexpr int kFastestCompression = 1;
+
+using Archive = std::unique_ptr<zip, void (*)(zip*)>;
+
+Archive Open(const std::string& path, int flags) {
+    return {zip_open(path.c_str(), flags, nullptr), zip_discard};
+}
+
+bool AddEntry(zip* archive, const ZipEntry& entry) {
+    zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0)
+        zip_source_free(source);
+    return index >= 0 && zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, kFastestCompression) == 0;
+}
+
+} // namespace
+
+ZipReader::ZipReader(const std::string& path)
+    : archive(nullptr, zip_discard),
+      sizeLimit(std::max<std::uint64_t>(kAlwaysAllowedSize, QFileInfo(path.c_str()).size() * kLargestRatio)) {
+    if (!FileSystem::FileExists(path))
+        throw Gryph::Error(Tr("The file does not exist."));
+    if (!QFileInfo(path.c_str()).isReadable())
+        throw Gryph::Error(Tr("The file cannot be read."));
+    archive = Open(path, ZIP_RDONLY);
+    if (!archive)
+        throw Gryph::Error(Tr("The file is damaged, or is not of the type that its name says."));
+}
+
+std::optional<std::string> ZipReader::Read(const std::string& name) const {
+    zip_stat_t status;
+    if (zip_stat(archive.get(), name.c_str(), 0, &status) != 0)
+        return std::nullopt;
+    const Gryph::Error damaged(QTr("The file is damaged: its entry %1 cannot be read.").arg(name.c_str()).toStdString());
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), status.index, 0), zip_fclose);
+    if (!file || status.size > sizeLimit)
+        throw damaged;
+
+    // The checksum is compared on reading past the end.
+    std::string bytes(status.size, '\0');
+    char beyond = 0;
+    if (zip_fread(file.get(), bytes.data(), bytes.size()) != std::ssize(bytes) || zip_fread(file.get(), &beyond, 1) != 0)
+        throw damaged;
+    return bytes;
+}
+
+void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
+    std::string reason;
+    const auto written = FileSystem::ReplaceFileSafely(path, [&](const std::string& temporary) {
+        Archive archive = Open(temporary, ZIP_CREATE | ZIP_TRUNCATE);
+        if (!archive)
+            return false;
+        const auto add = [&](const ZipEntry& entry) { return AddEntry(archive.get(), entry); };
+        if (std::ranges::all_of(entries, add) && zip_close(archive.get()) == 0)
+            return archive.release() != nullptr; // Closing has freed it.
+        reason = zip_strerror(archive.get());
+        return false;
+    });
+    if (!written)
+        throw Gryph::Error(reason.empty() ? written.error : reason);
+}
+
+} // namespace Velmo::Files

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct zip;
+
+namespace Velmo::Files {
+
+/// Reads the entries of an archive that may be hostile. Everything throws Gryph::Error with a reason.
+class ZipReader {
+public:
+    explicit ZipReader(const std::string& path);
+
+    /// Nothing when there is no such entry. One that unpacks to far more than the archive's size is refused.
+    std::optional<std::string> Read(const std::string& name) const;
+
+private:
+    std::unique_ptr<zip, void (*)(zip*)> archive;
+    std::uint64_t sizeLimit;
+};
+
+struct ZipEntry {
+    std::string name;
+    std::string bytes;
+};
+
+/// Replaces a file by an archive of the entries. Throws Gryph::Error, and leaves the old file, when that fails.
+void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
+
+} // namespace Velmo::Files

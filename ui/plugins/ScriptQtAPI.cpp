@@ -1,0 +1,76 @@
+#include "ui/plugins/ScriptQtAPI.h"
+
+#include "core/notifications/UI.h"
+#include "core/scripting/ConsoleLog.h"
+#include "core/scripting/MethodSets.h"
+#include "core/system/BoundedJson.h"
+#include "lingvel/I18N.h"
+#include "ui/plugins/JSAPIClient.h"
+#include "ui/plugins/JSAPIServer.h"
+#include "ui/plugins/UIMethods.h"
+
+namespace {
+
+ScriptQtAPI* currentInstance = nullptr;
+
+} // namespace
+
+ScriptQtAPI::ScriptQtAPI(ObjectRegistrar registerObject, Evaluator evaluator)
+    : registerObject(std::move(registerObject)),
+      scriptInstance(std::make_shared<Gryph::ScriptInstance>(
+          [this](const std::string& dottedName) { InstallCallAPIStubs(dottedName); }, std::move(evaluator), LogToConsoles)) {
+    currentInstance = this;
+    RegisterScriptMethods();
+    JSAPIServer::Start();
+}
+
+ScriptQtAPI::~ScriptQtAPI() {
+    if (currentInstance == this)
+        currentInstance = nullptr;
+}
+
+ScriptQtAPI* ScriptQtAPI::Instance() {
+    return currentInstance;
+}
+
+void ScriptQtAPI::RegisterScriptMethods() {
+    Velmo::Scripting::RegisterAllMethods(*scriptInstance);
+    RegisterUIMethods(*scriptInstance);
+    scriptInstance->Bind("Velmo.StartVelmoJSAPIClient", "", [this] { StartVelmoJSAPIClient(); });
+}
+
+void ScriptQtAPI::InstallCallAPIStubs(const std::string& dottedName) {
+    std::size_t end = dottedName.find('.');
+    const std::string root = dottedName.substr(0, end);
+    if (scriptInstance->RunScript("(typeof " + root + " === 'object' && " + root + ".hasOwnProperty('CallAPI'));") == "false")
+        registerObject(QString::fromStdString(root), this);
+    while (end != std::string::npos) {
+        end = dottedName.find('.', end + 1);
+        const std::string path = dottedName.substr(0, end);
+        scriptInstance->RunScript(path + " = " + path + " || {}; " + path + ".CallAPI = " + root + ".CallAPI;");
+    }
+}
+
+QString ScriptQtAPI::CallAPI(const QString& in) {
+    const std::string text = in.toStdString();
+    if (client && client->IsConnected())
+        return QString::fromStdString(client->Call(text));
+    try {
+        json call = Velmo::ParseBoundedJson(text);
+        return QString::fromStdString(GetScriptInstance()->CallAPI(call));
+    } catch (...) {
+        Velmo::UI::ShowError(Tr("Script error: ") + text);
+        return Gryph::Scripting::kEmptyResult;
+    }
+}
+
+void ScriptQtAPI::StartVelmoJSAPIClient() {
+    if (JSAPIServer::IsServing()) {
+        LogToConsoles("Already Velmo JS API server");
+    } else if (client) {
+        LogToConsoles("Velmo JS API server already connected");
+    } else {
+        LogToConsoles("Velmo JS API server found, registering as JS API client");
+        client = std::make_unique<JSAPIClient>();
+    }
+}

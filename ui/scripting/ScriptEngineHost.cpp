@@ -1,0 +1,100 @@
+#include "ui/scripting/ScriptEngineHost.h"
+
+#include "core/scripting/ConsoleLog.h"
+#include "ui/scripting/ScriptNatives.h"
+
+#include <QScriptEngine>
+#include <QScriptEngineDebugger>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+
+struct ScriptEngineHost {
+    QScriptEngine engine;
+    QScriptValue globalObject = engine.globalObject();
+    std::unique_ptr<QScriptEngineDebugger> debugger;
+};
+
+/// Recursive, since a script's API call may evaluate further text.
+std::recursive_mutex engineMutex;
+/// Shared with each evaluation, since a script may run a command that replaces the engine.
+std::shared_ptr<ScriptEngineHost> host;
+
+QScriptValue Evaluate(const QString& program, const std::string& fileName) {
+    const std::scoped_lock lock(engineMutex);
+    const auto current = host;
+    return current ? current->engine.evaluate(program, QString::fromStdString(fileName), 1) : QScriptValue();
+}
+
+} // namespace
+
+void CreateScriptEngine(const std::string& testsDirectory, bool noDebugger) {
+    auto fresh = std::make_shared<ScriptEngineHost>();
+    InstallScriptNatives(fresh->engine, QString::fromStdString(testsDirectory));
+    if (!noDebugger) {
+        fresh->debugger = std::make_unique<QScriptEngineDebugger>();
+        fresh->debugger->attachTo(&fresh->engine);
+    }
+    const std::scoped_lock lock(engineMutex);
+    host.swap(fresh);
+}
+
+void DestroyScriptEngine() {
+    const std::scoped_lock lock(engineMutex);
+    host.reset();
+}
+
+QScriptValue EvaluateScript(const std::string& program, const std::string& fileName) {
+    return Evaluate(QString::fromStdString(program), fileName);
+}
+
+QScriptValue EvaluateScriptFile(const std::string& path) {
+    const auto program = ReadScriptFile(QString::fromStdString(path));
+    return program ? Evaluate(*program, path) : QScriptValue(kScriptFileUnreadable);
+}
+
+QScriptEngine* GetScriptEngine() {
+    return host ? &host->engine : nullptr;
+}
+
+QScriptValue& GetScriptGlobalObject() {
+    static QScriptValue none;
+    return host ? host->globalObject : none;
+}
+
+void RegisterScriptObject(const QString& name, QObject* object) {
+    const std::scoped_lock lock(engineMutex);
+    if (host)
+        host->globalObject.setProperty(name, host->engine.newQObject(object, QScriptEngine::QtOwnership, QScriptEngine::ExcludeDeleteLater));
+}
+
+bool HasUncaughtScriptException() {
+    return host && host->engine.hasUncaughtException();
+}
+
+int GetUncaughtScriptExceptionLineNumber() {
+    return host ? host->engine.uncaughtExceptionLineNumber() : -1;
+}
+
+QStringList GetUncaughtScriptExceptionBacktrace() {
+    return host ? host->engine.uncaughtExceptionBacktrace() : QStringList();
+}
+
+void ClearScriptExceptions() {
+    if (host)
+        host->engine.clearExceptions();
+}
+
+bool ReportUncaughtScriptException(const std::string& source) {
+    if (!HasUncaughtScriptException())
+        return false;
+    const std::string line = std::to_string(GetUncaughtScriptExceptionLineNumber());
+    const QStringList backtrace = GetUncaughtScriptExceptionBacktrace();
+    const std::string text = host->engine.uncaughtException().toString().toStdString();
+    LogToConsolesWithSource("uncaught exception at line " + line + ": " + text, source);
+    LogToConsolesWithSource(backtrace.join('\n').toStdString(), source);
+    ClearScriptExceptions();
+    return true;
+}
