@@ -1,4 +1,11 @@
 #include "core/app/CoreAreas.h"
+#include "core/images/ImageManager.h"
+#include "core/layers/Layers.h"
+#include "core/levels/Levels.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/site/Site.h"
+#include "core/solar/SolarAnalysis.h"
+#include "core/sun/SunAndLocation.h"
 
 namespace Velmo {
 
@@ -15,12 +22,19 @@ const std::vector<Area>& GetAreas() {
         AutoSaveArea(),
 
         // Organising the model
+Layers::GetArea(),
+Levels::GetArea(),
+ImageManager::GetArea(),
+GetPropertiesArea(),
 
         // The view
 
         // Tools
 
         // Site and sun
+SunAndLocation::GetArea(),
+GetSiteArea(),
+Analysis::Solar::GetArea(),
     };
     return areas;
 }

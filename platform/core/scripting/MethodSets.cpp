@@ -1,0 +1,72 @@
+#include "core/scripting/MethodSets.h"
+
+#include "core/images/ImageManager.h"
+#include "core/layers/Layers.h"
+#include "core/levels/Levels.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/system/FileSystemMethods.h"
+
+namespace Velmo::Scripting {
+
+using MethodSet = void(Gryph::ScriptInstance&);
+
+// Each is defined in its area's folder.
+MethodSet RegisterVelmoCoreMethods;
+MethodSet RegisterVelmoCoreStringConversionMethods;
+MethodSet RegisterVelmoCoreModelMethods;
+MethodSet RegisterVelmoCoreUndoManagementMethods;
+MethodSet RegisterVelmoCoreSelectionMethods;
+MethodSet RegisterVelmoCoreConfigurationMethods;
+MethodSet RegisterVelmoCoreAutoSaveMethods;
+MethodSet RegisterVelmoCoreGroupEditMethods;
+MethodSet RegisterVelmoCoreUtilsMethods;
+MethodSet RegisterVelmoCoreShortcutsMethods;
+MethodSet RegisterVelmoCoreUIMethods;
+MethodSet RegisterVelmoCoreMessagingMethods;
+MethodSet RegisterVelmoCoreStatisticsMethods;
+MethodSet RegisterVelmoCoreFilesMethods;
+MethodSet RegisterVelmoTestingMethods;
+MethodSet RegisterVelmoCoreSunAndLocationMethods;
+MethodSet RegisterVelmoCoreAnalysisSolarMethods;
+
+void RegisterAllMethods(Gryph::ScriptInstance& instance) {
+    static MethodSet* const sets[] = {
+        // The document
+RegisterVelmoCoreMethods,
+RegisterVelmoCoreStringConversionMethods,
+RegisterVelmoCoreModelMethods,
+RegisterVelmoCoreUndoManagementMethods,
+RegisterVelmoCoreSelectionMethods,
+RegisterVelmoCoreConfigurationMethods,
+RegisterVelmoCoreAutoSaveMethods,
+RegisterVelmoCoreGroupEditMethods,
+RegisterVelmoCoreUtilsMethods,
+RegisterVelmoCoreShortcutsMethods,
+RegisterVelmoCoreUIMethods,
+RegisterVelmoCoreMessagingMethods,
+RegisterVelmoCoreStatisticsMethods,
+RegisterVelmoCoreFilesMethods,
+RegisterVelmoTestingMethods,
+RegisterVelmoCoreFileSystemMethods,
+
+// Organising the model
+RegisterVelmoCoreLayersMethods,
+RegisterVelmoCoreLevelsMethods,
+RegisterVelmoCoreImageManagerMethods,
+RegisterVelmoCorePropertiesMethods,
+
+// The view
+
+// Tools
+
+// Site and sun
+RegisterVelmoCoreSunAndLocationMethods,
+RegisterVelmoCoreAnalysisSolarMethods,
+
+        // The kernel
+    };
+    for (MethodSet* registerSet : sets)
+        registerSet(instance);
+}
+
+} // namespace Velmo::Scripting
