@@ -28,7 +28,9 @@ void ExitAtOnce() {
 } // namespace
 
 JSAPIClient::JSAPIClient(std::chrono::milliseconds timeout)
-    : timeout(timeout), replyPool(ReplyPipeName(), [this](json command, IIPC*) { OnClientPipeCommand(std::move(command)); }, "") {
+    : timeout(timeout),
+      replyPool(
+          ReplyPipeName(), [this](json command, IIPC*) { OnClientPipeCommand(std::move(command)); }, "") {
     if (replyPool.Start())
         serverStream = Velmo::IPC::Connect(JSAPIServer::kPipeName);
     if (serverStream)

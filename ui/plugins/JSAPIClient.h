@@ -16,8 +16,8 @@ public:
     explicit JSAPIClient(std::chrono::milliseconds timeout = kDefaultTimeout);
 
     bool IsConnected() const { return static_cast<bool>(serverStream); }
-    /// Blocks until the answer comes, and gives its JSON text. "API FAILED" when the call fails, the server goes, or the
-    /// time is up; an answer that comes after that is dropped.
+    /// Blocks until the answer comes, and gives its JSON text. "API FAILED" when the call fails, the server goes, or
+    /// the time is up; an answer that comes after that is dropped.
     std::string Call(const std::string& callText);
 
 private:

@@ -18,7 +18,8 @@ ScriptQtAPI* currentInstance = nullptr;
 ScriptQtAPI::ScriptQtAPI(ObjectRegistrar registerObject, Evaluator evaluator)
     : registerObject(std::move(registerObject)),
       scriptInstance(std::make_shared<Gryph::ScriptInstance>(
-          [this](const std::string& dottedName) { InstallCallAPIStubs(dottedName); }, std::move(evaluator), LogToConsoles)) {
+          [this](const std::string& dottedName) { InstallCallAPIStubs(dottedName); }, std::move(evaluator),
+          LogToConsoles)) {
     currentInstance = this;
     RegisterScriptMethods();
     JSAPIServer::Start();
@@ -42,7 +43,8 @@ void ScriptQtAPI::RegisterScriptMethods() {
 void ScriptQtAPI::InstallCallAPIStubs(const std::string& dottedName) {
     std::size_t end = dottedName.find('.');
     const std::string root = dottedName.substr(0, end);
-    if (scriptInstance->RunScript("(typeof " + root + " === 'object' && " + root + ".hasOwnProperty('CallAPI'));") == "false")
+    if (scriptInstance->RunScript("(typeof " + root + " === 'object' && " + root + ".hasOwnProperty('CallAPI'));") ==
+        "false")
         registerObject(QString::fromStdString(root), this);
     while (end != std::string::npos) {
         end = dottedName.find('.', end + 1);

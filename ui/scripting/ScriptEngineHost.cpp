@@ -67,7 +67,8 @@ QScriptValue& GetScriptGlobalObject() {
 void RegisterScriptObject(const QString& name, QObject* object) {
     const std::scoped_lock lock(engineMutex);
     if (host)
-        host->globalObject.setProperty(name, host->engine.newQObject(object, QScriptEngine::QtOwnership, QScriptEngine::ExcludeDeleteLater));
+        host->globalObject.setProperty(
+            name, host->engine.newQObject(object, QScriptEngine::QtOwnership, QScriptEngine::ExcludeDeleteLater));
 }
 
 bool HasUncaughtScriptException() {

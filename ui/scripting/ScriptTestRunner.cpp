@@ -93,7 +93,8 @@ bool CheckStage(const QScriptValue& result, const std::string& failure, const st
     return false;
 }
 
-bool CallHook(const TestRunState& state, const std::string& hook, const std::string& failure, const std::string& testPath) {
+bool CallHook(const TestRunState& state, const std::string& hook, const std::string& failure,
+              const std::string& testPath) {
     return state.skipPrePostCalls ||
            CheckStage(EvaluateScript(hook + "(" + ToStringLiteral(testPath) + ");", testPath), failure, testPath);
 }
@@ -167,8 +168,8 @@ void RunTestFiles(TestRunState& state, const std::string& directory, const QStri
         LogLine("Script starting <", path, "> [", ++started, "/", names.size(), "]");
         const double start = state.elapsedSeconds;
         const bool passed = RunTestScript(state, path, noDebugger);
-        LogLine("Script finished <", path, passed ? "> PASSED in " : "> FAILED in ", state.elapsedSeconds - start, "s. ",
-                ScoreSince(state), ".");
+        LogLine("Script finished <", path, passed ? "> PASSED in " : "> FAILED in ", state.elapsedSeconds - start,
+                "s. ", ScoreSince(state), ".");
         if (state.afterEachTest)
             state.afterEachTest();
     }

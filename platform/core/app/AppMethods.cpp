@@ -14,7 +14,10 @@ namespace {
 
 json DescribeVersion() {
     const Version& version = GetVersion();
-    return {{"major", version.releaseMajor}, {"minor", version.releaseMinor}, {"patch", version.releasePatch}, {"text", version.text}};
+    return {{"major", version.releaseMajor},
+            {"minor", version.releaseMinor},
+            {"patch", version.releasePatch},
+            {"text", version.text}};
 }
 
 json DescribeUsage() {

@@ -19,8 +19,9 @@ IVelmoUIHelper* uiHelper = nullptr;
 void Initialize(const std::string& startupFile) {
     if (std::exchange(running, true))
         return;
-    Gryph::Utils::GetAppHelper().SetTooltipHandler(
-        [](const std::string& text, Gryph::Utils::TooltipType type) { kShowTooltip.Broadcast({text, type}); });
+    Gryph::Utils::GetAppHelper().SetTooltipHandler([](const std::string& text, Gryph::Utils::TooltipType type) {
+        kShowTooltip.Broadcast({text, type});
+    });
     ForEachArea(&Area::initialize);
     Document::Replace({});
     initialized = true;

@@ -22,19 +22,19 @@ const std::vector<Area>& GetAreas() {
         AutoSaveArea(),
 
         // Organising the model
-Layers::GetArea(),
-Levels::GetArea(),
-ImageManager::GetArea(),
-GetPropertiesArea(),
+        Layers::GetArea(),
+        Levels::GetArea(),
+        ImageManager::GetArea(),
+        GetPropertiesArea(),
 
         // The view
 
         // Tools
 
         // Site and sun
-SunAndLocation::GetArea(),
-GetSiteArea(),
-Analysis::Solar::GetArea(),
+        SunAndLocation::GetArea(),
+        GetSiteArea(),
+        Analysis::Solar::GetArea(),
     };
     return areas;
 }

@@ -140,7 +140,8 @@ bool Save(bool force) {
 std::string GetExistingBackupFile(const std::string& path) {
     const std::string backup = FileSystem::ReplaceExtension(path, kBackupExtension);
     std::error_code missing;
-    const bool newer = std::filesystem::last_write_time(backup, missing) > std::filesystem::last_write_time(path, missing);
+    const bool newer =
+        std::filesystem::last_write_time(backup, missing) > std::filesystem::last_write_time(path, missing);
     return newer && FileSystem::FileExists(backup) ? backup : std::string();
 }
 
@@ -164,7 +165,10 @@ void ClearProtectedFiles() {
 
 Area AutoSaveArea() {
     using namespace AutoSave;
-    return {.name = "autosave", .terminate = [] { state = {}; }, .closing = ForgetSketch, .reset = [] { SetConfigFromPath({}); }};
+    return {.name = "autosave",
+            .terminate = [] { state = {}; },
+            .closing = ForgetSketch,
+            .reset = [] { SetConfigFromPath({}); }};
 }
 
 } // namespace Velmo

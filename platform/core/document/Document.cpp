@@ -91,8 +91,12 @@ void Stop() {
 } // namespace
 
 Area DocumentArea() {
-    return {.name = "sketch", .initialize = Start, .terminate = Stop, .reset = SketchSettings::Reset,
-            .save = SketchSettings::Save, .load = SketchSettings::Load};
+    return {.name = "sketch",
+            .initialize = Start,
+            .terminate = Stop,
+            .reset = SketchSettings::Reset,
+            .save = SketchSettings::Save,
+            .load = SketchSettings::Load};
 }
 
 void Document::Replace(Content content) {

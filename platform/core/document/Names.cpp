@@ -21,11 +21,11 @@ bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
     if (history == GetHistoryID() || !Gryph::CurrentModel().Find(history))
         return false;
     return name == GetGroupHistoryName(history) || UndoManagement::InUndoStep(Tr("Rename Group"), [&] {
-        Gryph::FamilyInformationData family;
-        Gryph::APIGetArdelFamilyInformationReadOnly(history, family);
-        family.name = name;
-        Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
-    });
+               Gryph::FamilyInformationData family;
+               Gryph::APIGetArdelFamilyInformationReadOnly(history, family);
+               family.name = name;
+               Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
+           });
 }
 
 std::string GetObjectName(std::uint64_t history, std::uint64_t object) {

@@ -9,7 +9,8 @@ using namespace Gryph;
 
 std::string NameOf(const Placement& placement) {
     for (const ObjectID attribute : placement.element.attributes)
-        if (const auto* properties = placement.history.FindData<PropertiesData>(attribute); properties && !properties->name.empty())
+        if (const auto* properties = placement.history.FindData<PropertiesData>(attribute);
+            properties && !properties->name.empty())
             return properties->name;
     return TypeName(placement.element.type) + std::to_string(placement.element.id);
 }

@@ -43,7 +43,8 @@ std::string NormalizeExtension(const std::string& extension) {
 
 /// A content library places files as groups, which only the native formats describe.
 bool SuitsDialog(const FileFormat& format, UI::VelmoDialogBox dialog) {
-    const bool isLibrary = dialog == UI::VelmoDialogBox::CloudContentLibrary || dialog == UI::VelmoDialogBox::LocalContentLibrary;
+    const bool isLibrary =
+        dialog == UI::VelmoDialogBox::CloudContentLibrary || dialog == UI::VelmoDialogBox::LocalContentLibrary;
     return !isLibrary || format.type == Types::Vmd || format.type == Types::Vmdf;
 }
 
@@ -58,7 +59,14 @@ const std::vector<FileFormat>& GetFileFormats() {
         {Types::Vmdb, "vmdb", TrNoop("Velmo Backup"), Model, {Open}, ReadVmd, WriteVmd},
         {Types::Obj, "obj", TrNoop("OBJ Model"), Model, {Open, Export, Import}, ReadObj, WriteObj},
         {Types::Stl, "stl", TrNoop("STL Model"), Model, {Open, Export, Import}, ReadStl, WriteStl},
-        {Types::Gryph, "gryph", TrNoop("Gryph Model"), Model, {Open, Save, Export, Import}, ReadGryph, WriteGryph, true},
+        {Types::Gryph,
+         "gryph",
+         TrNoop("Gryph Model"),
+         Model,
+         {Open, Save, Export, Import},
+         ReadGryph,
+         WriteGryph,
+         true},
         {Types::Png, "png", TrNoop("PNG Image"), Image, {Open, Save, Import}, nullptr, WriteViewImage},
         {Types::Jpg, "jpg", TrNoop("JPG Image"), Image, {Open, Save, Import}, nullptr, WriteViewImage},
         {Types::Jpeg, "jpeg", TrNoop("JPEG Image"), Image, {Open, Import}, nullptr, WriteViewImage},

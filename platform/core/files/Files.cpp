@@ -42,7 +42,8 @@ std::string currentFileName;
 bool AttemptOnFile(const QString& failure, const std::string& path, const std::function<void()>& work) {
     const Gryph::Result result = Gryph::Attempt(work);
     if (!result)
-        UI::ShowError(failure.arg(FileSystem::GetFileName(path).c_str()).toStdString() + "\n" + result.GetErrorString());
+        UI::ShowError(failure.arg(FileSystem::GetFileName(path).c_str()).toStdString() + "\n" +
+                      result.GetErrorString());
     return result.IsGood();
 }
 
@@ -58,9 +59,9 @@ bool CanBeDocument(const FileFormat& format) {
 
 bool ConfirmDiscard() {
     bool confirmed = false;
-    UI::ShowConfirmationDialog(Tr("Unsaved Changes"),
-        Tr("You have unsaved changes.  If you continue, your changes will be lost."), Tr("Confirm and discard"),
-        Tr("Cancel"), [&] { confirmed = true; }, {}, {}, true);
+    UI::ShowConfirmationDialog(
+        Tr("Unsaved Changes"), Tr("You have unsaved changes.  If you continue, your changes will be lost."),
+        Tr("Confirm and discard"), Tr("Cancel"), [&] { confirmed = true; }, {}, {}, true);
     return confirmed;
 }
 
@@ -79,7 +80,8 @@ Imported MergeAsGroup(const Gryph::Model& source, Gryph::HistoryID target, const
     return {{instance}, definition};
 }
 
-std::optional<Imported> ImportModel(const FileFormat* format, const std::string& path, Gryph::HistoryID target, bool asGroup) {
+std::optional<Imported> ImportModel(const FileFormat* format, const std::string& path, Gryph::HistoryID target,
+                                    bool asGroup) {
     Imported imported;
     const bool done = AttemptOnFile(QTr("Unable to import %1."), path, [&] {
         const Document::Content content = Read(format, path);

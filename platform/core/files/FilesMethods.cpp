@@ -14,7 +14,8 @@ bool SaveFromScript(const std::string& path, SaveOptions scope, bool asDocument)
 
 json ListFileTypes(Files::Action action, Files::ContentType content, bool includeDeveloperFormats) {
     json types = json::array();
-    for (const auto& type : Files::GetSupportedFilesList(action, content, includeDeveloperFormats, UI::VelmoDialogBox::Local))
+    for (const auto& type :
+         Files::GetSupportedFilesList(action, content, includeDeveloperFormats, UI::VelmoDialogBox::Local))
         types.push_back({{"type", type.type}, {"extension", type.extension}, {"description", type.description}});
     return types;
 }
@@ -25,8 +26,11 @@ void RegisterVelmoCoreFilesMethods(Gryph::ScriptInstance& instance) {
     using enum SaveOptions;
     using enum Files::Action;
     using enum Files::ContentType;
-    instance.BindEnum("Velmo.SaveOptions", {{"ALL", All}, {"ALL_WITH_HISTORY", AllWithHistory}, {"VISIBLE_ONLY", VisibleOnly},
-        {"SELECTED_ONLY", SelectedOnly}, {"SELECTED_IN_WORLD", SelectedInWorld}});
+    instance.BindEnum("Velmo.SaveOptions", {{"ALL", All},
+                                            {"ALL_WITH_HISTORY", AllWithHistory},
+                                            {"VISIBLE_ONLY", VisibleOnly},
+                                            {"SELECTED_ONLY", SelectedOnly},
+                                            {"SELECTED_IN_WORLD", SelectedInWorld}});
     instance.BindEnum("Velmo.Files.Action", {{"OPEN", Open}, {"SAVE", Save}, {"EXPORT", Export}, {"IMPORT", Import}});
     instance.BindEnum("Velmo.Files.ContentType", {{"IMAGE", Image}, {"MODEL", Model}, {"VIDEO", Video}});
     instance.Bind("Velmo.NewFile", "discard = false", NewFile);
@@ -36,7 +40,8 @@ void RegisterVelmoCoreFilesMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.ImportToGroup", "extension, path", ImportToGroup);
     instance.Bind("Velmo.GetCurrentFileName", "", GetCurrentFileName);
     instance.Bind("Velmo.LoadArdelFamilyInformation", "path", LoadArdelFamilyInformation);
-    instance.Bind("Velmo.Files.GetSupportedFilesList", "action, contentType, includeDeveloperFormats = false", ListFileTypes);
+    instance.Bind("Velmo.Files.GetSupportedFilesList", "action, contentType, includeDeveloperFormats = false",
+                  ListFileTypes);
 }
 
 } // namespace Velmo::Scripting

@@ -15,7 +15,9 @@ ObjectID ImportedModel::AddMaterial(MaterialData material, const std::string& te
     if (!FileSystem::FileExists(texturePath) || QImageReader::imageFormat(texturePath.c_str()).isEmpty())
         return id;
     if (const auto bytes = FileSystem::ReadFile(texturePath))
-        Root().Add(MakeRecord(TextureData{std::vector(bytes->begin(), bytes->end()), FileSystem::GetFileName(texturePath)}), id);
+        Root().Add(
+            MakeRecord(TextureData{std::vector(bytes->begin(), bytes->end()), FileSystem::GetFileName(texturePath)}),
+            id);
     return id;
 }
 

@@ -46,10 +46,10 @@ bool ObjMaterials::AddLibrary(const std::string& name) {
     tinyobj::LoadMtl(&indices, &materials, &file, &warnings, &errors);
     for (const tinyobj::material_t& material : materials) {
         const auto& rgb = material.diffuse;
-        entries.try_emplace(material.name,
-            Entry{{.name = QString::fromStdString(material.name).toStdString(),
-                   .color = {ToChannel(rgb[0]), ToChannel(rgb[1]), ToChannel(rgb[2]), ToChannel(material.dissolve)}},
-                  Locate(FileSystem::GetParentFolder(path), material.diffuse_texname)});
+        entries.try_emplace(material.name, Entry{{.name = QString::fromStdString(material.name).toStdString(),
+                                                  .color = {ToChannel(rgb[0]), ToChannel(rgb[1]), ToChannel(rgb[2]),
+                                                            ToChannel(material.dissolve)}},
+                                                 Locate(FileSystem::GetParentFolder(path), material.diffuse_texname)});
     }
     return true;
 }

@@ -44,7 +44,8 @@ void Append(std::vector<double>& coordinates, const Point3d& point) {
 class ObjReader {
 public:
     ObjReader(const ReadRequest& request, std::string_view bytes)
-        : unitsPerFoot(request.unitsPerFoot), text(bytes), materials(model, FileSystem::GetParentFolder(request.path)) {}
+        : unitsPerFoot(request.unitsPerFoot), text(bytes), materials(model, FileSystem::GetParentFolder(request.path)) {
+    }
 
     Document::Content Read() {
         while (text.NextLine())
@@ -96,7 +97,8 @@ private:
         corners.clear();
         while (text.HasWord()) {
             std::string_view word = text.NextWord();
-            corners.push_back({TakeIndex(word, positions.size()), TakeIndex(word, uvs.size()), TakeIndex(word, normals.size())});
+            corners.push_back(
+                {TakeIndex(word, positions.size()), TakeIndex(word, uvs.size()), TakeIndex(word, normals.size())});
             if (corners.back().position == kNone)
                 text.Fail(Tr("An index names no vertex."));
         }
@@ -161,7 +163,8 @@ private:
         if (first.piece == kNone)
             first = {current, next};
         const bool isFirstUse = first.piece == current && (first.number == next || known[first.number] == corner);
-        const std::uint32_t number = isFirstUse ? first.number : otherUses.try_emplace({current, corner}, next).first->second;
+        const std::uint32_t number =
+            isFirstUse ? first.number : otherUses.try_emplace({current, corner}, next).first->second;
         if (number == next)
             known.push_back(corner);
         return number;

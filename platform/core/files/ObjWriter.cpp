@@ -19,7 +19,8 @@ constexpr double kFullChannel = 255;
 
 /// Readers split names at blanks, and a line break would begin a statement.
 std::string ToWord(std::string name) {
-    std::ranges::replace_if(name, [](unsigned char c) { return c <= ' ' || c == '#' || c == '\\'; }, '_');
+    std::ranges::replace_if(
+        name, [](unsigned char c) { return c <= ' ' || c == '#' || c == '\\'; }, '_');
     return name;
 }
 
@@ -93,7 +94,8 @@ private:
 /// One kind of vertex data. Equal values of one shape are written once.
 class VertexList {
 public:
-    VertexList(std::ostream& out, const char* keyword, int dimensions) : out(out), keyword(keyword), dimensions(dimensions) {}
+    VertexList(std::ostream& out, const char* keyword, int dimensions)
+        : out(out), keyword(keyword), dimensions(dimensions) {}
 
     /// Writes the value if it is new, and answers its number in the file.
     std::string Add(const Point3d& value) {
@@ -147,7 +149,8 @@ private:
         std::string text;
         if (materials && std::exchange(currentMaterial, patch.frontMaterial) != patch.frontMaterial)
             text = "usemtl " + materials->NameOf(patch.frontMaterial) + "\n";
-        const Vector2d tile = materials && !geometry.uvsInTiles ? materials->DataOf(patch.frontMaterial).scale : Vector2d{1, 1};
+        const Vector2d tile =
+            materials && !geometry.uvsInTiles ? materials->DataOf(patch.frontMaterial).scale : Vector2d{1, 1};
         for (std::uint32_t i = 0; i < patch.indexCount; ++i) {
             const std::uint32_t corner = geometry.indices[patch.firstIndex + i];
             text += (i % 3 == 0 ? "f " : " ") + points.Add(geometry.points[corner]) + "/";

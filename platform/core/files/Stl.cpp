@@ -131,7 +131,8 @@ void WriteStl(const WriteRequest& request) {
     const BinaryHeader header{"Velmo", static_cast<std::uint32_t>(facets.size())};
     WriteBytes(request.path, [&](std::ostream& out) {
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(facets.data()), static_cast<std::streamsize>(facets.size() * sizeof(BinaryFacet)));
+        out.write(reinterpret_cast<const char*>(facets.data()),
+                  static_cast<std::streamsize>(facets.size() * sizeof(BinaryFacet)));
     });
 }
 

@@ -81,14 +81,16 @@ Document::Content Files::ReadVmd(const ReadRequest& request) {
     });
     for (const Area& area : GetAreas())
         if (area.load)
-            ReadJsonEntry(archive, EntryOf(area), [&](const json& entry) { content.restore.push_back(area.load(entry)); });
+            ReadJsonEntry(archive, EntryOf(area),
+                          [&](const json& entry) { content.restore.push_back(area.load(entry)); });
     return content;
 }
 
 void Files::WriteVmd(const WriteRequest& request) {
     const bool withHistory = request.scope == SaveOptions::AllWithHistory;
     const bool whole = request.scope != SaveOptions::SelectedOnly && request.scope != SaveOptions::SelectedInWorld;
-    const json manifest{{"format", kFormatName}, {"version", kFormatVersion}, {"application", GetVersion().text}, {"whole", whole}};
+    const json manifest{
+        {"format", kFormatName}, {"version", kFormatVersion}, {"application", GetVersion().text}, {"whole", whole}};
 
     std::vector<ZipEntry> entries{
         {kManifestEntry, ToText(manifest)},
@@ -114,7 +116,8 @@ std::vector<char> LoadPreviewImage(const std::string& path) {
 ArdelFamilyInformation LoadArdelFamilyInformation(const std::string& path) {
     ArdelFamilyInformation family;
     Gryph::Attempt([&] {
-        ReadJsonEntry(ZipReader(path), kFamilyEntry, [&](const json& entry) { family = entry.get<ArdelFamilyInformation>(); });
+        ReadJsonEntry(ZipReader(path), kFamilyEntry,
+                      [&](const json& entry) { family = entry.get<ArdelFamilyInformation>(); });
     });
     return family;
 }

@@ -48,15 +48,18 @@ std::optional<std::string> ZipReader::Read(const std::string& name) const {
     zip_stat_t status;
     if (zip_stat(archive.get(), name.c_str(), 0, &status) != 0)
         return std::nullopt;
-    const Gryph::Error damaged(QTr("The file is damaged: its entry %1 cannot be read.").arg(name.c_str()).toStdString());
-    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), status.index, 0), zip_fclose);
+    const Gryph::Error damaged(
+        QTr("The file is damaged: its entry %1 cannot be read.").arg(name.c_str()).toStdString());
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), status.index, 0),
+                                                                 zip_fclose);
     if (!file || status.size > sizeLimit)
         throw damaged;
 
     // The checksum is compared on reading past the end.
     std::string bytes(status.size, '\0');
     char beyond = 0;
-    if (zip_fread(file.get(), bytes.data(), bytes.size()) != std::ssize(bytes) || zip_fread(file.get(), &beyond, 1) != 0)
+    if (zip_fread(file.get(), bytes.data(), bytes.size()) != std::ssize(bytes) ||
+        zip_fread(file.get(), &beyond, 1) != 0)
         throw damaged;
     return bytes;
 }

@@ -113,8 +113,11 @@ void SetShowEditedGroupOnly(bool only) {
 
 Area GroupEditArea() {
     using namespace GroupEdit;
-    return {.name = "groupedit", .initialize = RegisterCommands, .terminate = [] { showEditedGroupOnly = false; },
-            .closing = EndEditInContext, .modelChanged = FollowModel};
+    return {.name = "groupedit",
+            .initialize = RegisterCommands,
+            .terminate = [] { showEditedGroupOnly = false; },
+            .closing = EndEditInContext,
+            .modelChanged = FollowModel};
 }
 
 } // namespace Velmo

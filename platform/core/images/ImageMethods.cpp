@@ -1,7 +1,7 @@
 #include "core/images/ImageManager.h"
 #include "gryph/scripting/ScriptInstance.h"
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreImageManagerMethods(Gryph::ScriptInstance& instance) {
     using namespace ImageManager;
@@ -18,4 +18,4 @@ void RegisterVelmoCoreImageManagerMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.ImageManager.SetImagePosition", "history, image, rowsUp", SetImagePosition);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting

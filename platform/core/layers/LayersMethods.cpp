@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreLayersMethods(Gryph::ScriptInstance& instance) {
     using namespace Layers;
@@ -31,4 +31,4 @@ void RegisterVelmoCoreLayersMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Layers.GetAllObjectsOnLayers", "layers, inEditingContext = true", GetAllObjectsOnLayers);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreLevelsMethods(Gryph::ScriptInstance& instance) {
     using namespace Levels;
@@ -35,4 +35,4 @@ void RegisterVelmoCoreLevelsMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Levels.HasLevelsInProject", "appliedToSolid = false", HasLevelsInProject);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting

@@ -32,7 +32,8 @@ void ShowMessage(Text title, Text text, NotificationType type, Text buttonLabel)
 
 void RegisterVelmoCoreUIMethods(Gryph::ScriptInstance& instance) {
     using enum NotificationType;
-    instance.BindEnum("Velmo.NotificationType", {{"INFORMATION", Information}, {"WARNING", Warning}, {"ERROR", Error}, {"SUCCESS", Success}});
+    instance.BindEnum("Velmo.NotificationType",
+                      {{"INFORMATION", Information}, {"WARNING", Warning}, {"ERROR", Error}, {"SUCCESS", Success}});
     instance.Bind("Velmo.UI.ShowNotification", "text, type = 1, milliseconds = 8000", Notify);
     instance.Bind("Velmo.UI.CloseNotification", "id", Close);
     instance.Bind("Velmo.UI.ShowConfirmationDialog", "title, text, acceptLabel, rejectLabel", Confirm);

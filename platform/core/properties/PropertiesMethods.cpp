@@ -12,6 +12,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SelectedProperties, isObject, isFace, isImage
                                    splinePointsText, center, normal, category, categoryEditable, family, location,
                                    grossAreaText, floorAreaRatioText, targetArea, siteArea)
 
+namespace Scripting {
 namespace {
 
 json ToScript(const SelectedProperties& record) {
@@ -38,4 +39,5 @@ void RegisterVelmoCorePropertiesMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.SetArdelFamilyInformation", "history, information", SetArdelFamilyInformation);
 }
 
+} // namespace Scripting
 } // namespace Velmo

@@ -1,9 +1,5 @@
 #include "core/scripting/MethodSets.h"
 
-#include "core/images/ImageManager.h"
-#include "core/layers/Layers.h"
-#include "core/levels/Levels.h"
-#include "core/properties/ProjectProperties.h"
 #include "core/system/FileSystemMethods.h"
 
 namespace Velmo::Scripting {
@@ -26,42 +22,33 @@ MethodSet RegisterVelmoCoreMessagingMethods;
 MethodSet RegisterVelmoCoreStatisticsMethods;
 MethodSet RegisterVelmoCoreFilesMethods;
 MethodSet RegisterVelmoTestingMethods;
+MethodSet RegisterVelmoCoreLayersMethods;
+MethodSet RegisterVelmoCoreLevelsMethods;
+MethodSet RegisterVelmoCoreImageManagerMethods;
+MethodSet RegisterVelmoCorePropertiesMethods;
 MethodSet RegisterVelmoCoreSunAndLocationMethods;
 MethodSet RegisterVelmoCoreAnalysisSolarMethods;
 
 void RegisterAllMethods(Gryph::ScriptInstance& instance) {
     static MethodSet* const sets[] = {
         // The document
-RegisterVelmoCoreMethods,
-RegisterVelmoCoreStringConversionMethods,
-RegisterVelmoCoreModelMethods,
-RegisterVelmoCoreUndoManagementMethods,
-RegisterVelmoCoreSelectionMethods,
-RegisterVelmoCoreConfigurationMethods,
-RegisterVelmoCoreAutoSaveMethods,
-RegisterVelmoCoreGroupEditMethods,
-RegisterVelmoCoreUtilsMethods,
-RegisterVelmoCoreShortcutsMethods,
-RegisterVelmoCoreUIMethods,
-RegisterVelmoCoreMessagingMethods,
-RegisterVelmoCoreStatisticsMethods,
-RegisterVelmoCoreFilesMethods,
-RegisterVelmoTestingMethods,
-RegisterVelmoCoreFileSystemMethods,
+        RegisterVelmoCoreMethods, RegisterVelmoCoreStringConversionMethods, RegisterVelmoCoreModelMethods,
+        RegisterVelmoCoreUndoManagementMethods, RegisterVelmoCoreSelectionMethods,
+        RegisterVelmoCoreConfigurationMethods, RegisterVelmoCoreAutoSaveMethods, RegisterVelmoCoreGroupEditMethods,
+        RegisterVelmoCoreUtilsMethods, RegisterVelmoCoreShortcutsMethods, RegisterVelmoCoreUIMethods,
+        RegisterVelmoCoreMessagingMethods, RegisterVelmoCoreStatisticsMethods, RegisterVelmoCoreFilesMethods,
+        RegisterVelmoTestingMethods, RegisterVelmoCoreFileSystemMethods,
 
-// Organising the model
-RegisterVelmoCoreLayersMethods,
-RegisterVelmoCoreLevelsMethods,
-RegisterVelmoCoreImageManagerMethods,
-RegisterVelmoCorePropertiesMethods,
+        // Organising the model
+        RegisterVelmoCoreLayersMethods, RegisterVelmoCoreLevelsMethods, RegisterVelmoCoreImageManagerMethods,
+        RegisterVelmoCorePropertiesMethods,
 
-// The view
+        // The view
 
-// Tools
+        // Tools
 
-// Site and sun
-RegisterVelmoCoreSunAndLocationMethods,
-RegisterVelmoCoreAnalysisSolarMethods,
+        // Site and sun
+        RegisterVelmoCoreSunAndLocationMethods, RegisterVelmoCoreAnalysisSolarMethods,
 
         // The kernel
     };

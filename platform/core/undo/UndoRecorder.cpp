@@ -31,7 +31,8 @@ State MakeState(const Batch& batch) {
     for (const auto& change : batch)
         if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
             state.deltas[change.history] = change.lastDelta;
-            state.changesGroups |= ChangesGroups(FindDelta(Gryph::CurrentModel().Get(change.history), change.lastDelta));
+            state.changesGroups |=
+                ChangesGroups(FindDelta(Gryph::CurrentModel().Get(change.history), change.lastDelta));
         }
     return state;
 }
@@ -175,8 +176,12 @@ void UpdateAvailability() {
 json SaveStates() {
     json states = json::array();
     for (const auto& [id, state] : GetSession().table.All())
-        states.push_back({{"name", state.name}, {"description", state.description}, {"user", state.user},
-                          {"time", state.time}, {"deltas", state.deltas}, {"changesGroups", state.changesGroups}});
+        states.push_back({{"name", state.name},
+                          {"description", state.description},
+                          {"user", state.user},
+                          {"time", state.time},
+                          {"deltas", state.deltas},
+                          {"changesGroups", state.changesGroups}});
     return states;
 }
 

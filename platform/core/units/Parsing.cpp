@@ -71,9 +71,10 @@ std::vector<Term> SplitTerms(const QString& text) {
             pattern.match(text, offset, QRegularExpression::NormalMatch, QRegularExpression::AnchoredMatchOption);
         if (!match.hasMatch())
             return {};
-        const double value = match.capturedLength(4) > 0
-                                 ? ToNumber(match.captured(4))
-                                 : match.captured(1).toDouble() + ToNumber(match.captured(2)) / ToNumber(match.captured(3));
+        const double value =
+            match.capturedLength(4) > 0
+                ? ToNumber(match.captured(4))
+                : match.captured(1).toDouble() + ToNumber(match.captured(2)) / ToNumber(match.captured(3));
         offset = match.capturedEnd();
         if (offset < text.size() && match.captured().back().isDigit())
             return {};
