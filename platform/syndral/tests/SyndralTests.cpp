@@ -1,0 +1,108 @@
+#include "syndral/MultiPart.h"
+#include "syndral/RepeatTimer.h"
+#include "syndral/Request.h"
+#include "testing/LoopbackServer.h"
+#include "testing/TestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+using namespace web::utils;
+using namespace std::chrono_literals;
+using Reply = LoopbackServer::Reply;
+
+namespace {
+
+Reply Echo(const std::string& request) {
+    return {request.find(" /missing ") == std::string::npos ? 200 : 404, request};
+}
+
+std::optional<Reply> StaySilent(const std::string&) {
+    return std::nullopt;
+}
+
+/// Which handler of an asynchronous request runs.
+std::future<std::string> Outcome(const std::string& url, std::stop_token cancellation = {}) {
+    const auto outcome = std::make_shared<std::promise<std::string>>();
+    request(
+        kGet, url, {}, [outcome](const std::string&) { outcome->set_value("response"); },
+        [outcome](int status) { outcome->set_value("error " + std::to_string(status)); },
+        [outcome] { outcome->set_value("cancel"); }, cancellation);
+    return outcome->get_future();
+}
+
+} // namespace
+
+TEST(Request, PlainHttpIsForThisMachineOnly) {
+    for (const char* url : {"https://a.example/x", "wss://a.example", "http://localhost:80/", "http://127.0.0.2:1"})
+        EXPECT_TRUE(IsAllowedUrl(url)) << url;
+    for (const char* url : {"http://a.example", "http://127.0.0.1.a.example", "http://localhost@a.example",
+                            "ws://10.0.0.1", "file:///etc/passwd", "https://", "not a url", ""})
+        EXPECT_FALSE(IsAllowedUrl(url)) << url;
+}
+
+TEST(Request, CarriesBinaryBodiesAndHeaders) {
+    const LoopbackServer server(Echo);
+    const std::string body("a\0\xff", 3);
+    std::string response;
+    ASSERT_TRUE(request(kPut, server.GetUrl() + "/p?q=1", body, response, {.headers = {{"Origin", "here"}}}));
+    EXPECT_TRUE(response.starts_with("PUT /p?q=1 "));
+    EXPECT_NE(response.find("Origin:here"), std::string::npos) << response;
+    EXPECT_TRUE(response.ends_with(body));
+    EXPECT_FALSE(request(kGet, server.GetUrl() + "/missing", {}, response));
+}
+
+TEST(Request, HeadersDoNotFollowARedirection) {
+    const LoopbackServer other(Echo);
+    const LoopbackServer server([&](const std::string&) { return Reply{302, "", "Location: " + other.GetUrl() + "/\r\n"}; });
+    std::string response;
+    EXPECT_TRUE(request(kGet, server.GetUrl(), {}, response));
+    EXPECT_FALSE(request(kGet, server.GetUrl(), {}, response, {.headers = {{"Authorization", "Bearer secret"}}}));
+}
+
+TEST(Request, GivesUpOnASilentServer) {
+    const LoopbackServer server(StaySilent);
+    std::string response;
+    EXPECT_FALSE(request(kGet, server.GetUrl(), {}, response, {.timeout = 100ms}));
+}
+
+TEST(Request, RunsTheHandlerOfItsOutcome) {
+    const LoopbackServer server(Echo);
+    EXPECT_EQ(Outcome(server.GetUrl()).get(), "response");
+    EXPECT_EQ(Outcome(server.GetUrl() + "/missing").get(), "error 404");
+    EXPECT_EQ(Outcome("http://a.example").get(), "error 0");
+
+    std::stop_source cancellation;
+    const LoopbackServer silent([&](const std::string&) {
+        cancellation.request_stop();
+        return std::nullopt;
+    });
+    EXPECT_EQ(Outcome(silent.GetUrl(), cancellation.get_token()).get(), "cancel");
+}
+
+TEST(MultiPart, UploadsFilesAndEscapesTheirNames) {
+    const LoopbackServer server(Echo);
+    MultiPartContent form;
+    EXPECT_FALSE(form.addFileFromPath("f", "none", "/no/such/file"));
+    ASSERT_TRUE(form.addFileFromPath("f", "a\"\r\nb", SourcePath(".clang-format")));
+    form.addPart("user", "42");
+    const std::string sent = MultiPartUpload(server.GetUrl(), form);
+    for (const char* piece : {"multipart/form-data; boundary=", "filename=\"a%22%0D%0Ab\"", "BasedOnStyle", "\r\n\r\n42\r\n--"})
+        EXPECT_NE(sent.find(piece), std::string::npos) << piece;
+}
+
+TEST(RepeatTimer, CanBeStoppedByItsOwnCallbackAndDuringALongWait) {
+    std::atomic<int> calls = 0;
+    repeat_timer timer;
+    timer.start(1ms, [&] {
+        if (++calls == 3)
+            timer.stop();
+    });
+    ASSERT_TRUE(WaitFor([&] { return !timer.isRunning(); }));
+    timer.start(24h, [&] { ++calls; });
+    EXPECT_TRUE(timer.isRunning());
+    timer.stop();
+    EXPECT_EQ(calls, 3);
+}

@@ -1,0 +1,181 @@
+#include "testing/LoopbackServer.h"
+#include "testing/TestApplication.h"
+#include "core/system/FileSystem.h"
+#include "ui/common/BlockingProgressDialog.h"
+#include "ui/common/ExWidgets.h"
+#include "ui/common/InputDialogs.h"
+#include "ui/common/QActionIconURL.h"
+#include "ui/common/SaveDialog.h"
+#include "ui/common/Theme.h"
+#include "ui/common/VirtualKeys.h"
+#include "ui/common/WaitingSpinner.h"
+#include "ui/mainwindow/WindowSettings.h"
+
+#include <QtWidgets>
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace Velmo;
+
+namespace {
+
+/// Hands the next modal dialog or popup of a type to `answer`.
+template <class Window>
+void WhenShown(std::function<void(Window&)> answer) {
+    QTimer::singleShot(0, [answer] {
+        QWidget* top = QApplication::activePopupWidget();
+        if (auto* window = qobject_cast<Window*>(top ? top : QApplication::activeModalWidget()))
+            answer(*window);
+        else
+            WhenShown(answer);
+    });
+}
+
+void SaveAs(const QString& path) {
+    WhenShown<QFileDialog>([path](QFileDialog& dialog) {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(path);
+        static_cast<QDialog&>(dialog).accept();
+    });
+}
+
+} // namespace
+
+TEST(VirtualKeys, NameTheKeyRatherThanItsCharacter) {
+    const std::tuple<int, Qt::KeyboardModifier, quint32, int> cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, 119, 46},     {Qt::Key_Period, Qt::NoModifier, 60, 0xBE},
+        {Qt::Key_K, Qt::ControlModifier, 45, 'K'},     {Qt::Key_Exclam, Qt::ShiftModifier, 10, '1'},
+        {Qt::Key_5, Qt::KeypadModifier, 84, 0x65},     {Qt::Key_Enter, Qt::KeypadModifier, 104, 13},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 23, 9},   {Qt::Key_F12, Qt::NoModifier, 96, 123},
+        {Qt::Key_VolumeUp, Qt::NoModifier, 123, 0},
+    };
+    for (const auto& [key, modifier, scanCode, number] : cases)
+        EXPECT_EQ(Utils::ToVirtualKey(QKeyEvent(QEvent::KeyPress, key, modifier, scanCode, 0, 0)), number) << key;
+}
+
+TEST(SaveDialog, AddsTheChosenExtension) {
+    const QStringList filters = {"Sketch (*.vmd)", "Images (*.png *.jpg)"};
+    EXPECT_EQ(Utils::CompleteFileName("/a.b/plan", filters[1], filters), "/a.b/plan.png");
+    EXPECT_EQ(Utils::CompleteFileName("plan v1.2", filters[0], filters), "plan v1.2.vmd");
+    EXPECT_EQ(Utils::CompleteFileName("plan.JPG", filters[0], filters), "plan.JPG");
+    EXPECT_EQ(Utils::CompleteFileName("plan", "All (*)", filters), "plan");
+}
+
+TEST(SaveDialog, AsksAboutTheFinalNameAndStartsOverOnNo) {
+    const QTemporaryDir folder;
+    QFile(folder.filePath("taken.vmd")).open(QIODevice::WriteOnly);
+    SaveAs(folder.filePath("taken"));
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        box.button(QMessageBox::No)->click();
+        SaveAs(folder.filePath("free"));
+    });
+    EXPECT_EQ(Utils::GetSaveFileName(nullptr, "Save", folder.path(), "Sketch (*.vmd)"), folder.filePath("free.vmd"));
+}
+
+TEST(InputDialogs, TellAnEmptyAnswerFromCancelling) {
+    for (const bool accept : {true, false}) {
+        WhenShown<QInputDialog>([accept](QInputDialog& dialog) { dialog.done(accept); });
+        bool ok = !accept;
+        const QString answer = Utils::GetTextInput(nullptr, "Title", "Label", QLineEdit::Normal, "  ", &ok);
+        EXPECT_EQ(ok, accept);
+        EXPECT_TRUE(answer.isEmpty());
+        EXPECT_EQ(answer.isNull(), !accept);
+    }
+    WhenShown<QColorDialog>([](QColorDialog& dialog) {
+        dialog.setCurrentColor(Qt::blue);
+        dialog.reject();
+    });
+    EXPECT_EQ(Utils::GetColor(Qt::red), QColor(Qt::red));
+}
+
+TEST(ExWidgets, TheSpinBoxMenuStepsAndIsDeleted) {
+    QSpinBoxEx box;
+    box.setValue(5);
+    WhenShown<QMenu>([](QMenu& menu) {
+        menu.actions().last()->trigger();
+        menu.close();
+    });
+    Q_EMIT box.customContextMenuRequested({});
+    EXPECT_EQ(box.value(), 4);
+    EXPECT_FALSE(box.findChild<QMenu*>());
+}
+
+TEST(WaitingSpinner, CountsStartsAndFreesEvenAHiddenParent) {
+    QWidget parent;
+    WaitingSpinner spinner(&parent);
+    spinner.Stop();
+    spinner.Start();
+    spinner.Start();
+    ASSERT_TRUE(WaitFor([&] { return !parent.isEnabled(); }));
+    spinner.Stop();
+    EXPECT_TRUE(spinner.IsSpinning());
+    spinner.Stop();
+    ASSERT_TRUE(WaitFor([&] { return spinner.isHidden(); }));
+    EXPECT_TRUE(parent.isEnabled());
+
+    parent.setEnabled(false);
+    spinner.Start();
+    ASSERT_TRUE(WaitFor([&] { return !spinner.isHidden(); }));
+    spinner.Stop(true);
+    ASSERT_TRUE(WaitFor([&] { return spinner.isHidden(); }));
+    EXPECT_FALSE(parent.isEnabled());
+}
+
+TEST(BlockingProgressDialog, CannotBeDismissedAndPassesOnWhatIsThrown) {
+    BlockingProgressDialog dialog(nullptr, "Title", "Label");
+    std::promise<bool> stayedOpen;
+    WhenShown<QProgressDialog>([&](QProgressDialog& shown) {
+        shown.reject();
+        shown.close();
+        stayedOpen.set_value(shown.isVisible());
+    });
+    dialog.RunBlocking([&] { EXPECT_TRUE(stayedOpen.get_future().get()); });
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_THROW(dialog.RunBlocking([] { throw std::runtime_error(""); }), std::runtime_error);
+}
+
+TEST(IconFromUrl, IsLetteredUntilItsImageArrives) {
+    EXPECT_EQ(GetIconLetters("Groups Tree"), "GT");
+    EXPECT_EQ(GetIconLetters("Chat"), "Ch");
+    EXPECT_EQ(GetIconLetters(" lead"), "l");
+
+    const LoopbackServer server([](const std::string&) {
+        return LoopbackServer::Reply{200, FileSystem::ReadFile(":/Images/Velmo.png").value()};
+    });
+    QtPixmapURL().Download(server.GetUrl()); // its answer finds it gone
+    QActionIconURL action("Plug-in", nullptr);
+    action.SetIconFromText("Plug-in", {50, 12});
+    action.pixmapURL.Download(server.GetUrl());
+    EXPECT_EQ(action.icon().availableSizes().value(0), QSize(50, 50));
+    EXPECT_TRUE(WaitFor([&] { return action.icon().availableSizes().value(0) == QSize(256, 256); }));
+}
+
+TEST(Theme, ReachesExistingWidgetsAndSurvivesABadPath) {
+    QLabel label("text");
+    label.show();
+    const auto isDark = [&] {
+        QCoreApplication::processEvents();
+        return label.palette().color(QPalette::WindowText).lightness() > 128;
+    };
+    for (const char* theme : {kDarkTheme, kBlueTheme, kDarkTheme, ":/Themes/System/System.qss", kDarkTheme}) {
+        ASSERT_TRUE(Theme::Apply(theme));
+        EXPECT_EQ(isDark(), theme == std::string_view(kDarkTheme)) << theme;
+    }
+    EXPECT_FALSE(Theme::Apply(":/Themes/none.qss"));
+    EXPECT_TRUE(isDark());
+}
+
+TEST(Resources, EveryImageThatTheSourceNamesExists) {
+    const QRegularExpression name(R"re(["(](:/?Images/[\w/@]+\.\w+)[")])re");
+    for (const char* folder : {"ui", "platform/components"}) {
+        QDirIterator files(QString::fromStdString(SourcePath(folder)), {"*.cpp", "*.h", "*.qss"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const std::string path = files.next().toStdString();
+            for (auto uses = name.globalMatch(QString::fromStdString(*FileSystem::ReadFile(path))); uses.hasNext();) {
+                const QString image = uses.next().captured(1);
+                EXPECT_FALSE(QImage(image).isNull()) << qPrintable(image) << " in " << path;
+            }
+        }
+    }
+}
