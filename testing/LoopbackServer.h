@@ -26,7 +26,8 @@ public:
         sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
         socklen_t size = sizeof address;
         auto* name = reinterpret_cast<sockaddr*>(&address);
-        if (bind(listener, name, size) != 0 || listen(listener, SOMAXCONN) != 0 || getsockname(listener, name, &size) != 0)
+        if (bind(listener, name, size) != 0 || listen(listener, SOMAXCONN) != 0 ||
+            getsockname(listener, name, &size) != 0)
             throw std::runtime_error("No loopback port");
         url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
         thread = std::thread([this] { Serve(); });

@@ -56,7 +56,9 @@ TEST(Request, CarriesBinaryBodiesAndHeaders) {
 
 TEST(Request, HeadersDoNotFollowARedirection) {
     const LoopbackServer other(Echo);
-    const LoopbackServer server([&](const std::string&) { return Reply{302, "", "Location: " + other.GetUrl() + "/\r\n"}; });
+    const LoopbackServer server([&](const std::string&) {
+        return Reply{302, "", "Location: " + other.GetUrl() + "/\r\n"};
+    });
     std::string response;
     EXPECT_TRUE(request(kGet, server.GetUrl(), {}, response));
     EXPECT_FALSE(request(kGet, server.GetUrl(), {}, response, {.headers = {{"Authorization", "Bearer secret"}}}));
@@ -89,7 +91,8 @@ TEST(MultiPart, UploadsFilesAndEscapesTheirNames) {
     ASSERT_TRUE(form.addFileFromPath("f", "a\"\r\nb", SourcePath(".clang-format")));
     form.addPart("user", "42");
     const std::string sent = MultiPartUpload(server.GetUrl(), form);
-    for (const char* piece : {"multipart/form-data; boundary=", "filename=\"a%22%0D%0Ab\"", "BasedOnStyle", "\r\n\r\n42\r\n--"})
+    for (const char* piece :
+         {"multipart/form-data; boundary=", "filename=\"a%22%0D%0Ab\"", "BasedOnStyle", "\r\n\r\n42\r\n--"})
         EXPECT_NE(sent.find(piece), std::string::npos) << piece;
 }
 

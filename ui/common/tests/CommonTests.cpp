@@ -1,6 +1,6 @@
+#include "core/system/FileSystem.h"
 #include "testing/LoopbackServer.h"
 #include "testing/TestApplication.h"
-#include "core/system/FileSystem.h"
 #include "ui/common/BlockingProgressDialog.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/InputDialogs.h"
@@ -43,10 +43,10 @@ void SaveAs(const QString& path) {
 
 TEST(VirtualKeys, NameTheKeyRatherThanItsCharacter) {
     const std::tuple<int, Qt::KeyboardModifier, quint32, int> cases[] = {
-        {Qt::Key_Delete, Qt::NoModifier, 119, 46},     {Qt::Key_Period, Qt::NoModifier, 60, 0xBE},
-        {Qt::Key_K, Qt::ControlModifier, 45, 'K'},     {Qt::Key_Exclam, Qt::ShiftModifier, 10, '1'},
-        {Qt::Key_5, Qt::KeypadModifier, 84, 0x65},     {Qt::Key_Enter, Qt::KeypadModifier, 104, 13},
-        {Qt::Key_Backtab, Qt::ShiftModifier, 23, 9},   {Qt::Key_F12, Qt::NoModifier, 96, 123},
+        {Qt::Key_Delete, Qt::NoModifier, 119, 46},   {Qt::Key_Period, Qt::NoModifier, 60, 0xBE},
+        {Qt::Key_K, Qt::ControlModifier, 45, 'K'},   {Qt::Key_Exclam, Qt::ShiftModifier, 10, '1'},
+        {Qt::Key_5, Qt::KeypadModifier, 84, 0x65},   {Qt::Key_Enter, Qt::KeypadModifier, 104, 13},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 23, 9}, {Qt::Key_F12, Qt::NoModifier, 96, 123},
         {Qt::Key_VolumeUp, Qt::NoModifier, 123, 0},
     };
     for (const auto& [key, modifier, scanCode, number] : cases)

@@ -22,7 +22,7 @@ CONTEXT = "VelmoUI"
 LITERAL = r'"(?:[^"\\\n]|\\.)*"'
 TRANSLATED = re.compile(rf'(?:\b(?:Q?Tr|TrNoop)\(|I18N::tr\(\s*"{CONTEXT}",)\s*((?:{LITERAL}\s*)+)\)')
 COMMAND_NAME = re.compile(rf"\bk\w+(?:\[\])? =\s*({LITERAL});")
-PLACEHOLDER = re.compile(r"%\d|\{\}|\*\.\w+|</?[a-z]+")
+PLACEHOLDER = re.compile(r"%[\ds]|\{\}|\*\.\w+|</?[a-z]+")
 
 
 def decode(literals):
