@@ -1,10 +1,13 @@
 #include "core/app/CoreAreas.h"
+#include "core/cameras/Cameras.h"
+#include "core/graphics/Graphics.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
 #include "core/properties/ProjectProperties.h"
 #include "core/site/Site.h"
 #include "core/solar/SolarAnalysis.h"
+#include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
 
 namespace Velmo {
@@ -28,6 +31,9 @@ const std::vector<Area>& GetAreas() {
         GetPropertiesArea(),
 
         // The view
+        Graphics::GetArea(),
+        Cameras::GetArea(),
+        VisualStyles::GetArea(),
 
         // Tools
 

@@ -3,7 +3,7 @@
 #include "core/cameras/View.h"
 #include "gryph/scripting/ScriptInstance.h"
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreCamerasMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Cameras.GetCamera", "", Cameras::GetCamera);
@@ -28,4 +28,4 @@ void RegisterVelmoCoreCamerasMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.View.AlignWithSelectedFace", "", View::AlignWithSelectedFace);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting

@@ -1,7 +1,7 @@
 #include "core/graphics/Graphics.h"
 #include "gryph/scripting/ScriptInstance.h"
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreGraphicsMethods(Gryph::ScriptInstance& instance) {
     using namespace Graphics;
@@ -23,4 +23,4 @@ void RegisterVelmoCoreGraphicsMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Graphics.DebugSetShowIds", "show", DebugSetShowIds);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting

@@ -26,6 +26,9 @@ MethodSet RegisterVelmoCoreLayersMethods;
 MethodSet RegisterVelmoCoreLevelsMethods;
 MethodSet RegisterVelmoCoreImageManagerMethods;
 MethodSet RegisterVelmoCorePropertiesMethods;
+MethodSet RegisterVelmoCoreCamerasMethods;
+MethodSet RegisterVelmoCoreGraphicsMethods;
+MethodSet RegisterVelmoCoreVisualStylesMethods;
 MethodSet RegisterVelmoCoreSunAndLocationMethods;
 MethodSet RegisterVelmoCoreAnalysisSolarMethods;
 
@@ -44,6 +47,7 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         RegisterVelmoCorePropertiesMethods,
 
         // The view
+        RegisterVelmoCoreCamerasMethods, RegisterVelmoCoreGraphicsMethods, RegisterVelmoCoreVisualStylesMethods,
 
         // Tools
 

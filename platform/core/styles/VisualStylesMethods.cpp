@@ -3,7 +3,7 @@
 #include "core/styles/VisualStyles.h"
 #include "gryph/scripting/ScriptInstance.h"
 
-namespace Velmo {
+namespace Velmo::Scripting {
 
 void RegisterVelmoCoreVisualStylesMethods(Gryph::ScriptInstance& instance) {
     using namespace VisualStyles;
@@ -75,4 +75,4 @@ void RegisterVelmoCoreVisualStylesMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.Graphics.SetRenderSetting", "flags", Graphics::SetRenderSetting);
 }
 
-} // namespace Velmo
+} // namespace Velmo::Scripting
