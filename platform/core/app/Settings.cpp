@@ -46,7 +46,6 @@ struct CoreSettings {
     StoredSetting<double> curveFaceting{"Core/DefaultCurveFaceting", Faceting::kDefault};
     StoredSetting<double> surfaceFaceting{"Core/DefaultSurfaceFaceting", Faceting::kDefault};
     bool touch = false;
-    bool showStatusBar = false;
     bool cameraSync = false;
     bool keyboardShortcuts = true;
     QLocale locale{QLocale::English, QLocale::UnitedStates};
@@ -90,14 +89,6 @@ bool GetTouchEnabled() {
 void SetTouchEnabled(bool enabled) {
     if (std::exchange(settings.touch, enabled) != enabled)
         kTouchEnabledChanged.Broadcast(enabled);
-}
-
-bool GetShowStatusBar() {
-    return settings.showStatusBar;
-}
-
-void SetShowStatusBar(bool show) {
-    settings.showStatusBar = show;
 }
 
 bool GetCameraSyncEnabled() {
