@@ -152,6 +152,23 @@ Draft Draft::Subset(const std::vector<int>& faceIndices) const {
     return subset;
 }
 
+Draft Draft::Compacted() const {
+    Draft compact{body, {}, {}, faces};
+    std::unordered_map<int, int> indices;
+    const auto renumbered = [&](int vertex) {
+        const auto [entry, isNew] = indices.try_emplace(vertex, compact.vertices.size());
+        if (isNew)
+            compact.vertices.push_back(vertices[vertex]);
+        return entry->second;
+    };
+    for (const auto& [key, edge] : edges)
+        compact.edges.emplace(EdgeKey{renumbered(key.a), renumbered(key.b)}, edge);
+    for (DraftFace& face : compact.faces)
+        for (Loop& loop : face.loops)
+            std::ranges::transform(loop, loop.begin(), renumbered);
+    return compact;
+}
+
 void Draft::RemoveFaces(const std::set<int>& faceIndices) {
     std::vector<DraftFace> kept;
     for (int face = 0; face < std::ssize(faces); ++face)

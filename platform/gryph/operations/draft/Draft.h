@@ -116,6 +116,8 @@ struct Draft {
     int Append(const Draft& other);
     /// The given faces alone, with the same vertex indices.
     Draft Subset(const std::vector<int>& faceIndices) const;
+    /// Without the vertices that nothing uses.
+    Draft Compacted() const;
 
     void RemoveFaces(const std::set<int>& faceIndices);
     /// Removes the edges that are neither loose nor used by a face.

@@ -26,13 +26,6 @@ bool IsShape(const RecordPtr& attribute) {
     return IsCurveOrSurface(attribute->type);
 }
 
-template <class Data>
-RecordPtr Changed(const Record& old, Data data) {
-    Record record = old;
-    record.Set(std::move(data));
-    return std::make_shared<const Record>(std::move(record));
-}
-
 /// By how much all points have moved away from a centre, if alike. `radial` gives a point's offset from it.
 template <class Radial>
 std::optional<double> CommonGrowth(const std::vector<Step>& steps, Radial&& radial) {
@@ -53,7 +46,7 @@ RecordPtr Grown(const RecordPtr& shape, Data data, std::optional<double> ratio) 
         return nullptr;
     if (std::abs(*ratio - 1) * data.radius > kTolerance)
         data.radius *= *ratio;
-    return Changed(*shape, data);
+    return WithData(*shape, data);
 }
 
 RecordPtr RefitCircle(const RecordPtr& shape, CircleData circle, const std::vector<Step>& steps) {
@@ -140,6 +133,10 @@ bool HaveSamePaint(const Origin& one, const Origin& other) {
                                        [](const RecordPtr& a, const RecordPtr& b) { return a->HasSameData(*b); });
 }
 
+Record CopyOf(const Record& attribute) {
+    return {.type = attribute.type, .data = attribute.data};
+}
+
 void ForgetIds(Draft& draft) {
     std::map<RecordPtr, RecordPtr> copies;
     const auto forget = [&](Origin& origin) {
@@ -147,7 +144,7 @@ void ForgetIds(Draft& draft) {
         for (RecordPtr& attribute : origin.attributes) {
             RecordPtr& copy = copies[attribute];
             if (!copy)
-                copy = std::make_shared<const Record>(Record{.type = attribute->type, .data = attribute->data});
+                copy = std::make_shared<const Record>(CopyOf(*attribute));
             attribute = copy;
         }
     };

@@ -12,6 +12,17 @@ RecordPtr ShapeOf(const Origin& origin);
 /// Replaces it; null takes it away.
 void SetShape(Origin& origin, const RecordPtr& shape);
 
+/// An attribute that keeps its id, with other data.
+template <class Data>
+RecordPtr WithData(const Record& old, Data data) {
+    Record record = old;
+    record.Set(std::move(data));
+    return std::make_shared<const Record>(std::move(record));
+}
+
+/// An attribute without its id and owners.
+Record CopyOf(const Record& attribute);
+
 /// The material attributes alone, for a new face that is to look like an old one.
 Origin PaintOf(const Origin& origin);
 bool HaveSamePaint(const Origin& one, const Origin& other);

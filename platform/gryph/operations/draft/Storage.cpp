@@ -176,6 +176,13 @@ std::map<ObjectID, ObjectIDs> ByBody(const History& history, const ObjectIDs& ob
     return parts;
 }
 
+ObjectIDs BodiesOf(const History& history, const ObjectIDs& objects) {
+    ObjectIDs bodies;
+    for (const auto& [body, parts] : ByBody(history, objects))
+        bodies.push_back(body);
+    return bodies;
+}
+
 std::vector<int> FindFaces(const History& history, const Draft& draft, const ObjectIDs& objects) {
     const auto ids = IdsBelow(history, objects, nObjectType::Face);
     std::vector<int> faces = draft.FaceIndices();

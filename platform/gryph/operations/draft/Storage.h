@@ -31,6 +31,7 @@ std::vector<Draft> Pieces(const Draft& draft);
 
 /// Sorts bodies and parts of bodies by the body they belong to. Throws for other objects, or if there are none.
 std::map<ObjectID, ObjectIDs> ByBody(const History& history, const ObjectIDs& objects);
+ObjectIDs BodiesOf(const History& history, const ObjectIDs& objects);
 
 /// The elements of a draft that objects of the model are, or own.
 std::vector<int> FindFaces(const History& history, const Draft& draft, const ObjectIDs& objects);
