@@ -38,9 +38,8 @@ std::vector<Loop> Rims(const Draft& draft, const EdgeUses& uses, const EdgeSet& 
 
 /// Whether a loop is one of a face's own, so that covering it would double the face.
 bool IsOutlineOfFace(const Draft& draft, const Loop& loop) {
-    return std::ranges::any_of(draft.faces, [&](const DraftFace& face) {
-        return std::ranges::is_permutation(face.loops.front(), loop);
-    });
+    return std::ranges::any_of(
+        draft.faces, [&](const DraftFace& face) { return std::ranges::is_permutation(face.loops.front(), loop); });
 }
 
 /// A flat rim inside another in the same plane is a hole in that one's cover.

@@ -56,7 +56,8 @@ Result EditEach(HistoryID history, const ObjectIDs& objects, double radius, Edit
 }
 
 /// Takes the unit circle or sphere to one of this size and position. Lengths along the axis grow by `axial`.
-Transf3d Frame(const Point3d& center, const UnitVector3d& axis, const UnitVector3d& xAxis, double radius, double axial) {
+Transf3d Frame(const Point3d& center, const UnitVector3d& axis, const UnitVector3d& xAxis, double radius,
+               double axial) {
     RequireDirection(axis.cross(xAxis));
     const UnitVector3d y = axis.cross(xAxis);
     return Transf3d::frame(center, y.cross(axis) * radius, y * radius, axis * axial);
@@ -102,7 +103,9 @@ int EdgesPerSpan(const LoadedShape<SplineData>& shape) {
     constexpr int kFinest = 128;
     for (int edges = 1; edges < kFinest; ++edges) {
         const std::vector<Point3d> points = Polyline(shape.data, edges);
-        const auto liesOn = [&](int v) { return Corresponding(shape.draft.At(v), points, points).isEqual(shape.draft.At(v)); };
+        const auto liesOn = [&](int v) {
+            return Corresponding(shape.draft.At(v), points, points).isEqual(shape.draft.At(v));
+        };
         if (std::ranges::all_of(shape.vertices, liesOn))
             return edges;
     }
@@ -127,7 +130,8 @@ Result APIEditCylinderFaces(HistoryID history, const ObjectIDs& faces, double ra
                             const UnitVector3d& axis, const UnitVector3d& xAxis) {
     return EditEach<CylinderData>(history, faces, radius, [&](LoadedShape<CylinderData>& shape, bool isFirst) {
         const CylinderData& old = shape.data;
-        const Transf3d to = isFirst ? Frame(center, axis, xAxis, radius, 1) : Frame(old.center, old.axis, old.xAxis, radius, 1);
+        const Transf3d to =
+            isFirst ? Frame(center, axis, xAxis, radius, 1) : Frame(old.center, old.axis, old.xAxis, radius, 1);
         const Transf3d transform = to * Frame(old.center, old.axis, old.xAxis, old.radius, 1).invert();
         Moves moves = MovesUnder(shape.draft, shape.vertices, transform);
         if (to.origin().isEqual(old.center) && old.axis.isParallelTo(to.axis(2)))
@@ -149,7 +153,8 @@ Result APIEditSphereFaces(HistoryID history, const ObjectIDs& faces, double radi
 Result APIEditSplineEdges(HistoryID history, ObjectID edge, const std::vector<Point3d>& controlPoints) {
     return Edit(history, [&](History& target) {
         LoadedShape<SplineData> shape(target, edge);
-        Require(controlPoints.size() == shape.data.controlPoints.size(), "The number of control points must stay the same.");
+        Require(controlPoints.size() == shape.data.controlPoints.size(),
+                "The number of control points must stay the same.");
         Require(std::ranges::all_of(controlPoints, &Point3d::isFinite), "A point is not a finite number.");
         SplineData spline = shape.data;
         spline.controlPoints = controlPoints;

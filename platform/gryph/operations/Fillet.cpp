@@ -20,7 +20,8 @@ EdgeSet Creases(const Draft& solid, EdgeSet edges, const EdgeSet& named) {
     const EdgeUses uses = solid.Uses();
     std::erase_if(edges, [&](EdgeKey key) {
         const auto found = uses.find(key);
-        return found == uses.end() || found->second.size() != 2 || (solid.edges.at(key).smooth && !named.contains(key)) ||
+        return found == uses.end() || found->second.size() != 2 ||
+               (solid.edges.at(key).smooth && !named.contains(key)) ||
                solid.AreCoplanar(solid.faces[found->second[0].face], solid.faces[found->second[1].face]);
     });
     Require(!edges.empty(), "Only the sharp edges of solids can be rounded.");

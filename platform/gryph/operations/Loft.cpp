@@ -49,8 +49,9 @@ Chain Aligned(const Draft& draft, const Chain& lower, Chain upper) {
     double least = HUGE_VAL;
     for (int direction = 0; direction < 2; ++direction) {
         // Closed profiles must wind the same way about the line between them, or the skin would cross itself.
-        const bool crosses = upper.closed && draft.AreaVector(lower.vertices).dot(apart) *
-                                                     draft.AreaVector(upper.vertices).dot(apart) < -kTolerance;
+        const bool crosses =
+            upper.closed &&
+            draft.AreaVector(lower.vertices).dot(apart) * draft.AreaVector(upper.vertices).dot(apart) < -kTolerance;
         for (size_t start = 0; !crosses && start < (upper.closed ? upper.vertices.size() : 1); ++start) {
             double twist = 0;
             for (const auto& [i, j] : Rungs(draft, lower, upper))

@@ -88,7 +88,8 @@ public:
         constexpr double kSameNormal = 0.01;
         const std::array<Vector3d, 2> normals = from < to ? std::array{atFrom, atTo} : std::array{atTo, atFrom};
         const auto [seen, isFirst] = firstSides.try_emplace({from, to}, normals);
-        if (!isFirst && seen->second[0].angleTo(normals[0]) < kSameNormal && seen->second[1].angleTo(normals[1]) < kSameNormal)
+        if (!isFirst && seen->second[0].angleTo(normals[0]) < kSameNormal &&
+            seen->second[1].angleTo(normals[1]) < kSameNormal)
             smooth.emplace(from, to);
     }
 
@@ -129,7 +130,8 @@ ObjectID ReplaceByBody(History& history, ObjectID mesh) {
     Origin paint, body;
     for (ObjectID id : record.attributes) {
         const Record& attribute = history.Get(id);
-        (attribute.type == nObjectType::MaterialAttribute ? paint : body).attributes.push_back(std::make_shared<const Record>(CopyOf(attribute)));
+        (attribute.type == nObjectType::MaterialAttribute ? paint : body)
+            .attributes.push_back(std::make_shared<const Record>(CopyOf(attribute)));
     }
     Draft draft = DraftOf(Tessellate(history, mesh), paint, record.type == nObjectType::LineMesh);
     Require(!draft.edges.empty(), "The mesh has no extent.");

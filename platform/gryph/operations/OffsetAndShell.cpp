@@ -76,7 +76,8 @@ std::vector<int> TakeDoorways(const Draft& solid, std::vector<int>& openFaces) {
 }
 
 Draft Hollow(const Draft& solid, const std::vector<int>& openSides, double distance) {
-    std::optional<Draft> offset = openSides.empty() ? Offset(solid, distance) : OffsetInPlace(solid, distance, openSides);
+    std::optional<Draft> offset =
+        openSides.empty() ? Offset(solid, distance) : OffsetInPlace(solid, distance, openSides);
     if (offset) {
         ForgetIds(*offset);
         Require(LiesToOneSide(*offset, solid, distance), "The solid cannot be hollowed with walls this thick.");

@@ -11,8 +11,11 @@ void BindDrawing(ScriptInstance& instance) {
     instance.Bind("Gryph.APIAddCircle", "history, center, normal, xAxis, radius, sides = 24", APIAddCircle);
     instance.Bind("Gryph.APIAddArc", "history, center, normal, start, angle, sidesPerCircle = 24", APIAddArc);
     instance.Bind("Gryph.APIAddSpline", "history, controlPoints, closed = false, edgesPerSpan = 8", APIAddSpline);
-    instance.BindEnum("Gryph.LineAlignment", {{"CENTER", LineAlignment::Center}, {"LEFT", LineAlignment::Left}, {"RIGHT", LineAlignment::Right}});
-    instance.Bind("Gryph.APIAddOffsetLine", "history, points, closed, normal, thickness, alignment = 0", APIAddOffsetLine);
+    instance.BindEnum(
+        "Gryph.LineAlignment",
+        {{"CENTER", LineAlignment::Center}, {"LEFT", LineAlignment::Left}, {"RIGHT", LineAlignment::Right}});
+    instance.Bind("Gryph.APIAddOffsetLine", "history, points, closed, normal, thickness, alignment = 0",
+                  APIAddOffsetLine);
 }
 
 void BindSolids(ScriptInstance& instance) {
@@ -37,7 +40,8 @@ void BindFacesAndEdges(ScriptInstance& instance) {
     instance.Bind("Gryph.APIFlattenFaces", "history, faces", APIFlattenFaces);
     instance.Bind("Gryph.APIReverseFaces", "history, objects", APIReverseFaces);
     instance.Bind("Gryph.APIMarkSmooth", "history, objects, smooth = true", APIMarkSmooth);
-    instance.Bind("Gryph.APIEditCircleEdges", "history, edges, radius, center, normal, xAxis, rotation = 0", APIEditCircleEdges);
+    instance.Bind("Gryph.APIEditCircleEdges", "history, edges, radius, center, normal, xAxis, rotation = 0",
+                  APIEditCircleEdges);
     instance.Bind("Gryph.APIEditCylinderFaces", "history, faces, radius, center, axis, xAxis", APIEditCylinderFaces);
     instance.Bind("Gryph.APIEditSphereFaces", "history, faces, radius, center, axis, xAxis", APIEditSphereFaces);
     instance.Bind("Gryph.APIEditSplineEdges", "history, edge, controlPoints", APIEditSplineEdges);
@@ -46,8 +50,13 @@ void BindFacesAndEdges(ScriptInstance& instance) {
 void BindMeshesAndRepair(ScriptInstance& instance) {
     instance.Bind("Gryph.APIBodiesToMeshes", "history, bodies", APIBodiesToMeshes);
     instance.Bind("Gryph.APIMeshesToBodies", "history, meshes", APIMeshesToBodies);
-    instance.Bind("Gryph.APICleanModel", "history, tolerance = 0", [](HistoryID history, double tolerance, ObjectIDs& changed) { return APICleanModel(history, tolerance, &changed); });
-    instance.Bind("Gryph.APISplitAtNonManifoldEdgesAndVertices", "history", [](HistoryID history, ObjectIDs& changed) { return APISplitAtNonManifoldEdgesAndVertices(history, &changed); });
+    instance.Bind("Gryph.APICleanModel", "history, tolerance = 0",
+                  [](HistoryID history, double tolerance, ObjectIDs& changed) {
+                      return APICleanModel(history, tolerance, &changed);
+                  });
+    instance.Bind("Gryph.APISplitAtNonManifoldEdgesAndVertices", "history", [](HistoryID history, ObjectIDs& changed) {
+        return APISplitAtNonManifoldEdgesAndVertices(history, &changed);
+    });
 }
 
 } // namespace

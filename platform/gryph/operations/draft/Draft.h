@@ -45,6 +45,8 @@ struct DraftEdge {
     bool loose = false;
     /// Belongs to the operation under way: a drawn edge, or an edge of a tool. Its pieces do too.
     bool active = false;
+    /// The vertex of the model that it starts at, so that it keeps its direction.
+    ObjectID start = INVALID_ID;
 };
 
 /// Vertex indices around a face, which lies to their left when seen from its front.

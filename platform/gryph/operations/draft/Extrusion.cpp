@@ -1,7 +1,6 @@
 #include "gryph/operations/draft/Extrusion.h"
 
 #include "gryph/operations/draft/Shapes.h"
-#include "gryph/operations/draft/Storage.h"
 
 namespace Gryph::Modelling {
 namespace {
@@ -16,43 +15,43 @@ RecordPtr SurfaceSweptBy(const RecordPtr& curve, const Vector3d& direction) {
     return MakeAttribute(CylinderData{circle.radius, circle.center, axis, circle.xAxis});
 }
 
-/// The edges alone, moved, with copies of their attributes.
-Draft FarEdges(const Draft& draft, const std::vector<HalfEdge>& edges, const Vector3d& direction) {
-    Draft near;
-    near.vertices = draft.vertices;
-    for (const auto& [from, to] : edges)
-        near.edges.insert(*draft.edges.find({from, to}));
-    Draft far = Transformed(near, Transf3d::translation(direction));
-    ForgetIds(far);
-    return far;
+/// What the edges along one curve leave behind.
+struct SweptCurve {
+    RecordPtr surface;
+    RecordPtr farCurve;
+};
+
+SweptCurve Sweep(const RecordPtr& curve, const Vector3d& direction) {
+    const RecordPtr moved = TransformAttribute(curve, Transf3d::translation(direction));
+    return {SurfaceSweptBy(curve, direction), std::make_shared<const Record>(CopyOf(*moved))};
 }
 
 } // namespace
 
 std::map<int, int> AddSweptFaces(Draft& draft, const std::vector<HalfEdge>& edges, const Vector3d& direction,
                                  const Origin& paint) {
-    const Draft far = FarEdges(draft, edges, direction);
     std::map<int, int> farVertices;
     const auto farVertex = [&](int near) {
         const auto [entry, isNew] = farVertices.try_emplace(near, draft.vertices.size());
         if (isNew)
-            draft.vertices.push_back({far.At(near), draft.vertices[near].origin.StandIn(), far.vertices[near].smooth});
+            draft.vertices.push_back(
+                {draft.At(near) + direction, draft.vertices[near].origin.StandIn(), draft.vertices[near].smooth});
         return entry->second;
     };
 
-    std::map<RecordPtr, RecordPtr> surfaces;
+    std::map<RecordPtr, SweptCurve> swept;
     std::map<int, RecordPtr> curveAt;
     for (const auto& [from, to] : edges) {
         const Origin near = draft.edges.at({from, to}).origin;
         const RecordPtr curve = ShapeOf(near);
-        if (curve && !surfaces.contains(curve))
-            surfaces[curve] = SurfaceSweptBy(curve, direction);
+        if (curve && !swept.contains(curve))
+            swept[curve] = Sweep(curve, direction);
         Origin origin = paint;
-        SetShape(origin, surfaces[curve]);
+        SetShape(origin, swept[curve].surface);
         const int farFrom = farVertex(from), farTo = farVertex(to);
         if (!draft.AddFace({{from, to, farTo, farFrom}}, origin))
             continue;
-        draft.edges.at({farFrom, farTo}).origin = {near.id, far.edges.at({from, to}).origin.attributes, true};
+        SetShape(draft.edges.at({farFrom, farTo}).origin = near.StandIn(), swept[curve].farCurve);
         for (int end : {from, to}) {
             const auto [seen, isFirst] = curveAt.try_emplace(end, curve);
             const bool smooth = !isFirst && (draft.vertices[end].smooth || (curve && seen->second == curve));

@@ -1,7 +1,5 @@
 #include "gryph/operations/draft/Shapes.h"
 
-#include "gryph/operations/draft/Storage.h"
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -18,8 +16,6 @@ struct Step {
 struct Holders {
     std::vector<Origin*> origins;
     std::set<int> vertices;
-    /// The attribute as it is under the transform.
-    RecordPtr carried;
 };
 
 bool IsShape(const RecordPtr& attribute) {
@@ -72,35 +68,19 @@ RecordPtr Refit(const RecordPtr& shape, const std::vector<Step>& steps) {
     return nullptr;
 }
 
-std::map<RecordPtr, Holders> FindHolders(Draft& draft, const Draft& carried) {
+std::map<RecordPtr, Holders> FindHolders(Draft& draft) {
     std::map<RecordPtr, Holders> shapes;
-    const auto enter = [&](Origin& origin, const Origin& moved, std::initializer_list<int> vertices) {
-        if (const RecordPtr shape = ShapeOf(origin)) {
-            Holders& holders = shapes[shape];
-            holders.origins.push_back(&origin);
-            holders.vertices.insert(vertices);
-            holders.carried = ShapeOf(moved);
-        }
-    };
     for (auto& [key, edge] : draft.edges)
-        enter(edge.origin, carried.edges.at(key).origin, {key.a, key.b});
-    for (size_t i = 0; i < draft.faces.size(); ++i)
-        ForEachSide(draft.faces[i],
-                    [&](int from, int) { enter(draft.faces[i].origin, carried.faces[i].origin, {from}); });
+        if (const RecordPtr curve = ShapeOf(edge.origin)) {
+            shapes[curve].origins.push_back(&edge.origin);
+            shapes[curve].vertices.insert({key.a, key.b});
+        }
+    for (DraftFace& face : draft.faces)
+        if (const RecordPtr surface = ShapeOf(face.origin)) {
+            shapes[surface].origins.push_back(&face.origin);
+            ForEachSide(face, [&](int from, int) { shapes[surface].vertices.insert(from); });
+        }
     return shapes;
-}
-
-/// Placed textures go along with the faces that have moved as a whole.
-void CarryTextures(Draft& draft, const Draft& carried) {
-    for (size_t i = 0; i < draft.faces.size(); ++i) {
-        Origin& origin = draft.faces[i].origin;
-        const auto inStep = [&](int vertex) { return draft.At(vertex).isEqual(carried.At(vertex)); };
-        if (!FindAttribute<FaceUVData>(origin.attributes) || !std::ranges::all_of(draft.faces[i].loops[0], inStep))
-            continue;
-        const RecordPtr shape = ShapeOf(origin);
-        origin.attributes = carried.faces[i].origin.attributes;
-        SetShape(origin, shape);
-    }
 }
 
 } // namespace
@@ -158,21 +138,22 @@ void ForgetIds(Draft& draft) {
 }
 
 void RefitShapes(Draft& draft, const std::vector<DraftVertex>& before, const Transf3d* transform) {
-    Draft carried = draft;
-    if (transform) {
-        carried.vertices = before;
-        carried = Transformed(carried, *transform);
-        CarryTextures(draft, carried);
-    }
-    for (const auto& [shape, holders] : FindHolders(draft, carried)) {
+    const auto inStep = [&](int vertex) {
+        return transform && draft.At(vertex).isEqual(*transform * before[vertex].point);
+    };
+    for (DraftFace& face : draft.faces)
+        for (RecordPtr& attribute : face.origin.attributes)
+            if (attribute->type == nObjectType::FaceUV && std::ranges::all_of(face.loops.front(), inStep))
+                attribute = TransformAttribute(attribute, *transform);
+
+    for (const auto& [shape, holders] : FindHolders(draft)) {
         std::vector<Step> steps;
         for (int vertex : holders.vertices)
             steps.push_back({before[vertex].point, draft.At(vertex)});
         if (std::ranges::all_of(steps, [](const Step& step) { return step.from == step.to; }))
             continue;
-        const auto inStep = [&](int vertex) { return draft.At(vertex).isEqual(carried.At(vertex)); };
-        const bool asWhole = transform && holders.carried && std::ranges::all_of(holders.vertices, inStep);
-        const RecordPtr fitted = asWhole ? holders.carried : Refit(shape, steps);
+        const RecordPtr fitted =
+            std::ranges::all_of(holders.vertices, inStep) ? TransformAttribute(shape, *transform) : Refit(shape, steps);
         for (Origin* origin : holders.origins)
             SetShape(*origin, fitted);
     }

@@ -68,7 +68,9 @@ Draft FromShape(const BodyShape& shape) {
     for (const BodyShape::Vertex& vertex : shape.vertices)
         draft.vertices.push_back({vertex.point, {vertex.id, vertex.attributes}, vertex.smooth});
     for (const BodyShape::Edge& edge : shape.edges)
-        draft.edges.try_emplace({edge.from, edge.to}, DraftEdge{{edge.id, edge.attributes}, edge.smooth});
+        draft.edges.try_emplace({edge.from, edge.to}, DraftEdge{.origin = {edge.id, edge.attributes},
+                                                                .smooth = edge.smooth,
+                                                                .start = shape.vertices[edge.from].id});
     for (const BodyShape::Face& face : shape.faces) {
         DraftFace& added = draft.faces.emplace_back(DraftFace{face.loops, {}, {face.id, face.attributes}});
         added.normal = draft.AreaVector(added.loops.front()).normalized();
@@ -93,8 +95,10 @@ BodyShape ToShape(const Draft& draft) {
     shape.attributes = draft.body.attributes;
     for (const DraftVertex& vertex : draft.vertices)
         shape.vertices.push_back({vertex.point, vertex.smooth, claims.IdFor(vertex.origin), vertex.origin.attributes});
-    for (const auto& [key, edge] : draft.edges)
-        shape.edges.push_back({key.a, key.b, edge.smooth, claims.IdFor(edge.origin), edge.origin.attributes});
+    for (const auto& [key, edge] : draft.edges) {
+        const int from = edge.start != INVALID_ID && draft.vertices[key.b].origin.id == edge.start ? key.b : key.a;
+        shape.edges.push_back({from, key.Other(from), edge.smooth, claims.IdFor(edge.origin), edge.origin.attributes});
+    }
     for (const DraftFace& face : draft.faces)
         shape.faces.push_back({face.loops, claims.IdFor(face.origin), face.origin.attributes});
     return shape;

@@ -40,7 +40,8 @@ std::vector<Loop> TrianglesOf(const TopoDS_Face& face, VertexFinder& finder) {
     std::vector<Loop> triangles;
     for (int index = 1; index <= mesh->NbTriangles(); ++index) {
         const Poly_Triangle& corners = mesh->Triangle(index);
-        Loop& triangle = triangles.emplace_back(Loop{nodes[corners(1) - 1], nodes[corners(2) - 1], nodes[corners(3) - 1]});
+        Loop& triangle =
+            triangles.emplace_back(Loop{nodes[corners(1) - 1], nodes[corners(2) - 1], nodes[corners(3) - 1]});
         if (face.Orientation() == TopAbs_REVERSED)
             std::ranges::reverse(triangle);
     }
@@ -53,7 +54,8 @@ void PressOntoPlane(Draft& draft, const TopoDS_Face& face, const std::vector<Loo
     if (surface.GetType() != GeomAbs_Plane)
         return;
     const gp_Ax1 axis = surface.Plane().Axis();
-    const Plane plane = Plane::through(FromEngine(axis.Location().XYZ()), FromEngine(axis.Direction().XYZ()).asVector());
+    const Plane plane =
+        Plane::through(FromEngine(axis.Location().XYZ()), FromEngine(axis.Direction().XYZ()).asVector());
     for (const Loop& triangle : triangles)
         for (int vertex : triangle)
             if (!plane.contains(draft.At(vertex), kTolerance / 100))

@@ -1,0 +1,201 @@
+#include "gryph/operations/tests/OperationsFixture.h"
+
+#include <numbers>
+
+namespace Gryph {
+
+using Pulling = OperationsFixture;
+using Moving = OperationsFixture;
+
+TEST_F(Pulling, AFreeFaceBecomesASolidEitherWay) {
+    for (const double distance : {3.0, -3.0}) {
+        Reset();
+        Rectangle({0, 0, 0}, {4, 5, 0});
+        const ObjectID face = FaceAt({1, 1, 0}), material = Paint({face});
+        ASSERT_GOOD(APIPullFace(kRoot, face, distance));
+        EXPECT_TRUE(IsSolid(60, 6));
+        EXPECT_EQ(FaceAt({1, 1, distance}), face);
+        EXPECT_EQ(MaterialOn(All(nObjectType::Body).at(0)), material);
+    }
+}
+
+TEST_F(Pulling, AWholeSideKeepsEveryId) {
+    Cube();
+    const auto ids = [] {
+        return std::tuple(All(nObjectType::Face), All(nObjectType::Edge), All(nObjectType::Vertex));
+    };
+    const auto before = ids();
+    ASSERT_GOOD(Pull({5, 5, 10}, 5));
+    EXPECT_TRUE(IsSolid(1500, 6));
+    ASSERT_GOOD(Pull({10, 5, 5}, -4));
+    EXPECT_TRUE(IsSolid(900, 6));
+    EXPECT_EQ(ids(), before);
+}
+
+TEST_F(Pulling, PartOfASideAddsRemovesOrMakesAHole) {
+    const struct {
+        Point3d from, to;
+        double distance, volume;
+        size_t faces;
+    } cases[] = {
+        {{4, 0, 4}, {6, 0, 6}, 3, 1012, 11},  {{4, 0, 4}, {6, 0, 6}, -3, 988, 11},
+        {{4, 0, 4}, {6, 0, 6}, -10, 960, 10}, {{4, 0, 4}, {6, 0, 6}, -25, 960, 10},
+        {{4, 0, 0}, {6, 0, 6}, -10, 880, 10}, {{0, 0, 0}, {6, 0, 10}, 2, 1120, 8},
+        {{0, 0, 0}, {6, 0, 10}, -10, 400, 6}, {{0, 0, 4}, {6, 0, 10}, -2, 928, 9},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        Cube();
+        Rectangle(c.from, c.to);
+        ASSERT_GOOD(Pull({5, 0, 5}, c.distance));
+        EXPECT_TRUE(IsSolid(c.volume, c.faces)) << c.volume;
+    }
+}
+
+TEST_F(Pulling, ARecessPulledBackFlushLeavesNoTrace) {
+    Cube();
+    Rectangle({4, 0, 4}, {6, 0, 6});
+    ASSERT_GOOD(Pull({5, 0, 5}, -2));
+    ASSERT_GOOD(Pull({5, 2, 5}, 2));
+    EXPECT_TRUE(IsSolid(1000, 6));
+    EXPECT_EQ(Edges(), 12);
+}
+
+TEST_F(Pulling, RoomsOfAPlanRiseOneByOneAroundACourtyard) {
+    Draw({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}, {20, 10, 0}, {20, 20, 0}, {0, 20, 0}}, true);
+    Rectangle({5, 5, 0}, {10, 10, 0});
+    Draw({{20, 0, 0}, {20, 10, 0}});
+    ASSERT_GOOD(Pull({1, 1, 0}, 10));
+    ASSERT_GOOD(Pull({25, 5, 0}, 4));
+    EXPECT_EQ(Bodies(), 1);
+    ASSERT_GOOD(Pull({1, 1, 10}, -2));
+    ASSERT_GOOD(APIDeleteObject(kRoot, FaceAt({7, 7, 0})));
+    EXPECT_TRUE(IsSolid(375 * 8 + 400, 14));
+}
+
+TEST_F(Pulling, ARidgeLiftsIntoARoofThatTakesATowerAndWallsStillPull) {
+    Cube();
+    ASSERT_GOOD(Move(Draw({{5, 0, 10}, {5, 10, 10}}), {0, 0, 4}));
+    EXPECT_TRUE(IsSolid(1200, 7));
+    ASSERT_GOOD(Pull({5, 0, 5}, 5));
+    EXPECT_TRUE(IsSolid(1800, 7));
+    ASSERT_GOOD(Pull({10, 5, 5}, 1));
+    EXPECT_TRUE(IsSolid(1950, 8));
+
+    ObjectIDs edges;
+    ASSERT_GOOD(APIAddCircle(kRoot, {2.5, 5, 12}, {-4, 0, 5}, {0, 1, 0}, 2, 24, edges));
+    ASSERT_GOOD(Pull({2.5, 5, 12}, 3));
+    EXPECT_TRUE(IsSolid(1950 + 12 * kUnitCircle, 33));
+    EXPECT_EQ(SmoothEdges(), 24);
+}
+
+TEST_F(Pulling, ATowerStaysOneCylinderWhenPulledAgainAndResized) {
+    Cube();
+    Circle({5, 5, 10}, 2);
+    ASSERT_GOOD(Pull({5, 5, 10}, 6));
+    ASSERT_GOOD(Pull({5, 5, 16}, 4));
+    EXPECT_TRUE(IsSolid(1000 + 40 * kUnitCircle, 31));
+    EXPECT_EQ(SmoothEdges(), 24);
+    ASSERT_EQ(All(nObjectType::Cylinder).size(), 1);
+    const Record wall = Root().Get(All(nObjectType::Cylinder).front());
+    const CylinderData old = wall.As<CylinderData>();
+    ASSERT_GOOD(APIEditCylinderFaces(kRoot, {wall.owners[0], wall.owners[1]}, 3, old.center, old.axis, old.xAxis));
+    EXPECT_TRUE(IsSolid(1000 + 90 * kUnitCircle, 31));
+    ASSERT_EQ(All(nObjectType::Circle).size(), 2);
+    for (ObjectID circle : All(nObjectType::Circle))
+        EXPECT_NEAR(Root().DataOf<CircleData>(circle).radius, 3, 1e-9);
+}
+
+TEST_F(Pulling, TheSideOfAnOpenBoxSlides) {
+    Cube();
+    ASSERT_GOOD(APIDeleteObject(kRoot, FaceAt({5, 5, 10})));
+    ASSERT_GOOD(Pull({10, 5, 5}, 2));
+    EXPECT_EQ(Faces(), 5);
+    EXPECT_NEAR(Measure().area, 560, 1e-9);
+}
+
+TEST_F(Moving, FacesThatBendAreSplitWithFewCreases) {
+    const ObjectID material = Paint({Cube()});
+    ASSERT_GOOD(Move({VertexAt({10, 10, 10})}, {0, 0, 3}));
+    EXPECT_EQ(Faces(), 7);
+    EXPECT_TRUE(Measure().closed);
+    EXPECT_EQ(MaterialOn(All(nObjectType::Body).at(0)), material);
+    Reset();
+    Cube();
+    Rectangle({1, 4, 10}, {9, 6, 10});
+    ASSERT_GOOD(Move({FaceAt({5, 5, 10})}, {0, 0, 3}));
+    EXPECT_TRUE(IsSolid(1000 + (100 + 16 + 4 * 9 * 6) / 2.0, 10));
+}
+
+TEST_F(Moving, CornersThatMeetAreWelded) {
+    Cube();
+    ASSERT_GOOD(Move({EdgeAt({5, 0, 10})}, {0, 10, 0}));
+    EXPECT_TRUE(IsSolid(500, 5));
+    EXPECT_EQ(Edges(), 9);
+}
+
+TEST_F(Moving, AWindowMovesWithinItsWallButNotOutOfIt) {
+    Cube();
+    Rectangle({4, 0, 4}, {6, 0, 6});
+    const ObjectID window = FaceAt({5, 0, 5});
+    ASSERT_GOOD(Move({window}, {3, 0, 0}));
+    EXPECT_EQ(FaceAt({8, 0, 5}), window);
+    EXPECT_FALSE(Move({window}, {2, 0, 0}));
+    EXPECT_FALSE(Move({window}, {20, 0, 0}));
+}
+
+TEST_F(Moving, CurvedShapesFollowOrAreDropped) {
+    Cylinder({0, 0, 0}, 5, 10);
+    ASSERT_GOOD(Move({FaceAt({0, 0, 10})}, {0, 0, 2}));
+    EXPECT_EQ(All(nObjectType::Cylinder).size(), 1);
+    const ObjectID rim =
+        EdgeAt({5 * (1 + std::cos(std::numbers::pi / 12)) / 2, 2.5 * std::sin(std::numbers::pi / 12), 12});
+    ASSERT_GOOD(APIEditCircleEdges(kRoot, {rim}, 2, {0, 0, 12}, kUp, kEast, 0));
+    EXPECT_TRUE(IsSolid(4 * (25 + 10 + 4) * kUnitCircle, 26));
+    EXPECT_NEAR(FindAttribute<CircleData>(Root(), rim)->radius, 2, 1e-9);
+    EXPECT_TRUE(All(nObjectType::Cylinder).empty());
+}
+
+TEST_F(Moving, SpheresAndSplinesAreEdited) {
+    ObjectID dome = INVALID_ID;
+    ASSERT_GOOD(APIAddDome(kRoot, {0, 0, 0}, 2, 12, dome));
+    const double volume = Measure().volume;
+    const ObjectID facet = Root().Get(All(nObjectType::Sphere).at(0)).owners.front();
+    ASSERT_GOOD(APIEditSphereFaces(kRoot, {facet}, 4, {0, 0, 0}, kUp, kEast));
+    EXPECT_TRUE(IsSolid(8 * volume));
+
+    ObjectIDs edges;
+    ASSERT_GOOD(APIAddSpline(kRoot, {{10, 0, 0}, {15, 5, 0}, {20, 0, 0}}, false, 5, edges));
+    Draw({{12, -5, 0}, {12, 9, 0}});
+    ASSERT_GOOD(APIEditSplineEdges(kRoot, edges.back(), {{10, 0, 0}, {15, 7, 0}, {21, 0, 0}}));
+    EXPECT_NO_THROW(VertexAt({15, 7, 0}));
+    EXPECT_EQ(FindAttribute<SplineData>(Root(), edges.front())->controlPoints[2].x, 21);
+}
+
+TEST_F(Moving, FacesTiltScaleFlattenMergeAndReverse) {
+    Cube();
+    const ObjectID top = FaceAt({5, 5, 10});
+    ASSERT_GOOD(APITiltFace(kRoot, top, {0, 0, 10}, kEast, std::numbers::pi / 4));
+    EXPECT_TRUE(IsSolid(1500, 6));
+    ASSERT_GOOD(APITiltFace(kRoot, top, {0, 0, 10}, kEast, -std::numbers::pi / 4));
+    ASSERT_GOOD(APIScaleFace(kRoot, top, 0.5));
+    EXPECT_TRUE(IsSolid(1750.0 / 3, 6));
+    ASSERT_GOOD(APIScaleFace(kRoot, top, 2));
+
+    const ObjectIDs ridge = Draw({{5, 0, 10}, {5, 10, 10}});
+    const ObjectIDs slopes{FaceAt({2, 5, 10}), FaceAt({8, 5, 10})};
+    ASSERT_GOOD(Move(ridge, {0, 0, 4}));
+    EXPECT_FALSE(APIMergeFaces(kRoot, slopes));
+    ASSERT_GOOD(APIMarkSmooth(kRoot, slopes, true));
+    EXPECT_EQ(SmoothEdges(), 1);
+    ASSERT_GOOD(APIMarkSmooth(kRoot, {slopes[0]}, false));
+    EXPECT_EQ(SmoothEdges(), 0);
+    ASSERT_GOOD(APIFlattenFaces(kRoot, slopes));
+    ASSERT_GOOD(APIMergeFaces(kRoot, slopes));
+    EXPECT_TRUE(IsSolid(1200, 6));
+    EXPECT_EQ(Edges(), 12);
+    ASSERT_GOOD(APIReverseFaces(kRoot, {FaceAt({5, 5, 0})}));
+    EXPECT_EQ(Root().DataOf<FaceData>(FaceAt({5, 5, 0})).plane.normal.z, 1);
+}
+
+} // namespace Gryph

@@ -1,0 +1,131 @@
+#include "gryph/model/Transaction.h"
+#include "gryph/operations/draft/Boolean.h"
+#include "gryph/operations/draft/Deformation.h"
+#include "gryph/operations/draft/Solid.h"
+#include "gryph/operations/draft/Storage.h"
+#include "gryph/operations/tests/OperationsFixture.h"
+
+#include <numbers>
+#include <random>
+
+namespace Gryph {
+
+using namespace Modelling;
+
+/// Edits on a coarse grid, where faces and edges coincide all the time, mixed with turned and round solids.
+class RandomEdits : public OperationsFixture, public testing::WithParamInterface<unsigned> {
+protected:
+    int Between(int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); }
+    double Length(int low, int high) { return Between(low, high); }
+    double Distance() { return Length(1, 4) * (Between(0, 1) ? 1 : -1); }
+    ObjectID AnyOf(const ObjectIDs& objects) {
+        return objects.empty() ? INVALID_ID : objects[random() % objects.size()];
+    }
+    ObjectID Any(nObjectType type) { return AnyOf(All(type)); }
+
+    ObjectID AddSolid() {
+        const Point3d min{Length(0, 4), Length(0, 4), Length(0, 4)};
+        const Point3d max = min + Vector3d{Length(1, 5), Length(1, 5), Length(1, 5)};
+        const Vector3d axis{Length(0, 1), Length(0, 1), Length(0, 1)};
+        const Transf3d turn = Transf3d::rotation({min, axis}, Length(1, 11) * std::numbers::pi / 12);
+        const Transf3d placement = Between(0, 3) == 0 ? turn : Transf3d{};
+        ObjectID body = INVALID_ID;
+        switch (Between(0, 7)) {
+        case 0: Require(APIAddCylinder(kRoot, min, Length(1, 3), Length(1, 5), 8, body, placement)); break;
+        case 1: Require(APIAddRoof(kRoot, min, max, body, placement)); break;
+        case 2: Require(APIAddPyramid(kRoot, min, max, body, placement)); break;
+        default: body = Box(min, max, placement);
+        }
+        return body;
+    }
+
+    /// Draws between the middles of a face's sides and its corners, and beyond.
+    Result DrawOnAFace() {
+        const Ring ring = FacePolygon(Root(), Any(nObjectType::Face)).front();
+        std::vector<Point3d> points;
+        for (int count = Between(2, 4); count > 0; --count) {
+            const Point3d &from = ring[random() % ring.size()], &to = ring[random() % ring.size()];
+            points.push_back(Lerp(from, to, Length(0, 5) / 4));
+        }
+        ObjectIDs edges;
+        return APIAddPolyline(kRoot, points, Between(0, 1), edges);
+    }
+
+    Result EditAtRandom() {
+        ObjectIDs ids;
+        const nObjectType part = std::array{nObjectType::Face, nObjectType::Edge, nObjectType::Vertex}[Between(0, 2)];
+        switch (Faces() == 0 ? 0 : Between(0, 15)) {
+        case 0: AddSolid(); return {};
+        case 1:
+        case 2:
+        case 3: return DrawOnAFace();
+        case 4: return Move({Any(part)}, {Length(-1, 1), Length(-1, 1), Length(0, 1)});
+        case 5: return APIDeleteObject(kRoot, Any(part));
+        case 6: return APIJoin(kRoot, {Any(nObjectType::Body), AddSolid()}, ids);
+        case 7: return APICut(kRoot, Any(nObjectType::Body), {AddSolid()}, ids);
+        case 8: return APIOffsetFace(kRoot, Any(nObjectType::Face), Distance() / 8, ids);
+        case 9: return APIMergeFaces(kRoot, {Any(nObjectType::Body)});
+        case 10: return APIExtrudeEdges(kRoot, {Any(nObjectType::Edge)}, {0, 0, Distance()}, ids);
+        case 11:
+            return Between(0, 1) ? APICleanModel(kRoot, 0.2, &ids) : APISplitAtNonManifoldEdgesAndVertices(kRoot, &ids);
+        default: {
+            const ObjectID face = Any(nObjectType::Face);
+            return APIPullFace(kRoot, face, Distance());
+        }
+        }
+    }
+
+    std::mt19937 random{GetParam()};
+};
+
+TEST_P(RandomEdits, KeepTheModelValidAndUndoToTheStart) {
+    constexpr int kRounds = 25, kEditsPerRound = 20;
+    Cube();
+    const std::vector<Record> start = Snapshot();
+    const DeltaID startDelta = Root().ActiveDelta();
+    int done = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int edit = 0; edit < kEditsPerRound; ++edit) {
+            done += EditAtRandom().IsGood();
+            ASSERT_EQ(Problems(), "") << "round " << round << ", edit " << edit;
+        }
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, startDelta, true));
+        ASSERT_TRUE(Snapshot() == start) << "round " << round;
+    }
+    EXPECT_GT(done, kRounds * kEditsPerRound * 2 / 3);
+}
+
+TEST_P(RandomEdits, BooleansAddUpAndAgreeWithTheEngine) {
+    constexpr int kRounds = 20, kStepsPerRound = 5;
+    for (int round = 0; round < kRounds; ++round) {
+        Reset();
+        Draft a = Load(Root(), AddSolid());
+        for (int step = 0; step < kStepsPerRound && !a.faces.empty(); ++step) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", step " << step);
+            const Draft b = Load(Root(), AddSolid());
+            const Draft joined = Combine(a, b, BooleanKind::Unite, BooleanMethod::Direct);
+            const Draft cut = Combine(a, b, BooleanKind::Subtract, BooleanMethod::Direct);
+            ASSERT_NEAR(Volume(joined), Volume(cut) + Volume(b), 1e-6);
+
+            const BooleanKind kind = Between(0, 1) ? BooleanKind::Unite : BooleanKind::Subtract;
+            const Draft& result = kind == BooleanKind::Unite ? joined : cut;
+            if (step < 2) {
+                const Draft plain = Combine(a, b, kind, BooleanMethod::Engine);
+                EXPECT_NEAR(Volume(result), Volume(plain), 1e-6);
+                EXPECT_EQ(result.faces.size(), plain.faces.size());
+            }
+            for (const DraftFace& face : result.faces)
+                ASSERT_TRUE(IsSound(result, face));
+            ObjectID stored = INVALID_ID;
+            ASSERT_GOOD(Edit(kRoot, [&](History& history) {
+                stored = Store(history, history.AllOfType(nObjectType::Body), result);
+            }));
+            a = stored == INVALID_ID ? Draft() : Load(Root(), stored);
+        }
+        ASSERT_EQ(Problems(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4));
+
+} // namespace Gryph
