@@ -17,7 +17,7 @@ OPEN_SANS = Path("/usr/share/fonts/truetype/open-sans")
 SOURCE_FOLDERS = {"icons", "pictures", "themes", "translations", "__pycache__"}
 
 COLOURS = {
-    "ink": "#748190",
+    "ink": "#7a8797",
     "accent": "#2b8be6",
     "white": "#ffffff",
     "dark": "#232a33",

@@ -152,6 +152,8 @@ TEST(IconFromUrl, IsLetteredUntilItsImageArrives) {
 
 TEST(Theme, ReachesExistingWidgetsAndSurvivesABadPath) {
     QLabel label("text");
+    QLabel helpText;
+    helpText.setObjectName("HelperTextWidgetLabel");
     label.show();
     const auto isDark = [&] {
         QCoreApplication::processEvents();
@@ -160,6 +162,8 @@ TEST(Theme, ReachesExistingWidgetsAndSurvivesABadPath) {
     for (const char* theme : {kDarkTheme, kBlueTheme, kDarkTheme, ":/Themes/System/System.qss", kDarkTheme}) {
         ASSERT_TRUE(Theme::Apply(theme));
         EXPECT_EQ(isDark(), theme == std::string_view(kDarkTheme)) << theme;
+        helpText.ensurePolished();
+        EXPECT_EQ(helpText.palette().color(QPalette::WindowText).name(), "#232a33") << "Qt cannot parse " << theme;
     }
     EXPECT_FALSE(Theme::Apply(":/Themes/none.qss"));
     EXPECT_TRUE(isDark());
