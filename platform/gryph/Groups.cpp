@@ -85,7 +85,7 @@ public:
             transforms.push_back(transform);
             return;
         }
-        if (std::ranges::count(path.ids, history.Id(), &ObjectHistoryID::history) > 0)
+        if (PassesThrough(path, history))
             return;
         for (ObjectID instance : history.AllOfType(nObjectType::Instance))
             if (const History* definition = DefinitionOf(history, instance); definition && LeadsThere(*definition))

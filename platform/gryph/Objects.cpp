@@ -3,7 +3,6 @@
 #include "gryph/model/Copier.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Transaction.h"
-#include "gryph/operations/Operations.h"
 #include "gryph/operations/TopologyEdits.h"
 #include "gryph/topology/Topology.h"
 
@@ -22,29 +21,14 @@ void RequireUsable(const Transf3d& transform) {
     Require(transform.isInvertible(), "The transform flattens the objects or is not a number.");
 }
 
-/// Draws the segments into the target, and returns the edges that they become.
-ObjectIDs SketchEdges(const std::vector<std::array<Point3d, 2>>& segments, History& target, const Transf3d& transform) {
-    ObjectIDs drawn;
-    for (const auto& [from, to] : segments) {
-        ObjectIDs edges;
-        Require(APIAddPolyline(target.Id(), {transform * from, transform * to}, false, edges));
-        drawn.insert(drawn.end(), edges.begin(), edges.end());
-    }
-    return drawn;
-}
-
-/// Takes the faces and edges out of the objects, and returns their edges.
-std::vector<std::array<Point3d, 2>> TakeSegments(const History& history, ObjectIDs& objects) {
-    const SortedObjects sorted = SortObjects(history, objects);
+/// Takes the faces and edges out of the objects, and returns their edges as a shape.
+BodyShape TakeEdges(const History& history, ObjectIDs& objects) {
     ObjectIDs edges;
+    const SortedObjects sorted = SortObjects(history, objects);
     for (ObjectID part : sorted.parts)
         std::ranges::copy(Below(history, part, nObjectType::Edge), std::back_inserter(edges));
-    RemoveDuplicates(edges);
     std::erase_if(objects, [&](ObjectID object) { return IsBodyPart(history.TypeOf(object)); });
-    std::vector<std::array<Point3d, 2>> segments;
-    for (ObjectID edge : edges)
-        segments.push_back(EdgePoints(history, edge));
-    return segments;
+    return ReadParts(history, {}, edges);
 }
 
 } // namespace
@@ -150,15 +134,18 @@ Result APICopyOrSketchAndTransformObjects(HistoryID source, HistoryID target, co
         Model& model = to.GetModel();
         const History& from = model.Get(source);
         ObjectIDs whole = objects, made;
-        const auto segments = sketch ? TakeSegments(from, whole) : std::vector<std::array<Point3d, 2>>{};
+        const BodyShape edges = sketch ? TakeEdges(from, whole) : BodyShape{};
         Copier copier(model, model);
         Transf3d step = transform;
         for (int i = 0; i < count; ++i, step = transform * step)
             std::ranges::copy(copier.CopyObjects(from, whole, to, step), std::back_inserter(made));
         step = transform;
-        for (int i = 0; i < count; ++i, step = transform * step)
-            std::ranges::copy(SketchEdges(segments, to, step), std::back_inserter(made));
-        // Later drawing may have joined bodies and replaced edges.
+        for (int i = 0; i < count && !edges.edges.empty(); ++i, step = transform * step) {
+            BodyShape drawn = edges;
+            drawn.Transform(step);
+            Require(SketchShape(target, drawn, made));
+        }
+        // Later drawing may have joined bodies.
         std::erase_if(made, [&](ObjectID object) { return !to.Find(object); });
         copies = ElementsOf(to, made);
     });

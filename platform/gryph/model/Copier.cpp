@@ -69,12 +69,16 @@ ObjectID Copier::CopyElement(const History& from, ObjectID element, History& to,
 
 History& Copier::CopyDefinition(const History& from) {
     History& to = target.CreateHistory();
+    CopyContent(from, to);
+    return to;
+}
+
+void Copier::CopyContent(const History& from, History& to) {
     for (ObjectID level : from.AllOfType(nObjectType::Level))
         resources[level] = CopyRecord(from, from.Get(level), DataOnly(from.Get(level)), to);
     for (ObjectID element : from.Elements())
         CopyElement(from, element, to, {});
     CopyHistoryAttributes(from, to);
-    return to;
 }
 
 void Copier::CopyHistoryAttributes(const History& from, History& to) {

@@ -17,7 +17,9 @@ public:
     /// Copies elements, and the faces and edges of each body as a new body. Returns the new elements.
     ObjectIDs CopyObjects(const History& from, const ObjectIDs& objects, History& to, const Transf3d& transform);
     ObjectID CopyElement(const History& from, ObjectID element, History& to, const Transf3d& transform);
-    /// A new definition with the history's levels, elements and attributes.
+    /// The history's levels, elements and attributes.
+    void CopyContent(const History& from, History& to);
+    /// A new definition with that content.
     History& CopyDefinition(const History& from);
     /// The family information, axes and strings, in place of any that the target has.
     void CopyHistoryAttributes(const History& from, History& to);

@@ -54,9 +54,8 @@ void Visit(const History& history, ObjectID id, const PlacementVisitor& visit, c
     const Record& element = history.Get(id);
     path.ids.push_back({history.Id(), id});
     if (visit({history, element, path, transform, material}) && element.type == nObjectType::Instance) {
-        // Undoing histories one by one can bring back a group that now contains itself.
         const History* definition = DefinitionOf(history, id);
-        if (definition && std::ranges::count(path.ids, definition->Id(), &ObjectHistoryID::history) == 0) {
+        if (definition && !PassesThrough(path, *definition)) {
             const Transf3d inner = transform * element.As<InstanceData>().transform;
             const ObjectID own = MaterialOf(history, element);
             for (ObjectID child : definition->Elements())
@@ -89,6 +88,10 @@ std::vector<const History*> ReachableHistories(const History& history) {
             if (seen.insert(definition).second)
                 reached.push_back(definition);
     return reached;
+}
+
+bool PassesThrough(const GroupInstancePath& path, const History& history) {
+    return std::ranges::count(path.ids, history.Id(), &ObjectHistoryID::history) > 0;
 }
 
 Transf3d PathTransform(const Model& model, const GroupInstancePath& path) {

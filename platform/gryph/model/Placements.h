@@ -11,6 +11,10 @@ History* DefinitionOf(const History& history, ObjectID object);
 /// The history and all that it places at any depth, each once, itself first.
 std::vector<const History*> ReachableHistories(const History& history);
 
+/// Whether a step of the path lies in the history. Walks use it to stop at a group that contains itself, which undoing
+/// histories one by one can bring about.
+bool PassesThrough(const GroupInstancePath& path, const History& history);
+
 /// The product of the instances on a path. Throws `Error` for a dead step.
 Transf3d PathTransform(const Model& model, const GroupInstancePath& path);
 

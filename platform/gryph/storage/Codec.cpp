@@ -1,0 +1,247 @@
+#include "gryph/storage/Codec.h"
+
+#include "gryph/Result.h"
+#include "gryph/model/Fields.h"
+#include "gryph/storage/Serialization.h"
+
+#include <bit>
+#include <cstring>
+
+namespace Gryph {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "Numbers are stored as they lie in memory.");
+
+constexpr const char* kDamaged = "The model data is damaged or incomplete.";
+constexpr int kBitsPerByte = 7;
+constexpr std::uint8_t kMore = 0x80;
+
+template <class T, template <class...> class Template>
+constexpr bool kIs = false;
+template <template <class...> class Template, class... Args>
+constexpr bool kIs<Template<Args...>, Template> = true;
+
+template <class T>
+constexpr bool kIsNumber = std::is_integral_v<T> || std::is_enum_v<T>;
+
+template <class T>
+std::string_view BytesOf(const T* values, std::size_t count = 1) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return {reinterpret_cast<const char*>(values), count * sizeof(T)};
+}
+
+template <class T>
+void CopyBytes(std::string_view bytes, T* values) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes.copy(reinterpret_cast<char*>(values), bytes.size());
+}
+
+} // namespace
+
+std::uint64_t Checksum(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 0x9e3779b97f4a7c15;
+    std::uint64_t sum = bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); i += sizeof sum) {
+        std::uint64_t word = 0;
+        CopyBytes(bytes.substr(i, sizeof word), &word);
+        sum = std::rotl((sum ^ word) * kPrime, 29);
+    }
+    return sum;
+}
+
+Encoder::Encoder(std::string_view signature) : bytes(signature) {
+    Number(kDatabaseMajorVersion);
+    Number(kDatabaseMinorVersion);
+}
+
+void Encoder::Number(std::uint64_t value) {
+    for (; value >= kMore; value >>= kBitsPerByte)
+        bytes.push_back(char(value | kMore));
+    bytes.push_back(char(value));
+}
+
+void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
+    Number(ids.size());
+    for (ObjectID id : ids) {
+        Number(id >= base ? 2 * (id - base) : 2 * (base - id) - 1);
+        base = id;
+    }
+}
+
+template <class T>
+void Encoder::Value(const T& value) {
+    if constexpr (ObjectData<T>) {
+        ForEachField(value, [&](const char*, const auto& field) { Value(field); });
+    } else if constexpr (kIsNumber<T>) {
+        Number(std::uint64_t(value));
+    } else if constexpr (kIs<T, std::basic_string>) {
+        Number(value.size());
+        bytes += value;
+    } else if constexpr (kIs<T, std::vector> || kIs<T, std::map>) {
+        Number(value.size());
+        for (const auto& item : value)
+            Value(item);
+    } else if constexpr (kIs<T, std::pair>) {
+        Value(value.first);
+        Value(value.second);
+    } else if constexpr (kIs<T, std::optional>) {
+        Number(value.has_value());
+        if (value)
+            Value(*value);
+    } else if constexpr (kIs<T, SharedArray>) {
+        Array(value);
+    } else if constexpr (kIs<T, std::variant>) {
+        std::visit([&](const auto& alternative) { Value(alternative); }, value);
+    } else if constexpr (kIs<T, std::shared_ptr>) {
+        Value(value->value);
+    } else if constexpr (!std::is_empty_v<T>) {
+        bytes += BytesOf(&value);
+    }
+}
+
+template <class T>
+void Encoder::Array(const SharedArray<T>& array) {
+    const auto [entry, isNew] = arrays.try_emplace(&array.get(), arrays.size() + 1);
+    Number(isNew ? 0 : entry->second);
+    if (isNew) {
+        Number(array.size());
+        bytes += BytesOf(array.data(), array.size());
+    }
+}
+
+void Encoder::OptionalRecord(const Record* record) {
+    Value(record ? record->type : nObjectType::Unspecified);
+    if (!record)
+        return;
+    for (const IdList* list : {&record->owners, &record->children, &record->attributes})
+        Ids({list->begin(), list->size()}, record->id);
+    Value(record->data);
+}
+
+std::string Encoder::Finish() {
+    const std::uint64_t sum = Checksum(bytes);
+    bytes += BytesOf(&sum);
+    return std::move(bytes);
+}
+
+Decoder::Decoder(std::string_view signature, std::string_view stream) : rest(stream) {
+    Require(stream.starts_with(signature), "This is not model data.");
+    Take(signature.size());
+    Require(Number() <= kDatabaseMajorVersion, "The model was saved by a newer version of this program.");
+    Number();
+
+    std::uint64_t sum = 0;
+    Require(rest.size() >= sizeof sum, kDamaged);
+    rest.remove_suffix(sizeof sum);
+    CopyBytes(stream.substr(stream.size() - sizeof sum), &sum);
+    Require(sum == Checksum(stream.substr(0, stream.size() - sizeof sum)), kDamaged);
+}
+
+std::string_view Decoder::Take(std::size_t size) {
+    Require(size <= rest.size(), kDamaged);
+    const std::string_view taken(rest.data(), size);
+    rest.remove_prefix(size);
+    return taken;
+}
+
+std::uint64_t Decoder::Number() {
+    std::uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += kBitsPerByte) {
+        const std::uint8_t byte = Take(1).front();
+        value |= std::uint64_t(byte & ~kMore) << shift;
+        if (!(byte & kMore))
+            return value;
+    }
+    throw Error(kDamaged);
+}
+
+std::size_t Decoder::Count(std::size_t itemSize) {
+    const std::uint64_t count = Number();
+    Require(count <= rest.size() / itemSize, kDamaged);
+    return count;
+}
+
+IdList Decoder::Ids(ObjectID base) {
+    IdList ids;
+    const std::size_t count = Count();
+    ids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t step = Number();
+        base = step % 2 == 0 ? base + step / 2 : base - step / 2 - 1;
+        ids.push_back(base);
+    }
+    return ids;
+}
+
+template <class T>
+void Decoder::Value(T& value) {
+    if constexpr (ObjectData<T>) {
+        ForEachField(value, [&](const char*, auto& field) { Value(field); });
+    } else if constexpr (kIsNumber<T>) {
+        value = T(Number());
+    } else if constexpr (kIs<T, std::basic_string>) {
+        value = Take(Count());
+    } else if constexpr (kIs<T, std::vector>) {
+        for (std::size_t left = Count(); left > 0; --left)
+            Value(value.emplace_back());
+    } else if constexpr (kIs<T, std::map>) {
+        for (std::size_t left = Count(); left > 0; --left) {
+            typename T::key_type key;
+            Value(key);
+            Value(value[key]);
+        }
+    } else if constexpr (kIs<T, std::optional>) {
+        if (Number())
+            Value(value.emplace());
+    } else if constexpr (kIs<T, SharedArray>) {
+        Array(value);
+    } else {
+        CopyBytes(Take(sizeof value), &value);
+    }
+}
+
+template <class T>
+void Decoder::Array(SharedArray<T>& array) {
+    if (const std::uint64_t number = Number()) {
+        const auto* earlier = number <= arrays.size() ? std::any_cast<SharedArray<T>>(&arrays[number - 1]) : nullptr;
+        Require(earlier, kDamaged);
+        array = *earlier;
+        return;
+    }
+    std::vector<T> values(Count(sizeof(T)));
+    CopyBytes(Take(values.size() * sizeof(T)), values.data());
+    array = std::move(values);
+    arrays.emplace_back(array);
+}
+
+template <class... Data>
+void Decoder::DataOfType(Record& record, const std::variant<Data...>*) {
+    const auto read = [&](auto data) {
+        Value(data);
+        record.Set(std::move(data));
+    };
+    ((record.type == Data::kType ? read(Data{}) : void()), ...);
+}
+
+RecordPtr Decoder::OptionalRecord(ObjectID id) {
+    const auto type = nObjectType(Number());
+    if (type == nObjectType::Unspecified)
+        return nullptr;
+    Require(TypeName(type), kDamaged);
+    auto record = std::make_shared<Record>();
+    record->id = id;
+    record->type = type;
+    for (IdList* list : {&record->owners, &record->children, &record->attributes})
+        *list = Ids(id);
+    if (type <= nObjectType::Vertex)
+        DataOfType(*record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
+    else
+        DataOfType(*record, static_cast<decltype(BoxedData::value)*>(nullptr));
+    return record;
+}
+
+void Decoder::RequireEnd() const {
+    Require(rest.empty(), kDamaged);
+}
+
+} // namespace Gryph

@@ -1,0 +1,209 @@
+#include "gryph/storage/Serialization.h"
+
+#include "gryph/Validity.h"
+#include "gryph/model/Placements.h"
+#include "gryph/model/Transaction.h"
+#include "gryph/storage/Codec.h"
+
+#include <algorithm>
+
+namespace Gryph {
+namespace {
+
+constexpr std::string_view kSignature = "GRYPHMDL";
+
+using Table = std::vector<const Record*>;
+
+/// The records as they were before the open transactions.
+Table CommittedRecords(const History& history, const std::vector<Change>& pending) {
+    Table records = history.Records();
+    if (pending.empty())
+        return records;
+    std::erase_if(records, [&](const Record* record) {
+        return std::ranges::binary_search(pending, record->id, {},
+                                          [](const Change& change) { return change.Either().id; });
+    });
+    for (const Change& change : pending)
+        if (change.before)
+            records.push_back(change.before.get());
+    std::ranges::sort(records, {}, &Record::id);
+    return records;
+}
+
+/// The root, what it places and, with deltas, every other definition, since undo may place it again.
+std::map<HistoryID, Table> TablesToWrite(const Model& model, bool withDeltas) {
+    std::vector<HistoryID> wanted{Model::kRootHistory};
+    for (HistoryID id : model.HistoryIds())
+        if (withDeltas && model.Get(id).IsGroupDefinition())
+            wanted.push_back(id);
+    auto pending = model.PendingChanges();
+    std::map<HistoryID, Table> tables;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (const History* history = model.Find(wanted[i]); history && !tables.contains(wanted[i]))
+            for (const Record* record : tables[history->Id()] = CommittedRecords(*history, pending[history->Id()]))
+                if (const auto* group = record->TryAs<GroupData>())
+                    wanted.push_back(group->history);
+    return tables;
+}
+
+/// Of each change, only the side that the table and the nearer deltas do not already hold is written.
+void WriteDeltas(Encoder& out, const History& history) {
+    out.Number(history.Deltas().size());
+    out.Number(history.AppliedCount());
+    for (const Delta& delta : history.Deltas()) {
+        out.Number(delta.id);
+        out.Ids(delta.touched, 0);
+        out.Number(delta.changes.size());
+        ObjectID previous = 0;
+        for (const Change& change : delta.changes) {
+            out.Number(change.Either().id - previous);
+            previous = change.Either().id;
+            out.OptionalRecord((delta.id <= history.ActiveDelta() ? change.before : change.after).get());
+        }
+    }
+}
+
+} // namespace
+
+/// Builds a model from bytes, and checks every state that undo and redo can bring it to.
+class ModelReader {
+public:
+    explicit ModelReader(std::string_view bytes) : in(kSignature, bytes) {}
+
+    std::unique_ptr<Model> Read() {
+        model->nextId = in.Number();
+        Require(model->nextId > Model::kRootHistory && model->nextId < kIdLimit, kBroken);
+        const bool withDeltas = in.Number();
+        HistoryID id = Model::kRootHistory;
+        for (std::size_t i = 0, count = in.Count(); i < count; ++i) {
+            if (i > 0) {
+                id = NextId(id);
+                model->histories[id] = std::make_unique<History>(*model, id, true);
+            }
+            ReadTable(model->Get(id));
+            if (withDeltas)
+                ReadDeltas(model->Get(id));
+        }
+        in.RequireEnd();
+        CheckNesting(model->Root());
+        return std::move(model);
+    }
+
+private:
+    static constexpr const char* kBroken = "The model data is inconsistent.";
+
+    /// One side of each change of a delta, by object.
+    using Sides = std::vector<std::pair<ObjectID, RecordPtr>>;
+
+    ObjectID NextId(ObjectID previous) {
+        const ObjectID id = previous + in.Number();
+        Require(id > previous, kBroken);
+        model->ReserveId(id);
+        return id;
+    }
+
+    void ReadTable(History& history) {
+        std::vector<const Record*> records;
+        ObjectID id = 0;
+        for (std::size_t left = in.Count(); left > 0; --left) {
+            id = NextId(id);
+            RecordPtr record = in.OptionalRecord(id);
+            Require(record != nullptr, kBroken);
+            records.push_back(record.get());
+            history.Store(id, std::move(record));
+        }
+        RequireSound([&] {
+            for (const Record* record : records)
+                CheckRecord(history, *record);
+        });
+    }
+
+    void ReadDeltas(History& history) {
+        std::vector<Sides> sides;
+        const std::size_t count = in.Count();
+        history.applied = in.Number();
+        Require(history.applied <= count, kBroken);
+        for (DeltaID previous = kStartDelta; sides.size() < count;) {
+            const DeltaID id = in.Number();
+            Require(id > std::exchange(previous, id) && id < kIdLimit, kBroken);
+            model->nextDelta = std::max(model->nextDelta, id + 1);
+            history.deltas.push_back({.id = id, .touched = in.Ids(0).toVector()});
+            sides.push_back(ReadSides());
+        }
+
+        const std::span<Delta> deltas = history.deltas;
+        for (std::size_t i = history.applied; i-- > 0;)
+            deltas[i].changes = Step(history, sides[i]);
+        for (Delta& delta : deltas.first(history.applied))
+            for (Change& change : delta.changes) {
+                std::swap(change.before, change.after);
+                history.Store(change.Either().id, change.after);
+            }
+        for (std::size_t i = history.applied; i < count; ++i)
+            deltas[i].changes = Step(history, sides[i]);
+        for (std::size_t i = count; i-- > history.applied;)
+            for (const Change& change : deltas[i].changes)
+                history.Store(change.Either().id, change.before);
+    }
+
+    Sides ReadSides() {
+        Sides sides;
+        ObjectID id = 0;
+        for (std::size_t left = in.Count(); left > 0; --left) {
+            id = NextId(id);
+            sides.emplace_back(id, in.OptionalRecord(id));
+        }
+        return sides;
+    }
+
+    /// Puts the sides into the table, and returns that step's changes.
+    static std::vector<Change> Step(History& history, Sides& sides) {
+        std::vector<Change> changes;
+        changes.reserve(sides.size());
+        for (const auto& [id, record] : std::exchange(sides, {})) {
+            changes.push_back({history.Store(id, record), record});
+            Require(changes.back().before || record, kBroken);
+        }
+        RequireSound([&] { CheckChanges(history, changes); });
+        return changes;
+    }
+
+    static void RequireSound(const std::function<void()>& check) {
+        if (const Result result = Attempt(check); !result)
+            throw Error("The model data holds a broken object. " + result.GetErrorString());
+    }
+
+    Decoder in;
+    std::unique_ptr<Model> model = std::make_unique<Model>();
+};
+
+std::string WriteModel(const Model& model, bool withDeltas) {
+    Encoder out(kSignature);
+    const auto tables = TablesToWrite(model, withDeltas);
+    out.Number(model.NextId());
+    out.Number(withDeltas);
+    out.Number(tables.size());
+    HistoryID previousHistory = Model::kRootHistory;
+    for (const auto& [history, records] : tables) {
+        if (history != Model::kRootHistory)
+            out.Number(history - previousHistory);
+        previousHistory = history;
+        out.Number(records.size());
+        ObjectID previous = 0;
+        for (const Record* record : records) {
+            out.Number(record->id - previous);
+            previous = record->id;
+            out.OptionalRecord(record);
+        }
+        if (withDeltas)
+            WriteDeltas(out, model.Get(history));
+    }
+    return out.Finish();
+}
+
+Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model) {
+    model = nullptr;
+    return Attempt([&] { model = ModelReader(bytes).Read(); });
+}
+
+} // namespace Gryph
