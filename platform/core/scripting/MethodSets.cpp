@@ -1,6 +1,7 @@
 #include "core/scripting/MethodSets.h"
 
 #include "core/system/FileSystemMethods.h"
+#include "gryph/scripting/KernelMethods.h"
 
 namespace Velmo::Scripting {
 
@@ -35,26 +36,45 @@ MethodSet RegisterVelmoCoreAnalysisSolarMethods;
 void RegisterAllMethods(Gryph::ScriptInstance& instance) {
     static MethodSet* const sets[] = {
         // The document
-        RegisterVelmoCoreMethods, RegisterVelmoCoreStringConversionMethods, RegisterVelmoCoreModelMethods,
-        RegisterVelmoCoreUndoManagementMethods, RegisterVelmoCoreSelectionMethods,
-        RegisterVelmoCoreConfigurationMethods, RegisterVelmoCoreAutoSaveMethods, RegisterVelmoCoreGroupEditMethods,
-        RegisterVelmoCoreUtilsMethods, RegisterVelmoCoreShortcutsMethods, RegisterVelmoCoreUIMethods,
-        RegisterVelmoCoreMessagingMethods, RegisterVelmoCoreStatisticsMethods, RegisterVelmoCoreFilesMethods,
-        RegisterVelmoTestingMethods, RegisterVelmoCoreFileSystemMethods,
+        RegisterVelmoCoreMethods,
+        RegisterVelmoCoreStringConversionMethods,
+        RegisterVelmoCoreModelMethods,
+        RegisterVelmoCoreUndoManagementMethods,
+        RegisterVelmoCoreSelectionMethods,
+        RegisterVelmoCoreConfigurationMethods,
+        RegisterVelmoCoreAutoSaveMethods,
+        RegisterVelmoCoreGroupEditMethods,
+        RegisterVelmoCoreUtilsMethods,
+        RegisterVelmoCoreShortcutsMethods,
+        RegisterVelmoCoreUIMethods,
+        RegisterVelmoCoreMessagingMethods,
+        RegisterVelmoCoreStatisticsMethods,
+        RegisterVelmoCoreFilesMethods,
+        RegisterVelmoTestingMethods,
+        RegisterVelmoCoreFileSystemMethods,
 
         // Organising the model
-        RegisterVelmoCoreLayersMethods, RegisterVelmoCoreLevelsMethods, RegisterVelmoCoreImageManagerMethods,
+        RegisterVelmoCoreLayersMethods,
+        RegisterVelmoCoreLevelsMethods,
+        RegisterVelmoCoreImageManagerMethods,
         RegisterVelmoCorePropertiesMethods,
 
         // The view
-        RegisterVelmoCoreCamerasMethods, RegisterVelmoCoreGraphicsMethods, RegisterVelmoCoreVisualStylesMethods,
+        RegisterVelmoCoreCamerasMethods,
+        RegisterVelmoCoreGraphicsMethods,
+        RegisterVelmoCoreVisualStylesMethods,
 
         // Tools
 
         // Site and sun
-        RegisterVelmoCoreSunAndLocationMethods, RegisterVelmoCoreAnalysisSolarMethods,
+        RegisterVelmoCoreSunAndLocationMethods,
+        RegisterVelmoCoreAnalysisSolarMethods,
 
         // The kernel
+        Gryph::Scripting::RegisterGryphGeomMethods,
+        Gryph::Scripting::RegisterGryphMethods,
+        Gryph::Scripting::RegisterGryphGroupInstancePathMethods,
+        Gryph::Scripting::RegisterGryphUtilsMethods,
     };
     for (MethodSet* registerSet : sets)
         registerSet(instance);
