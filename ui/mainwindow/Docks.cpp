@@ -4,6 +4,7 @@
 #include "ui/common/UIStyle.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
 
 #include <QMenu>
 #include <QTabBar>
@@ -41,6 +42,8 @@ std::vector<PanelRow> PanelRows() {
 
 /// The angle that stands an icon upright on a vertical tab.
 float IconAngle(QTabBar::Shape shape) {
+    if (CurrentThemeStyleSheet == ":/Themes/System/System.qss")
+        return 0;
     switch (shape) {
     case QTabBar::RoundedEast:
     case QTabBar::TriangularEast: return -90;

@@ -11,6 +11,7 @@
 #include "ui/app/Language.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/DeveloperMenus.h"
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/OverlayState.h"
@@ -388,6 +389,7 @@ void QtMainWindow::CreateMenusAndToolbars() {
     MenuBuilder builder(*this);
     builder.BuildMenuBar();
     builder.BuildToolButtonMenus();
+    AddDeveloperMenus(*this);
     CreateToolbars();
     CreateNavigationBars();
     builder.FillWindowMenu(overlays->navigationBars.front());

@@ -1,0 +1,101 @@
+#include "ui/mainwindow/DeveloperMenus.h"
+
+#include "core/app/DebugMode.h"
+#include "core/app/Settings.h"
+#include "core/commands/CommandNames.h"
+#include "ui/mainwindow/ActionRow.h"
+#include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/QtMainWindow.h"
+#include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
+#include "ui/panels/EditGeometry.h"
+
+#include <QMenuBar>
+#include <QSettings>
+#include <QShortcut>
+
+using namespace Velmo;
+using namespace UICommand;
+
+namespace {
+
+constexpr const char* kShowTechPreviewKey = "ShowTechPreviewMenu";
+constexpr int kTechPreviewNoticeTime = 10000;
+
+ActionRows TechPreviewRows() {
+    return {
+        {TrNoop("&Show Camera Synchronization Option..."), TrNoop("Enable Camera Synchronization Option"), kShowCameraSyncOption, "", [] { return GetWindowSettings().cameraSynchronizationOption; }},
+        {TrNoop("&Show Edit Geometry..."), TrNoop("Enable Edit Geometry"), kEditGeometry, "", [] { return EditGeometryEnabled; }},
+    };
+}
+
+ActionRows DeveloperRows() {
+    return {
+        {TrNoop("Display mouse/grid status"), TrNoop("Display the mouse and grid status bar at the lower left corner"), kDisplayGridStatus, "", GetShowStatusBar},
+        {TrNoop("&Update QT"), TrNoop("Update QT"), kUpdateQt},
+        {TrNoop("&Validate the model"), TrNoop("Validate the current model"), kValidateModel},
+        {TrNoop("Clean the model"), TrNoop("Clean the current model"), kCleanModel},
+        {TrNoop("Split at nonmanifold geometry"), TrNoop("Split at nonmanifold geometry"), kSplitAtNonManifold},
+        {TrNoop("Unnest the model"), TrNoop("Unnest the current model"), kUnnestModel},
+        {TrNoop("Meshes to Objects"), TrNoop("Convert Meshes to Objects"), kConvertMeshes},
+        {TrNoop("Objects to Meshes"), TrNoop("Convert Objects to Meshes"), kConvertToMeshes},
+        {TrNoop("Toggle ID View"), TrNoop("Toggle ID View in the graphics window"), kShowRenderingIds},
+        {TrNoop("&Launch JS Debugger"), TrNoop("Launch the Javascript Debugger"), kLaunchJSDebugger},
+        {TrNoop("&Highlight all body children"), TrNoop("When highlighting a Body part, highlight all children."), kHighlightAllChildren, "", [] { return GetWindowSettings().highlightAllChildren; }},
+        {TrNoop("Hide highlighted &faces"), TrNoop("When drawing the highlighting for a face, hide the original face."), kHideHighlightedFaces, "", [] { return GetWindowSettings().hideHighlightedFaces; }},
+        {TrNoop("Reset Camera"), TrNoop("Reset Camera to the initial position"), kResetCamera},
+        {TrNoop("Create Sample Materials cache from VMD files"), TrNoop("Create Sample Materials cache from VMD files"), kCopyMaterialsToSamples},
+        {TrNoop("Create Material Server Database Files"), TrNoop("Create Material Server Database Files"), kCreateMaterialServerDB},
+    };
+}
+
+void AddDebugModes(QMenu* menu, bool techPreview) {
+    for (const auto& [mode, label] : DebugMode::GetAllModes(techPreview)) {
+        QAction* action = menu->addAction(QString::fromStdString(label), [mode = mode] { DebugMode::SetMode(mode, !DebugMode::GetMode(mode)); });
+        action->setCheckable(true);
+        QObject::connect(menu, &QMenu::aboutToShow, action, [action, mode = mode] { action->setChecked(DebugMode::GetMode(mode)); });
+    }
+}
+
+/// A menu that the keys show and hide; the setting remembers which. `onToggled` learns whether it is now shown.
+QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* keys, const char* setting, std::function<void(bool)> onToggled) {
+    auto* menu = new QMenu(title, &window);
+    QAction* entry = window.menuBar()->addMenu(menu);
+    entry->setVisible(QSettings().value(setting).toBool());
+
+    auto* shortcut = new QShortcut(QKeySequence(keys), &window);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, entry, [entry, setting, onToggled] {
+        entry->setVisible(!entry->isVisible());
+        QSettings().setValue(setting, entry->isVisible());
+        onToggled(entry->isVisible());
+    });
+    return menu;
+}
+
+void CreatePrototypeMenu(QtMainWindow& window) {
+    QMenu* menu = AddHiddenMenu(window, Tr("Tech Preview"), "Ctrl+Shift+Alt+P", kShowTechPreviewKey, [](bool shown) {
+        if (shown) {
+            UI::ShowNotification(Tr("The Tech Preview menu provides access to features that are under consideration for a future release."),
+                                 NotificationType::Information, kTechPreviewNoticeTime);
+        }
+    });
+    AddActions(menu, TechPreviewRows());
+    AddDebugModes(menu, true);
+}
+
+void CreateDotMenu(QtMainWindow& window) {
+    bool& dotMenuShown = window.GetControls().dotMenuShown;
+    QMenu* menu = AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey, [&dotMenuShown](bool shown) { dotMenuShown = shown; });
+    dotMenuShown = menu->menuAction()->isVisible();
+    AddActions(menu, DeveloperRows());
+    AddDebugModes(menu, false);
+}
+
+} // namespace
+
+void AddDeveloperMenus(QtMainWindow& window) {
+    CreatePrototypeMenu(window);
+    if (QSettings().value("DotMenuAccessKey").toString() == VELMO_DEVELOPER_ACCESS_CODE)
+        CreateDotMenu(window);
+}
