@@ -24,14 +24,17 @@ constexpr int kTechPreviewNoticeTime = 10000;
 
 ActionRows TechPreviewRows() {
     return {
-        {TrNoop("&Show Camera Synchronization Option..."), TrNoop("Enable Camera Synchronization Option"), kShowCameraSyncOption, "", [] { return GetWindowSettings().cameraSynchronizationOption; }},
-        {TrNoop("&Show Edit Geometry..."), TrNoop("Enable Edit Geometry"), kEditGeometry, "", [] { return EditGeometryEnabled; }},
+        {TrNoop("&Show Camera Synchronization Option..."), TrNoop("Enable Camera Synchronization Option"),
+         kShowCameraSyncOption, "", [] { return GetWindowSettings().cameraSynchronizationOption; }},
+        {TrNoop("&Show Edit Geometry..."), TrNoop("Enable Edit Geometry"), kEditGeometry, "",
+         [] { return EditGeometryEnabled; }},
     };
 }
 
 ActionRows DeveloperRows() {
     return {
-        {TrNoop("Display mouse/grid status"), TrNoop("Display the mouse and grid status bar at the lower left corner"), kDisplayGridStatus, "", GetShowStatusBar},
+        {TrNoop("Display mouse/grid status"), TrNoop("Display the mouse and grid status bar at the lower left corner"),
+         kDisplayGridStatus, "", GetShowStatusBar},
         {TrNoop("&Update QT"), TrNoop("Update QT"), kUpdateQt},
         {TrNoop("&Validate the model"), TrNoop("Validate the current model"), kValidateModel},
         {TrNoop("Clean the model"), TrNoop("Clean the current model"), kCleanModel},
@@ -41,24 +44,31 @@ ActionRows DeveloperRows() {
         {TrNoop("Objects to Meshes"), TrNoop("Convert Objects to Meshes"), kConvertToMeshes},
         {TrNoop("Toggle ID View"), TrNoop("Toggle ID View in the graphics window"), kShowRenderingIds},
         {TrNoop("&Launch JS Debugger"), TrNoop("Launch the Javascript Debugger"), kLaunchJSDebugger},
-        {TrNoop("&Highlight all body children"), TrNoop("When highlighting a Body part, highlight all children."), kHighlightAllChildren, "", [] { return GetWindowSettings().highlightAllChildren; }},
-        {TrNoop("Hide highlighted &faces"), TrNoop("When drawing the highlighting for a face, hide the original face."), kHideHighlightedFaces, "", [] { return GetWindowSettings().hideHighlightedFaces; }},
+        {TrNoop("&Highlight all body children"), TrNoop("When highlighting a Body part, highlight all children."),
+         kHighlightAllChildren, "", [] { return GetWindowSettings().highlightAllChildren; }},
+        {TrNoop("Hide highlighted &faces"), TrNoop("When drawing the highlighting for a face, hide the original face."),
+         kHideHighlightedFaces, "", [] { return GetWindowSettings().hideHighlightedFaces; }},
         {TrNoop("Reset Camera"), TrNoop("Reset Camera to the initial position"), kResetCamera},
-        {TrNoop("Create Sample Materials cache from VMD files"), TrNoop("Create Sample Materials cache from VMD files"), kCopyMaterialsToSamples},
-        {TrNoop("Create Material Server Database Files"), TrNoop("Create Material Server Database Files"), kCreateMaterialServerDB},
+        {TrNoop("Create Sample Materials cache from VMD files"), TrNoop("Create Sample Materials cache from VMD files"),
+         kCopyMaterialsToSamples},
+        {TrNoop("Create Material Server Database Files"), TrNoop("Create Material Server Database Files"),
+         kCreateMaterialServerDB},
     };
 }
 
 void AddDebugModes(QMenu* menu, bool techPreview) {
     for (const auto& [mode, label] : DebugMode::GetAllModes(techPreview)) {
-        QAction* action = menu->addAction(QString::fromStdString(label), [mode = mode] { DebugMode::SetMode(mode, !DebugMode::GetMode(mode)); });
+        QAction* action = menu->addAction(QString::fromStdString(label),
+                                          [mode = mode] { DebugMode::SetMode(mode, !DebugMode::GetMode(mode)); });
         action->setCheckable(true);
-        QObject::connect(menu, &QMenu::aboutToShow, action, [action, mode = mode] { action->setChecked(DebugMode::GetMode(mode)); });
+        QObject::connect(menu, &QMenu::aboutToShow, action,
+                         [action, mode = mode] { action->setChecked(DebugMode::GetMode(mode)); });
     }
 }
 
 /// A menu that the keys show and hide; the setting remembers which. `onToggled` learns whether it is now shown.
-QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* keys, const char* setting, std::function<void(bool)> onToggled) {
+QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* keys, const char* setting,
+                     std::function<void(bool)> onToggled) {
     auto* menu = new QMenu(title, &window);
     QAction* entry = window.menuBar()->addMenu(menu);
     entry->setVisible(QSettings().value(setting).toBool());
@@ -76,8 +86,9 @@ QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* key
 void CreatePrototypeMenu(QtMainWindow& window) {
     QMenu* menu = AddHiddenMenu(window, Tr("Tech Preview"), "Ctrl+Shift+Alt+P", kShowTechPreviewKey, [](bool shown) {
         if (shown) {
-            UI::ShowNotification(Tr("The Tech Preview menu provides access to features that are under consideration for a future release."),
-                                 NotificationType::Information, kTechPreviewNoticeTime);
+            UI::ShowNotification(
+                Tr("The Tech Preview menu provides access to features that are under consideration for a future release."),
+                NotificationType::Information, kTechPreviewNoticeTime);
         }
     });
     AddActions(menu, TechPreviewRows());
@@ -86,7 +97,8 @@ void CreatePrototypeMenu(QtMainWindow& window) {
 
 void CreateDotMenu(QtMainWindow& window) {
     bool& dotMenuShown = window.GetControls().dotMenuShown;
-    QMenu* menu = AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey, [&dotMenuShown](bool shown) { dotMenuShown = shown; });
+    QMenu* menu = AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey,
+                                [&dotMenuShown](bool shown) { dotMenuShown = shown; });
     dotMenuShown = menu->menuAction()->isVisible();
     AddActions(menu, DeveloperRows());
     AddDebugModes(menu, false);

@@ -1,0 +1,233 @@
+#include "core/commands/CommandNames.h"
+#include "core/files/Files.h"
+#include "core/images/ImageManager.h"
+#include "core/system/FileSystem.h"
+#include "testing/WindowFixture.h"
+#include "ui/account/SignInManager.h"
+#include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/DocumentState.h"
+#include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/WindowControls.h"
+
+using namespace Velmo;
+using namespace testing;
+
+namespace {
+
+class Documents : public WindowFixture {
+protected:
+    /// Writes a box to a file and starts a new sketch.
+    std::string MakeFile(const std::string& name) {
+        AddBox();
+        EXPECT_TRUE(SaveFile(TempPath(name)));
+        NewFile(true);
+        return TempPath(name);
+    }
+
+    static RecentFile CloudEntry(const std::string& name) {
+        Tarsis::FileInfo file;
+        file.name = name;
+        file.storageId = "storage";
+        return {{"h", "Hub"}, {"p", "Project"}, file};
+    }
+
+    bool OpenFromCloud(const std::string& name) {
+        return Menu().OpenCloudDocument(CloudEntry(name), *FileSystem::ReadFile(MakeFile("download.vmd")));
+    }
+
+    static std::vector<std::string> RecentPaths() {
+        std::vector<std::string> paths;
+        for (const RecentFile& file : ReadRecentFiles())
+            paths.push_back(file.path);
+        return paths;
+    }
+
+    void Drop(const std::vector<std::string>& paths, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {}) {
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter({1, 1}, Qt::CopyAction, &data, button, modifiers);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop({1, 1}, Qt::CopyAction, &data, {}, {});
+        QCoreApplication::sendEvent(window.get(), &drop);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    FileMenu& Menu() { return *window->GetControls().fileMenu; }
+};
+
+TEST_F(Documents, SaveAsCompletesTheNameAndAsksBeforeReplacingThatFile) {
+    const std::string existing = MakeFile("house.vmd");
+    const auto before = FileSystem::ReadFile(existing);
+    AddBox({0, 0, 0}, {1, 2, 3});
+
+    ExpectFileDialog(TempPath("house"));
+    ExpectQuestion("house.vmd already exists", "No");
+    ExpectFileDialog(TempPath("house.txt"));
+    Run(kFileSaveLocally);
+
+    EXPECT_EQ(FileSystem::ReadFile(existing), before);
+    EXPECT_THAT(Title(), EndsWith("house.txt.vmd"));
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString([&] {
+                  const std::vector<char> png = LoadPreviewImage(TempPath("house.txt.vmd"));
+                  return std::string(png.begin(), png.end());
+              }()))
+                  .size(),
+              QSize(200, 150));
+}
+
+TEST_F(Documents, TheFirstSaveOfAConvertedFileAsksForAName) {
+    const std::string unrelated = MakeFile("model.vmd");
+    const auto before = FileSystem::ReadFile(unrelated);
+    ASSERT_TRUE(window->Open(MakeFile("model.obj")));
+    EXPECT_THAT(Title(), HasSubstr("model.vmd"));
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("model.obj")));
+
+    ExpectFileDialog(TempPath("converted"));
+    Run(kFileSaveLocally);
+    EXPECT_EQ(FileSystem::ReadFile(unrelated), before);
+
+    AddBox();
+    Run(kFileSaveLocally);
+    EXPECT_THAT(Title(), EndsWith("converted.vmd"));
+}
+
+TEST_F(Documents, ACopyAFailedSaveAndAFailedOpenLeaveTheDocumentAsItWas) {
+    ASSERT_TRUE(window->Open(MakeFile("house.vmd")));
+    AddBox();
+
+    ExpectFileDialog(TempPath("copy.vmd"));
+    window->SaveCopyAs();
+    ExpectFileDialog("/proc/history.vmd");
+    Run(kFileSaveLocallyWithHistory);
+    EXPECT_FALSE(window->Open(TempPath("missing.vmd")));
+
+    EXPECT_THAT(Title(), EndsWith("house.vmd*"));
+    EXPECT_EQ(GetCurrentFileName(), TempPath("house.vmd"));
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("copy.vmd"), TempPath("house.vmd")));
+}
+
+TEST_F(Documents, ASaveAskedForDuringAnotherFileOperationIsRefused) {
+    ASSERT_TRUE(window->Open(MakeFile("house.vmd")));
+    ExpectDialog([](QDialog& dialog) {
+        Run(kFileSaveLocally);
+        dialog.reject();
+    });
+    Run(UICommand::kFileSaveAsLocally);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Another file is being opened or saved"));
+
+    int saves = 0;
+    MessageListener script;
+    script.On(kSaveCompleted, [&] {
+        ++saves;
+        Run(kFileSaveLocally);
+    });
+    Run(kFileSaveLocally);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(Documents, ExportsAreRecordedOnlyWhenTheyWork) {
+    AddBox();
+    ExpectFileDialog("/proc/box");
+    window->ExportModel(Files::ObjExportOptions(), SaveOptions::All, {});
+    ExpectFileDialog(TempPath("box"));
+    window->ExportModel(Files::ObjExportOptions(), SaveOptions::All, {});
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("box.obj")));
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
+
+    ExpectFileDialog(TempPath("view.png"));
+    window->ExportImageAdvanced(320, 200);
+    EXPECT_EQ(QImage(TempPath("view.png").c_str()).size(), QSize(320, 200));
+
+    window->SaveViewImage(TempPath("huge.png"), {1000000, 1000000});
+    EXPECT_FALSE(FileSystem::FileExists(TempPath("huge.png")));
+    window->SaveViewImage("/proc/view.png", {32, 32});
+    EXPECT_THAT(BalloonTexts(), AllOf(HasSubstr("cannot be rendered at this size"), HasSubstr("could not be saved")));
+}
+
+TEST_F(Documents, TheBackupLinkOpensTheBackupWhateverTheFileIsCalled) {
+    const std::string path = MakeFile("a\" href=\"b.vmd");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.copy(file.fileName() + "b") && file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+
+    ASSERT_TRUE(window->Open(path));
+    ASSERT_THAT(BalloonTexts(), HasSubstr("a%22%20href%3D%22b.vmdb\">Open it"));
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().contains("Open it"))
+            emit label->linkActivated("velmo://elsewhere");
+    }
+    EXPECT_TRUE(WaitFor([&] { return Title().ends_with("b.vmd (backup, read-only)"); })) << Title();
+    EXPECT_TRUE(FileSystem::FileExists(path + "b"));
+
+    Run(kFileNew);
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
+}
+
+TEST_F(Documents, ADropOpensTheFirstFileOrWithControlImportsAll) {
+    const std::vector<std::string> files = {MakeFile("first.vmd"), MakeFile("second.vmd")};
+    Drop(files, Qt::RightButton);
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
+
+    Drop(files, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
+
+    ExpectQuestion("unsaved changes", "Cancel");
+    Drop(files, Qt::LeftButton);
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
+
+    ExpectQuestion("unsaved changes", "Confirm and discard");
+    Drop(files, Qt::LeftButton);
+    EXPECT_THAT(Title(), EndsWith("first.vmd"));
+}
+
+TEST_F(Documents, APictureIsImportedAtItsScale) {
+    QImage picture(100, 50, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(TempPath("plan.PNG").c_str(), "PNG"));
+    ExpectFileDialog(TempPath("plan.PNG"));
+    Run(UICommand::kFileImportLocally);
+
+    const auto images = ImageManager::GetAllImages(Model::GetHistoryID(), SortOrder::TopFirst);
+    ASSERT_EQ(images.size(), 1u);
+    const Gryph::Vector3d diagonal = images[0].second.placement * Gryph::Vector3d{1, 1, 0};
+    EXPECT_NEAR(diagonal.x, 21.872, 1e-3);
+    EXPECT_NEAR(diagonal.y, 10.936, 1e-3);
+}
+
+TEST_F(Documents, TheRecentFilesAreTheLastEightEachOnce) {
+    for (const char* name : {"1", "2", "3", "4", "5", "6", "7", "8", "R&D", "5"})
+        Menu().AddRecentFile(RecentFile(name));
+    EXPECT_THAT(RecentPaths(), ElementsAre("5", "R&D", "8", "7", "6", "4", "3", "2"));
+    EXPECT_THAT(Menu().actions(), Contains(Property(&QAction::text, "&2 R&&D")));
+
+    Menu().AddRecentFile(CloudEntry("tower.vmd"));
+    kPelloraAuthenticationStatusChanged.Broadcast();
+    EXPECT_THAT(RecentPaths(), ElementsAre("5", "R&D", "8", "7", "6", "4", "3"));
+}
+
+TEST_F(Documents, ACloudDocumentsNameCannotLeadOutOfTheTemporaryFolder) {
+    const std::string victim = MakeFile("victim.vmd");
+    ASSERT_TRUE(OpenFromCloud("../../../../../../.." + victim));
+    EXPECT_TRUE(FileSystem::FileExists(victim));
+    EXPECT_FALSE(FileSystem::FileExists(FileSystem::GetTemporaryFolder() + "victim.vmd"));
+    EXPECT_THAT(Title(), EndsWith(" - Hub/Project/victim.vmd"));
+
+    EXPECT_FALSE(OpenFromCloud(".."));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("could not be stored"));
+}
+
+TEST_F(Documents, ALocalFileNeverKeepsTheCloudRecordsOfTheLastDocument) {
+    const std::string local = MakeFile("local.vmd");
+    ASSERT_TRUE(OpenFromCloud("tower.vmd"));
+    ASSERT_TRUE(window->Open(local));
+    EXPECT_FALSE(window->GetDocument().file.IsCloudDocument());
+
+    emit window->FinishedUploadProcessSignal(true, "local.obj", DepotraDocsActionType::Export);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_THAT(RecentPaths(), ElementsAre(local, "Hub/Project/tower.vmd"));
+}
+
+} // namespace

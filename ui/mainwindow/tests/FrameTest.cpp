@@ -1,0 +1,216 @@
+#include "core/app/Settings.h"
+#include "core/app/Statistics.h"
+#include "core/commands/CommandNames.h"
+#include "core/commands/ShortcutSettings.h"
+#include "core/styles/VisualStyles.h"
+#include "core/system/FileSystem.h"
+#include "gryph/Json.h"
+#include "testing/WindowFixture.h"
+#include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/EditMenu.h"
+#include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/QVelmoAction.h"
+#include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
+
+#include <QTest>
+
+#include <thread>
+
+using namespace Velmo;
+using namespace testing;
+
+namespace {
+
+class Frame : public WindowFixture {
+protected:
+    WindowControls& Controls() { return window->GetControls(); }
+
+    static void Click(QMenu* menu, QAction* action) {
+        menu->popup({100, 100});
+        menu->setActiveAction(action);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    static std::uint64_t Count(int event) { return Statistics::GetUsage()[event].count; }
+};
+
+TEST_F(Frame, EveryActionAndDefaultKeyNamesACommandAndEveryIconExists) {
+    for (QAction* action : window->findChildren<QAction*>()) {
+        const std::string command = action->objectName().toStdString();
+        if (!dynamic_cast<QVelmoAction*>(action) || command.empty())
+            continue;
+        EXPECT_TRUE(ShortcutSettings::CommandForShortcutExists(command)) << command;
+        EXPECT_TRUE(action->icon().isNull() || !action->icon().pixmap(16).isNull()) << command;
+    }
+    for (const auto& [id, toolbar] : Controls().toolbars) {
+        for (const QToolButton* button : toolbar->findChildren<QToolButton*>())
+            EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->text().toStdString();
+    }
+    const json defaults =
+        json::parse(*FileSystem::ReadFile(FileSystem::GetFullPathFromPathInAssetsFolder("default.vsf")));
+    for (const auto& [command, keys] : defaults["shortcuts"].items()) {
+        EXPECT_TRUE(ShortcutSettings::CommandForShortcutExists(command)) << command;
+        for (const json& sequence : keys)
+            EXPECT_EQ(ShortcutSettings::ShortcutKeyAssignment(ShortcutSettings::ParseKeySequence(sequence).value()),
+                      command);
+    }
+}
+
+TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
+    QMenu* menu = Controls().windowMenu;
+    Click(menu, Controls().Action(UICommand::kWindowSketchToolbar));
+    EXPECT_TRUE(Controls().toolbars.at(ToolbarId::Sketch)->isVisible());
+    EXPECT_TRUE(menu->isVisible());
+
+    Click(menu, menu->actions().front());
+    EXPECT_FALSE(Controls().toolbars.at(ToolbarId::Sketch)->isVisible());
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(Frame, TheUsersKeysGainNewDefaultsOnceAVersion) {
+    const auto store = [](const char* text) { QSettings().setValue(kShortcutsKey, text); };
+    const char* custom = R"({"version": 1, "shortcuts": {"Edit: Undo": ["F9"]}})";
+    store(custom);
+    window->LoadShortcuts(false);
+    EXPECT_EQ(Controls().editMenu->undoAction->text(), "Undo\tF9");
+    EXPECT_EQ(Controls().editMenu->redoAction->text(), "Redo\tCtrl+Y");
+
+    store(custom);
+    window->LoadShortcuts(false);
+    EXPECT_EQ(Controls().editMenu->redoAction->text(), "Redo\t");
+
+    store("damaged");
+    window->LoadShortcuts(false);
+    EXPECT_EQ(Controls().editMenu->undoAction->text(), "Undo\tCtrl+Z");
+}
+
+TEST_F(Frame, HidingTheMenuBarNamesTheKeyThatBringsItBack) {
+    ExpectQuestion("the Ctrl+M key", "Yes");
+    Run(UICommand::kWindowMainMenu);
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    Run(UICommand::kWindowMainMenu);
+    EXPECT_TRUE(window->menuBar()->isVisible());
+}
+
+TEST_F(Frame, CommandKeysWorkFromAPanelButPlainKeysDoNot) {
+    auto* panel = new QListWidget(window.get());
+    panel->show();
+    panel->setFocus();
+    AddBox();
+    Run(kEditSelectAll);
+    QTest::keyClick(panel, Qt::Key_Delete);
+    QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Controls().editMenu->undoAction->isEnabled());
+    EXPECT_TRUE(Controls().editMenu->redoAction->isEnabled());
+}
+
+TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
+    for (const char* key : {"geometry", "state", "ThemeStyleSheet", "recentFileList", "AutoSaveInterval"})
+        QSettings().setValue(key, "damaged");
+    Restart();
+    EXPECT_TRUE(QtMainWindow::IsLightThemeSelected());
+    for (const auto& [id, toolbar] : Controls().toolbars)
+        EXPECT_EQ(toolbar->isVisible(), id == ToolbarId::Standard);
+    EXPECT_GE(QSettings().value("AutoSaveInterval").toInt(), 1);
+}
+
+TEST_F(Frame, EnablingTheInterfaceAgainRestoresWhatWasThere) {
+    auto* output = window->findChild<QDockWidget*>("ScriptOutputDock");
+    FileMenu* fileMenu = Controls().fileMenu;
+    QAction* newSketch = fileMenu->actions().front();
+
+    window->DisableMainUI(QtMainWindow::kDisableForSolarAnalysis);
+    EXPECT_FALSE(newSketch->isEnabled() || output->isEnabled() || Controls().editMenu->isEnabled() ||
+                 GetKeyboardShortcutsEnabled());
+    EXPECT_TRUE(fileMenu->isEnabled() && fileMenu->exportMenu->menuAction()->isEnabled());
+    window->EnableMainUI();
+    EXPECT_TRUE(newSketch->isEnabled() && output->isEnabled() && Controls().editMenu->isEnabled() &&
+                GetKeyboardShortcutsEnabled());
+    EXPECT_FALSE(output->isVisible());
+
+    // As a session's guest.
+    fileMenu->SetActionsEnabled(false);
+    window->DisableMainUI(QtMainWindow::kDisableForRecording);
+    window->EnableMainUI();
+    EXPECT_FALSE(newSketch->isEnabled());
+    EXPECT_TRUE(window->centralWidget()->isEnabled());
+}
+
+TEST_F(Frame, NotificationsFromAnotherThreadShowAndCloseInOrder) {
+    std::thread([] {
+        UI::ShowNotification("kept\nlonger", NotificationType::Warning, UI::kUntilClosed);
+        UI::ShowNotification("silent", NotificationType::Silent);
+        UI::CloseNotification(UI::ShowNotification("withdrawn", NotificationType::Error, UI::kUntilClosed));
+    }).join();
+    EXPECT_THAT(BalloonTexts(), AllOf(HasSubstr("Warning"), HasSubstr("kept<br>longer"), Not(HasSubstr("silent")),
+                                      Not(HasSubstr("withdrawn"))));
+
+    window.reset();
+    EXPECT_EQ(UI::ShowNotification("too late", NotificationType::Error), nullptr);
+}
+
+TEST_F(Frame, AQuestionFromAnotherThreadIsAskedOnTheGuiThread) {
+    std::string answer;
+    ExpectQuestion("Replace?", "Keep");
+    std::thread([&] {
+        emit window->SignalShowConfirmationDialog(
+            "Upload", "Replace?", "Replace", "Keep", [&] { answer = "yes"; }, [&] { answer = "no"; });
+    }).join();
+    EXPECT_TRUE(WaitFor([&] { return answer == "no"; }));
+}
+
+TEST_F(Frame, TheDeveloperMenuNeedsItsAccessCode) {
+    QSettings().setValue(kShowDotMenuKey, true);
+    QSettings().setValue("DotMenuAccessKey", "a guess");
+    Restart();
+    EXPECT_FALSE(QtMainWindow::IsDotMenuShown());
+
+    QAction* techPreview = window->menuBar()->actions().last();
+    EXPECT_EQ(techPreview->text(), "Tech Preview");
+    EXPECT_FALSE(techPreview->isVisible());
+    emit window->findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly)->activated();
+    Restart();
+    EXPECT_TRUE(window->menuBar()->actions().last()->isVisible());
+}
+
+TEST_F(Frame, QuietModeClosesWithoutAsking) {
+    AddBox();
+    const QScopedValueRollback quiet(g_quietMode, true);
+    EXPECT_TRUE(window->Close());
+}
+
+TEST_F(Frame, TouchModeSuspendsThePreSelectionHighlight) {
+    Run(UICommand::kTouchMode);
+    EXPECT_TRUE(Controls().touchMode->isChecked());
+    EXPECT_FALSE(VisualStyles::GetHighlightPreselect());
+    Run(UICommand::kTouchMode);
+    EXPECT_TRUE(VisualStyles::GetHighlightPreselect());
+}
+
+TEST_F(Frame, PanelUseIsCountedOnEntryUnlessTheUserHasRefused) {
+    constexpr int kLayersEvent = 38;
+    const std::uint64_t before = Count(kLayersEvent);
+    for (const char* panel : {"Layers", "Layers", "Properties", "Layers"})
+        window->TrackPanelUsage(panel);
+    EXPECT_EQ(Count(kLayersEvent), before + 2);
+
+    const auto toggleApproval = [](QDialog& about) {
+        EXPECT_FALSE(about.findChild<QTextEdit*>()->toPlainText().isEmpty());
+        about.findChild<QCheckBox*>()->click();
+        about.reject();
+    };
+    ExpectDialog(toggleApproval);
+    Run(UICommand::kHelpAbout);
+    Statistics::OptOutTracking(false);
+    Restart();
+    window->TrackPanelUsage("Layers");
+    EXPECT_EQ(Count(kLayersEvent), 0u);
+
+    ExpectDialog(toggleApproval);
+    ExpectQuestion("never sent", "OK");
+    Run(UICommand::kHelpAbout);
+    EXPECT_FALSE(QSettings().value(kAnalyticsOptOutKey).toBool());
+}
+
+} // namespace
