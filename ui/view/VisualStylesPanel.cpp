@@ -106,8 +106,9 @@ QWidget* VisualStylesPanel::CreatePageButtons() {
 
 void VisualStylesPanel::MarkPageButton(Page marked) {
     for (std::size_t index = 0; index < pageButtons.size(); ++index)
-        pageButtons[index]->setIcon(QIcon(QStringLiteral(":/Images/VisualStyles/visual_styles_%1%2@2x.png")
-                                              .arg(kPages[index].icon, static_cast<Page>(index) == marked ? "_selected" : "")));
+        pageButtons[index]->setIcon(
+            QIcon(QStringLiteral(":/Images/VisualStyles/visual_styles_%1%2@2x.png")
+                      .arg(kPages[index].icon, static_cast<Page>(index) == marked ? "_selected" : "")));
 }
 
 void VisualStylesPanel::ShowPage(Page wanted) {
@@ -147,7 +148,8 @@ bool VisualStylesPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void VisualStylesPanel::resizeOptionButtons() {
-    const double padding = (pageButtons.front()->width() - (logicalDpiX() / 96.0 * kIndicatorAllowance + kIconSize)) / 2;
+    const double padding =
+        (pageButtons.front()->width() - (logicalDpiX() / 96.0 * kIndicatorAllowance + kIconSize)) / 2;
     const QString sheet = "QRadioButton { padding-left: " + QString::number(std::max(padding, 0.0), 'g', 6) + "px; }";
     for (QRadioButton* button : pageButtons)
         if (button->styleSheet() != sheet)

@@ -33,7 +33,8 @@ const std::pair<const char*, VisualStyle> kTests[] = {
     {"Default", {}},
     {"Shadows", {.shadows = true}},
     {"AmbientShadows", {.flags = Flags(Flag::ThinEdges, Flag::AmbientShadows, Flag::Monotone), .shadows = true}},
-    {"Sketchy", {.flags = Flags(Flag::ThinEdges, Flag::SketchyEdges, Flag::ExtendedEdges), .grid = false, .axes = false}},
+    {"Sketchy",
+     {.flags = Flags(Flag::ThinEdges, Flag::SketchyEdges, Flag::ExtendedEdges), .grid = false, .axes = false}},
     {"HiddenEdges", {.flags = Flags(Flag::HiddenEdges, Flag::Monotone)}},
     {"Environment", {.shadows = true, .fog = true, .northArrow = true, .groundPlane = true}},
 };

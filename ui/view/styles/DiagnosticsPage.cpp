@@ -7,7 +7,8 @@
 using namespace Velmo;
 
 void BuildDiagnosticsPage(StylePage& page) {
-    page.AddItem(page.CheckBox(QTr("Identify Watertight Issues"), page.Flag(SolidRendererFlags::IdentifyWatertightIssues)));
+    page.AddItem(
+        page.CheckBox(QTr("Identify Watertight Issues"), page.Flag(SolidRendererFlags::IdentifyWatertightIssues)));
     page.AddItem(page.CheckBox(QTr("Identify Back Faces"), page.Flag(SolidRendererFlags::IdentifyBackFaces)));
     page.AddItem(page.CheckBox(QTr("Show Group Bounding Boxes"),
                                {VisualStyles::GetAlwaysDrawInstanceBoxes, VisualStyles::SetAlwaysDrawInstanceBoxes}));

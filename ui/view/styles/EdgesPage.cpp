@@ -18,9 +18,8 @@ using Flags = SolidRendererFlags;
 StylePage::Widgets AddContrast(StylePage& page, QFormLayout& form, const char* labelName,
                                const StylePage::Setting<float>& weight) {
     QSlider* slider = page.Slider(weight);
-    QLabel* label = page.ValueLabel(labelName, slider, [weight] {
-        return QTr("Contrast: ") + QString::number(weight.get() * 100, 'g', 6) + '%';
-    });
+    QLabel* label = page.ValueLabel(
+        labelName, slider, [weight] { return QTr("Contrast: ") + QString::number(weight.get() * 100, 'g', 6) + '%'; });
     form.addRow(label, slider);
     return {label, slider};
 }

@@ -23,13 +23,15 @@ void AddSky(StylePage& page, QFormLayout& form) {
     form.addRow(sky);
     form.addRow(upperLabel, upper);
     form.addRow(middleLabel, middle);
-    form.addRow(page.Label(QTr("Lower / Background"), "BackgroundLabel"), page.ColorButton({GetBackgroundColor, SetBackgroundColor}));
+    form.addRow(page.Label(QTr("Lower / Background"), "BackgroundLabel"),
+                page.ColorButton({GetBackgroundColor, SetBackgroundColor}));
     page.EnableWith(sky, {upperLabel, upper, middleLabel, middle});
     page.OnLoad([upper, middle] { StylePage::Enable({upper, middle}, IsSkyRendered()); });
 }
 
 void AddPlanes(StylePage& page, QFormLayout& form) {
-    form.addRow(page.CheckBox(QTr("Ground Plane"), {IsGroundPlaneVisible, SetGroundPlaneVisible}, "GroundPlaneCheckbox"));
+    form.addRow(
+        page.CheckBox(QTr("Ground Plane"), {IsGroundPlaneVisible, SetGroundPlaneVisible}, "GroundPlaneCheckbox"));
     QSlider* transparency = page.Slider({GetGroundPlaneTransparency, SetGroundPlaneTransparency});
     const auto text = [] {
         return QTr("Transparency: ") + QString::number(StylePage::ToSteps(GetGroundPlaneTransparency())) + '%';

@@ -52,7 +52,8 @@ void BuildSurfacesPage(StylePage& page) {
     page.AddSection(QTr("SURFACE COLORS"), "SurfaceColorLabel");
     page.AddGroup(10, 10, [&](QFormLayout& form) {
         using namespace Graphics;
-        form.addRow(page.Label(QTr("Faces"), "FaceColorLabel"), page.ColorButton({GetFaceFrontDefault, SetFaceFrontDefault}));
+        form.addRow(page.Label(QTr("Faces"), "FaceColorLabel"),
+                    page.ColorButton({GetFaceFrontDefault, SetFaceFrontDefault}));
         form.addRow(page.CheckBox(QTr("Back Faces"), page.Flag(SolidRendererFlags::BackFaces), "BackFacesCheckbox"),
                     page.ColorButton({GetFaceBackDefault, SetFaceBackDefault}, "BackFacesPushbutton"));
     });
@@ -60,8 +61,10 @@ void BuildSurfacesPage(StylePage& page) {
     using namespace SectionPlanes;
     page.AddSection(QTr("SECTION CUT EFFECTS"), "SectionCutLabel");
     page.AddGroup(10, 10, [&](QFormLayout& form) {
-        form.addRow(page.Label(QTr("Line Depth"), "LineDepthLabel"), page.Slider({GetOutlineSize, SetOutlineSize}, 100, kLineDepthSteps));
-        form.addRow(page.Label(QTr("Line Color"), "LineColorLabel"), page.ColorButton({GetOutlineColor, SetOutlineColor}));
+        form.addRow(page.Label(QTr("Line Depth"), "LineDepthLabel"),
+                    page.Slider({GetOutlineSize, SetOutlineSize}, 100, kLineDepthSteps));
+        form.addRow(page.Label(QTr("Line Color"), "LineColorLabel"),
+                    page.ColorButton({GetOutlineColor, SetOutlineColor}));
     });
 
     page.AddSection(QTr("SECTION POCHÉ EFFECTS"), "SectionPocheLabel");
