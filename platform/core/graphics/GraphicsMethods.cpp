@@ -5,7 +5,6 @@ namespace Velmo::Scripting {
 
 void RegisterVelmoCoreGraphicsMethods(Gryph::ScriptInstance& instance) {
     using namespace Graphics;
-    instance.Bind("Velmo.GetShowStatusBar", "", GetShowStatusBar);
     instance.Bind("Velmo.Graphics.GetScreenWidth", "", GetScreenWidth);
     instance.Bind("Velmo.Graphics.GetScreenHeight", "", GetScreenHeight);
     instance.Bind("Velmo.Graphics.GetMaximumTextureSize", "", GetMaximumTextureSize);
