@@ -1,9 +1,7 @@
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
-#include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
-#include "gryph/operations/draft/Welding.h"
 #include "gryph/operations/engine/Engine.h"
 
 #include <algorithm>
@@ -34,19 +32,13 @@ Result APIFillet(HistoryID history, const ObjectIDs& objects, double radius, int
     return Edit(history, [&](History& target) {
         RequireRadius(radius);
         RequireSides(sidesPerCircle, 3);
-        for (const auto& [body, parts] : ByBody(target, objects)) {
-            const Draft draft = Load(target, body);
-            const std::vector<int> solidFaces = SolidFaces(draft);
-            const Draft solid = draft.Subset(solidFaces);
-            const EdgeSet edges = Creases(solid, FindEdges(target, draft, parts),
-                                          FindEdges(target, draft, OfType(target, parts, nObjectType::Edge)));
-            // A little over the exact angle, lest rounding add a facet.
-            const double facetAngle = 2 * std::numbers::pi / sidesPerCircle * (1 + kTolerance);
-            Draft result = Engine::Fillet(solid, edges, radius, facetAngle);
-            AppendWelded(result, SheetsAndWires(draft, solidFaces));
-            result.body = draft.body;
-            Store(target, result);
-        }
+        // A little over the exact angle, lest rounding add a facet.
+        const double facetAngle = 2 * std::numbers::pi / sidesPerCircle * (1 + kTolerance);
+        for (const auto& [body, parts] : ByBody(target, objects))
+            ReworkSolid(target, body, [&, &parts = parts](const Draft& solid) {
+                const EdgeSet named = FindEdges(target, solid, OfType(target, parts, nObjectType::Edge));
+                return Engine::Fillet(solid, Creases(solid, FindEdges(target, solid, parts), named), radius, facetAngle);
+            });
     });
 }
 

@@ -17,6 +17,8 @@ using namespace Modelling;
 
 namespace {
 
+constexpr const char* kTooThick = "The solid cannot be hollowed with walls this thick.";
+
 /// Moves the planes of all faces but the `fixed` ones, if the solid can keep its edges and vertices as they are.
 std::optional<Draft> OffsetInPlace(const Draft& solid, double distance, const std::vector<int>& fixed = {}) {
     Draft moved = solid;
@@ -51,7 +53,6 @@ Draft Offset(const Draft& solid, double distance) {
     std::optional<Draft> offset = OffsetInPlace(solid, distance);
     if (!offset) {
         offset = Engine::Offset(solid, distance);
-        offset->body = solid.body;
         SmoothShallowEdges(*offset, [](EdgeKey, const DraftFace& one, const DraftFace& other) {
             return ShapeOf(one.origin) && ShapeOf(other.origin);
         });
@@ -75,28 +76,28 @@ std::vector<int> TakeDoorways(const Draft& solid, std::vector<int>& openFaces) {
     return {doorways.begin(), doorways.end()};
 }
 
-Draft Hollow(const Draft& solid, const std::vector<int>& openSides, double distance) {
-    std::optional<Draft> offset =
-        openSides.empty() ? Offset(solid, distance) : OffsetInPlace(solid, distance, openSides);
-    if (offset) {
-        ForgetIds(*offset);
-        Require(LiesToOneSide(*offset, solid, distance), "The solid cannot be hollowed with walls this thick.");
-    }
-    Draft hollow = !offset        ? Engine::Hollow(solid, openSides, distance)
-                   : distance < 0 ? Combine(solid, *offset, BooleanKind::Subtract)
-                                  : Combine(*offset, solid, BooleanKind::Subtract);
-    Require(distance > 0 || Volume(hollow) < Volume(solid) - kTolerance, "The walls would fill the solid.");
-    hollow.body = solid.body;
-    return hollow;
+/// The other surface of the walls: the solid offset, except for its open sides.
+Draft WallSurface(const Draft& solid, const std::vector<int>& openSides, double distance) {
+    if (const std::optional<Draft> offset = OffsetInPlace(solid, distance, openSides))
+        return *offset;
+    // The open sides first step back by as much as the offset then takes them forward.
+    std::vector<int> walls = solid.FaceIndices();
+    std::erase_if(walls, [&](int face) { return std::ranges::count(openSides, face); });
+    const std::optional<Draft> stepped = OffsetInPlace(solid, -distance, walls);
+    Require(stepped.has_value(), kTooThick);
+    return Offset(*stepped, distance);
 }
 
-Draft LoadSolid(const History& history, ObjectID body) {
-    Draft draft = Load(history, body);
-    Require(IsSolid(draft), "This works only on closed solids without sheets attached.");
-    if (Volume(draft) < 0)
-        Reverse(draft);
-    // Edges that lie loose on the faces cannot follow them.
-    return draft.Subset(draft.FaceIndices());
+Draft Hollow(const Draft& solid, std::vector<int> openFaces, double distance) {
+    Require(openFaces.size() < solid.faces.size(), "At least one face must stay closed.");
+    const std::vector<int> doorways = TakeDoorways(solid, openFaces);
+    Draft surface = WallSurface(solid, openFaces, distance);
+    ForgetIds(surface);
+    Require(LiesToOneSide(surface, solid, distance), kTooThick);
+    Draft hollow = distance < 0 ? Combine(solid, surface, BooleanKind::Subtract) : Combine(surface, solid, BooleanKind::Subtract);
+    for (int face : doorways)
+        hollow = Combine(hollow, Prism(solid, face, distance), BooleanKind::Subtract);
+    return hollow;
 }
 
 } // namespace
@@ -104,8 +105,8 @@ Draft LoadSolid(const History& history, ObjectID body) {
 Result APIOffsetBody(HistoryID history, const ObjectIDs& bodies, double distance) {
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
-        for (const auto& [body, parts] : ByBody(target, bodies))
-            Store(target, Offset(LoadSolid(target, body), distance));
+        for (ObjectID body : BodiesOf(target, bodies))
+            ReworkSolid(target, body, [&](const Draft& solid) { return Offset(solid, distance); });
     });
 }
 
@@ -113,14 +114,8 @@ Result APIShell(HistoryID history, const ObjectIDs& objects, double distance) {
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         for (const auto& [body, parts] : ByBody(target, objects)) {
-            const Draft solid = LoadSolid(target, body);
-            std::vector<int> openSides = FindFaces(target, solid, OfType(target, parts, nObjectType::Face));
-            Require(openSides.size() < solid.faces.size(), "At least one face must stay closed.");
-            const std::vector<int> doorways = TakeDoorways(solid, openSides);
-            Draft hollow = Hollow(solid, openSides, distance);
-            for (int face : doorways)
-                hollow = Combine(hollow, Prism(solid, face, distance), BooleanKind::Subtract);
-            Store(target, hollow);
+            const ObjectIDs openFaces = OfType(target, parts, nObjectType::Face);
+            ReworkSolid(target, body, [&](const Draft& solid) { return Hollow(solid, FindFaces(target, solid, openFaces), distance); });
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "gryph/operations/draft/Merging.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
+#include "gryph/operations/draft/Welding.h"
 
 #include <algorithm>
 
@@ -31,26 +32,42 @@ Result RepairAll(HistoryID history, ObjectIDs* changed, RepairBody&& repair) {
     });
 }
 
-/// Collapses short edges, each onto one of its ends. No vertex moves further than the tolerance, and an edge whose
-/// collapse would ruin a face stays.
-bool CollapseShortEdges(Draft& draft, double tolerance) {
-    std::multimap<double, EdgeKey> shortEdges;
-    for (const auto& [key, edge] : draft.edges)
-        if (draft.LengthOf(key) <= tolerance)
-            shortEdges.emplace(draft.LengthOf(key), key);
-    bool collapsed = false;
-    for (const auto& [length, key] : shortEdges) {
-        if (!draft.edges.contains(key))
+/// For each short edge, a move of one end onto the other. Parallel edges collapse the same way, so that the faces
+/// between them stay flat, and no vertex takes part twice.
+Moves Collapses(const Draft& draft, double tolerance) {
+    Moves moves;
+    std::set<int> taken;
+    for (const auto& [key, edge] : draft.edges) {
+        if (draft.LengthOf(key) > tolerance || taken.contains(key.a) || taken.contains(key.b))
             continue;
-        try {
-            Draft attempt = draft;
-            Deform(attempt, {{key.b, draft.At(key.a)}});
-            draft = std::move(attempt);
-            collapsed = true;
-        } catch (const Error&) {
-            continue;
-        }
+        const int moved = SortKey(draft.At(key.a)) < SortKey(draft.At(key.b)) ? key.b : key.a;
+        moves[moved] = draft.At(key.Other(moved));
+        taken.insert({key.a, key.b});
     }
+    return moves;
+}
+
+bool TryToDeform(Draft& draft, const Moves& moves) {
+    try {
+        Draft attempt = draft;
+        Deform(attempt, moves);
+        draft = std::move(attempt);
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+/// An edge whose collapse would ruin a face stays.
+bool CollapseShortEdges(Draft& draft, double tolerance) {
+    const auto collapseSome = [&] {
+        const Moves moves = Collapses(draft, tolerance);
+        return !moves.empty() && (TryToDeform(draft, moves) ||
+                                  std::ranges::any_of(moves, [&](const auto& move) { return TryToDeform(draft, {move}); }));
+    };
+    bool collapsed = false;
+    while (collapseSome())
+        collapsed = true;
     return collapsed;
 }
 

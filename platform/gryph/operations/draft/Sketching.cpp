@@ -1,6 +1,5 @@
 #include "gryph/operations/draft/Sketching.h"
 
-#include "gryph/Measures.h"
 #include "gryph/model/History.h"
 #include "gryph/model/Placements.h"
 #include "gryph/operations/draft/Filling.h"
@@ -9,6 +8,7 @@
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
 #include "gryph/operations/draft/Welding.h"
+#include "gryph/picking/SpatialIndex.h"
 
 #include <algorithm>
 
@@ -17,13 +17,14 @@ namespace {
 
 /// The bodies whose boxes reach into a box, without those that are hidden or locked.
 ObjectIDs BodiesNear(const History& history, const Interval3d& reach) {
-    ObjectIDs bodies = history.AllOfType(nObjectType::Body);
-    std::erase_if(bodies, [&](ObjectID body) {
-        Interval3d box;
-        Require(APIGetBoxReadOnly(history.Id(), body, box));
-        return !box.intersects(reach) || !IsDisplayed(history, history.Get(body)) ||
-               !IsPickable(history, history.Get(body));
+    ObjectIDs bodies;
+    const auto reaches = [&](const Interval3d& box) { return box.intersects(reach); };
+    SpatialIndex::Instance().Of(history).Search(reaches, [&](const HistoryIndex::Entry& entry) {
+        const Record& element = history.Get(entry.element);
+        if (element.type == nObjectType::Body && IsDisplayed(history, element) && IsPickable(history, element))
+            bodies.push_back(element.id);
     });
+    std::ranges::sort(bodies);
     return bodies;
 }
 

@@ -1,6 +1,6 @@
 #include "gryph/operations/draft/Storage.h"
 
-#include "gryph/model/History.h"
+#include "gryph/model/Model.h"
 #include "gryph/operations/draft/DisjointSets.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Welding.h"
@@ -142,6 +142,19 @@ ObjectIDs StorePieces(History& history, const ObjectIDs& oldBodies, const Draft&
     return ReplaceBodies(history, oldBodies, shapes);
 }
 
+void ReworkSolid(History& history, ObjectID body, const std::function<Draft(const Draft&)>& rework) {
+    const Draft draft = Load(history, body);
+    const std::vector<int> solidFaces = SolidFaces(draft);
+    Require(!solidFaces.empty(), "This works only on closed solids.");
+    Draft solid = draft.Subset(solidFaces);
+    if (Volume(solid) < 0)
+        Reverse(solid);
+    Draft result = rework(solid);
+    AppendWelded(result, SheetsAndWires(draft, solidFaces));
+    result.body = draft.body;
+    Store(history, result);
+}
+
 std::vector<Draft> Pieces(const Draft& draft) {
     DisjointSets connected(draft.vertices.size());
     for (const auto& [key, edge] : draft.edges)
@@ -220,7 +233,7 @@ ObjectIDs OfType(const History& history, const ObjectIDs& objects, nObjectType t
 
 void AppendNewFaces(const History& history, ObjectID body, ObjectID firstNew, ObjectIDs& faces) {
     for (ObjectID face : Below(history, body, nObjectType::Face))
-        if (face >= firstNew)
+        if (face >= firstNew && face < history.GetModel().NextId())
             faces.push_back(face);
 }
 

@@ -2,6 +2,8 @@
 
 #include "gryph/operations/draft/Draft.h"
 
+#include <functional>
+
 namespace Gryph {
 class History;
 }
@@ -25,6 +27,9 @@ ObjectID Store(History& history, const ObjectIDs& oldBodies, const Draft& draft)
 ObjectID Store(History& history, const Draft& draft);
 /// Replaces bodies by one body for each of the draft's pieces.
 ObjectIDs StorePieces(History& history, const ObjectIDs& oldBodies, const Draft& draft);
+
+/// Replaces the solid part of a body by what `rework` makes of it. Attached sheets and loose edges stay where they are.
+void ReworkSolid(History& history, ObjectID body, const std::function<Draft(const Draft&)>& rework);
 
 /// The parts of a draft that do not hang together, the largest first. A cavity stays with the solid around it.
 std::vector<Draft> Pieces(const Draft& draft);

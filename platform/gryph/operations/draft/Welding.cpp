@@ -7,12 +7,6 @@
 namespace Gryph::Modelling {
 namespace {
 
-/// Position along a direction that no grid of points is likely to be square to. It is shorter than a unit vector, so
-/// points within the tolerance have keys within it.
-double SortKey(const Point3d& point) {
-    return 0.5377 * point.x + 0.3119 * point.y + 0.7759 * point.z;
-}
-
 std::multimap<double, int> SortedVertices(const Draft& draft) {
     std::vector<bool> used(draft.vertices.size());
     for (const auto& [key, edge] : draft.edges)
@@ -51,6 +45,10 @@ std::vector<DraftFace> Remains(const Draft& draft, DraftFace face) {
 }
 
 } // namespace
+
+double SortKey(const Point3d& point) {
+    return 0.5377 * point.x + 0.3119 * point.y + 0.7759 * point.z;
+}
 
 VertexFinder::VertexFinder(Draft& draft) : draft(draft), sorted(SortedVertices(draft)) {}
 

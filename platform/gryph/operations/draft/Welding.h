@@ -6,6 +6,10 @@
 
 namespace Gryph::Modelling {
 
+/// Position along a direction that no grid of points is likely to be square to. It is shorter than a unit vector, so
+/// points within the tolerance have keys within it.
+double SortKey(const Point3d& point);
+
 /// Finds the vertex of a draft at a point, so that none is made twice.
 class VertexFinder {
 public:

@@ -147,8 +147,13 @@ DraftFace Heritage::PatternOf(const TopoDS_Shape& face) const {
 }
 
 Draft Facet(const TopoDS_Shape& shape, const Heritage& heritage, double facetAngle) {
+    // The angle alone decides, so that small and large curves get as many facets.
     constexpr double kAnyDeviation = 1e3;
-    const BRepMesh_IncrementalMesh mesher(shape, kAnyDeviation, false, facetAngle);
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = parameters.DeflectionInterior = kAnyDeviation;
+    parameters.Angle = parameters.AngleInterior = facetAngle;
+    parameters.MinSize = kFlatnessTolerance;
+    const BRepMesh_IncrementalMesh mesher(shape, parameters);
     Draft draft;
     VertexFinder finder(draft);
     std::vector<DraftFace> patterns;

@@ -8,7 +8,7 @@
 #include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepOffsetAPI_MakeThickSolid.hxx>
+#include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 
@@ -112,26 +112,6 @@ Draft Offset(const Draft& solid, double distance) {
         for (int face : solid.FaceIndices())
             heritage.Enter(offset.Generated(input.Face(face)), solid.faces[face]);
         return Facet(shape, heritage, kAnyFacetAngle);
-    });
-}
-
-Draft Hollow(const Draft& solid, const std::vector<int>& openFaces, double distance) {
-    return Guarded("The solid cannot be hollowed with walls this thick.", [&] {
-        const EngineSolid input(solid);
-        TopTools_ListOfShape openings;
-        for (int face : openFaces)
-            openings.Append(input.Face(face));
-        BRepOffsetAPI_MakeThickSolid hollow;
-        hollow.MakeThickSolidByJoin(input.Shape(), openings, distance, kTolerance, BRepOffset_Skin, false, false,
-                                    GeomAbs_Intersection);
-        const TopoDS_Shape& shape = ValidResult(hollow);
-        Heritage heritage;
-        heritage.EnterModified(hollow, input, solid);
-        for (int face : solid.FaceIndices())
-            heritage.Enter(hollow.Generated(input.Face(face)), {{}, {}, PaintOf(solid.faces[face].origin)});
-        Draft result = Facet(shape, heritage, kAnyFacetAngle);
-        AdoptEdges(result, solid);
-        return result;
     });
 }
 

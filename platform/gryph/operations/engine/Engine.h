@@ -13,7 +13,4 @@ Draft Fillet(const Draft& solid, const EdgeSet& edges, double radius, double fac
 
 Draft Offset(const Draft& solid, double distance);
 
-/// `openFaces` must not be empty.
-Draft Hollow(const Draft& solid, const std::vector<int>& openFaces, double distance);
-
 } // namespace Gryph::Modelling::Engine

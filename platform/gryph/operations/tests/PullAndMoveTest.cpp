@@ -70,7 +70,7 @@ TEST_F(Pulling, RoomsOfAPlanRiseOneByOneAroundACourtyard) {
     EXPECT_EQ(Bodies(), 1);
     ASSERT_GOOD(Pull({1, 1, 10}, -2));
     ASSERT_GOOD(APIDeleteObject(kRoot, FaceAt({7, 7, 0})));
-    EXPECT_TRUE(IsSolid(375 * 8 + 400, 14));
+    EXPECT_TRUE(IsSolid(375 * 8 + 400, 13));
 }
 
 TEST_F(Pulling, ARidgeLiftsIntoARoofThatTakesATowerAndWallsStillPull) {
