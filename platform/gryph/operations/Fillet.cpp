@@ -37,7 +37,8 @@ Result APIFillet(HistoryID history, const ObjectIDs& objects, double radius, int
         for (const auto& [body, parts] : ByBody(target, objects))
             ReworkSolid(target, body, [&, &parts = parts](const Draft& solid) {
                 const EdgeSet named = FindEdges(target, solid, OfType(target, parts, nObjectType::Edge));
-                return Engine::Fillet(solid, Creases(solid, FindEdges(target, solid, parts), named), radius, facetAngle);
+                return Engine::Fillet(solid, Creases(solid, FindEdges(target, solid, parts), named), radius,
+                                      facetAngle);
             });
     });
 }

@@ -94,7 +94,8 @@ Draft Hollow(const Draft& solid, std::vector<int> openFaces, double distance) {
     Draft surface = WallSurface(solid, openFaces, distance);
     ForgetIds(surface);
     Require(LiesToOneSide(surface, solid, distance), kTooThick);
-    Draft hollow = distance < 0 ? Combine(solid, surface, BooleanKind::Subtract) : Combine(surface, solid, BooleanKind::Subtract);
+    Draft hollow =
+        distance < 0 ? Combine(solid, surface, BooleanKind::Subtract) : Combine(surface, solid, BooleanKind::Subtract);
     for (int face : doorways)
         hollow = Combine(hollow, Prism(solid, face, distance), BooleanKind::Subtract);
     return hollow;
@@ -115,7 +116,9 @@ Result APIShell(HistoryID history, const ObjectIDs& objects, double distance) {
         RequireDistance(distance);
         for (const auto& [body, parts] : ByBody(target, objects)) {
             const ObjectIDs openFaces = OfType(target, parts, nObjectType::Face);
-            ReworkSolid(target, body, [&](const Draft& solid) { return Hollow(solid, FindFaces(target, solid, openFaces), distance); });
+            ReworkSolid(target, body, [&](const Draft& solid) {
+                return Hollow(solid, FindFaces(target, solid, openFaces), distance);
+            });
         }
     });
 }

@@ -62,8 +62,9 @@ bool TryToDeform(Draft& draft, const Moves& moves) {
 bool CollapseShortEdges(Draft& draft, double tolerance) {
     const auto collapseSome = [&] {
         const Moves moves = Collapses(draft, tolerance);
-        return !moves.empty() && (TryToDeform(draft, moves) ||
-                                  std::ranges::any_of(moves, [&](const auto& move) { return TryToDeform(draft, {move}); }));
+        return !moves.empty() && (TryToDeform(draft, moves) || std::ranges::any_of(moves, [&](const auto& move) {
+                                      return TryToDeform(draft, {move});
+                                  }));
     };
     bool collapsed = false;
     while (collapseSome())

@@ -151,7 +151,8 @@ Draft Facet(const TopoDS_Shape& shape, const Heritage& heritage, double facetAng
     constexpr double kAnyDeviation = 1e3;
     IMeshTools_Parameters parameters;
     parameters.Deflection = parameters.DeflectionInterior = kAnyDeviation;
-    parameters.Angle = parameters.AngleInterior = facetAngle;
+    // The mesher turns by half the angle that it is given.
+    parameters.Angle = parameters.AngleInterior = 2 * facetAngle;
     parameters.MinSize = kFlatnessTolerance;
     const BRepMesh_IncrementalMesh mesher(shape, parameters);
     Draft draft;
