@@ -111,6 +111,15 @@ BodyShape Sphere(const Point3d& center, double radius, int sides, bool upperHalf
     return std::move(lathe.shape);
 }
 
+void RequireSimple(const Polygon& face) {
+    Require(!face.empty(), "A face has no outline.");
+    const Vector3d normal = AreaVector(face[0]);
+    Require(!SidesCross(face, normal), "A face's outline crosses itself or a hole.");
+    for (const Ring& hole : std::span(face).subspan(1))
+        Require(std::ranges::any_of(hole, [&](const Point3d& corner) { return RingContains(face[0], normal, corner); }),
+                "A hole lies outside its face.");
+}
+
 } // namespace
 
 Result APIAddBox(HistoryID history, const Point3d& min, const Point3d& max, ObjectID& body, const Transf3d& placement) {
@@ -161,7 +170,11 @@ Result APIAddSphere(HistoryID history, const Point3d& center, double radius, int
 }
 
 Result APIAddFaces(HistoryID history, const std::vector<Polygon>& faces, ObjectID& body) {
-    return AddShape(history, body, {}, [&] { return ShapeFromPolygons(faces); });
+    return AddShape(history, body, {}, [&] {
+        for (const Polygon& face : faces)
+            RequireSimple(face);
+        return ShapeFromPolygons(faces);
+    });
 }
 
 } // namespace Gryph

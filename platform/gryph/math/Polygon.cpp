@@ -123,6 +123,24 @@ bool PolygonContains(const Polygon& polygon, const Vector3d& normal, const Point
     return !polygon.empty() && contains(polygon[0]) && std::none_of(polygon.begin() + 1, polygon.end(), contains);
 }
 
+bool SidesCross(const Polygon& polygon, const UnitVector3d& normal) {
+    using Side = std::pair<Point3d, Point3d>;
+    std::vector<Side> sides;
+    for (const Ring& ring : polygon)
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            sides.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
+    const auto straddles = [&](const Side& side, const Side& line) {
+        const Plane wall = Plane::through(line.first, normal.cross(line.second - line.first));
+        const double from = wall.signedDistanceTo(side.first), to = wall.signedDistanceTo(side.second);
+        return std::min(from, to) < -kTolerance && std::max(from, to) > kTolerance;
+    };
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (straddles(sides[i], sides[k]) && straddles(sides[k], sides[i]))
+                return true;
+    return false;
+}
+
 Point3d ClosestOnSegment(const Point3d& a, const Point3d& b, const Point3d& point) {
     const double square = (b - a).lengthSquared();
     return square == 0 ? a : Lerp(a, b, std::clamp((point - a).dot(b - a) / square, 0.0, 1.0));

@@ -26,6 +26,9 @@ bool RingContains(const Ring& ring, const Vector3d& normal, const Point3d& point
 /// Whether the point, seen along the normal, lies inside the outline and in no hole.
 bool PolygonContains(const Polygon& polygon, const Vector3d& normal, const Point3d& point);
 
+/// Whether any two sides, of one ring or of two, pass through each other. Touching is not crossing.
+bool SidesCross(const Polygon& polygon, const UnitVector3d& normal);
+
 /// The point of the segment from `a` to `b` that is nearest to `point`.
 Point3d ClosestOnSegment(const Point3d& a, const Point3d& b, const Point3d& point);
 

@@ -1,0 +1,97 @@
+// The kernel with a town of 10,000 boxes.
+
+#include "bench/Budget.h"
+#include "gryph/Gryph.h"
+#include "gryph/picking/Picking.h"
+#include "gryph/storage/Serialization.h"
+
+namespace {
+
+using namespace Gryph;
+
+constexpr HistoryID kRoot = Model::kRootHistory;
+constexpr int kSide = 100;
+constexpr double kSpacing = 20;
+
+/// Returns the last box.
+ObjectID BuildTown() {
+    ObjectID body = INVALID_ID;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const Point3d corner{i % kSide * kSpacing, i / kSide * kSpacing, 0};
+        Require(APIAddBox(kRoot, corner, corner + Vector3d{10, 10, 10}, body));
+    }
+    return body;
+}
+
+ObjectID NewTown() {
+    ReplaceCurrentModel(std::make_unique<Model>());
+    return BuildTown();
+}
+
+void Nudge(ObjectID box) {
+    Require(APITransformObjects(kRoot, {box}, Transf3d::translation({0, 0, 0.01})));
+}
+
+void MakeBoxes(benchmark::State& state) {
+    for (auto _ : state)
+        BuildTown();
+    SetTimeBudget(state, 300);
+    SetMemoryBudget(state, 150);
+}
+
+void MoveOneBox(benchmark::State& state) {
+    const ObjectID box = NewTown();
+    for (auto _ : state)
+        Nudge(box);
+    SetTimeBudget(state, 1);
+}
+
+void UndoAndRedoAMove(benchmark::State& state) {
+    const ObjectID box = NewTown();
+    const DeltaID before = CurrentModel().Root().ActiveDelta();
+    Nudge(box);
+    const DeltaID after = CurrentModel().Root().ActiveDelta();
+    for (auto _ : state)
+        for (DeltaID delta : {before, after})
+            Require(APIUndoOrRedoHistoryToDelta(kRoot, delta, false));
+    SetTimeBudget(state, 1);
+}
+
+/// A face, edges and vertices along a low ray across the town, with an index that has a change to catch up with.
+void PickAfterAnEdit(benchmark::State& state) {
+    const ObjectID box = NewTown();
+    const PickRay ray{.line = {{-50, -50, 100}, {1, 1.1, -0.1}}, .spread = 0.005};
+    PickSurface(ray);
+    for (auto _ : state) {
+        Nudge(box);
+        benchmark::DoNotOptimize(PickSurface(ray));
+        benchmark::DoNotOptimize(PickEdges(ray));
+        benchmark::DoNotOptimize(PickVertices(ray));
+    }
+    SetTimeBudget(state, 2);
+}
+
+void WriteTown(benchmark::State& state) {
+    NewTown();
+    for (auto _ : state)
+        state.counters["megabytes"] = WriteModel(CurrentModel(), false).size() / 1e6;
+    SetTimeBudget(state, 200);
+}
+
+void ReadTown(benchmark::State& state) {
+    NewTown();
+    const std::string bytes = WriteModel(CurrentModel(), false);
+    std::unique_ptr<Model> model;
+    for (auto _ : state)
+        Require(ReadModel(bytes, model));
+    SetTimeBudget(state, 400);
+}
+
+BENCHMARK(MakeBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MoveOneBox)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadTown)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

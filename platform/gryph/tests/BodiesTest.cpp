@@ -1,0 +1,206 @@
+#include "gryph/tests/KernelFixture.h"
+
+#include "gryph/display/Tessellation.h"
+
+#include <numbers>
+
+namespace Gryph {
+namespace {
+
+using Bodies = KernelTest;
+using enum nObjectType;
+
+TEST_F(Bodies, ABoxKeepsItsIdsThroughMoveUndoAndRedo) {
+    const ObjectID box = Box({}, {10, 20, 30});
+    EXPECT_EQ((std::array{Count(Face), Count(Coedge), Count(Edge), Count(Vertex)}),
+              (std::array<std::size_t, 4>{6, 24, 12, 8}));
+    EXPECT_DOUBLE_EQ(Measure(box).volume, 6000);
+    EXPECT_DOUBLE_EQ(Measure(box).area, 2200);
+    EXPECT_DOUBLE_EQ(Measure(box).length, 240);
+
+    const auto made = Snapshot();
+    const DeltaID madeDelta = Root().ActiveDelta();
+    EXPECT_GOOD(APITransformObjects(kRoot, {box}, Shift(5)));
+    const auto moved = Snapshot();
+    const Delta& move = Root().Deltas().back();
+    EXPECT_TRUE(std::ranges::equal(made, moved, {}, &Record::id, &Record::id));
+    EXPECT_EQ(move.changes.size(), 8 + 2) << "only the vertices and the two faces whose planes moved";
+    EXPECT_EQ(move.touched, ObjectIDs{box});
+
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, madeDelta, false));
+    EXPECT_EQ(Snapshot(), made);
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, move.id, false));
+    EXPECT_EQ(Snapshot(), moved);
+}
+
+TEST_F(Bodies, PrimitivesAreClosedSolids) {
+    struct Case {
+        std::function<Result(ObjectID&)> add;
+        std::size_t faces;
+        double volume;
+    };
+    const Case cases[] = {
+        {[](ObjectID& b) { return APIAddCylinder(kRoot, {}, 5, 10, 24, b); }, 26, 776.457},
+        {[](ObjectID& b) { return APIAddCylinder(kRoot, {}, 5, -10, 24, b); }, 26, 776.457},
+        {[](ObjectID& b) {
+             return APIAddPyramid(kRoot, {}, {6, 6, 6}, b);
+         },
+         5, 72},
+        {[](ObjectID& b) {
+             return APIAddRoof(kRoot, {6, 6, 6}, {}, b);
+         },
+         5, 108},
+        {[](ObjectID& b) { return APIAddDome(kRoot, {}, 3, 4, b); }, 5, 18},
+        {[](ObjectID& b) { return APIAddSphere(kRoot, {}, 1, 24, b); }, 288, 4.070},
+        {[](ObjectID& b) {
+             return APIAddBox(kRoot, {}, {1, 2, 3}, b, Transf3d::mirroring({{1, 1, 0}, 4}));
+         },
+         6, 6},
+    };
+    for (const auto& [add, faces, volume] : cases) {
+        ObjectID body;
+        EXPECT_GOOD(add(body));
+        EXPECT_EQ(Below(Root(), body, Face).size(), faces);
+        EXPECT_NEAR(Measure(body).volume, volume, 1e-3);
+        EXPECT_TRUE(Measure(body).closed);
+        const Point3d centre = Lerp(BoxOf(Root(), body).mid(), BoxOf(Root(), body).min, 0.01);
+        for (ObjectID face : Below(Root(), body, Face))
+            EXPECT_LT(Root().DataOf<FaceData>(face).plane.signedDistanceTo(centre), 0.1) << "faces look outwards";
+    }
+}
+
+TEST_F(Bodies, BadInputChangesNothing) {
+    const ObjectID box = Box(), mesh = Tetrahedron();
+    const auto before = Snapshot();
+    const ObjectID nextId = CurrentModel().NextId();
+    ObjectID made;
+    const Result results[] = {
+        APIAddBox(kRoot, {}, {1, 0, 1}, made),
+        APIAddBox(kRoot, {}, {1, NAN, 1}, made),
+        APIAddBox(kRoot, {}, {1, 1e300, 1}, made),
+        APIAddBox(999, {}, {1, 1, 1}, made),
+        APIAddCylinder(kRoot, {}, NAN, 1, 24, made),
+        APIAddCylinder(kRoot, {}, 1, 1, 2, made),
+        APIAddFaces(kRoot, {{{{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}}}}, made),
+        APIAddFaces(kRoot, {{{{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {1, 3, 0}, {3, 3, 0}, {1, -1, 0}}}}, made),
+        APICreateMesh(kRoot, {{0, 0, 0}, {0, 1, 2}}, made),
+        APITransformObjects(kRoot, {box, 999}, Shift(1)),
+        APITransformObjects(kRoot, {box}, Transf3d::scaling({}, 0)),
+        APITransformObjects(kRoot, {mesh, box}, Transf3d::scaling({}, 1e-8)),
+        APIDeleteObjects(kRoot, {box, 999}),
+        APISetObjectsMaterial(kRoot, {box}, mesh),
+    };
+    for (const Result& result : results)
+        EXPECT_FALSE(result.IsGood()) << "case " << &result - results;
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(CurrentModel().NextId(), nextId);
+}
+
+TEST_F(Bodies, CurvesFollowATransformOrAreDropped) {
+    ObjectID cylinder;
+    EXPECT_GOOD(APIAddCylinder(kRoot, {}, 5, 10, 24, cylinder));
+    const ObjectID side = Root().AllOfType(Face).back();
+    EXPECT_GOOD(APITransformObjects(kRoot, {cylinder}, Shift(1) * Transf3d::scaling({}, {2, 2, 3})));
+
+    double radius;
+    Point3d centre;
+    UnitVector3d axis, xAxis;
+    ObjectIDs siblings;
+    bool isOn = false;
+    EXPECT_GOOD(APIIsFaceOnCylinderReadOnly(kRoot, side, radius, centre, axis, xAxis, siblings, isOn));
+    ASSERT_TRUE(isOn);
+    EXPECT_EQ(std::tuple(radius, centre, siblings.size()), std::tuple(10.0, Point3d{1, 0, 0}, 24u));
+    EXPECT_EQ(SmoothlyConnectedFaces(Root(), side).size(), 24);
+
+    EXPECT_GOOD(APITransformObjects(kRoot, {cylinder}, Transf3d::scaling({}, {2, 1, 1})));
+    EXPECT_EQ(Count(Cylinder) + Count(Circle), 0);
+}
+
+TEST_F(Bodies, AVoidBelongsToItsSolidAndShowsInSections) {
+    const ObjectID cube = HollowCube();
+    EXPECT_EQ(std::pair(Count(Lump), Count(Shell)), std::pair(1ul, 2ul));
+    EXPECT_DOUBLE_EQ(Measure(cube).volume, 1000 - 64);
+
+    const Transf3d mirror = Transf3d::mirroring({UnitVector3d::kX, 0});
+    for (const auto [elevation, area] : {std::array{-1, 0}, {0, 100}, {3, 84}, {5, 84}, {7, 100}, {10, 0}})
+        for (const Transf3d& transform : {Transf3d{}, mirror}) {
+            Section section;
+            EXPECT_GOOD(APIGetHorizontalSectionReadOnly(kRoot, cube, elevation, section, transform));
+            EXPECT_NEAR(section.area, area, 1e-9) << elevation;
+            for (const Polygon& region : section.regions) {
+                EXPECT_EQ(region.size(), area == 84 ? 2 : 1);
+                EXPECT_EQ(region[0].size(), 4);
+            }
+        }
+}
+
+TEST_F(Bodies, MeshesAreMeasuredClosedOrOpen) {
+    const ObjectID mesh = Tetrahedron();
+    EXPECT_GOOD(APITransformObjects(kRoot, {mesh}, Transf3d::scaling({}, {-2, 1, 1})));
+    EXPECT_DOUBLE_EQ(Measure().volume, 72);
+    EXPECT_TRUE(Measure().closed);
+    EXPECT_GOOD(APISetMeshData(kRoot, mesh, {Root().DataOf<MeshData>(mesh).points, {0, 2, 1}}));
+    EXPECT_EQ(json(Measure()), json(Measurement{0, 36, 0, false}));
+}
+
+TEST_F(Bodies, AConcaveFaceWithAHoleIsCoveredExactly) {
+    const Ring outline{{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {8, 0, 4}, {4, 0, 4}, {4, 0, 8}, {0, 0, 8}};
+    ObjectID body;
+    EXPECT_GOOD(APIAddFaces(kRoot, {{outline, {{1, 0, 1}, {3, 0, 1}, {3, 0, 3}, {1, 0, 3}}}}, body));
+    const Tessellation shape = Tessellate(Root(), body);
+    double area = 0;
+    for (std::size_t i = 0; i < shape.indices.size(); i += 3) {
+        const auto corner = [&](int k) { return shape.points[shape.indices[i + k]]; };
+        const Vector3d triangle = AreaVector(Ring{corner(0), corner(1), corner(2)});
+        EXPECT_LE(triangle.y, 0);
+        area += triangle.length();
+    }
+    EXPECT_DOUBLE_EQ(area, 44);
+    EXPECT_EQ(shape.edges.size(), 11);
+    EXPECT_EQ(shape.edges[0].faceCount, 1);
+}
+
+TEST_F(Bodies, ACylinderIsShadedRoundWithFlatCapsAndOneTextureSeam) {
+    ObjectID cylinder;
+    EXPECT_GOOD(APIAddCylinder(kRoot, {}, 5, 10, 24, cylinder));
+    const Tessellation shape = Tessellate(Root(), cylinder);
+    std::set<long> distinctU;
+    for (std::size_t i = 0; i < shape.points.size(); ++i) {
+        const bool isCap = i < 48;
+        const Vector3d radial{shape.points[i].x / 5, shape.points[i].y / 5, 0};
+        EXPECT_NEAR(isCap ? std::abs(shape.normals[i].z) : shape.normals[i].dot(radial), 1, 1e-9);
+        if (!isCap)
+            distinctU.insert(std::lround(shape.uvs[i].x * 1000));
+    }
+    EXPECT_EQ(distinctU.size(), 25);
+}
+
+TEST_F(Bodies, APlacedTextureMovesWithItsFace) {
+    const ObjectID box = Box(), top = Root().AllOfType(Face)[1];
+    EXPECT_GOOD(APISetFaceUVDataAttributes(kRoot, {top}, Transf3d::scaling({}, 2)));
+    EXPECT_GOOD(
+        APITransformObjects(kRoot, {box}, Shift(3) * Transf3d::rotation({{}, UnitVector3d::kX}, std::numbers::pi / 2)));
+    EXPECT_EQ(Tessellate(Root(), top).uvs, (std::vector<Point2d>{{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
+}
+
+TEST_F(Bodies, TheValidityCheckFindsDamage) {
+    Box();
+    const std::function<void(History&)> damages[] = {
+        [](History& h) {
+            h.SetData(h.AllOfType(Vertex)[0], VertexData{{1, 1, 1}});
+        },
+        [](History& h) { h.Erase(h.AllOfType(Edge)[0]); },
+        [](History& h) { h.Modify(h.AllOfType(Vertex)[0]).owners = {}; },
+        [](History& h) { h.SetData(h.AllOfType(Coedge)[0], CoedgeData{false}); },
+    };
+    for (const auto& damage : damages) {
+        Transaction takenBack;
+        damage(Root());
+        std::vector<Result> problems;
+        EXPECT_GOOD(APICheckHistoryValidityReadOnly(kRoot, problems));
+        EXPECT_FALSE(problems.empty()) << "case " << &damage - damages;
+    }
+}
+
+} // namespace
+} // namespace Gryph

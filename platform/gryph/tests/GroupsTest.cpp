@@ -1,0 +1,84 @@
+#include "gryph/tests/KernelFixture.h"
+
+namespace Gryph {
+namespace {
+
+using Groups = KernelTest;
+
+TEST_F(Groups, InstancesShareTheirDefinitionUntilMadeUnique) {
+    const ObjectID first = Group({Box()}), second = Copy(first, Shift(20));
+    Box({}, {1, 1, 1}, Definition(first));
+    EXPECT_DOUBLE_EQ(Measure().volume, 2002);
+
+    EXPECT_GOOD(APIMakeInstancesUnique(kRoot, {second}));
+    Box({}, {1, 1, 1}, Definition(second));
+    EXPECT_DOUBLE_EQ(Measure(first).volume, 1001);
+    EXPECT_DOUBLE_EQ(Measure(second).volume, 1002);
+
+    EXPECT_FALSE(APIDeleteHistory(Definition(second)));
+    EXPECT_GOOD(APIDeleteObjects(kRoot, {first, second}));
+    EXPECT_TRUE(Root().Records().empty());
+}
+
+TEST_F(Groups, NestedPlacementsAreFoundAndFlattened) {
+    const ObjectID inner = Group({Box()});
+    const HistoryID definition = Definition(inner);
+    const ObjectID outer = Group({inner, Copy(inner, Shift(20))});
+    Copy(outer, Shift(0, 100) * Transf3d::scaling({}, 2));
+
+    std::vector<Transf3d> transforms;
+    GroupInstancePaths paths;
+    EXPECT_GOOD(APIGetAllAggregateTransf3dsReadOnly(definition, kRoot, transforms, paths));
+    ASSERT_EQ(paths.size(), 4);
+    EXPECT_EQ(transforms.back().origin(), (Point3d{40, 100, 0}));
+    Transf3d alongPath;
+    EXPECT_GOOD(paths.back().GetObjectTransform(alongPath));
+    EXPECT_EQ(alongPath, transforms.back());
+
+    const Interval3d box = BoxOf(Root(), INVALID_ID);
+    EXPECT_GOOD(APIFlattenGroupsOrInstances(kRoot, Root().AllOfType(nObjectType::Group), true));
+    EXPECT_EQ(Root().NonOwned(), Root().AllOfType(nObjectType::Body));
+    EXPECT_EQ(BoxOf(Root(), INVALID_ID), box);
+    EXPECT_DOUBLE_EQ(Measure().volume, 18000);
+    EXPECT_FALSE(paths.back().IsAlive());
+}
+
+TEST_F(Groups, AGroupCannotContainItself) {
+    const ObjectID inner = Group({Box()});
+    const HistoryID innerDefinition = Definition(inner);
+    const ObjectID outer = Group({inner});
+    ObjectID made;
+    ObjectIDs copies;
+    EXPECT_FALSE(APIAddInstance(innerDefinition, innerDefinition, {}, made));
+    EXPECT_FALSE(APIAddInstance(innerDefinition, Definition(outer), {}, made));
+    EXPECT_FALSE(APICopyOrSketchAndTransformObjects(kRoot, innerDefinition, {outer}, copies, {}));
+}
+
+TEST_F(Groups, UngroupedContentKeepsItsLook) {
+    const ObjectID box = Box();
+    const ObjectID own = Painted({Root().AllOfType(nObjectType::Face)[0]}, "Own");
+    const ObjectID instance = Group({box});
+    const ObjectID inherited = Painted({instance}), layer = Layered({instance}, {"Hidden", false});
+    ObjectIDs bodies, used;
+    EXPECT_GOOD(APIFlattenGroupsOrInstances(kRoot, {instance}, false, false, &bodies));
+    EXPECT_GOOD(APIGetUsedMaterialsReadOnly(kRoot, used));
+    EXPECT_EQ(used, (ObjectIDs{own, inherited}));
+    EXPECT_TRUE(Utils::IsObjectHidden(kRoot, Root().AllOfType(nObjectType::Vertex)[0]));
+
+    EXPECT_GOOD(APIDeleteObject(kRoot, layer));
+    EXPECT_FALSE(Utils::IsObjectHidden(kRoot, bodies.at(0)));
+}
+
+TEST_F(Groups, ACopyLeavesSomeStringsBehindButGroupingDoesNot) {
+    const ObjectID box = Box();
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, box, "serial", "1", CopyBehavior::DoNotCopy));
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, box, "use", "shop"));
+    const ObjectID copy = Copy(box, Shift(20));
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, copy, "serial"), std::nullopt);
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, copy, "use"), "shop");
+    const History& definition = CurrentModel().Get(Definition(Group({box})));
+    EXPECT_EQ(Utils::GetStringAttributeForObject(definition.Id(), definition.Elements().at(0), "serial"), "1");
+}
+
+} // namespace
+} // namespace Gryph

@@ -1,0 +1,103 @@
+#include "gryph/tests/KernelFixture.h"
+
+#include "gryph/picking/OcclusionScene.h"
+#include "gryph/picking/Picking.h"
+
+namespace Gryph {
+namespace {
+
+class Picking : public KernelTest {
+protected:
+    static PickRay Down(double x, double y, double radius = 0) { return {{{x, y, 100}, -UnitVector3d::kZ}, radius}; }
+
+    /// Of what is first hit from above; -1 for nothing.
+    static double HeightAt(double x, double y, const PickFilter& filter = {}) {
+        const auto hit = PickSurface(Down(x, y), filter);
+        return hit ? hit->point.z : -1;
+    }
+};
+
+TEST_F(Picking, FollowsEditsUndoAndSilentRollbacks) {
+    const ObjectID box = Box();
+    ObjectIDs row;
+    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {box}, row, Shift(20, 0, 0.125), 400));
+    const DeltaID made = Root().ActiveDelta();
+    for (int i = 0; i <= 400; i += 50) {
+        EXPECT_EQ(HeightAt(20 * i + 5, 5), 10 + 0.125 * i);
+        EXPECT_EQ(HeightAt(20 * i + 15, 5), -1);
+    }
+    EXPECT_GOOD(APITransformObjects(kRoot, {box}, Shift(0, 50)));
+    EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, 55)), std::pair(-1.0, 10.0));
+    CurrentModel().RollTo(kRoot, made);
+    EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, 55)), std::pair(10.0, -1.0));
+    {
+        Transaction takenBack;
+        EXPECT_GOOD(APIDeleteObject(kRoot, box));
+        EXPECT_EQ(HeightAt(5, 5), -1);
+    }
+    EXPECT_EQ(HeightAt(5, 5), 10);
+    EXPECT_EQ(PickElementsWithin({.clipPlanes = {{UnitVector3d::kX, 35}}}).size(), 2);
+}
+
+TEST_F(Picking, ReachesThroughMirroredInstancesAndSeesTheirDefinitionGrow) {
+    const ObjectID inner = Group({Box()});
+    const HistoryID definition = Definition(inner);
+    const ObjectID outer = Group({inner});
+    EXPECT_GOOD(APITransformObjects(kRoot, {outer}, Transf3d::scaling({}, {-1, 1, 2})));
+
+    const auto hits = PickSurfaces(Down(-5, 5));
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(hits[0].path.ids.size(), 3);
+    EXPECT_TRUE(hits[0].path.IsAlive());
+    EXPECT_EQ(std::tuple(hits[0].type, hits[0].point.z, hits[0].normal.z, hits[0].backSide),
+              std::tuple(nObjectType::Face, 20.0, 1.0, false));
+    EXPECT_TRUE(hits[1].backSide);
+
+    Box({30, 0, 0}, {40, 10, 3}, definition);
+    EXPECT_EQ(HeightAt(-35, 5), 6);
+}
+
+TEST_F(Picking, RespectsLayersClippingAndIsolation) {
+    const ObjectID low = Group({Box()}), high = Box({0, 0, 20}, {10, 10, 30});
+    EXPECT_EQ(HeightAt(5, 5, {.clipPlanes = {{UnitVector3d::kZ, 25}}}), 20);
+    EXPECT_EQ(
+        HeightAt(5, 5, {.accept = [&](const GroupInstancePath& path) { return path.GetFinalObjectID() != high; }}), 10);
+    Utils::SetIsolatedPath({{kRoot, low}});
+    EXPECT_EQ(HeightAt(5, 5), 10);
+    Utils::SetIsolatedPath({});
+
+    const ObjectID layer = Layered({high}, {.name = "Locked", .pickable = false});
+    EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, 5, {true})), std::pair(10.0, 30.0));
+    EXPECT_GOOD(APISetLayerData(kRoot, layer, {"Hidden", false}));
+    EXPECT_EQ(HeightAt(5, 5, {true}), 10);
+}
+
+TEST_F(Picking, FindsEdgesAndVerticesWithinTheRaysReach) {
+    Box();
+    EXPECT_TRUE(PickEdges(Down(10.3, 5, 0.2)).empty());
+    const auto edges = PickEdges(Down(10.1, 5, 0.2));
+    ASSERT_EQ(edges.size(), 2);
+    EXPECT_TRUE(edges[0].point.isEqual({10, 5, 10}));
+    EXPECT_NEAR(edges[0].offset, 0.5, 1e-9);
+
+    PickRay widening = Down(10.95, 10);
+    widening.spread = 0.01;
+    const auto vertices = PickVertices(widening);
+    ASSERT_EQ(vertices.size(), 1) << "the ray is only wide enough at the bottom";
+    EXPECT_EQ(vertices[0].point, (Point3d{10, 10, 0}));
+}
+
+TEST_F(Picking, ShadowRaysWorkFarFromTheOrigin) {
+    const Vector3d far{5e7, 5e7, 0};
+    const ObjectID instance = Group({Box()});
+    EXPECT_GOOD(APITransformObjects(kRoot, {instance}, Transf3d::translation(far)));
+    Layered({Copy(instance, Shift(0, 0, 20))}, {"Hidden", false});
+    const OcclusionScene scene(Root());
+    EXPECT_TRUE(scene.IsOccluded(Point3d{10.01, 5, 5} + far, {-1, 0, 1}));
+    EXPECT_FALSE(scene.IsOccluded(Point3d{10.01, 5, 5} + far, {0, 0, 1}));
+    EXPECT_FALSE(scene.IsOccluded(Point3d{5, 5, 10.01} + far, {0, 0, 1}));
+    EXPECT_FALSE(scene.IsOccluded(Point3d{20, 5, 5} + far, {-1, 0, 0}, 9));
+}
+
+} // namespace
+} // namespace Gryph

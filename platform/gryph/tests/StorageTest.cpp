@@ -1,0 +1,152 @@
+#include "gryph/tests/KernelFixture.h"
+
+#include "gryph/display/Tessellation.h"
+#include "gryph/model/Placements.h"
+#include "gryph/storage/Codec.h"
+#include "gryph/storage/Patch.h"
+#include "gryph/storage/Serialization.h"
+#include "gryph/storage/Transfer.h"
+
+#include <random>
+
+namespace Gryph {
+namespace {
+
+class Storage : public KernelTest {
+protected:
+    /// A little of everything. Returns an instance that is painted and on a layer.
+    static ObjectID Furnish() {
+        ObjectID made;
+        EXPECT_GOOD(APIAddCylinder(kRoot, {}, 1, 2, 3, made));
+        EXPECT_GOOD(APISetFaceUVDataAttributes(kRoot, {Below(Root(), made, nObjectType::Face)[0]}, Shift(1), true));
+        EXPECT_GOOD(APISetObjectProperties(kRoot, Tetrahedron(), "Rock", true));
+        EXPECT_GOOD(APICreateImage(kRoot, {.parameters = {{"north", "12"}}}, {{'j', 'p', 'g'}}, made));
+        const ObjectID instance = Group({Box()});
+        Painted({instance});
+        Layered({instance});
+        EXPECT_GOOD(APITransformObjects(kRoot, {instance}, Shift(50)));
+        return instance;
+    }
+
+    static void Open(const std::string& bytes) {
+        std::unique_ptr<Model> model;
+        ASSERT_EQ(ReadModel(bytes, model).GetErrorString(), "");
+        ReplaceCurrentModel(std::move(model));
+    }
+};
+
+TEST_F(Storage, EveryStateComesBackWithItsIds) {
+    Furnish();
+    std::map<DeltaID, std::vector<Record>> states;
+    for (const Delta& delta : Root().Deltas()) {
+        CurrentModel().RollTo(kRoot, delta.id);
+        states[delta.id] = Snapshot();
+    }
+    const DeltaID middle = Root().Deltas()[6].id;
+    const ObjectID nextId = CurrentModel().NextId();
+    CurrentModel().RollTo(kRoot, middle);
+    const std::string plain = WriteModel(CurrentModel(), false);
+
+    Open(WriteModel(CurrentModel(), true));
+    EXPECT_EQ(Root().ActiveDelta(), middle);
+    for (const auto& [delta, records] : states) {
+        CurrentModel().RollTo(kRoot, delta);
+        EXPECT_EQ(Snapshot(), records);
+    }
+
+    Open(plain);
+    EXPECT_EQ(Snapshot(), states[middle]);
+    EXPECT_TRUE(Root().Deltas().empty());
+    EXPECT_EQ(CurrentModel().NextId(), nextId);
+}
+
+TEST_F(Storage, APreviewIsNotSaved) {
+    const ObjectID box = Box();
+    const auto before = Snapshot();
+    Transaction preview;
+    Group({box});
+    Open(WriteModel(CurrentModel(), true));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Storage, DamagedAndNewerBytesAreRefused) {
+    Furnish();
+    const std::string bytes = WriteModel(CurrentModel(), true);
+    std::unique_ptr<Model> model;
+    for (std::size_t size = 0; size < bytes.size(); size += 37)
+        EXPECT_FALSE(ReadModel(bytes.substr(0, size), model));
+    std::string newer = bytes;
+    ++newer[8];
+    EXPECT_NE(ReadModel(newer, model).GetErrorString().find("newer version"), std::string::npos);
+    EXPECT_EQ(model, nullptr);
+}
+
+TEST_F(Storage, ForgedBytesAreRefusedOrSafeInEveryState) {
+    Furnish();
+    const std::string bytes = WriteModel(CurrentModel(), true);
+    std::mt19937 random(1);
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        std::string forged = bytes.substr(0, bytes.size() - 8);
+        forged[random() % forged.size()] ^= char(1 << random() % 8);
+        const std::uint64_t sum = Checksum(forged);
+        forged.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+        std::unique_ptr<Model> model;
+        if (!ReadModel(forged, model)) {
+            ++refused;
+            continue;
+        }
+        for (const Delta& delta : model->Root().Deltas()) {
+            model->RollTo(kRoot, delta.id);
+            VisitPlacements(model->Root(), [](const Placement& at) {
+                EXPECT_NO_THROW(Tessellate(at.history, at.element.id));
+                return true;
+            });
+        }
+    }
+    EXPECT_GT(refused, 100);
+}
+
+TEST_F(Storage, ASelectionIsPastedInPlaceWithWhatItUses) {
+    const ObjectID instance = Furnish();
+    const HistoryID definition = Definition(instance);
+    const GroupInstancePath whole{{kRoot, instance}};
+    const GroupInstancePath face =
+        whole.Child({definition, CurrentModel().Get(definition).AllOfType(nObjectType::Face)[1]});
+
+    std::unique_ptr<Model> part;
+    EXPECT_GOOD(ExtractObjects(CurrentModel(), {face}, part));
+    EXPECT_EQ(BoxOf(part->Root(), INVALID_ID), (Interval3d{{50, 0, 10}, {60, 10, 10}}));
+
+    EXPECT_GOOD(ExtractObjects(CurrentModel(), {whole, face}, part));
+    ReplaceCurrentModel(std::make_unique<Model>());
+    ObjectIDs pasted;
+    for (int times = 0; times < 2; ++times)
+        EXPECT_GOOD(MergeModel(*part, kRoot, {}, pasted));
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_EQ(BoxOf(Root(), INVALID_ID), (Interval3d{{50, 0, 0}, {60, 10, 10}}));
+    EXPECT_EQ(Root().AllOfType(nObjectType::Material), ObjectIDs{MaterialOf(Root(), Root().Get(pasted[0]))});
+    EXPECT_EQ(Root().AllOfType(nObjectType::Layer), ObjectIDs{LayerOf(Root(), Root().Get(pasted[0]))});
+    EXPECT_EQ(Count(nObjectType::Texture), 1);
+}
+
+TEST_F(Storage, PatchesRebuildAModelElsewhereAndRefuseAStaleOne) {
+    std::vector<std::string> patches;
+    {
+        const ModelObserver sender(
+            [&](const auto& changes) { patches.push_back(WritePatch(CurrentModel(), changes)); });
+        Furnish();
+        CurrentModel().RollTo(kRoot, Root().Deltas().end()[-3].id);
+    }
+    const auto sent = Snapshot();
+    ReplaceCurrentModel(std::make_unique<Model>());
+    CurrentModel().SetIdRange(5000, 6000);
+    for (const std::string& patch : patches)
+        EXPECT_GOOD(ApplyPatch(patch));
+    EXPECT_FALSE(ApplyPatch(patches.back()));
+    EXPECT_EQ(Snapshot(), sent);
+    EXPECT_EQ(CurrentModel().NextId(), 5000);
+}
+
+} // namespace
+} // namespace Gryph
