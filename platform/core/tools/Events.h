@@ -31,4 +31,11 @@ void PanEnded(KeyboardModifier modifiers, bool inertial);
 /// Zooms to fit the model.
 void DoubleTapTwoTouches(const Gryph::Point2d& position, KeyboardModifier modifiers);
 
+/// Lets time pass for double clicks and for the active tool. Input has no clock of its own, so a journal replays alike.
+void Tick(float seconds);
+/// Forgets held buttons and drags.
+void Reset();
+/// Whether a `DragHandle` is being dragged.
+bool IsDraggingHandle();
+
 } // namespace Velmo::Events

@@ -18,16 +18,17 @@ public:
     void Reset() override;
     void DrawPreview(Graphics::Overlay& overlay) const final;
 
-    /// Begins with this point, as if the left button had just gone down on it.
-    void BeginAt(const Gryph::InputPoint& point);
-
 protected:
+    /// Sees what is around the pointer before it snaps, and may leave some of it out.
+    virtual void Survey(Gryph::Surroundings&) {}
     /// What the next point is held to. By default, directions are inferred from the last one.
     virtual Gryph::SnapRequest GetSnapRequest() const;
     /// `cursor` has moved.
     virtual void OnHover() {}
     /// The user has chosen `cursor`.
     virtual ToolStep OnClick() = 0;
+    /// A tool that takes one point only lets the user adjust it until the button comes up.
+    virtual bool ClicksOnRelease() const { return false; }
     /// The tool's own preview, below the snap's marker.
     virtual void Draw(Graphics::Overlay&) const {}
 
@@ -38,9 +39,14 @@ protected:
     /// Clicks at this distance from `from`, towards the cursor or, if that is at `from`, along the working X axis.
     ToolStep ClickAtDistance(const Gryph::Point3d& from, double distance);
 
+    /// The plane to work in at the cursor: its face when it is inside one, or else the work plane through it.
+    Gryph::Plane GetPlaneAtCursor() const;
+    /// Upright axes on a plane: along the working axes on a floor, and level on a wall or a slope.
+    static Gryph::Transf3d GetFrame(const Gryph::Point3d& origin, const Gryph::UnitVector3d& normal);
+
     /// The points chosen so far, in the world.
     std::vector<Gryph::Point3d> points;
-    /// The plane that the first of them lies on.
+    /// The plane at the first of them.
     Gryph::Plane plane;
     Gryph::InputPoint cursor;
 
@@ -50,8 +56,8 @@ private:
     std::optional<Gryph::Guide> heldGuide;
     float secondsAtRest = 0;
     bool hasCursor = false;
-    /// Whether the press that is still down began the operation, so that its release can finish a step.
-    bool pressBeganOperation = false;
+    /// Whether the button is down and its release may count as a click.
+    bool awaitsRelease = false;
 };
 
 } // namespace Velmo

@@ -27,7 +27,7 @@ enum class ToolStep {
 
 using ToolOptions = std::vector<std::shared_ptr<Gryph::Tools::ToolOption>>;
 
-/// A small state machine that turns input into an operation. The tool manager owns undo, navigation, Escape, the
+/// A small state machine that turns input into an operation. The tool manager owns undo, navigation, the
 /// dimension editor and all messages, and after every event asks the tool what to show. A tool that takes points
 /// derives from `PointTool`.
 class Tool {
@@ -52,8 +52,14 @@ public:
     virtual void OnTick(float /*seconds*/) {}
     /// The user typed a value for the dimension with this index: feet, radians or a factor.
     virtual ToolStep OnDimension(size_t /*index*/, double /*value*/) { return ToolStep::Continue; }
+    /// Drops the operation under way, or else ends the tool.
+    virtual ToolStep OnEscape() {
+        if (!IsUnderWay())
+            return ToolStep::Cancel;
+        Reset();
+        return ToolStep::Continue;
+    }
 
-    /// Whether an operation has begun. Escape then resets the tool rather than ending it.
     virtual bool IsUnderWay() const { return false; }
     /// Drops the operation under way.
     virtual void Reset() {}
@@ -74,8 +80,6 @@ public:
 
     /// The next step, for the status bar.
     virtual std::string GetPrompt() const = 0;
-    /// A short text beside the pointer.
-    virtual std::string GetTip() const { return {}; }
     virtual void DrawPreview(Graphics::Overlay&) const {}
     virtual std::vector<Dimension> GetDimensions() const { return {}; }
     virtual ToolOptions GetOptions() const { return {}; }

@@ -41,15 +41,14 @@ public:
     void Refresh();
 
 private:
-    void Commit(Tool& tool);
     void Stop();
     void OnModelChanged();
 
     std::shared_ptr<Tool> active;
     std::vector<std::weak_ptr<DragHandle>> handles;
     ToolType shownSubType = ToolType::None;
-    std::string shownPrompt;
-    std::string shownTip;
+    /// Whether the active tool has outlived its start, and so has been announced.
+    bool announced = false;
     /// Above 0 while a tool handles an event, when changes of the model are the tool's own.
     int dispatchDepth = 0;
 };

@@ -55,11 +55,18 @@ enum class ToolType : int {
     Swivel = 64,
     EditCircle = 65,
     EditSpline = 66,
-    /// The sub-type of the two scale tools while their factor is being dragged.
+    /// The sub-type of the scale tools while their factor is being dragged.
     ScaleDrag = 67,
     ArcCenterRadius = 68,
     /// The sub-type of the paint tool while it picks a material.
     Eyedropper = 69,
+    Merge = 70,
+    FlattenFaces = 71,
+    ReverseFaces = 72,
+    SmoothEdges = 73,
+    FacetFaces = 74,
+    ObjectsToMeshes = 75,
+    MeshesToObjects = 76,
     LinearArray = 80,
     FilteredSelection = 86,
     Polygon = 87,

@@ -24,7 +24,7 @@ ToolType GetActiveToolType();
 ToolType GetActiveToolSubType();
 std::vector<std::shared_ptr<Gryph::Tools::ToolOption>> GetActiveToolOptions();
 
-/// True during a drag whose every step changes the model or the view; panels wait for its end.
+/// True during a drag whose every step changes the sketch, such as of the sun; panels wait for its end.
 bool IsInContinuousAction();
 
 /// The tool manager's and the commands' part in the life of the program.

@@ -74,7 +74,7 @@ public:
 
 private:
     std::deque<Point3d> points;
-    std::optional<Line3d> edge;
+    std::optional<Surroundings::Edge> edge;
     std::optional<Point3d> hoveredPoint;
     std::optional<Surroundings::Edge> hoveredEdge;
 };

@@ -1,0 +1,175 @@
+#include "core/tools/SelectionTool.h"
+
+#include "core/groupedit/GroupEdit.h"
+#include "core/sections/SectionPlanes.h"
+#include "core/selection/Selection.h"
+#include "core/tools/EditContext.h"
+#include "core/tools/Preview.h"
+#include "core/tools/ToolFactories.h"
+#include "core/tools/ToolManager.h"
+#include "core/tools/ToolMessages.h"
+#include "gryph/model/History.h"
+#include "gryph/topology/Topology.h"
+#include "lingvel/I18N.h"
+
+using namespace Gryph;
+
+namespace Velmo {
+namespace {
+
+bool Toggles(const PointerEvent& event) {
+    return HasModifier(event.modifiers, KeyboardModifier::Shift | KeyboardModifier::Control);
+}
+
+/// A drag on a flat face of a selection of faces pulls them; any other drag moves the selection.
+bool PullsFaces(const EditContext& context, const Picker::Pick& pick) {
+    const auto isFace = [&](ObjectID object) { return context.TypeOf(object) == nObjectType::Face; };
+    return pick.objects.size() == 1 && isFace(pick.objects.front()) && std::ranges::all_of(context.GetSelected(), isFace);
+}
+
+/// Starts the tool as if it had seen the press, and brings it up to the pointer.
+void HandOver(ToolPtr tool, const PointerEvent& event) {
+    ToolManager& manager = ToolManager::Instance();
+    if (!manager.SetNewActiveTool(std::move(tool)))
+        return;
+    const PointerEvent press{.position = event.pressPosition, .pressPosition = event.pressPosition};
+    manager.Dispatch([&](Tool& started) { return started.OnPress(press); });
+    manager.Dispatch([&](Tool& started) { return started.OnMove(event); });
+}
+
+} // namespace
+
+ToolStep SelectionTool::OnPress(const PointerEvent&) {
+    pressed = true;
+    return ToolStep::Continue;
+}
+
+ToolStep SelectionTool::OnMove(const PointerEvent& event) {
+    if (!pressed) {
+        Hover(event);
+        return ToolStep::Continue;
+    }
+    if (!event.dragged)
+        return ToolStep::Continue;
+    if (outline.empty()) {
+        Selection::ClearPreSelections();
+        const std::optional<Picker::Pick> pick = Picker::PickObject(event.pressPosition, GetFilter());
+        if (pick && Drag(*pick, event))
+            return ToolStep::Continue;
+    }
+    const Point2d& from = event.pressPosition;
+    const Point2d& to = event.position;
+    outline = {from, {to.x, from.y}, to, {from.x, to.y}};
+    return ToolStep::Continue;
+}
+
+ToolStep SelectionTool::OnRelease(const PointerEvent& event) {
+    if (!std::exchange(pressed, false))
+        return ToolStep::Continue;
+    if (outline.empty())
+        Click(Picker::PickObject(event.pressPosition, GetFilter()), event);
+    else
+        Choose(Picker::PickInside(std::exchange(outline, {}), GetFilter()), event);
+    return ToolStep::Continue;
+}
+
+ToolStep SelectionTool::OnEscape() {
+    if (outline.empty())
+        Selection::ClearSelections();
+    Reset();
+    return ToolStep::Continue;
+}
+
+void SelectionTool::Reset() {
+    outline.clear();
+    pressed = false;
+}
+
+void SelectionTool::Hover(const PointerEvent& event) {
+    const std::optional<Picker::Pick> pick = Picker::PickObject(event.position, GetFilter());
+    Selection::SetPreSelections(pick ? EditContext::Current().PathsOf(pick->objects) : GroupInstancePaths());
+
+    std::shared_ptr<InputPoint> point;
+    if (pick) {
+        point = std::make_shared<InputPoint>();
+        point->position = pick->hit.point;
+    }
+    kInputPointChanged.Broadcast(point);
+    if (std::exchange(showsToggleCursor, Toggles(event)) != Toggles(event))
+        kSetCursor.Broadcast(showsToggleCursor ? UI::CursorType::PickPlusMinus : UI::CursorType::Arrow);
+}
+
+Utils::ObjectTypeFilter SelectionTool::GetFilter() const {
+    return Selection::GetObjectTypeFilter();
+}
+
+void SelectionTool::Choose(const ObjectIDs& objects, const PointerEvent& event) {
+    const GroupInstancePaths paths = EditContext::Current().PathsOf(objects);
+    if (Toggles(event))
+        Selection::ToggleObjects(paths);
+    else
+        Selection::SetSelections(paths);
+}
+
+void SelectionTool::Click(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {
+    const EditContext context = EditContext::Current();
+    if (event.clickCount == 2)
+        DoubleClick(pick, event);
+    else if (pick && !Toggles(event) && context.GetSelected() == pick->objects && PullsFaces(context, *pick))
+        HandOver(MakeDragFaceToolForSelection(), event);
+    else
+        Choose(pick ? pick->objects : ObjectIDs(), event);
+}
+
+void SelectionTool::DoubleClick(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {
+    if (!pick) {
+        GroupEdit::ExitToParentContext();
+        return;
+    }
+    const EditContext context = EditContext::Current();
+    const ObjectID element = ElementOf(context.Records(), pick->objects.front());
+    if (context.TypeOf(element) == nObjectType::Instance) {
+        if (!SectionPlanes::IsSectionPlane({context.history, element}))
+            GroupEdit::SetInContextEditingPath(context.PathsOf({element}).front());
+    } else if (element != pick->objects.front() && GetFilter().bodies) {
+        // The first click of the two has taken the part in.
+        Selection::RemoveSelections(context.PathsOf(pick->objects));
+        Choose({element}, event);
+    }
+}
+
+bool SelectionTool::Drag(const Picker::Pick& pick, const PointerEvent& event) {
+    if (Toggles(event))
+        return false;
+    const EditContext context = EditContext::Current();
+    if (!context.IsSelected(pick.objects.front())) {
+        // A window may begin on a site image or a terrain.
+        if (Takes(Only({nObjectType::Mesh}), context.TypeOf(pick.objects.front())))
+            return false;
+        context.Select(pick.objects);
+    }
+    HandOver(PullsFaces(context, pick) ? MakeDragFaceToolForSelection() : MakeMoveTool(), event);
+    return true;
+}
+
+std::string SelectionTool::GetPrompt() const {
+    if (Selection::HasSelections())
+        return Tr("Drag a face to push or pull it, or drag an object to move it. Right-click for more.");
+    return Tr("Click to select, double-click for a whole solid or to edit a group, or drag a window.");
+}
+
+void SelectionTool::DrawPreview(Graphics::Overlay& overlay) const {
+    if (outline.empty())
+        return;
+    Ring ring;
+    for (const Point2d& point : outline)
+        ring.push_back({point.x, point.y, 0});
+    overlay.AddTriangles(Preview::Triangulate({ring}), {70, 150, 240, 36}, Graphics::Space::Screen);
+    overlay.AddPolyline(ring, {Preview::kAccent, 1, false, Graphics::Space::Screen}, true);
+}
+
+ToolPtr MakeSelectionTool() {
+    return std::make_shared<SelectionTool>();
+}
+
+} // namespace Velmo
