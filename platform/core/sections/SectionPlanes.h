@@ -10,6 +10,10 @@ namespace Velmo {
 
 struct Area;
 
+namespace Graphics {
+class Overlay;
+}
+
 /// `SectionPlanes::GetClippingPlanes` has a new answer.
 extern const Message<> kSectionPlanesChanged;
 
@@ -23,6 +27,9 @@ bool IsSectionPlane(const Gryph::ObjectHistoryID& instance);
 
 /// The planes that are not hidden, in the world. Their normals point to the side that is cut away.
 const std::vector<Gryph::Plane>& GetClippingPlanes();
+
+/// The frame of such a square, with arrows that show the way one looks at the cut.
+void Draw(Graphics::Overlay& overlay, const Gryph::Transf3d& placement, double width);
 
 Area GetArea();
 

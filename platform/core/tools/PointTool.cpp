@@ -1,6 +1,7 @@
 #include "core/tools/PointTool.h"
 
 #include "core/app/Settings.h"
+#include "core/cameras/Cameras.h"
 #include "core/graphics/Graphics.h"
 #include "core/tools/Picker.h"
 #include "core/tools/Preview.h"
@@ -15,6 +16,8 @@ namespace {
 
 /// How long the pointer stays on something before directions are inferred from it.
 constexpr float kRestSeconds = 0.3f;
+/// In a view more level than this, such as an elevation, the work plane cannot be drawn on.
+constexpr double kEdgeOnCosine = 0.05;
 
 Transf3d WorkingAxes() {
     return InferenceEngine::inst().GetLCS(true);
@@ -95,10 +98,12 @@ SnapRequest PointTool::GetSnapRequest() const {
 }
 
 bool PointTool::AddPoint() {
-    if (points.empty())
-        plane = GetPlaneAtCursor();
-    else if (points.back().isEqual(cursor.position))
+    if (points.empty()) {
+        firstPoint = cursor;
+        plane = GetPlaneAt(cursor);
+    } else if (points.back().isEqual(cursor.position)) {
         return false;
+    }
     points.push_back(cursor.position);
     heldGuide.reset();
     cursor.guides.clear();
@@ -120,11 +125,18 @@ ToolStep PointTool::ClickAtDistance(const Point3d& from, double distance) {
     return ClickAt(from + (towards.isNull() ? GetFrame(from, plane.normal).axis(0) : towards.normalized()) * distance);
 }
 
-Plane PointTool::GetPlaneAtCursor() const {
-    const bool isOnOutline = cursor.kind >= SnapKind::Edge && cursor.kind != SnapKind::Center && cursor.guides.empty();
-    if (!cursor.face.IsValid() || !isOnOutline)
-        return cursor.plane;
-    return Plane::through(cursor.position, WorkingAxes().axis(2));
+std::vector<Dimension> PointTool::GetLengthToCursor() const {
+    if (points.empty())
+        return {};
+    return {Dimension::Length(points.back(), cursor.position)};
+}
+
+Plane PointTool::GetPlaneAt(const InputPoint& point) {
+    const UnitVector3d up = WorkingAxes().axis(2);
+    const double lookingUp = up.dot(Cameras::GetCamera().Forward());
+    if (point.IsInsideFace() || std::abs(lookingUp) < kEdgeOnCosine)
+        return point.plane;
+    return Plane::through(point.position, up);
 }
 
 Transf3d PointTool::GetFrame(const Point3d& origin, const UnitVector3d& normal) {

@@ -39,23 +39,28 @@ protected:
     /// Clicks at this distance from `from`, towards the cursor or, if that is at `from`, along the working X axis.
     ToolStep ClickAtDistance(const Gryph::Point3d& from, double distance);
 
-    /// The plane to work in at the cursor: its face when it is inside one, or else the work plane through it.
-    Gryph::Plane GetPlaneAtCursor() const;
+    /// The one dimension of a tool whose next point is a distance from its last; none before the first point.
+    std::vector<Dimension> GetLengthToCursor() const;
+
+    /// The plane to work in at a point: its face when it is inside one, or else the work plane through it.
+    static Gryph::Plane GetPlaneAt(const Gryph::InputPoint& point);
     /// Upright axes on a plane: along the working axes on a floor, and level on a wall or a slope.
     static Gryph::Transf3d GetFrame(const Gryph::Point3d& origin, const Gryph::UnitVector3d& normal);
 
     /// The points chosen so far, in the world.
     std::vector<Gryph::Point3d> points;
-    /// The plane at the first of them.
+    /// The first of them as it was snapped, and the plane at it.
+    Gryph::InputPoint firstPoint;
     Gryph::Plane plane;
     Gryph::InputPoint cursor;
+    /// Nothing is drawn until the pointer has come into the view.
+    bool hasCursor = false;
 
 private:
     void Snap(const PointerEvent& event);
 
     std::optional<Gryph::Guide> heldGuide;
     float secondsAtRest = 0;
-    bool hasCursor = false;
     /// Whether the button is down and its release may count as a click.
     bool awaitsRelease = false;
 };

@@ -15,6 +15,7 @@ using Graphics::MarkerShape;
 using Graphics::Space;
 
 constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kInk{40, 44, 52, 255};
 constexpr Color kRelated{200, 50, 190, 255};
 constexpr double kSectorPixels = 60;
 
@@ -32,7 +33,7 @@ constexpr SnapLook kSnapLooks[] = {
     {TrNoop("On Face"), kAccent, MarkerShape::Diamond, 10},
     {"", kFaint, MarkerShape::Dot, 8},
     {TrNoop("On Edge"), {225, 70, 50, 255}, MarkerShape::Square, 9},
-    {TrNoop("Intersection"), {40, 44, 52, 255}, MarkerShape::Cross, 13},
+    {TrNoop("Intersection"), kInk, MarkerShape::Cross, 13},
     {TrNoop("Center"), {140, 70, 210, 255}, MarkerShape::Ring, 13},
     {TrNoop("Midpoint"), {0, 165, 190, 255}, MarkerShape::Triangle, 13},
     {TrNoop("Origin"), {230, 140, 0, 255}, MarkerShape::Ring, 13},
@@ -62,6 +63,10 @@ std::vector<Point3d> Triangulate(const Polygon& polygon) {
     return triangles;
 }
 
+std::array<Point3d, 6> SweepSegment(const Point3d& from, const Point3d& to, const Vector3d& offset) {
+    return {from, to, to + offset, from, to + offset, from + offset};
+}
+
 void DrawRegion(Graphics::Overlay& overlay, const Polygon& polygon) {
     overlay.AddTriangles(Triangulate(polygon), kFill);
     for (const Ring& ring : polygon)
@@ -80,6 +85,14 @@ void DrawShaded(Graphics::Overlay& overlay, const std::vector<Point3d>& triangle
     }
     if (!colors.empty())
         overlay.AddTriangles(triangles, colors, space);
+}
+
+void DrawRubberBand(Graphics::Overlay& overlay, const Point3d& from, const InputPoint& cursor) {
+    Graphics::LineStyle style{kInk, 2, false, Space::WorldOnTop};
+    for (const Guide& guide : cursor.guides)
+        if (guide.line.origin == from)
+            style.color = ColorOf(guide);
+    overlay.AddLine(from, cursor.position, style);
 }
 
 void DrawValue(Graphics::Overlay& overlay, const Point3d& position, const std::string& text) {
@@ -113,7 +126,7 @@ void DrawSnap(Graphics::Overlay& overlay, const InputPoint& point) {
 
     SnapLook look = kSnapLooks[static_cast<size_t>(point.kind)];
     for (const Guide& guide : point.guides)
-        overlay.AddLine(guide.line.origin, point.position, {ColorOf(guide), 2.5f, true, Space::WorldOnTop});
+        overlay.AddLine(guide.line.origin, point.position, {ColorOf(guide), 1.5f, true, Space::WorldOnTop});
     if (point.kind <= SnapKind::Guide && !point.guides.empty()) {
         look.tip = kGuideTips[static_cast<size_t>(point.guides.front().kind)];
         look.color = ColorOf(point.guides.front());

@@ -62,6 +62,13 @@ Tool& ToolManager::GetActiveTool() {
     return *active;
 }
 
+ToolOptions ToolManager::GetOptions() {
+    ToolOptions options = GetActiveTool().GetOptions();
+    for (auto& option : options)
+        option = {std::make_shared<std::pair<std::shared_ptr<Tool>, ToolOptions::value_type>>(active, option), option.get()};
+    return options;
+}
+
 void ToolManager::Stop() {
     const std::shared_ptr<Tool> tool = std::exchange(active, nullptr);
     if (!tool)

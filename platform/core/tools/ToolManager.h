@@ -19,6 +19,8 @@ public:
     /// Goes back to the selection tool.
     void Clear();
     Tool& GetActiveTool();
+    /// The active tool's options. Each keeps the tool, whose variables it edits, alive.
+    ToolOptions GetOptions();
 
     /// Gives the active tool an event, does what it answers, and shows its new state.
     void Dispatch(const std::function<ToolStep(Tool&)>& event);

@@ -56,6 +56,11 @@ struct InputPoint final : IInputPoint {
     Point3d GetPoint3d() const override { return position; }
     /// Whether the point was chosen by a snap that has one position only.
     bool IsExact() const { return kind >= SnapKind::Intersection; }
+    /// Whether it lies on one face only, rather than on an edge or a corner that several may share.
+    bool IsInsideFace() const {
+        return face.IsValid() && (kind < SnapKind::Edge || kind == SnapKind::Center ||
+                                  (kind == SnapKind::Intersection && guides.size() == 2));
+    }
 };
 
 } // namespace Gryph

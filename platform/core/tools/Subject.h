@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/graphics/Overlay.h"
+#include "core/tools/SelectionOperation.h"
+
+namespace Velmo {
+
+/// The objects that a transforming tool moves or copies. Transforms are of the world.
+class Subject {
+public:
+    /// With `array`, the objects stay and each transform is the step from one copy to the next.
+    explicit Subject(Gryph::ObjectIDs objects, std::optional<ArraySettings> array = {});
+
+    /// The step of a tool that takes objects of any kind.
+    static PickStep AskFor(const char* prompt) { return {prompt, {}}; }
+
+    const std::optional<ArraySettings>& GetArray() const { return array; }
+    /// Whether a face belongs to one of the objects.
+    bool Holds(const Gryph::GroupInstancePath& face) const;
+
+    void Draw(Graphics::Overlay& overlay, const Gryph::Transf3d& transform) const;
+    Gryph::Result Apply(const Gryph::Transf3d& transform) const;
+
+private:
+    Gryph::Result AddCopies(const Gryph::Transf3d& step) const;
+
+    EditContext context;
+    Gryph::ObjectIDs objects;
+    std::optional<ArraySettings> array;
+    /// Once, where the objects are.
+    GN::Overlay ghost;
+};
+
+/// A tool that is spent once it has changed the objects it was made for, or once something else has.
+template <class Base>
+class OneShot : public Base {
+public:
+    bool Advance() override { return false; }
+    bool OnModelChanged() override { return false; }
+};
+
+} // namespace Velmo

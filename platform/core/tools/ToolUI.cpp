@@ -1,0 +1,60 @@
+#include "core/tools/ToolUI.h"
+
+#include "core/notifications/UI.h"
+#include "core/tools/PlaceTool.h"
+#include "core/tools/ToolFactories.h"
+#include "core/tools/ToolManager.h"
+#include "gryph/Attributes.h"
+#include "gryph/Groups.h"
+#include "gryph/model/Model.h"
+#include "lingvel/I18N.h"
+
+using namespace Gryph;
+
+namespace Velmo::ToolUI {
+namespace {
+
+constexpr int kMostCopies = 10'000;
+
+void Start(ToolPtr tool) {
+    ToolManager::Instance().SetNewActiveTool(std::move(tool));
+}
+
+} // namespace
+
+void CopyArray(int copies, bool totalLength, bool groupEachSolid, bool radial) {
+    if (copies < 1 || copies > kMostCopies)
+        return UI::ShowError(Tr("An array has 1 to 10,000 copies."));
+    const ArraySettings settings{copies, totalLength, groupEachSolid};
+    Start(radial ? MakeRadialArrayTool(settings) : MakeLinearArrayTool(settings));
+}
+
+void BlendFacesOrEdges(double radius) {
+    Start(MakeFilletTool(radius));
+}
+
+void ShellBodyOrFaces(double distance) {
+    Start(MakeShellTool(distance));
+}
+
+void OffsetBody(double distance) {
+    Start(MakeOffsetSolidTool(distance));
+}
+
+void AddExistingAsset(uint64_t historyId, const std::string& name) {
+    const History* definition = CurrentModel().Find(historyId);
+    if (!definition || !definition->IsGroupDefinition())
+        return UI::ShowError(Tr("That group is no longer in the sketch."));
+
+    const auto insert = [=](HistoryID history, const Transf3d& placement, ObjectIDs& inserted) {
+        Require(APIAddInstance(history, historyId, placement, inserted.emplace_back()));
+        return name.empty() ? Result() : APISetObjectProperties(history, inserted.back(), name, false);
+    };
+    Ghost ghost(*definition);
+    // Content is held by its origin, unless it was drawn far away from that.
+    const Interval3d bounds = ghost.GetBounds();
+    const bool isNearOrigin = bounds.isNull() || bounds.inflated(bounds.size().length()).contains({});
+    Start(MakeInsertTool(ToolType::AddAsset, Tr("Place Group"), std::move(ghost), isNearOrigin ? Point3d{} : bounds.min, insert));
+}
+
+} // namespace Velmo::ToolUI
