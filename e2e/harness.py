@@ -212,6 +212,42 @@ class Velmo:
             self.move(*(a + (b - a) * step / steps for a, b in zip(start, end)))
         xdotool("mouseup", button)
 
+    # The 3D view
+
+    def _view_size(self):
+        return self.call("Velmo.Graphics.GetScreenWidth"), self.call("Velmo.Graphics.GetScreenHeight")
+
+    def _pointer_in_view(self):
+        return [round(f * size) for f, size in zip(self.call("Velmo.Events.GetPointerPosition"), self._view_size())]
+
+    def _find_view(self):
+        """The view's top left on the screen, found by moving the pointer in it until the program has seen that."""
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.main_window).split())
+        x, y = (int(geometry[start]) + int(geometry[size]) // 3 for start, size in [("X", "WIDTH"), ("Y", "HEIGHT")])
+        def seen():
+            self.move(x - 9, y)
+            first = self._pointer_in_view()
+            self.move(x, y)
+            second = self._pointer_in_view()
+            return second == [first[0] + 9, first[1]] and (x - second[0], y - second[1])
+        return self.wait_for(seen, "the pointer to reach the view")
+
+    def pixel_of(self, point):
+        """Where a point of the world is on the screen. The view must stay where it was at the first call."""
+        self.view_origin = getattr(self, "view_origin", None) or self._find_view()
+        fractions = self.call("Velmo.Cameras.WorldToScreen", point=point)
+        return [origin + round(f * size) for origin, f, size in zip(self.view_origin, fractions, self._view_size())]
+
+    def point_at(self, point):
+        """Moves the pointer over a point of the world, and waits until the program has seen it there."""
+        pixel = self.pixel_of(point)
+        self.move(*pixel)
+        self.wait_for(lambda: self._pointer_in_view() == [p - o for p, o in zip(pixel, self.view_origin)], "the pointer")
+        return pixel
+
+    def click_at(self, point, button=LEFT, times=1):
+        self.click(*self.point_at(point), button, times)
+
 
 class Service:
     """A loopback HTTP server that records each request and lets `answer(request)` give (status, body[, headers])."""

@@ -1,14 +1,17 @@
 #include "core/app/CoreAreas.h"
+#include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
 #include "core/graphics/Graphics.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
 #include "core/properties/ProjectProperties.h"
+#include "core/sections/SectionPlanes.h"
 #include "core/site/Site.h"
 #include "core/solar/SolarAnalysis.h"
 #include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
+#include "core/tools/Tools.h"
 
 namespace Velmo {
 
@@ -36,6 +39,9 @@ const std::vector<Area>& GetAreas() {
         VisualStyles::GetArea(),
 
         // Tools
+        Axes::GetArea(),
+        SectionPlanes::GetArea(),
+        Tools::GetArea(),
 
         // Site and sun
         SunAndLocation::GetArea(),

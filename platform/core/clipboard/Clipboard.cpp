@@ -39,7 +39,8 @@ bool Clipboard::GetJSONStringForClipboard(std::string& text) {
     if (!Selection::HasSelections())
         return false;
     std::unique_ptr<Gryph::Model> copied;
-    if (const Result result = Gryph::ExtractObjects(Gryph::CurrentModel(), Selection::GetSelections(), copied); !result) {
+    if (const Result result = Gryph::ExtractObjects(Gryph::CurrentModel(), Selection::GetSelections(), copied);
+        !result) {
         UI::ShowError(Tr(result.GetErrorString()));
         return false;
     }
@@ -50,7 +51,8 @@ bool Clipboard::GetJSONStringForClipboard(std::string& text) {
 
 bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
     json parsed = json::parse(text, nullptr, false);
-    if (!parsed.is_object() || parsed["format"] != kFormat || parsed["version"] != kVersion || !parsed["model"].is_string())
+    if (!parsed.is_object() || parsed["format"] != kFormat || parsed["version"] != kVersion ||
+        !parsed["model"].is_string())
         return false;
     const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(parsed["model"]));
     std::unique_ptr<Gryph::Model> model;
@@ -65,13 +67,15 @@ void Edit::Paste() {
         return;
     Ghost ghost(content->Root());
     const Gryph::Point3d grip = ghost.GetBounds().isNull() ? Gryph::Point3d{} : ghost.GetBounds().min;
-    ToolManager::Instance().SetNewActiveTool(MakeInsertTool(ToolType::Paste, Tr("Paste"), std::move(ghost), grip, InsertContent()));
+    ToolManager::Instance().SetNewActiveTool(
+        MakeInsertTool(ToolType::Paste, Tr("Paste"), std::move(ghost), grip, InsertContent()));
 }
 
 void Edit::PasteInPlace() {
     const EditContext context = EditContext::Current();
     ObjectIDs pasted;
-    if (content && RunOperation(Tr("Paste In Place"), [&] { return InsertContent()(context.history, context.toLocal, pasted); }))
+    if (content &&
+        RunOperation(Tr("Paste In Place"), [&] { return InsertContent()(context.history, context.toLocal, pasted); }))
         context.Select(pasted);
 }
 

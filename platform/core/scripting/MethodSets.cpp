@@ -1,6 +1,7 @@
 #include "core/scripting/MethodSets.h"
 
 #include "core/system/FileSystemMethods.h"
+#include "gryph/inference/InferenceMethods.h"
 #include "gryph/scripting/KernelMethods.h"
 
 namespace Velmo::Scripting {
@@ -23,6 +24,10 @@ MethodSet RegisterVelmoCoreMessagingMethods;
 MethodSet RegisterVelmoCoreStatisticsMethods;
 MethodSet RegisterVelmoCoreFilesMethods;
 MethodSet RegisterVelmoTestingMethods;
+MethodSet RegisterVelmoCoreToolsMethods;
+MethodSet RegisterVelmoCoreHUDManagerMethods;
+MethodSet RegisterVelmoCoreClipboardMethods;
+MethodSet RegisterVelmoCoreSectionPlanesMethods;
 MethodSet RegisterVelmoCoreLayersMethods;
 MethodSet RegisterVelmoCoreLevelsMethods;
 MethodSet RegisterVelmoCoreImageManagerMethods;
@@ -65,6 +70,11 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         RegisterVelmoCoreVisualStylesMethods,
 
         // Tools
+        RegisterVelmoCoreToolsMethods,
+        RegisterVelmoCoreHUDManagerMethods,
+        RegisterVelmoCoreClipboardMethods,
+        RegisterVelmoCoreSectionPlanesMethods,
+        Gryph::Scripting::RegisterGryphInferenceEngineMethods,
 
         // Site and sun
         RegisterVelmoCoreSunAndLocationMethods,

@@ -20,7 +20,9 @@ struct Arc {
     Point3d start;
     double angle = 0;
 
-    std::vector<Point3d> GetPoints() const { return ArcPoints(center, normal, start, angle, Model::GetCircleSideCount()); }
+    std::vector<Point3d> GetPoints() const {
+        return ArcPoints(center, normal, start, angle, Model::GetCircleSideCount());
+    }
 
     Result Add() const {
         const EditContext context = EditContext::Current();
@@ -41,7 +43,8 @@ std::optional<Arc> ArcThrough(const Point3d& start, const Point3d& via, const Po
     const Vector3d a = via - start;
     const Vector3d b = end - start;
     const Vector3d normal = a.cross(b);
-    const Point3d center = start + (b * a.lengthSquared() - a * b.lengthSquared()).cross(normal) / (2 * normal.lengthSquared());
+    const Point3d center =
+        start + (b * a.lengthSquared() - a * b.lengthSquared()).cross(normal) / (2 * normal.lengthSquared());
     const double angle = 2 * (std::numbers::pi - (start - via).angleTo(end - via));
     return Arc{center, normal, start, angle};
 }
@@ -62,14 +65,16 @@ public:
         if (!HasChord())
             return GetLengthToCursor();
         const std::optional<Arc> arc = GetArc();
-        const Point3d top = arc ? Transf3d::rotation({arc->center, arc->normal}, arc->angle / 2) * arc->start : GetMiddle();
+        const Point3d top =
+            arc ? Transf3d::rotation({arc->center, arc->normal}, arc->angle / 2) * arc->start : GetMiddle();
         return {Dimension::Length(GetMiddle(), top)};
     }
     ToolStep OnDimension(size_t, double length) override {
         if (!HasChord())
             return ClickAtDistance(points.front(), length);
         const UnitVector3d across = plane.normal.cross(points[1] - points[0]);
-        return ClickAt(GetMiddle() + across * (across.dot(cursor.position - GetMiddle()) < -kTolerance ? -length : length));
+        return ClickAt(GetMiddle() +
+                       across * (across.dot(cursor.position - GetMiddle()) < -kTolerance ? -length : length));
     }
 
     Result Apply() override {

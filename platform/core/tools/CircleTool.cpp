@@ -103,7 +103,8 @@ private:
     Ring GetCorners() const override {
         const double halfSide = reach == ToSides ? std::numbers::pi / sides : 0;
         const Vector3d toCorner = Transf3d::rotation({{}, plane.normal}, halfSide) * (cursor.position - points.front());
-        return CirclePoints(points.front(), plane.normal, toCorner.normalized(), GetRadius() / std::cos(halfSide), sides);
+        return CirclePoints(points.front(), plane.normal, toCorner.normalized(), GetRadius() / std::cos(halfSide),
+                            sides);
     }
 
     // The options last for the run.

@@ -29,8 +29,9 @@ public:
     ToolType GetType() const override { return ToolType::DragFace; }
     std::string GetUndoName() const override { return Tr("Drag Face"); }
     std::string GetPrompt() const override {
-        return IsUnderWay() ? Tr("Push or pull the face, or type a distance. Point at a corner or an edge to come level with it.")
-                            : Tr("Click the face to push or pull.");
+        return IsUnderWay()
+                   ? Tr("Push or pull the face, or type a distance. Point at a corner or an edge to come level with it.")
+                   : Tr("Click the face to push or pull.");
     }
 
     ToolStep OnMove(const PointerEvent& event) override {
@@ -80,7 +81,8 @@ public:
             for (const Face& face : faces) {
                 // Pulling one face may have swallowed another.
                 if (const auto* data = history.FindData<FaceData>(face.id))
-                    Require(APIPullFace(context.history, face.id, data->plane.normal.dot(context.toLocal * GetOffset(face))));
+                    Require(APIPullFace(context.history, face.id,
+                                        data->plane.normal.dot(context.toLocal * GetOffset(face))));
             }
         });
     }

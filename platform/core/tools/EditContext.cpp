@@ -9,6 +9,8 @@
 #include "gryph/topology/Topology.h"
 #include "lingvel/I18N.h"
 
+#include <QScopedValueRollback>
+
 #include <unordered_set>
 
 using namespace Gryph;
@@ -17,6 +19,9 @@ namespace Velmo {
 namespace {
 
 using Filter = Utils::ObjectTypeFilter;
+
+/// What the running operation wants selected once its edit has been announced; null outside an operation.
+std::optional<GroupInstancePaths>* selectionAfterOperation = nullptr;
 
 bool Filter::*FlagOf(nObjectType type) {
     switch (type) {
@@ -111,7 +116,10 @@ bool EditContext::IsSelected(ObjectID object) const {
 }
 
 void EditContext::Select(const ObjectIDs& objects) const {
-    Selection::SetSelections(PathsOf(objects));
+    if (selectionAfterOperation)
+        *selectionAfterOperation = PathsOf(objects);
+    else
+        Selection::SetSelections(PathsOf(objects));
 }
 
 ObjectIDs EditContext::Fit(const ObjectIDs& objects, const Filter& filter) const {
@@ -137,13 +145,19 @@ bool Takes(const Filter& filter, nObjectType type) {
 }
 
 bool RunOperation(const std::string& name, const std::function<Result()>& edit) {
+    std::optional<GroupInstancePaths> selection;
     const Result result = Attempt([&] {
         UndoManagement::StateManager state;
-        Require(edit());
+        {
+            const QScopedValueRollback deferral(selectionAfterOperation, &selection);
+            Require(edit());
+        }
         state.Apply(name);
     });
     if (!result)
         UI::ShowError(Tr(result.GetErrorString()));
+    else if (selection)
+        Selection::SetSelections(*selection);
     return result.IsGood();
 }
 

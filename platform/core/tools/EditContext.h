@@ -38,6 +38,7 @@ struct EditContext {
     Gryph::ObjectIDs GetSelected() const;
     /// Whether the object is selected, by itself or with its body.
     bool IsSelected(Gryph::ObjectID object) const;
+    /// Inside `RunOperation`, it takes effect when the operation has succeeded.
     void Select(const Gryph::ObjectIDs& objects) const;
 
     /// The objects as a filter takes them, each once: a part of a body stands for the body where only bodies are

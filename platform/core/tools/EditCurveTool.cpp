@@ -46,7 +46,8 @@ private:
 
     void Draw(Graphics::Overlay& overlay) const override {
         const Transf3d toWorld = EditContext::Current().toWorld;
-        Ring ring = CirclePoints(circle.center, GetNormal(), circle.xAxis, GetLocalRadius(), Velmo::Model::GetCircleSideCount());
+        Ring ring = CirclePoints(circle.center, GetNormal(), circle.xAxis, GetLocalRadius(),
+                                 Velmo::Model::GetCircleSideCount());
         for (Point3d& point : ring)
             point = toWorld * point;
         overlay.AddPolyline(ring, Preview::kOutline, true);

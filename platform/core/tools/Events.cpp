@@ -213,6 +213,10 @@ void Tick(float seconds) {
     ToolManager::Instance().GetActiveTool().OnTick(seconds);
 }
 
+Point2d GetPointerPosition() {
+    return input.pointer.position;
+}
+
 void Reset() {
     input = {};
 }

@@ -33,6 +33,8 @@ void DoubleTapTwoTouches(const Gryph::Point2d& position, KeyboardModifier modifi
 
 /// Lets time pass for double clicks and for the active tool. Input has no clock of its own, so a journal replays alike.
 void Tick(float seconds);
+/// Where the pointer was last seen.
+Gryph::Point2d GetPointerPosition();
 /// Forgets held buttons and drags.
 void Reset();
 /// Whether a `DragHandle` is being dragged.

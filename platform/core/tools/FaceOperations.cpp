@@ -11,8 +11,9 @@ using enum nObjectType;
 
 /// A tool that hands one round of picks to a kernel operation.
 ToolPtr MakeEditTool(ToolType type, const char* undoName, PickStep step, Result (*edit)(HistoryID, const ObjectIDs&)) {
-    return MakeOperationTool(type, undoName, {step},
-                             [edit](const EditContext& context, const Picks& picks) { return edit(context.history, picks[0]); });
+    return MakeOperationTool(type, undoName, {step}, [edit](const EditContext& context, const Picks& picks) {
+        return edit(context.history, picks[0]);
+    });
 }
 
 template <bool kSmooth>
@@ -24,10 +25,9 @@ Result MarkSmooth(HistoryID history, const ObjectIDs& objects) {
 template <auto Replace>
 Result Convert(HistoryID history, const ObjectIDs& objects) {
     ObjectIDs replacements;
-    const Result result = Replace(history, objects, replacements);
-    if (result)
-        EditContext::Current().Select(replacements);
-    return result;
+    Require(Replace(history, objects, replacements));
+    EditContext::Current().Select(replacements);
+    return {};
 }
 
 } // namespace
@@ -40,7 +40,8 @@ ToolPtr MakeMergeTool() {
 
 ToolPtr MakeFlattenFacesTool() {
     return MakeEditTool(ToolType::FlattenFaces, TrNoop("Flatten Faces"),
-                        {TrNoop("Select two or more faces to bring into one plane."), Only({Face}), 2}, APIFlattenFaces);
+                        {TrNoop("Select two or more faces to bring into one plane."), Only({Face}), 2},
+                        APIFlattenFaces);
 }
 
 ToolPtr MakeReverseFacesTool() {

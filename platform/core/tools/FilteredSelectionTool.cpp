@@ -13,7 +13,8 @@ constexpr int kNextKey = 'N';
 
 } // namespace
 
-FilteredSelectionTool::FilteredSelectionTool(std::unique_ptr<MultiSelectAction> action, ToolType type, bool useSelection)
+FilteredSelectionTool::FilteredSelectionTool(std::unique_ptr<MultiSelectAction> action, ToolType type,
+                                             bool useSelection)
     : action(std::move(action)), type(type), useSelection(useSelection) {}
 
 GroupInstancePaths FilteredSelectionTool::GetPicked() const {

@@ -14,7 +14,9 @@ using enum nObjectType;
 
 /// Section planes are instances too, but to the user they are not groups. Throws when no group is left.
 ObjectIDs GroupsAmong(const EditContext& context, ObjectIDs instances) {
-    std::erase_if(instances, [&](ObjectID instance) { return SectionPlanes::IsSectionPlane({context.history, instance}); });
+    std::erase_if(instances, [&](ObjectID instance) {
+        return SectionPlanes::IsSectionPlane({context.history, instance});
+    });
     Require(!instances.empty(), TrNoop("There is no group to work on."));
     return instances;
 }
@@ -67,9 +69,9 @@ ToolPtr MakeUngroupTool() {
 }
 
 ToolPtr MakeUngroupAllTool() {
-    return MakeOperationTool(ToolType::UngroupAll, TrNoop("Ungroup All"),
-                             {{TrNoop("Select the groups to break up, with all groups inside them."), Only({Instance})}},
-                             Ungroup<true>);
+    return MakeOperationTool(
+        ToolType::UngroupAll, TrNoop("Ungroup All"),
+        {{TrNoop("Select the groups to break up, with all groups inside them."), Only({Instance})}}, Ungroup<true>);
 }
 
 void UngroupModel() {

@@ -45,7 +45,9 @@ public:
     ToolType GetType() const override { return ToolType::Measure; }
     std::string GetPrompt() const override {
         if (IsComplete())
-            return QTr("Distance: %1").arg(Dimension::Length(points[0], points[1]).GetText(false).c_str()).toStdString();
+            return QTr("Distance: %1")
+                .arg(Dimension::Length(points[0], points[1]).GetText(false).c_str())
+                .toStdString();
         return points.empty() ? Tr("Click the point to measure from.") : Tr("Click the point to measure to.");
     }
 
@@ -89,7 +91,8 @@ private:
         const Vector3d start = all[1] - all[0];
         const Vector3d normal = start.cross(all[2] - all[0]);
         const Dimension angle = GetAngle(all);
-        const Point3d label = Preview::DrawAngle(overlay, all[0], normal.isNull() ? plane.normal : normal, start, angle.value);
+        const Point3d label =
+            Preview::DrawAngle(overlay, all[0], normal.isNull() ? plane.normal : normal, start, angle.value);
         Preview::DrawValue(overlay, label, angle.GetText(true));
     }
 };

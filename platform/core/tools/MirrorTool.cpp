@@ -16,7 +16,8 @@ public:
     ToolType GetType() const override { return ToolType::Mirror; }
     std::string GetUndoName() const override { return Tr("Mirror"); }
     std::string GetPrompt() const override {
-        return points.empty() ? Tr("Click a point on the line to mirror about.") : Tr("Click a second point on that line.");
+        return points.empty() ? Tr("Click a point on the line to mirror about.")
+                              : Tr("Click a second point on that line.");
     }
     Result Apply() override { return subject.Apply(GetTransform()); }
 
@@ -26,7 +27,8 @@ private:
 
     bool HasLine() const { return !points.empty() && !cursor.position.isEqual(points.front()); }
     Transf3d GetTransform() const {
-        return Transf3d::mirroring(Plane::through(points.front(), plane.normal.cross(cursor.position - points.front())));
+        return Transf3d::mirroring(
+            Plane::through(points.front(), plane.normal.cross(cursor.position - points.front())));
     }
 
     ToolStep OnClick() override {

@@ -50,7 +50,8 @@ public:
 private:
     /// What is held by the middle of a face slides level; what is held by a corner can be put on other faces.
     void Survey(Surroundings& surroundings) override {
-        if (IsUnderWay() && surroundings.face && (firstPoint.kind == SnapKind::Face || subject.Holds(surroundings.face->path)))
+        if (IsUnderWay() && surroundings.face &&
+            (firstPoint.kind == SnapKind::Face || subject.Holds(surroundings.face->path)))
             surroundings.face.reset();
     }
 
@@ -101,8 +102,9 @@ ToolPtr MakeMoveTool() {
 }
 
 ToolPtr MakeLinearArrayTool(const ArraySettings& settings) {
-    return WithSelection(ToolType::LinearArray, Subject::AskFor(TrNoop("Select the objects to copy.")),
-                         [=](const ObjectIDs& objects) { return std::make_shared<MoveTool>(Subject(objects, settings)); });
+    return WithSelection(
+        ToolType::LinearArray, Subject::AskFor(TrNoop("Select the objects to copy.")),
+        [=](const ObjectIDs& objects) { return std::make_shared<MoveTool>(Subject(objects, settings)); });
 }
 
 ToolPtr MakeExtrudeEdgesTool() {

@@ -17,7 +17,9 @@ namespace {
 /// Draws a parallel of an outline through the pointer.
 class OffsetTool : public OneShot<PointTool> {
 public:
-    std::string GetPrompt() const override { return Tr("Click where the new outline should pass, or type a distance."); }
+    std::string GetPrompt() const override {
+        return Tr("Click where the new outline should pass, or type a distance.");
+    }
 
     std::vector<Dimension> GetDimensions() const override {
         return {{DimensionType::Length, std::abs(distance), foot, foot + right * distance}};
@@ -82,10 +84,8 @@ public:
 private:
     Result AddOffset(const EditContext& context) const override {
         ObjectIDs edges;
-        const Result result = APIOffsetFace(context.history, face, context.ToLocal(distance), edges);
-        if (result)
-            context.Select({});
-        return result;
+        context.Select({});
+        return APIOffsetFace(context.history, face, context.ToLocal(distance), edges);
     }
 
     ObjectID face;
@@ -112,13 +112,15 @@ private:
         if (!faces.empty())
             return context.FacePlane(std::ranges::max(faces, {}, levelness));
         const UnitVector3d along = outline.points[1] - outline.points[0];
-        return Plane::through(outline.points[0], along.isParallelTo(up) ? along.perpendicular() : along.cross(up).cross(along));
+        return Plane::through(outline.points[0],
+                              along.isParallelTo(up) ? along.perpendicular() : along.cross(up).cross(along));
     }
 
     Result AddOffset(const EditContext& context) const override {
         ObjectIDs edges;
         const Point3d side = foot + right * std::copysign(std::min(std::abs(distance), kSideStep), distance);
-        return APIOffsetEdges(context.history, chain, context.toLocal * side, context.ToLocal(std::abs(distance)), edges);
+        return APIOffsetEdges(context.history, chain, context.toLocal * side, context.ToLocal(std::abs(distance)),
+                              edges);
     }
 
     /// Near enough to the chain to be on the same side of all of it.

@@ -67,7 +67,9 @@ private:
     /// Of hits that lie behind one another, as in an elevation, the front one comes first.
     std::vector<PickHit> Visible(std::vector<PickHit> hits) const {
         constexpr double kStepsPerReach = 50;
-        const auto order = [](const PickHit& hit) { return std::pair(std::round(hit.offset * kStepsPerReach), hit.distance); };
+        const auto order = [](const PickHit& hit) {
+            return std::pair(std::round(hit.offset * kStepsPerReach), hit.distance);
+        };
         const auto last = hits.begin() + static_cast<ptrdiff_t>(std::min(hits.size(), kMostHits));
         std::ranges::partial_sort(hits, last, {}, order);
         hits.erase(last, hits.end());
@@ -168,7 +170,8 @@ bool IsWhollyInside(const EditContext& context, ObjectID element, const Fence& f
         const auto contains = [&](const Point3d& point) { return fence.Contains(placement.transform * point); };
         inside = std::ranges::all_of(shape.points, contains) &&
                  std::ranges::all_of(shape.vertices, contains, &Tessellation::Vertex::point) &&
-                 std::ranges::all_of(shape.edges, [&](const auto& edge) { return contains(edge.from) && contains(edge.to); });
+                 std::ranges::all_of(shape.edges,
+                                     [&](const auto& edge) { return contains(edge.from) && contains(edge.to); });
         return inside;
     };
     VisitPlacements(context.Records(), element, visit, context.toWorld);

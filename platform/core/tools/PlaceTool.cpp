@@ -19,10 +19,9 @@ public:
     Result Apply() override {
         const EditContext context = EditContext::Current();
         ObjectIDs inserted;
-        const Result result = insert(context.history, context.toLocal * GetPlacement(), inserted);
-        if (result)
-            context.Select(inserted);
-        return result;
+        Require(insert(context.history, context.toLocal * GetPlacement(), inserted));
+        context.Select(inserted);
+        return {};
     }
 
 private:

@@ -23,7 +23,8 @@ public:
                            : Tr("Click a reference point, or type an angle.");
     }
     Result Apply() override {
-        return std::abs(angle) > kTolerance ? subject.Apply(GetStep()) : Result::Bad(TrNoop("The angle must not be zero."));
+        return std::abs(angle) > kTolerance ? subject.Apply(GetStep())
+                                            : Result::Bad(TrNoop("The angle must not be zero."));
     }
 
 private:
@@ -56,8 +57,9 @@ ToolPtr MakeRotateTool() {
 }
 
 ToolPtr MakeRadialArrayTool(const ArraySettings& settings) {
-    return WithSelection(ToolType::RadialArray, Subject::AskFor(TrNoop("Select the objects to copy.")),
-                         [=](const ObjectIDs& objects) { return std::make_shared<RotateTool>(Subject(objects, settings)); });
+    return WithSelection(
+        ToolType::RadialArray, Subject::AskFor(TrNoop("Select the objects to copy.")),
+        [=](const ObjectIDs& objects) { return std::make_shared<RotateTool>(Subject(objects, settings)); });
 }
 
 } // namespace Velmo

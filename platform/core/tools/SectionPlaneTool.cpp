@@ -43,7 +43,8 @@ private:
                 APIGetBoxReadOnly(history, ElementOf(CurrentModel().Get(history), object), bounds);
             }
         }
-        placement = GetFrame(bounds.isNull() ? cursor.position : cursor.plane.project(bounds.mid()), cursor.plane.normal);
+        placement =
+            GetFrame(bounds.isNull() ? cursor.position : cursor.plane.project(bounds.mid()), cursor.plane.normal);
         const Vector3d extent = (placement.invert() * bounds).size();
         width = bounds.isNull() ? kWidthOverNothing : kMargin * std::max(extent.x, extent.y);
     }

@@ -24,7 +24,8 @@ bool Toggles(const PointerEvent& event) {
 /// A drag on a flat face of a selection of faces pulls them; any other drag moves the selection.
 bool PullsFaces(const EditContext& context, const Picker::Pick& pick) {
     const auto isFace = [&](ObjectID object) { return context.TypeOf(object) == nObjectType::Face; };
-    return pick.objects.size() == 1 && isFace(pick.objects.front()) && std::ranges::all_of(context.GetSelected(), isFace);
+    return pick.objects.size() == 1 && isFace(pick.objects.front()) &&
+           std::ranges::all_of(context.GetSelected(), isFace);
 }
 
 /// Starts the tool as if it had seen the press, and brings it up to the pointer.

@@ -20,7 +20,8 @@ public:
     std::string GetPrompt() const override {
         if (points.empty())
             return Tr("Click the origin of the axes.");
-        return points.size() == 1 ? Tr("Click a point on the X axis.") : Tr("Click a point in the plane of the X and Y axes.");
+        return points.size() == 1 ? Tr("Click a point on the X axis.")
+                                  : Tr("Click a point in the plane of the X and Y axes.");
     }
 
     Result Apply() override { return Axes::SetWorkingAxes(GetAxes()); }

@@ -16,8 +16,7 @@ using enum nObjectType;
 
 /// Leaves an operation's outcome selected.
 Result Selecting(const EditContext& context, const ObjectIDs& outcome, const Result& result) {
-    if (result)
-        context.Select(outcome);
+    context.Select(outcome);
     return result;
 }
 
@@ -42,7 +41,8 @@ Result Cut(const EditContext& context, const Picks& picks) {
         Require(!bodies.empty(), TrNoop("A solid cannot be cut from itself."));
         std::erase_if(bodies, [&](ObjectID body) {
             const Interval3d box = BoundsOf(context, body);
-            return std::ranges::none_of(cutters, [&](ObjectID cutter) { return box.intersects(BoundsOf(context, cutter), -kTolerance); });
+            return std::ranges::none_of(
+                cutters, [&](ObjectID cutter) { return box.intersects(BoundsOf(context, cutter), -kTolerance); });
         });
         Require(!bodies.empty(), TrNoop("The solids do not overlap."));
         for (const ObjectID body : bodies) {
@@ -128,7 +128,8 @@ ToolPtr MakeShellTool(double distance) {
     return MakeOperationTool(ToolType::Shell, TrNoop("Shell Solid"),
                              {{TrNoop("Select the faces to leave open, or whole solids."), Only({Face, Body})}},
                              [distance](const EditContext& context, const Picks& picks) {
-                                 return Selecting(context, {}, APIShell(context.history, picks[0], context.ToLocal(distance)));
+                                 return Selecting(context, {},
+                                                  APIShell(context.history, picks[0], context.ToLocal(distance)));
                              });
 }
 
@@ -136,8 +137,9 @@ ToolPtr MakeFilletTool(double radius) {
     return MakeOperationTool(ToolType::Fillet, TrNoop("Fillet"),
                              {{TrNoop("Select the edges or faces to round."), Only({Edge, Face, Body})}},
                              [radius](const EditContext& context, const Picks& picks) {
-                                 return Selecting(context, {}, APIFillet(context.history, picks[0], context.ToLocal(radius),
-                                                  Velmo::Model::GetCircleSideCount()));
+                                 return Selecting(context, {},
+                                                  APIFillet(context.history, picks[0], context.ToLocal(radius),
+                                                            Velmo::Model::GetCircleSideCount()));
                              });
 }
 

@@ -37,7 +37,8 @@ Result AddDome(HistoryID history, const Point3d& size, ObjectID& body, const Tra
 }
 
 constexpr SolidKind kCube{ToolType::Cube, TrNoop("Create Cube"), false, true, {10, 10, 10}, AddBoxed<APIAddBox>};
-constexpr SolidKind kPyramid{ToolType::Pyramid, TrNoop("Create Pyramid"), false, true, {10, 10, 10}, AddBoxed<APIAddPyramid>};
+constexpr SolidKind kPyramid{ToolType::Pyramid, TrNoop("Create Pyramid"), false, true,
+                             {10, 10, 10},      AddBoxed<APIAddPyramid>};
 constexpr SolidKind kRoof{ToolType::Roof, TrNoop("Create Roof"), false, true, {10, 10, 5}, AddBoxed<APIAddRoof>};
 constexpr SolidKind kCylinder{ToolType::Cylinder, TrNoop("Create Cylinder"), true, true, {5, 5, 10}, AddCylinder};
 constexpr SolidKind kDome{ToolType::Dome, TrNoop("Create Dome"), true, false, {5, 5, 5}, AddDome};
@@ -47,7 +48,8 @@ constexpr SolidKind kDome{ToolType::Dome, TrNoop("Create Dome"), true, false, {5
 class SolidTool final : public PlaceTool {
 public:
     explicit SolidTool(const SolidKind& kind) : kind(kind) {
-        const double tenth = Velmo::Model::IsImperialUnitType(Velmo::Model::GetUnitTypeCurrent()) ? 1 : 0.3 / kMetersPerFoot;
+        const double tenth =
+            Velmo::Model::IsImperialUnitType(Velmo::Model::GetUnitTypeCurrent()) ? 1 : 0.3 / kMetersPerFoot;
         size = Point3d{} + kind.proportions.asVector() * tenth;
     }
 

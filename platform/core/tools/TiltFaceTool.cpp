@@ -20,7 +20,8 @@ public:
     ToolType GetType() const override { return ToolType::TiltFace; }
     std::string GetUndoName() const override { return Tr("Tilt Face"); }
     std::string GetPrompt() const override {
-        return IsTurning() ? Tr("Click to set the tilt, or type an angle.") : Tr("Click the edge that the face turns about.");
+        return IsTurning() ? Tr("Click to set the tilt, or type an angle.")
+                           : Tr("Click the edge that the face turns about.");
     }
 
     Result Apply() override {

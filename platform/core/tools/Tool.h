@@ -63,7 +63,8 @@ public:
     virtual bool IsUnderWay() const { return false; }
     /// Drops the operation under way.
     virtual void Reset() {}
-    /// Makes the edit. After a bad result the user is told why, the model is as it was, and the tool goes on.
+    /// Makes the edit. After a bad result or a `Gryph::Error` the user is told why, the model is as it was, and the
+    /// tool goes on.
     virtual Gryph::Result Apply() { return {}; }
     /// The name of the undo step that `Apply` makes.
     virtual std::string GetUndoName() const { return {}; }

@@ -65,7 +65,8 @@ Tool& ToolManager::GetActiveTool() {
 ToolOptions ToolManager::GetOptions() {
     ToolOptions options = GetActiveTool().GetOptions();
     for (auto& option : options)
-        option = {std::make_shared<std::pair<std::shared_ptr<Tool>, ToolOptions::value_type>>(active, option), option.get()};
+        option = {std::make_shared<std::pair<std::shared_ptr<Tool>, ToolOptions::value_type>>(active, option),
+                  option.get()};
     return options;
 }
 

@@ -54,7 +54,8 @@ void AddExistingAsset(uint64_t historyId, const std::string& name) {
     // Content is held by its origin, unless it was drawn far away from that.
     const Interval3d bounds = ghost.GetBounds();
     const bool isNearOrigin = bounds.isNull() || bounds.inflated(bounds.size().length()).contains({});
-    Start(MakeInsertTool(ToolType::AddAsset, Tr("Place Group"), std::move(ghost), isNearOrigin ? Point3d{} : bounds.min, insert));
+    Start(MakeInsertTool(ToolType::AddAsset, Tr("Place Group"), std::move(ghost), isNearOrigin ? Point3d{} : bounds.min,
+                         insert));
 }
 
 } // namespace Velmo::ToolUI

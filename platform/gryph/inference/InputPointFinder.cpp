@@ -310,7 +310,8 @@ InputPoint InputPointFinder::Find(const Surroundings& surroundings, const SnapRe
     const bool isOnModel = point.IsExact() && point.guides.empty();
     hoveredPoint = isOnModel ? std::optional(point.source) : std::nullopt;
     const Surroundings::Edge* nearest = search.NearestEdge();
-    const bool isOnEdge = nearest && (point.kind == SnapKind::Edge || point.kind == SnapKind::Midpoint || nearest->center);
+    const bool isOnEdge =
+        nearest && (point.kind == SnapKind::Edge || point.kind == SnapKind::Midpoint || nearest->center);
     hoveredEdge = isOnEdge ? std::optional(*nearest) : std::nullopt;
     return point;
 }

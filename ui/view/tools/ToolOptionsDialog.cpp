@@ -79,7 +79,7 @@ QString DimensionLabel(DimensionType type) {
 
 ToolOptionsDialog::ToolOptionsDialog(QWidget* parent, uint64_t dimensionId, const std::string& text,
                                      uint64_t dimensionType, bool openedByTabKey)
-    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint), dimensionId(dimensionId),
+    : TypeAheadDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint), dimensionId(dimensionId),
       dimensionType(dimensionType), initialText(text), currentText(text), form(new QFormLayout(this)) {
     setWindowTitle(Tr("Tool Options"));
     setMinimumWidth(kMinimumWidth);
@@ -98,6 +98,8 @@ QtLineEdit* ToolOptionsDialog::AddField(const QString& label, const std::string&
         if (hasFocus)
             focusedField = field;
     });
+    // Keys typed ahead reach the field before the focus does.
+    connect(field, &QLineEdit::textEdited, this, [this, field] { focusedField = field; });
     form->addRow(label, field);
     return field;
 }
@@ -114,6 +116,8 @@ void ToolOptionsDialog::AddDimensionRow(bool selectText) {
     dimensionField->setFocus(Qt::OtherFocusReason);
     if (selectText)
         dimensionField->selectAll();
+    else
+        focusedField = dimensionField;
 }
 
 void ToolOptionsDialog::AddOptionRows() {
@@ -135,8 +139,10 @@ void ToolOptionsDialog::AddOptionRows() {
                    dynamic_cast<ToolOptionLinearDimensionText*>(option.get())) {
             QtLineEdit* field = AddField(title, OptionText(*option));
             connect(field, &QLineEdit::editingFinished, this, [option, field] { OnOptionEdited(*option, *field); });
-            if (std::exchange(selectNextField, false))
+            if (std::exchange(selectNextField, false)) {
+                field->setFocus(Qt::OtherFocusReason);
                 field->selectAll();
+            }
         }
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/messages/MessageListener.h"
-
-#include <QDialog>
+#include "ui/view/tools/TypeAheadDialog.h"
 
 #include <any>
 #include <cstdint>
@@ -19,7 +18,7 @@ class ToolOption;
 
 /// Edits one dimension of the active tool, and the tool's options. Options change at once and only Cancel puts them
 /// back; the dimension goes to the tool on OK.
-class ToolOptionsDialog : public QDialog, public Velmo::MessageListener {
+class ToolOptionsDialog : public TypeAheadDialog, public Velmo::MessageListener {
     Q_OBJECT
 
 public:

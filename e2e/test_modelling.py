@@ -1,0 +1,116 @@
+"""Modelling with the real mouse and keyboard."""
+import math
+
+import harness
+
+BODY, FACE = 1, 4
+SELECTION = 4
+
+
+class Modelling(harness.TestCase):
+    def open(self, **options):
+        velmo = self.start(**options)
+        velmo.call("Velmo.Cameras.SetCamera", camera={**velmo.call("Velmo.Cameras.GetCamera"),
+                                                      "position": [70, -80, 70], "target": [10, 12, 12]})
+        return velmo
+
+    def answer_editor(self, velmo, text):
+        """Types a dimension as a user does: the first digit opens the editor, and the rest follows without a pause."""
+        before = velmo.call("Velmo.HUDManager.GetDimensions")
+        velmo.type(text + "\n")
+        velmo.wait_for(lambda: velmo.call("Velmo.HUDManager.GetDimensions") != before, "the dimension")
+        velmo.wait_until_closed("Tool Options")
+        velmo.window("Velmo")
+
+    def test_a_tower_with_a_hole_is_drawn_and_undone(self):
+        velmo = self.open()
+        velmo.point_at([5, 5, 0])
+        velmo.key("r")
+        velmo.click_at([5, 5, 0])
+        velmo.point_at([12, 15, 0])
+        self.answer_editor(velmo, "10'")
+        self.answer_editor(velmo, "20'")
+        self.assertAlmostEqual(velmo.measure()["area"], 200)
+
+        velmo.key("Escape")
+        velmo.click_at([8, 9, 0])
+        velmo.point_at([12, 20, 0])
+        harness.xdotool("mousedown", 1)
+        velmo.point_at([12, 20, 12])
+        harness.screenshot("pulling")
+        self.answer_editor(velmo, "30'")
+        harness.xdotool("mouseup", 1)
+        velmo.wait_for_volume(6000)
+
+        path = str(self.profile.home / "tower.vmd")
+        self.assertTrue(velmo.call("Velmo.SaveFile", path=path, scope=0))
+
+        velmo.key("c")
+        velmo.click_at([10, 5, 15])
+        velmo.point_at([12, 5, 17])
+        self.answer_editor(velmo, "3'")
+        velmo.key("Escape")
+        velmo.drag(velmo.pixel_of([9, 5, 16]), velmo.pixel_of([9, 45, 16]))
+        velmo.wait_for_volume(6000 - 20 * 12 * 9 * math.sin(math.pi / 12))
+        self.assertEqual(velmo.problems(), [])
+        harness.screenshot("tower")
+
+        for faces in [7, 6, 1, 0]:
+            velmo.key("ctrl+z")
+            velmo.wait_for(lambda: len(velmo.objects(FACE)) == faces, f"{faces} faces")
+
+        self.assertTrue(velmo.call("Velmo.NewFile", discard=True) and velmo.call("Velmo.OpenFile", path=path))
+        self.assertTrue(velmo.measure()["closed"])
+        self.assertAlmostEqual(velmo.measure()["volume"], 6000)
+
+    def test_join_cut_and_cancel(self):
+        velmo = self.open()
+        velmo.add_box([0, 0, 0], [10, 10, 10])
+        velmo.add_box([5, 0, 0], [15, 10, 10])
+
+        def pick_both(command, *between):
+            velmo.command(command)
+            velmo.click_at([2.5, 0, 5])
+            for key in between:
+                velmo.key(key)
+            velmo.click_at([12.5, 0, 5])
+
+        def finish(*keys):
+            velmo.key(*keys)
+            velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == SELECTION, "the tool to end")
+            volume = velmo.measure()["volume"]
+            velmo.select()
+            return round(volume, 6)
+
+        pick_both("Tools: Cut Geometry", "n")
+        harness.screenshot("cutting")
+        self.assertEqual(finish("Escape", "Escape"), 2000)
+        pick_both("Tools: Join Geometry")
+        self.assertEqual(finish("Return"), 1500)
+        velmo.command("Edit: Undo")
+        velmo.select()
+        pick_both("Tools: Cut Geometry", "n")
+        self.assertEqual(finish("Return"), 500)
+
+    def test_the_clipboard_reaches_a_second_process(self):
+        first = self.open()
+        box = first.add_box([3, 4, 0], [13, 24, 8])
+        brick = first.call("Gryph.APICreateMaterial", history=first.root(), data={"name": "Brick", "color": [180, 80, 60]})
+        first.call("Gryph.APISetObjectsMaterial", history=first.root(), objects=[box], material=brick)
+        first.select(box)
+        first.command("Edit: Copy")
+
+        second = self.open(profile=harness.Profile())
+        second.point_at([0, 0, 0])
+        second.key("ctrl+shift+v")
+        second.wait_for_volume(1600)
+        root, [body] = second.root(), second.objects(BODY)
+        self.assertEqual(second.call("Gryph.APIGetBoxReadOnly", history=root, object=body),
+                         {"min": [3, 4, 0], "max": [13, 24, 8]})
+        material = second.call("Gryph.APIGetObjectMaterialReadOnly", history=root, object=body)
+        data = second.call("Gryph.APIGetMaterialDataReadOnly", history=root, material=material)
+        self.assertEqual((data["name"], data["color"][:3]), ("Brick", [180, 80, 60]))
+
+
+if __name__ == "__main__":
+    harness.main()

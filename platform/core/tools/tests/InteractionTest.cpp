@@ -1,0 +1,398 @@
+#include "testing/ToolFixture.h"
+
+#include "core/app/DebugMode.h"
+#include "core/app/Settings.h"
+#include "core/clipboard/Clipboard.h"
+#include "core/commands/ShortcutSettings.h"
+#include "core/groupedit/GroupEdit.h"
+#include "core/layers/Layers.h"
+#include "core/sections/SectionPlanes.h"
+#include "core/selection/Selection.h"
+#include "core/tools/ContextMenu.h"
+#include "core/tools/ToolManager.h"
+#include "core/tools/ToolUI.h"
+#include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
+#include "gryph/operations/Operations.h"
+
+using namespace Velmo;
+using namespace User;
+using namespace std::string_literals;
+using Gryph::nObjectType;
+using Gryph::ObjectID;
+using Gryph::SnapKind;
+
+namespace {
+
+constexpr Point3d kOnTop{3, 7, 10};
+
+using Types = std::vector<nObjectType>;
+
+Types SelectedTypes() {
+    const EditContext context = EditContext::Current();
+    Types types;
+    for (const ObjectID object : context.GetSelected())
+        types.push_back(context.TypeOf(object));
+    return types;
+}
+
+std::string Prompt() {
+    return ToolManager::Instance().GetActiveTool().GetPrompt();
+}
+
+class InteractionTest : public ToolFixture {
+protected:
+    InteractionTest() {
+        listener.On(kInputPointChanged, [this](const std::shared_ptr<Gryph::IInputPoint>& point) {
+            if (point)
+                snapped = dynamic_cast<const Gryph::InputPoint&>(*point);
+        });
+    }
+
+    testing::AssertionResult SnapsTo(const Point3d& pointer, SnapKind kind, const Point3d& expected,
+                                     KeyboardModifier modifiers = {}) {
+        Hover(pointer, modifiers);
+        if (snapped.kind == kind && snapped.position.isEqual(expected, kind >= SnapKind::Intersection ? 1e-9 : 0.3))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "kind " << json(snapped.kind) << " at " << json(snapped.position);
+    }
+
+    /// Two instances of a group that holds a box, 20 feet apart.
+    static void AddTwins() {
+        Select({AddBox()});
+        ToolUI::CopyArray(1, true, true, false);
+        Click({10, 0, 0});
+        Hover({20, 0, 0});
+        Type("20");
+        Escape();
+    }
+
+    MessageListener listener;
+    Gryph::InputPoint snapped;
+};
+
+TEST_F(InteractionTest, SnapsToWhatCanBeSeen) {
+    AddBox();
+    AddBox({8, -4, 2}, {14, 4, 4});
+    Do(kDrawPolyline);
+    EXPECT_TRUE(SnapsTo({9.7, 0.2, 10}, SnapKind::Vertex, {10, 0, 10}));
+    EXPECT_TRUE(SnapsTo({5.3, 0, 10}, SnapKind::Midpoint, {5, 0, 10}));
+    EXPECT_TRUE(SnapsTo({2.5, 0, 9.8}, SnapKind::Edge, {2.5, 0, 10}));
+    EXPECT_TRUE(SnapsTo({5.2, 5.2, 10}, SnapKind::Center, {5, 5, 10}));
+    EXPECT_TRUE(SnapsTo(kOnTop, SnapKind::Face, kOnTop));
+    EXPECT_TRUE(SnapsTo({10, 0, 4.2}, SnapKind::Intersection, {10, 0, 4}));
+    EXPECT_TRUE(SnapsTo({25, 0.2, 0}, SnapKind::Guide, {25, 0, 0}));
+    EXPECT_TRUE(SnapsTo({25, 15, 0}, SnapKind::Free, {25, 15, 0}));
+    Hover({0, 10, 0});
+    EXPECT_EQ(snapped.kind, SnapKind::Face) << "That corner is behind the box";
+
+    SetSnap(true);
+    const double step = Graphics::GetGridMinorScale();
+    Hover({20.3 * step, 15.2 * step, 0});
+    EXPECT_TRUE(snapped.position.isEqual({20 * step, 15 * step, 0}));
+}
+
+TEST_F(InteractionTest, InfersFromWhatThePointerRestedOnUntilCleared) {
+    Gryph::ObjectIDs edges;
+    ASSERT_TRUE(Gryph::APIAddPolyline(Model::GetHistoryID(), {{4, 20, 0}, {20, 32, 0}}, false, edges));
+    Do(kDrawPolyline);
+    Click({10, 5, 0});
+    EXPECT_TRUE(SnapsTo({18, 11.1, 0}, SnapKind::Free, {18, 11.1, 0}));
+
+    for (const Point3d& point : {Point3d{8, 23, 0}, Point3d{20, 32, 0}}) {
+        Hover(point);
+        Wait();
+    }
+    EXPECT_TRUE(SnapsTo({17, 10.3, 0}, SnapKind::Guide, {17, 10.25, 0}));
+    EXPECT_EQ(snapped.guides.at(0).kind, Gryph::GuideKind::Parallel);
+    EXPECT_TRUE(SnapsTo({5.5, 11.1, 0}, SnapKind::Guide, {5.5, 11, 0}));
+    EXPECT_EQ(snapped.guides.at(0).kind, Gryph::GuideKind::Perpendicular);
+    EXPECT_TRUE(SnapsTo({20.2, 5.2, 0}, SnapKind::Intersection, {20, 5, 0}));
+
+    Hover({15, 5, 0});
+    EXPECT_TRUE(SnapsTo({4, 20, 0}, SnapKind::Vertex, {4, 5, 0}, KeyboardModifier::Shift));
+
+    Do(kClearInferences);
+    EXPECT_TRUE(SnapsTo({17, 10.3, 0}, SnapKind::Free, {17, 10.3, 0}));
+}
+
+TEST_F(InteractionTest, ShowsAPreviewAndDimensionsUntilEscape) {
+    const auto labels = [] {
+        std::string all;
+        if (const GN::Overlay* overlay = Graphics::FindOverlay("Tool"))
+            for (const GN::OverlayLabel& label : overlay->labels)
+                all += label.text + " ";
+        return all;
+    };
+    Do(kDrawRectangle);
+    Click({5, 5, 0});
+    Hover({25, 15, 0});
+    EXPECT_EQ(labels(), "20' 10' ");
+    Do(kToggleEditableDimensions);
+    Hover({25, 15, 0});
+    EXPECT_EQ(labels(), "");
+
+    Escape();
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Rectangle);
+    Escape();
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, ADigitOpensTheEditorWithItself) {
+    std::vector<std::string> texts;
+    listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
+        texts.push_back(std::any_cast<std::string>(arguments.at(kShowDimensionEditorTextArg)));
+    });
+    Do(kDrawArcCenterRadius);
+    Events::KeyDown('7', {}, "7");
+    Clicks({{10, 10, 0}, {20, 10, 0}});
+    Hover({10, 20, 0});
+    Events::KeyDown('4', {}, "4");
+    Press(VirtualKey::Tab);
+    EXPECT_EQ(texts, (std::vector<std::string>{"4", "90°"}));
+}
+
+TEST_F(InteractionTest, SelectsByClickDoubleClickWindowAndLasso) {
+    using enum nObjectType;
+    AddBox();
+    AddBox({20, 0, 0}, {25, 5, 5});
+    Hover(kOnTop);
+    EXPECT_EQ(Selection::GetPreSelections().size(), 1u);
+
+    Click({10, 0, 10});
+    Click({10, 0, 5}, KeyboardModifier::Shift);
+    Click(kOnTop, KeyboardModifier::Control);
+    EXPECT_EQ(SelectedTypes(), (Types{Vertex, Edge, Face}));
+    Click({10, 0, 5}, KeyboardModifier::Shift);
+    EXPECT_EQ(SelectedTypes(), (Types{Vertex, Face}));
+    Clicks({{3, 0, 7}, {3, 0, 7}});
+    EXPECT_EQ(SelectedTypes(), Types{Body});
+    Click({-10, -10, 0});
+    EXPECT_EQ(SelectedTypes(), Types{});
+
+    Drag({-10, -10, 20}, {40, 10, -10});
+    EXPECT_EQ(SelectedTypes(), (Types{Body, Body}));
+    Do(kToggleObjectFilterBodies);
+    Drag({-10, -10, 20}, {40, 10, -10});
+    EXPECT_EQ(SelectedTypes(), Types(12, Face));
+    Do(kToggleObjectFilterBodies);
+
+    Do(kToolsAreaSelect);
+    Click({16, -4, -2});
+    Hover({34, -4, 0});
+    Hover({28, 10, 10});
+    Click({16, 4, 10});
+    EXPECT_EQ(SelectedTypes(), Types{Body});
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, HiddenAndLockedLayersAreNotPicked) {
+    Select({AddBox()});
+    Layers::AddLayer(Model::GetHistoryID(), "Site", true);
+    const auto layer = Layers::GetLayerID("Site");
+    Layers::AssignLayerToObjects(layer, Selection::GetSelections());
+    const auto canSelect = [] {
+        Wait();
+        Escape();
+        Click(kOnTop);
+        const bool byClick = Selection::HasSelections();
+        Do(kEditSelectAll);
+        EXPECT_EQ(Selection::HasSelections(), byClick);
+        return byClick;
+    };
+    Layers::SetLayerPickable(layer, false);
+    EXPECT_FALSE(canSelect());
+    Layers::SetLayerPickable(layer, true);
+    EXPECT_TRUE(canSelect());
+    Layers::SetLayerVisibility("Site", false);
+    EXPECT_FALSE(canSelect());
+}
+
+TEST_F(InteractionTest, NavigatesAboutThePointUnderThePointerInAnyTool) {
+    AddBox();
+    Do(kDrawPolyline);
+    Click({20, 0, 0});
+    const auto offPixels = [start = Cameras::WorldToScreen(kOnTop)] {
+        return Cameras::PixelDistance(start, Cameras::WorldToScreen(kOnTop));
+    };
+    const Camera before = Cameras::GetCamera();
+    Drag(kOnTop, {20, 7, 10}, MouseButton::Right);
+    EXPECT_GT(Cameras::GetCamera().Forward().angleTo(before.Forward()), 0.1);
+    EXPECT_LT(offPixels(), 0.5);
+
+    const double pixel = Cameras::GetPixelSize(kOnTop);
+    Events::MouseWheel(Cameras::WorldToScreen(kOnTop), 120, {}, {});
+    EXPECT_LT(Cameras::GetPixelSize(kOnTop), pixel);
+    EXPECT_LT(offPixels(), 0.5);
+
+    const Gryph::Point2d target = Cameras::WorldToScreen({10, 0, 0});
+    Drag(kOnTop, {10, 0, 0}, MouseButton::Middle);
+    EXPECT_LT(Cameras::PixelDistance(target, Cameras::WorldToScreen(kOnTop)), 0.5);
+    EXPECT_TRUE(ToolManager::Instance().GetActiveTool().IsUnderWay());
+}
+
+TEST_F(InteractionTest, FliesOnlyWhileAKeyIsHeld) {
+    Do(kToolsFirstPersonCamera);
+    const Camera start = Cameras::GetCamera();
+    Events::KeyDown('W', {});
+    Wait();
+    Events::KeyUp('W', {});
+    Wait();
+    EXPECT_NEAR((Cameras::GetCamera().position - start.position).dot(start.Forward()), 20, 1e-6);
+}
+
+TEST_F(InteractionTest, EditingOneInstanceChangesAllUntilItIsMadeUnique) {
+    AddTwins();
+    const auto pullTop = [](const Point3d& top) {
+        Clicks({top, top});
+        EXPECT_TRUE(GroupEdit::IsEditingInContext());
+        Drag(top, top + Gryph::Vector3d{0, 0, 5});
+        Clicks({{-20, -10, 0}, {-20, -10, 0}});
+        EXPECT_FALSE(GroupEdit::IsEditingInContext());
+    };
+    pullTop({23, 7, 10});
+    EXPECT_NEAR(Measure().volume, 3000, 1e-6);
+
+    Click({23, 7, 15});
+    Do(kGroupMakeUnique);
+    Wait();
+    pullTop({23, 7, 15});
+    EXPECT_NEAR(Measure().volume, 3500, 1e-6);
+}
+
+TEST_F(InteractionTest, GroupsNestAndBreakUp) {
+    using enum nObjectType;
+    AddTwins();
+    Do(kEditSelectAll);
+    Do(kGroupGroup);
+    EXPECT_EQ(SelectedTypes(), Types{Instance});
+    Do(kGroupUnGroup);
+    EXPECT_EQ(SelectedTypes(), (Types{Instance, Instance}));
+    Do(kGroupGroup);
+    Do(kGroupUnGroupAll);
+    EXPECT_EQ(SelectedTypes(), (Types{Body, Body}));
+
+    Do(kGroupGroup);
+    const auto definition =
+        Gryph::DefinitionOf(EditContext::Current().Records(), EditContext::Current().GetSelected()[0])->Id();
+    ToolUI::AddExistingAsset(definition, "Annex");
+    Click({5, 25, 0});
+    EXPECT_TRUE(IsNear(Bounds(), {{0, 0, 0}, {35, 35, 10}}));
+
+    Do(kGroupEditInContext);
+    ToolUI::AddExistingAsset(definition, "");
+    Click({5, -15, 0});
+    EXPECT_EQ(notifications.size(), 1u) << "A group cannot hold itself";
+    Do(kGroupFlatten);
+    Do(kEditSelectAll);
+    EXPECT_EQ(SelectedTypes(), Types(4, Body));
+}
+
+TEST_F(InteractionTest, TheClipboardOutlivesTheSketchAndIgnoresOtherText) {
+    AddTwins();
+    Do(kEditSelectAll);
+    std::string text;
+    ASSERT_TRUE(Clipboard::GetJSONStringForClipboard(text));
+    Edit::Delete();
+    EXPECT_EQ(Measure().volume, 0);
+
+    ASSERT_TRUE(Clipboard::SetJSONStringFromClipboard(text));
+    json cut = json::parse(text);
+    cut["model"] = cut["model"].get<std::string>().substr(0, 40);
+    for (const std::string& other : {""s, "hello"s, "[1]"s, R"({"format": 1})"s, cut.dump()})
+        EXPECT_FALSE(Clipboard::SetJSONStringFromClipboard(other)) << other;
+    Edit::PasteInPlace();
+    EXPECT_TRUE(IsNear(Bounds(), {{0, 0, 0}, {30, 10, 10}}));
+    EXPECT_EQ(SelectedTypes(), Types(2, nObjectType::Instance));
+    EXPECT_TRUE(notifications.empty());
+}
+
+TEST_F(InteractionTest, ASectionPlaneCutsWhereItIsMovedTo) {
+    AddBox();
+    Do(kToolsSectionPlane);
+    Click({3, 0, 7});
+    Do(kToolsTranslation);
+    Clicks({{20, 5, 0}, {20, 9, 0}});
+    ASSERT_EQ(SectionPlanes::GetClippingPlanes().size(), 1u);
+    const Gryph::Plane plane = SectionPlanes::GetClippingPlanes().front();
+    EXPECT_NEAR(plane.signedDistanceTo({0, 0, 0}), 4, 0.01);
+
+    Do(kDrawPolyline);
+    Hover({0, 0, 10});
+    EXPECT_NE(snapped.kind, SnapKind::Vertex) << "That corner is cut away";
+
+    Do(kEditUndo);
+    Do(kEditUndo);
+    EXPECT_TRUE(SectionPlanes::GetClippingPlanes().empty());
+}
+
+TEST_F(InteractionTest, MeasuresWithoutChangingAnything) {
+    AddBox({0, 0, 0}, {12, 9, 12});
+    MessageLog log;
+    Do(kDrawLinearMeasure);
+    Clicks({{0, 0, 12}, {12, 9, 12}});
+    EXPECT_EQ(Prompt(), "Distance: 15'");
+    Do(kDrawAngularMeasure);
+    Clicks({{0, 0, 0}, {12, 0, 0}, {12, 0, 12}});
+    EXPECT_EQ(Prompt(), "Angle: 45°");
+    EXPECT_EQ(log.Count(kModelChanged), 0);
+}
+
+TEST_F(InteractionTest, TheBarTakesItsKeysBeforeTheBindingsAndTwoEscapesEndIt) {
+    bool barShown = false;
+    int bindingRuns = 0;
+    UI::SetNativeShowSelectionToolbar([&](auto...) { barShown = true; });
+    UI::SetNativeHideSelectionToolbar([&] { barShown = false; });
+    ShortcutSettings::RegisterShortcut(KeySequence{{'N'}, {}}, {"Count", [&] { ++bindingRuns; }});
+    AddBox();
+    Do(kToolsSweep);
+    Click(kOnTop);
+    Press('N');
+    EXPECT_TRUE(barShown);
+    EXPECT_EQ(bindingRuns, 0);
+
+    Escape();
+    Escape();
+    Press('N');
+    EXPECT_FALSE(barShown);
+    EXPECT_EQ(bindingRuns, 1);
+    UI::ClearNativeCallbacks();
+}
+
+TEST_F(InteractionTest, AToolLetsGoOfObjectsThatUndoTakesAway) {
+    AddBox();
+    Click(kOnTop);
+    Do(kToolsOffsetFace);
+    Do(kEditUndo);
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, EveryContextActionIsOfferedForSomeSelection) {
+    DebugMode::SetMode(DebugMode::kDebugModeEditCircleTool, true);
+    DebugMode::SetMode(DebugMode::kDebugModeEditSplineTool, true);
+    std::set<ContextMenuAction> offered;
+    listener.On(kShowContextMenu, [&](const auto& menu) { offered.insert(menu.first.begin(), menu.first.end()); });
+    const auto rightClick = [](const Point3d& point) { Drag(point, point, MouseButton::Right); };
+
+    AddBox();
+    Do(kPrimitiveCylinder);
+    Click({22, 2, 0});
+    Do(kDrawSpline);
+    Clicks({{0, -10, 0}, {5, -15, 0}, {15, -12, 0}});
+    Enter();
+    Escape();
+    for (const Point3d& point : {Point3d{22, -3, 5}, {22, -3, 10}, {5, -15, 0}, kOnTop})
+        rightClick(point);
+    Click({3, 0, 7}, KeyboardModifier::Shift);
+    rightClick(kOnTop);
+    Clicks({kOnTop, kOnTop});
+    rightClick(kOnTop);
+    for (const char* command : {kConvertToMeshes, kGroupGroup, kGroupEditInContext}) {
+        Do(command);
+        rightClick({-30, 0, 0});
+    }
+    for (size_t action = 1; action < kContextMenuActionCount; ++action)
+        EXPECT_TRUE(offered.contains(static_cast<ContextMenuAction>(action))) << action;
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "testing/ToolFixture.h"
+
+#include "ui/view/tools/ArrayDialog.h"
+#include "ui/view/tools/ToolOptionsDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Velmo;
+using namespace User;
+
+namespace {
+
+class ToolDialogsTest : public ToolFixture {
+protected:
+    static void Edit(QLineEdit* field, const QString& text) {
+        field->setText(text);
+        Q_EMIT field->editingFinished();
+    }
+
+    template <typename Value>
+    static Value Option(size_t index) {
+        return std::any_cast<Value>(Tools::GetActiveToolOptions().at(index)->GetValue());
+    }
+};
+
+TEST_F(ToolDialogsTest, OptionsChangeAtOnceAndOnlyCancelPutsThemBack) {
+    Do(kDrawPolygon);
+    const int sides = Option<int>(0);
+    ToolOptionsDialog dialog(nullptr, kNoDimension, "", 0, true);
+    QLineEdit* field = dialog.findChild<QLineEdit*>();
+    EXPECT_TRUE(field->hasSelectedText());
+
+    Edit(field, "9");
+    Edit(field, "many");
+    Edit(field, "2");
+    dialog.findChild<QComboBox*>()->setCurrentIndex(1);
+    EXPECT_EQ(field->text(), "9");
+    EXPECT_EQ(notifications, (std::vector<std::string>{"Invalid number format", "A polygon has 3 to 100 sides."}));
+
+    dialog.reject();
+    EXPECT_EQ(std::pair(Option<int>(0), Option<int>(1)), std::pair(9, 1));
+    dialog.onCancel();
+    EXPECT_EQ(std::pair(Option<int>(0), Option<int>(1)), std::pair(sides, 0));
+}
+
+TEST_F(ToolDialogsTest, TheDimensionGoesToTheToolOnOK) {
+    Do(kDrawPolyline);
+    Click({5, 5, 0});
+    ToolOptionsDialog dialog(nullptr, 0, "1", 0, false);
+    QLineEdit* field = dialog.findChild<QLineEdit*>();
+    Edit(field, "18\"");
+    Edit(field, "far");
+    EXPECT_EQ(field->text(), "1'-6\"");
+    EXPECT_EQ(Measure().length, 0);
+    dialog.onOK();
+    EXPECT_NEAR(Measure().length, 1.5, 1e-9);
+    EXPECT_TRUE(notifications.empty());
+}
+
+TEST_F(ToolDialogsTest, AnAngleEndsInOneDegreeSign) {
+    for (const auto& [given, shown] : {std::pair{"90x", "90°"}, {"90°", "90°"}, {"9", "9"}}) {
+        ToolOptionsDialog dialog(nullptr, 0, given, static_cast<uint64_t>(DimensionType::Angle), false);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>()->text().toStdString(), shown);
+    }
+}
+
+TEST(ArrayDialogTest, ItsTwoChoicesAreIndependent) {
+    ArrayDialog dialog(nullptr);
+    for (QRadioButton* button : dialog.findChildren<QRadioButton*>())
+        if (button->text() == "Radial")
+            button->click();
+    dialog.findChild<QSpinBox*>()->setValue(0);
+    EXPECT_TRUE(dialog.IsRadial());
+    EXPECT_TRUE(dialog.IsTotalLength());
+    EXPECT_TRUE(dialog.IsGroupEachSolid());
+    EXPECT_EQ(dialog.GetNumberOfCopies(), 1);
+}
+
+} // namespace

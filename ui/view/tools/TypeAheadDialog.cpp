@@ -1,0 +1,45 @@
+#include "ui/view/tools/TypeAheadDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
+int TypeAheadDialog::exec() {
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    qApp->installEventFilter(this);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    qApp->removeEventFilter(this);
+
+    for (const auto& [window, key] : std::exchange(lateKeys, {}))
+        if (window)
+            QCoreApplication::postEvent(window, new QKeyEvent(*key));
+    return result();
+}
+
+bool TypeAheadDialog::eventFilter(QObject* watched, QEvent* event) {
+    // All input passes through a QWindow on its way to a widget.
+    if (!watched->isWindowType() || watched == windowHandle() || QApplication::activePopupWidget())
+        return QDialog::eventFilter(watched, event);
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (isVisible())
+            QCoreApplication::sendEvent(focusWidget() ? focusWidget() : this, event);
+        else
+            lateKeys.emplace_back(watched, std::make_shared<QKeyEvent>(*static_cast<QKeyEvent*>(event)));
+        return true;
+    case QEvent::ShortcutOverride: event->accept(); return true;
+    case QEvent::Close: event->ignore(); return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::Drop: return isVisible();
+    default: return QDialog::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+
+/// A modal dialog that opens while the user is typing. Qt drops the keys that reach a window which a modal dialog
+/// blocks, so an ordinary one loses what is typed before the window manager has given it the keyboard: "10" becomes
+/// "1". This one blocks the other windows itself, and takes their keys.
+class TypeAheadDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+    int exec() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Keys typed after the one that closed the dialog, and the windows that they were meant for.
+    std::vector<std::pair<QPointer<QObject>, std::shared_ptr<QKeyEvent>>> lateKeys;
+};
