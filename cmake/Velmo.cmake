@@ -16,10 +16,9 @@ set(VELMO_DATA_DIR ${PROJECT_BINARY_DIR}/share/velmo)
 file(MAKE_DIRECTORY ${VELMO_DATA_DIR})
 install(DIRECTORY ${VELMO_DATA_DIR} DESTINATION share)
 
-add_compile_options(-fPIC -fno-semantic-interposition -Wall -Wextra -Werror -Wno-missing-field-initializers)
-# GCC 12 raises these falsely inside the standard library when it optimises.
-add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-array-bounds -Wno-stringop-overflow
-                    -Wno-stringop-overread -Wno-free-nonheap-object)
+add_compile_options(-fPIC -fno-semantic-interposition -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-missing-designated-field-initializers)
+# Lets ccache reuse a precompiled header.
+add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 # The first keeps cpprestsdk from defining a macro named U.
 add_compile_definitions(_TURN_OFF_PLATFORM_STRING QT_NO_DEBUG)
 add_link_options(-fuse-ld=mold -Wl,--as-needed)
