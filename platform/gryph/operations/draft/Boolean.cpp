@@ -1,5 +1,6 @@
 #include "gryph/operations/draft/Boolean.h"
 
+#include "gryph/operations/draft/Deformation.h"
 #include "gryph/operations/draft/Imprint.h"
 #include "gryph/operations/draft/Merging.h"
 #include "gryph/operations/draft/Seams.h"
@@ -12,6 +13,8 @@
 
 namespace Gryph::Modelling {
 namespace {
+
+constexpr const char* kTooClose = "The solids meet too closely to be combined.";
 
 /// One boolean. The source of a face is its index among those of the target followed by those of the tool.
 class Combination {
@@ -33,7 +36,7 @@ public:
         for (EdgeKey key : draft.ActiveEdges())
             touched.insert({key.a, key.b});
         Select(draft);
-        Require(Closes(draft), "The solids meet too closely to be combined.");
+        Require(Closes(draft), kTooClose);
         Tidy(draft, touched);
         return draft;
     }
@@ -41,6 +44,7 @@ public:
     Draft ByEngine() const {
         Draft draft = Engine::Combine(Numbered(target, 0).Subset(targetSolid),
                                       Numbered(tool, firstToolFace).Subset(toolSolid), kind == BooleanKind::Subtract);
+        Require(FillsTheRightSpace(draft), kTooClose);
         std::set<int> touched;
         const Interval3d reach = tool.Box();
         for (auto& [key, edge] : draft.edges)
@@ -65,8 +69,7 @@ private:
 
     Draft Overlaid() const {
         Draft draft = Numbered(target, 0), added = Numbered(tool, firstToolFace);
-        for (auto& [key, edge] : draft.edges)
-            edge.active = false;
+        draft.SetActive(false);
         for (auto& [key, edge] : added.edges) {
             edge.active = true;
             edge.loose = edge.loose && kind == BooleanKind::Unite;
@@ -114,6 +117,25 @@ private:
         return IsClosed(draft, faces);
     }
 
+    /// Samples the result on both sides of every face. A confused engine still gives closed solids.
+    bool FillsTheRightSpace(const Draft& result) const {
+        constexpr double kClearance = 10 * kFlatnessTolerance;
+        const SolidProbe inTarget(target, targetSolid), inTool(tool, toolSolid), inResult(result, result.FaceIndices());
+        const auto isRightAt = [&](const Point3d& point) {
+            const bool first = inTarget.Classify(point) == Side::Inside,
+                       second = inTool.Classify(point) == Side::Inside;
+            return (inResult.Classify(point) == Side::Inside) ==
+                   (kind == BooleanKind::Unite ? first || second : first && !second);
+        };
+        for (const Draft* operand : {&target, &tool, &result})
+            for (const DraftFace& face : operand->faces) {
+                const Point3d point = Region(*operand, face).InnerPoint();
+                if (!isRightAt(point + face.normal * kClearance) || !isRightAt(point - face.normal * kClearance))
+                    return false;
+            }
+        return true;
+    }
+
     void Tidy(Draft& draft, const std::set<int>& touched) const {
         MergeCoplanarFaces(draft, [&](EdgeKey key, const DraftFace& one, const DraftFace& other) {
             if (!draft.edges.at(key).active || solid[one.source] != solid[other.source])
@@ -135,19 +157,42 @@ private:
     std::vector<bool> solid;
 };
 
+/// The tool with its corners moved onto the faces of the target that they miss by a hair.
+Draft Snapped(Draft tool, const Draft& target) {
+    constexpr double kHair = kFlatnessTolerance / 4;
+    for (DraftVertex& vertex : tool.vertices) {
+        std::vector<Shift> shifts;
+        for (const DraftFace& face : target.faces)
+            if (const double height = target.Height(face, vertex.point); std::abs(height) <= kHair)
+                shifts.push_back({face.normal, -height});
+        if (const std::optional<Vector3d> move = SolveShifts(shifts); move && move->length() <= 2 * kHair)
+            vertex.point += *move;
+    }
+    for (DraftFace& face : tool.faces)
+        face.normal = tool.AreaVector(face).normalized();
+    return tool;
+}
+
+std::optional<Draft> TryDirectly(const Draft& target, const Draft& tool, BooleanKind kind) {
+    try {
+        return Combination(target, tool, kind).Directly();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 Draft Combine(const Draft& target, const Draft& tool, BooleanKind kind, BooleanMethod method) {
-    const Combination combination(target, tool, kind);
-    if (method != BooleanMethod::Engine) {
-        try {
-            return combination.Directly();
-        } catch (const Error&) {
-            if (method == BooleanMethod::Direct)
-                throw;
-        }
-    }
-    return combination.ByEngine();
+    if (method == BooleanMethod::Direct)
+        return Combination(target, tool, kind).Directly();
+    if (method == BooleanMethod::Engine)
+        return Combination(target, tool, kind).ByEngine();
+    if (std::optional<Draft> result = TryDirectly(target, tool, kind))
+        return std::move(*result);
+    const Draft snapped = Snapped(tool, target);
+    std::optional<Draft> result = TryDirectly(target, snapped, kind);
+    return result ? std::move(*result) : Combination(target, tool, kind).ByEngine();
 }
 
 } // namespace Gryph::Modelling

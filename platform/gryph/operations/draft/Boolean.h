@@ -8,7 +8,7 @@ enum class BooleanKind { Unite, Subtract };
 
 /// Who splits and sorts the faces.
 enum class BooleanMethod {
-    /// Works on just the faces near the tool, and turns to the engine if the result does not close.
+    /// Works on just the faces near the tool, and snaps the tool or turns to the engine if the result does not close.
     Automatic,
     Direct,
     Engine,

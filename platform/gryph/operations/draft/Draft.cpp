@@ -108,6 +108,11 @@ EdgeSet Draft::ActiveEdges() const {
     return active;
 }
 
+void Draft::SetActive(bool active) {
+    for (auto& [key, edge] : edges)
+        edge.active = active;
+}
+
 int Draft::AddVertex(const Point3d& point) {
     vertices.push_back({point});
     return static_cast<int>(vertices.size()) - 1;

@@ -110,6 +110,7 @@ struct Draft {
     std::vector<std::vector<int>> Neighbours() const;
     EdgeSet ActiveEdges() const;
 
+    void SetActive(bool active);
     int AddVertex(const Point3d& point);
     /// Adds a face with the normal of its outline, and those of its edges that are missing. Repeated corners are
     /// dropped; false if no area is left.

@@ -2,6 +2,7 @@
 
 #include "gryph/model/Model.h"
 #include "gryph/operations/draft/DisjointSets.h"
+#include "gryph/operations/draft/Imprint.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Welding.h"
 #include "gryph/topology/Topology.h"
@@ -116,8 +117,13 @@ Draft Load(const History& history, ObjectID body) {
 
 Draft Load(const History& history, const ObjectIDs& bodies) {
     Draft draft = bodies.empty() ? Draft() : Load(history, bodies.front());
-    for (size_t i = 1; i < bodies.size(); ++i)
-        AppendWelded(draft, Load(history, bodies[i]));
+    for (size_t i = 1; i < bodies.size(); ++i) {
+        Draft added = Load(history, bodies[i]);
+        added.SetActive(true);
+        AppendWelded(draft, added);
+        Imprint(draft);
+        draft.SetActive(false);
+    }
     return draft;
 }
 

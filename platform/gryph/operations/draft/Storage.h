@@ -18,7 +18,7 @@ BodyShape ToShape(const Draft& draft);
 Draft Transformed(const Draft& draft, const Transf3d& transform);
 
 Draft Load(const History& history, ObjectID body);
-/// Several bodies as one, welded where their vertices meet. It is the heir of the first.
+/// Several bodies as one, sharing vertices and edges where they touch. It is the heir of the first.
 Draft Load(const History& history, const ObjectIDs& bodies);
 
 /// Replaces bodies by a draft, and returns the body that it became; `INVALID_ID` for an empty draft.

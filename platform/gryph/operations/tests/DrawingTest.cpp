@@ -89,6 +89,14 @@ TEST_F(Drawing, DrawingOnOneSolidLeavesItsNeighbourAlone) {
     EXPECT_EQ(Faces(), 13);
 }
 
+TEST_F(Drawing, AnOutlineAlongTwoSolidsThatTouchClosesAndPulls) {
+    Cube();
+    Box({10, 0, 0}, {16, 6, 4});
+    Draw({{5, 0, 0}, {5, -3, 0}, {14, -3, 0}, {14, 0, 0}});
+    ASSERT_GOOD(Pull({8, -1, 0}, 2));
+    EXPECT_TRUE(IsSolid(1000 + 144 + 54));
+}
+
 TEST_F(Drawing, AWireFrameBecomesASolidThatLooksOutward) {
     Rectangle({0, 0, 0}, {6, 6, 0});
     for (const Point3d& corner : {Point3d{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {0, 6, 0}})

@@ -62,7 +62,10 @@ protected:
         case 4: return Move({Any(part)}, {Length(-1, 1), Length(-1, 1), Length(0, 1)});
         case 5: return APIDeleteObject(kRoot, Any(part));
         case 6: return APIJoin(kRoot, {Any(nObjectType::Body), AddSolid()}, ids);
-        case 7: return APICut(kRoot, Any(nObjectType::Body), {AddSolid()}, ids);
+        case 7: {
+            const ObjectID body = Any(nObjectType::Body);
+            return APICut(kRoot, body, {AddSolid()}, ids);
+        }
         case 8: return APIOffsetFace(kRoot, Any(nObjectType::Face), Distance() / 8, ids);
         case 9: return APIMergeFaces(kRoot, {Any(nObjectType::Body)});
         case 10: return APIExtrudeEdges(kRoot, {Any(nObjectType::Edge)}, {0, 0, Distance()}, ids);

@@ -48,6 +48,16 @@ TEST_F(Solids, BoxesJoinAndCutHoweverTheyTouch) {
     }
 }
 
+TEST_F(Solids, SolidsThatMissByAboutTheToleranceStillJoin) {
+    for (const double error : {3e-7, 1e-6, 2e-6, 1e-5}) {
+        Reset();
+        const Transf3d turn = Transf3d::rotation({{}, Vector3d{1, 2, 3}}, error / 10);
+        ObjectIDs results;
+        ASSERT_GOOD(APIJoin(kRoot, {Cube(), Box({5, 0, 0}, {15, 10, 10}, turn)}, results));
+        EXPECT_TRUE(IsSolid(1500, 0, 0.01)) << error;
+    }
+}
+
 TEST_F(Solids, JoiningKeepsPaintAndDrawnLines) {
     const ObjectID first = Cube(), second = Box({10, 0, 0}, {20, 10, 10});
     const ObjectID material = Paint({FaceAt({15, 5, 10})}), far = FaceAt({20, 5, 5});
@@ -122,6 +132,45 @@ TEST_F(Solids, ShellLeavesTheGivenFacesOpen) {
     EXPECT_EQ(Faces(), 9);
 }
 
+TEST_F(Solids, EverydayBuildingsAreOffsetAndHollowed) {
+    const auto hipRoof = [] {
+        Box({0, 0, 0}, {30, 10, 10});
+        const ObjectIDs ridge = Draw({{8, 5, 10}, {22, 5, 10}});
+        Draw({{0, 0, 10}, {8, 5, 10}, {0, 10, 10}});
+        Draw({{30, 0, 10}, {22, 5, 10}, {30, 10, 10}});
+        Require(Move(ridge, {0, 0, 4}));
+    };
+    const auto courtyard = [] {
+        Draw({{0, 0, 0}, {30, 0, 0}, {30, 10, 0}, {20, 10, 0}, {20, 20, 0}, {0, 20, 0}}, true);
+        Rectangle({5, 5, 0}, {10, 10, 0});
+        Require(APIDeleteObject(kRoot, FaceAt({7, 7, 0})));
+        Require(Pull({1, 1, 0}, 10));
+    };
+    const auto tower = [] {
+        Cube();
+        Circle({5, 5, 10}, 3);
+        Require(Pull({5, 5, 10}, 8));
+    };
+    const auto dome = [] {
+        ObjectID body = INVALID_ID;
+        Require(APIAddDome(kRoot, {0, 0, 0}, 10, 24, body));
+    };
+    const std::function<void()> buildings[] = {hipRoof, courtyard, tower, dome};
+    for (const auto& build : buildings) {
+        SCOPED_TRACE(&build - buildings);
+        Reset();
+        build();
+        const Measurement before = Measure();
+        ASSERT_GOOD(APIOffsetBody(kRoot, All(nObjectType::Body), 0.5));
+        EXPECT_GT(Measure().volume, before.volume + before.area / 2);
+        ASSERT_GOOD(APIOffsetBody(kRoot, All(nObjectType::Body), -0.5));
+        EXPECT_TRUE(IsSolid(before.volume, 0, 1e-3));
+        const double walls = before.area - Measure(FaceAt({1, 1, 0})).area;
+        ASSERT_GOOD(APIShell(kRoot, {FaceAt({1, 1, 0})}, -0.1));
+        EXPECT_TRUE(IsSolid(walls / 10, 0, walls / 300));
+    }
+}
+
 TEST_F(Solids, FilletsRoundOneEdgeAllTwelveAndARim) {
     const ObjectID material = Paint({Cube()}), bottom = FaceAt({5, 5, 0}), top = FaceAt({5, 5, 10});
     ASSERT_GOOD(APIFillet(kRoot, {EdgeAt({5, 0, 10})}, 2));
@@ -139,7 +188,9 @@ TEST_F(Solids, FilletsRoundOneEdgeAllTwelveAndARim) {
     Reset();
     Cylinder({0, 0, 0}, 5, 10);
     ASSERT_GOOD(APIFillet(kRoot, {FaceAt({0, 0, 10})}, 1));
-    EXPECT_TRUE(IsSolid(776.457 - 6.7, 26 + 24 * 6, 0.2));
+    EXPECT_TRUE(IsSolid(776.457 - 6.7, 0, 0.2));
+    EXPECT_EQ(All(nObjectType::Cylinder).size(), 1);
+    EXPECT_LT(Faces(), 26 + 24 * 8);
 }
 
 TEST_F(Solids, BadInputIsRefusedAndChangesNothing) {
