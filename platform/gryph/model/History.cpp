@@ -2,6 +2,7 @@
 
 #include "gryph/Validity.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/RecordPool.h"
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ void History::Put(Record record) {
     const ObjectID object = record.id;
     model.ReserveId(object);
     record.stamp = model.stamp;
-    StoreLogged(object, std::make_shared<Record>(std::move(record)));
+    StoreLogged(object, AllocateRecord(std::move(record)));
 }
 
 Record& History::Modify(ObjectID object) {

@@ -2,6 +2,7 @@
 
 #include "gryph/Result.h"
 #include "gryph/model/Fields.h"
+#include "gryph/model/RecordPool.h"
 #include "gryph/storage/Serialization.h"
 
 #include <bit>
@@ -228,7 +229,7 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     if (type == nObjectType::Unspecified)
         return nullptr;
     Require(TypeName(type), kDamaged);
-    auto record = std::make_shared<Record>();
+    auto record = AllocateRecord();
     record->id = id;
     record->type = type;
     for (IdList* list : {&record->owners, &record->children, &record->attributes})
