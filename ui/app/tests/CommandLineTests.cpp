@@ -23,7 +23,7 @@ std::optional<CommandLine> Parse(Arguments arguments, std::string* printed = nul
 TEST(CommandLine, ChoosesTheMode) {
     const std::pair<Arguments, RunMode> cases[] = {
         {{}, RunMode::Interactive},
-        {{SourcePath("README.md"), "-g"}, RunMode::Interactive},
+        {{SourcePath("CMakeLists.txt"), "-g"}, RunMode::Interactive},
         {{"-v", "-p"}, RunMode::Interactive},
         {{"-NSDocumentRevisionsDebugMode", "YES", "-p"}, RunMode::PerformanceTest},
         {{"-j", "a.js", "-g"}, RunMode::Script},
