@@ -1,0 +1,264 @@
+#include "ui/panels/modeltree/ModelTree.h"
+
+#include "core/app/Testing.h"
+#include "core/document/Model.h"
+#include "core/scripting/ConsoleLog.h"
+#include "core/selection/Selection.h"
+#include "gryph/Attributes.h"
+#include "gryph/Histories.h"
+#include "gryph/Objects.h"
+#include "gryph/Utils.h"
+#include "gryph/model/Model.h"
+#include "lingvel/I18N.h"
+#include "ui/panels/common/PanelParts.h"
+#include "ui/panels/common/TreeRows.h"
+#include "ui/panels/modeltree/ModelTreeWidgetItem.h"
+#include "ui/panels/modeltree/ObjectDescription.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScopedValueRollback>
+
+using namespace Velmo;
+using namespace Velmo::Panels;
+using Gryph::ChangeKind;
+using Gryph::HistoryID;
+using Gryph::ObjectHistoryID;
+using Row = ModelTreeWidgetItem;
+
+namespace {
+
+constexpr int kColumnWidths[] = {250, 50, 60, 50};
+constexpr int kFindBarMargin = 6;
+constexpr int kIndentation = 14;
+constexpr QColor kHighlightColor(0, 255, 0);
+
+ObjectHistoryID IdOf(const QTreeWidgetItem* row) {
+    return static_cast<const Row*>(row)->GetID();
+}
+
+void DebugObject(const ObjectHistoryID& id) {
+    std::string text;
+    const Gryph::Result result = Gryph::APIDebugObjectReadOnly(id.history, id.object, text);
+    ClearConsoleLogs();
+    LogToConsoles(result ? text : result.GetErrorString());
+}
+
+void CopyValueToClipboard(const ObjectHistoryID& id) {
+    DebugObject(id);
+    std::string key, value;
+    if (Gryph::APIGetStringAttributeKeyValueReadOnly(id.history, id.object, key, value))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(value));
+}
+
+} // namespace
+
+ModelTree::ModelTree(QWidget* parent) : QWidget(parent) {
+    SetupUi();
+    selectionTimer.setSingleShot(true);
+    selectionTimer.setInterval(kSelectionDelay);
+    connect(&selectionTimer, &QTimer::timeout, this, &ModelTree::SyncSelection);
+
+    On(kModelChanged, [this](const Gryph::ModelChangeData& change) { OnModelChanged(change); });
+    OnAny({&kLoadComplete, &kTestRunning}, [this] { Rebuild(); });
+    On(kHistoryDeletedForModelTreeOnly, [this](HistoryID history) { RemoveHistoryRow(history); });
+    On(kSelectionsChanged, [this] {
+        if (selecting)
+            return;
+        highlightRequest = Selection::GetFirstPreSelectedObject().GetFinalObjectHistoryID();
+        selectionTimer.start();
+    });
+}
+
+void ModelTree::ReceiveMessage(const MessageStruct& message, const MessagePayloadStruct& payload) {
+    if (isVisible() && !AreUpdatesSuspended())
+        MessageListener::ReceiveMessage(message, payload);
+}
+
+void ModelTree::showEvent(QShowEvent*) {
+    Rebuild();
+}
+
+void ModelTree::SetupUi() {
+    setObjectName("ModelTree");
+    QVBoxLayout* layout = MakePanelLayout(this);
+
+    auto* findBox = new QLineEditEx(this);
+    findBox->setObjectName("lineEdit");
+    auto* findBar = new QHBoxLayout;
+    findBar->setMargin(kFindBarMargin);
+    findBar->setSpacing(kFindBarMargin);
+    findBar->addWidget(new QLabel(Tr("Find:"), this));
+    findBar->addWidget(findBox);
+    layout->addLayout(findBar);
+
+    tree = new QTreeWidget(this);
+    layout->addWidget(tree);
+    SetUpPanelTree(tree, {Tr("Objects"), Tr("ID"), Tr("History"), Tr("Index")});
+    tree->setSelectionMode(QAbstractItemView::MultiSelection);
+    tree->setIndentation(kIndentation);
+    tree->setSortingEnabled(true);
+    tree->sortByColumn(Row::kObjectID, Qt::AscendingOrder);
+    for (int column = 0; column < tree->columnCount(); ++column)
+        tree->setColumnWidth(column, kColumnWidths[column]);
+
+    SetContextMenu(tree, [this](QMenu& menu) { FillContextMenu(menu); });
+    connect(tree, &QTreeWidget::itemClicked, this, &ModelTree::OnItemClicked);
+    connect(tree, &QTreeWidget::itemExpanded, this, &ModelTree::BuildHistoryObjects);
+    connect(findBox, &QLineEdit::textChanged, this, &ModelTree::OnFindTextChanged);
+}
+
+void ModelTree::FillContextMenu(QMenu& menu) {
+    const QList<QTreeWidgetItem*> rows = tree->selectedItems();
+    if (rows.isEmpty())
+        return;
+    const ObjectHistoryID id = IdOf(rows.front());
+    menu.addAction(Tr("Expand All"), this, &ModelTree::ExpandAll);
+    menu.addAction(Tr("Debug Object"), [id] { DebugObject(id); });
+    if (Gryph::Utils::IsObjectType(id.history, id.object, Gryph::nObjectType::StringAttribute))
+        menu.addAction(Tr("Copy Value to Clipboard"), [id] { CopyValueToClipboard(id); });
+}
+
+void ModelTree::OnModelChanged(const Gryph::ModelChangeData& change) {
+    const Gryph::History* history = Gryph::CurrentModel().Find(change.history);
+    const bool listed = history && (history->IsGroupDefinition() || change.history == Model::GetHistoryID());
+    if (change.kind == ChangeKind::ModelReplaced)
+        Rebuild();
+    else if (listed && (change.HasDeltas() || change.kind == ChangeKind::HistoryCreated))
+        ResetHistoryRow(change.history);
+}
+
+void ModelTree::Rebuild() {
+    historyRows.clear();
+    objectRows.clear();
+    tree->clear();
+    std::vector<HistoryID> histories;
+    Gryph::APIGetAllHistoriesReadOnly(histories);
+    for (const HistoryID history : histories)
+        ResetHistoryRow(history);
+}
+
+void ModelTree::ResetHistoryRow(HistoryID history) {
+    Row*& row = historyRows[history];
+    if (!row) {
+        row = new Row({history, Gryph::INVALID_ID}, {});
+        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        tree->addTopLevelItem(row);
+    }
+    const std::string name = Model::GetGroupHistoryName(history);
+    row->setText(Row::kDescription, name.empty() ? QTr("History") : QString::fromStdString(name));
+    row->setExpanded(false);
+    ForgetObjectRows(history);
+    qDeleteAll(row->takeChildren());
+}
+
+void ModelTree::RemoveHistoryRow(HistoryID history) {
+    ForgetObjectRows(history);
+    if (const auto entry = historyRows.extract(history))
+        delete entry.mapped();
+}
+
+void ModelTree::ForgetObjectRows(HistoryID history) {
+    objectRows.erase(objectRows.lower_bound({history, 0}), objectRows.upper_bound({history, Gryph::INVALID_ID}));
+}
+
+bool ModelTree::BuildHistoryObjects(QTreeWidgetItem* row) {
+    const Gryph::History* history = Gryph::CurrentModel().Find(IdOf(row).history);
+    if (row->parent() || row->childCount() > 0 || !history)
+        return false;
+    row->addChildren(ListChildren(*history, history->NonOwned()));
+    return true;
+}
+
+void ModelTree::BuildAllHistories() {
+    for (const auto& [history, row] : historyRows)
+        BuildHistoryObjects(row);
+}
+
+QTreeWidgetItem* ModelTree::BuildObjectDetails(const Gryph::History& history, Gryph::ObjectID object, int index) {
+    const auto shorten = [this](const QString& value) {
+        return tree->fontMetrics().elidedText(value, Qt::ElideRight, tree->width());
+    };
+    const Gryph::Record& record = history.Get(object);
+    auto* row = new Row({history.Id(), object}, DescribeObject(history, record, shorten));
+    row->setText(Row::kIndex, QString::number(index));
+    objectRows[row->GetID()] = row;
+    row->addChildren(ListChildren(history, record.children.toVector()));
+    row->addChildren(ListChildren(history, record.attributes.toVector()));
+    return row;
+}
+
+QList<QTreeWidgetItem*> ModelTree::ListChildren(const Gryph::History& history, const Gryph::ObjectIDs& objects) {
+    QList<QTreeWidgetItem*> rows;
+    for (const Gryph::ObjectID object : objects)
+        rows << BuildObjectDetails(history, object, rows.size());
+    return rows;
+}
+
+void ModelTree::OnItemClicked(QTreeWidgetItem* row) {
+    const ObjectHistoryID id = IdOf(row);
+    if (!id.IsValid()) {
+        if (BuildHistoryObjects(row))
+            row->setExpanded(true);
+        return;
+    }
+    const Gryph::GroupInstancePaths paths = Gryph::Utils::HistoryObjects(id.history, {id.object}).GetPaths();
+    if (paths.empty())
+        return;
+    const QScopedValueRollback guard(selecting, true);
+    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
+        Selection::ToggleObjects(paths);
+    } else {
+        ClearHighlight();
+        row->setSelected(true);
+        Selection::SetSelections(paths);
+    }
+}
+
+void ModelTree::OnFindTextChanged(const QString& text) {
+    BuildAllHistories();
+    ClearHighlight();
+    if (text.isEmpty())
+        return;
+    for (QTreeWidgetItem* row : tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, Row::kObjectID)) {
+        row->setSelected(true);
+        tree->scrollToItem(row);
+    }
+}
+
+void ModelTree::ExpandAll() {
+    BuildAllHistories();
+    tree->expandAll();
+    for (int column = tree->columnCount() - 1; column >= 0; --column)
+        tree->resizeColumnToContents(column);
+}
+
+QTreeWidgetItem* ModelTree::FindObjectRow(const ObjectHistoryID& object) const {
+    const auto found = objectRows.find(object);
+    return found == objectRows.end() ? nullptr : found->second;
+}
+
+void ModelTree::ClearHighlight() {
+    tree->clearSelection();
+    if (QTreeWidgetItem* row = FindObjectRow(std::exchange(highlighted, {}))) {
+        row->setData(Row::kDescription, Qt::BackgroundRole, {});
+        row->setData(Row::kDescription, Qt::ForegroundRole, {});
+    }
+}
+
+void ModelTree::SyncSelection() {
+    if (!isVisible())
+        return;
+    ClearHighlight();
+    for (const Gryph::GroupInstancePath& path : Selection::GetSelections())
+        if (QTreeWidgetItem* row = FindObjectRow(path.GetFinalObjectHistoryID()))
+            row->setSelected(true);
+    if (QTreeWidgetItem* row = FindObjectRow(highlightRequest)) {
+        highlighted = highlightRequest;
+        tree->scrollToItem(row);
+        row->setBackground(Row::kDescription, kHighlightColor);
+        row->setForeground(Row::kDescription, Qt::black);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/messages/MessageListener.h"
+#include "gryph/ModelChangeData.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+
+class ModelTreeWidgetItem;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Gryph {
+class History;
+}
+
+/// The Model Tree panel, a developer's view of the kernel's objects. A history's rows are built when it is opened, and
+/// dropped when it changes.
+class ModelTree : public QWidget, public Velmo::MessageListener {
+public:
+    explicit ModelTree(QWidget* parent);
+
+    void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void SetupUi();
+    void FillContextMenu(QMenu& menu);
+
+    void OnModelChanged(const Gryph::ModelChangeData& change);
+    void Rebuild();
+    /// Gives the history a collapsed row without objects.
+    void ResetHistoryRow(Gryph::HistoryID history);
+    void RemoveHistoryRow(Gryph::HistoryID history);
+    void ForgetObjectRows(Gryph::HistoryID history);
+    /// False if the row is no history's, or has its objects already.
+    bool BuildHistoryObjects(QTreeWidgetItem* row);
+    void BuildAllHistories();
+    /// The object's row, with those of its sub-objects and attributes below.
+    QTreeWidgetItem* BuildObjectDetails(const Gryph::History& history, Gryph::ObjectID object, int index);
+    QList<QTreeWidgetItem*> ListChildren(const Gryph::History& history, const Gryph::ObjectIDs& objects);
+
+    void OnItemClicked(QTreeWidgetItem* row);
+    void OnFindTextChanged(const QString& text);
+    void ExpandAll();
+    QTreeWidgetItem* FindObjectRow(const Gryph::ObjectHistoryID& object) const;
+    /// Also clears the selection.
+    void ClearHighlight();
+    void SyncSelection();
+
+    QTreeWidget* tree = nullptr;
+    std::map<Gryph::HistoryID, ModelTreeWidgetItem*> historyRows;
+    /// For an object with several owners, the row made last.
+    std::map<Gryph::ObjectHistoryID, ModelTreeWidgetItem*> objectRows;
+    QTimer selectionTimer;
+    /// The object under the pointer when the selection changed, and the one whose row is painted for that now.
+    Gryph::ObjectHistoryID highlightRequest;
+    Gryph::ObjectHistoryID highlighted;
+    /// Set while the panel itself changes the core's selection.
+    bool selecting = false;
+};

@@ -1,0 +1,163 @@
+#include "ui/panels/properties/PropertiesPanel.h"
+
+#include "core/app/AppMessages.h"
+#include "core/app/Testing.h"
+#include "core/document/Model.h"
+#include "core/files/Files.h"
+#include "core/groupedit/GroupEdit.h"
+#include "core/layers/Layers.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/selection/Selection.h"
+#include "lingvel/I18N.h"
+#include "ui/panels/EditGeometry.h"
+#include "ui/panels/common/PanelParts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QSlider>
+
+using namespace Velmo;
+using namespace Velmo::Panels;
+
+namespace {
+
+constexpr int kMinimumWidth = 200;
+constexpr int kMargin = 12;
+constexpr int kRowSpacing = 10;
+
+} // namespace
+
+PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName("PropertiesPanel");
+    setMinimumWidth(kMinimumWidth);
+    MakePanelLayout(this);
+    toolBar = AddToolbar(this, "PropertiesToolbar");
+    editToolAction = AddToolbarButton(toolBar, ":/Images/Toolbars/button_advancedgeometry@2x.png", Tr("Edit Action"), StartEditTool);
+    toolBar->hide();
+
+    for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
+             &kLoadComplete, &kModelChanged, &kProjectPropertiesChanged, &kSelectionsChanged, &kInContextEditing,
+             &kTestRunning, &kTimerTicked, &kLayerVisibilityChanged, &kNewModelRequested})
+        MessageBroadcaster::SubscribeToMessage(this, *message);
+}
+
+void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const MessagePayloadStruct& payload) {
+    if (&message == &kModelChanged) {
+        const Gryph::ChangeKind kind = kModelChanged.extract(payload).kind;
+        if (kind == Gryph::ChangeKind::Transient || kind == Gryph::ChangeKind::ModelEmptying)
+            return;
+    }
+    refreshPending |= &message != &kTimerTicked;
+    if (refreshPending && !MustWait())
+        Refresh();
+}
+
+void PropertiesPanel::enterEvent(QEvent*) {
+    ReportPanelUsage("Properties");
+}
+
+bool PropertiesPanel::MustWait() const {
+    const bool dragging = transparencySlider && transparencySlider->isSliderDown();
+    return editInProgress || dragging || AreUpdatesSuspended() || Tools::IsInLayerDelete();
+}
+
+void PropertiesPanel::Refresh() {
+    refreshPending = false;
+    QWidget* oldForm = std::exchange(form, new QWidget(this));
+    contentLayout = new QFormLayout(form);
+    contentLayout->setObjectName("PropertiesPanelContent");
+    contentLayout->setMargin(kMargin);
+    contentLayout->setHorizontalSpacing(kMargin);
+    contentLayout->setVerticalSpacing(kRowSpacing);
+    FillForm(GetPropertiesForSelected());
+    layout()->addWidget(form);
+    form->show();
+    if (!oldForm)
+        return;
+
+    // An old field that loses the focus must not apply its text to what is selected now.
+    for (QWidget* widget : oldForm->findChildren<QWidget*>())
+        widget->blockSignals(true);
+    const QWidget* focused = QApplication::focusWidget();
+    if (oldForm->isAncestorOf(focused) && !focused->objectName().isEmpty())
+        if (auto* successor = form->findChild<QWidget*>(focused->objectName()))
+            successor->setFocus(Qt::TabFocusReason);
+    // One of its widgets may be in the middle of a signal.
+    oldForm->hide();
+    oldForm->deleteLater();
+}
+
+void PropertiesPanel::FillForm(const Record& record) {
+    struct Section {
+        bool Record::*applies;
+        const char* title;
+        void (PropertiesPanel::*add)(const Record&);
+    };
+    static constexpr Section kSections[] = {
+        {&Record::isObject, TrNoop("OBJECT PROPERTIES"), &PropertiesPanel::AddObjectInstanceSection},
+        {&Record::isInstance, TrNoop("INSTANCE PROPERTIES"), &PropertiesPanel::AddObjectInstanceSection},
+        {&Record::isFace, TrNoop("FACE PROPERTIES"), &PropertiesPanel::AddSurfaceSection},
+        {&Record::isEdge, TrNoop("EDGE PROPERTIES"), &PropertiesPanel::AddCurveSection},
+        {&Record::isImage, TrNoop("IMAGE PROPERTIES"), &PropertiesPanel::AddImageSection},
+        {&Record::isGroup, TrNoop("GROUP PROPERTIES"), &PropertiesPanel::AddCategorySection},
+        {&Record::isSketch, TrNoop("SKETCH PROPERTIES"), &PropertiesPanel::AddSiteSection},
+        {&Record::isMesh, TrNoop("MESH PROPERTIES"), &PropertiesPanel::AddMeshSection},
+        {&Record::isLineMesh, TrNoop("MESH PROPERTIES"), &PropertiesPanel::AddLineMeshSection},
+        {&Record::isPointMesh, TrNoop("MESH PROPERTIES"), &PropertiesPanel::AddPointMeshSection},
+    };
+    const Section* section = std::ranges::find_if(kSections, [&](const Section& each) { return record.*each.applies; });
+    const bool found = section != std::end(kSections);
+
+    auto* title = new QLabel(found ? Tr(section->title) : Tr("PROPERTIES"));
+    title->setObjectName("PropertiesTitle");
+    contentLayout->addRow(title);
+    if (found)
+        (this->*section->add)(record);
+    if (!record.retiredKinetraService.empty())
+        AddRetiredServiceNotice();
+}
+
+void PropertiesPanel::AddRetiredServiceNotice() {
+    toolBar->hide();
+    AddNote(QTr("This Kinetra Group used a cloud service that has been retired and replaced with an improved experience. <br><br>The objects in this Group will continue to function as standard Velmo geometry, but the parameters can no longer be adjusted using Kinetra.<br><br>") +
+            QString("<a style=\"color: #4676a9;\" href=\"%1\">%2</a>").arg(KINETRAURL, QTr("Learn about the new Velmo + Kinetra experience.")));
+}
+
+QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text, const EditHandler& onEdited) {
+    auto* field = new QLineEditEx(QString::fromStdString(text));
+    field->setObjectName(label);
+    field->setReadOnly(!onEdited);
+    field->setCursorPosition(0);
+    contentLayout->addRow(Tr(label), field);
+    if (!onEdited) {
+        field->setFocusPolicy(Qt::ClickFocus);
+        return field;
+    }
+    connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, applied = text]() mutable {
+        const std::string typed = field->text().toStdString();
+        if (std::exchange(applied, typed) == typed)
+            return;
+        const QScopedValueRollback guard(editInProgress, true);
+        onEdited(typed);
+    });
+    return field;
+}
+
+void PropertiesPanel::AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited) {
+    QLineEdit* field = AddField(label, text, EditGeometryEnabled ? onEdited : EditHandler());
+    if (EditGeometryEnabled)
+        field->setStyleSheet("QLineEdit { background-color: cyan; color: black; }");
+}
+
+QWidget* PropertiesPanel::AddNote(const QString& richText) {
+    auto* note = new QLabel(richText);
+    note->setTextFormat(Qt::RichText);
+    note->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    note->setOpenExternalLinks(true);
+    note->setWordWrap(true);
+    contentLayout->addRow(note);
+    return note;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/messages/MessageListener.h"
+#include "core/properties/SelectedProperties.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QFormLayout;
+class QLineEdit;
+class QSlider;
+class QToolBar;
+
+/// The Properties panel: what there is to know about the selection, some of it editable.
+///
+/// Every rebuild makes a new form and lets one section fill it. A section is a member function that adds rows to
+/// `contentLayout` in order, mostly with AddField(); its widgets last until the next rebuild.
+class PropertiesPanel : public QWidget, public Velmo::MessageListener {
+public:
+    explicit PropertiesPanel(QWidget* parent);
+
+    void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
+
+protected:
+    void enterEvent(QEvent* event) override;
+
+private:
+    using Record = Velmo::SelectedProperties;
+    using EditHandler = std::function<void(const std::string& text)>;
+
+    // PropertiesPanel.cpp: the frame
+    bool MustWait() const;
+    void Refresh();
+    void FillForm(const Record& record);
+    void AddRetiredServiceNotice();
+    /// A row of text under an untranslated label. With `onEdited` it can be edited, and reports each changed text.
+    QLineEdit* AddField(const char* label, const std::string& text, const EditHandler& onEdited = {});
+    /// The same for a measure, which can be edited only while EditGeometryEnabled is set.
+    void AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited);
+    /// A wrapping text across the whole form, which may hold links.
+    QWidget* AddNote(const QString& richText);
+
+    // ObjectSections.cpp
+    void AddObjectInstanceSection(const Record& record);
+    void AddMeshSection(const Record& record);
+    void AddLineMeshSection(const Record& record);
+    void AddPointMeshSection(const Record& record);
+    void AddCategorySection(const Record& record);
+    void AddSiteSection(const Record& record);
+    void AddNameRow(const Record& record);
+    void AddLayerSection(const Record& record);
+
+    // LevelsSection.cpp
+    void AddLevelsSection(const Record& record);
+
+    // ImageSection.cpp
+    void AddImageSection(const Record& record);
+
+    // GeometrySections.cpp
+    void AddCurveSection(const Record& record);
+    void AddSurfaceSection(const Record& record);
+    void AddRoundShapeRows(const Record& record, const EditHandler& onRadiusEdited);
+    void AddVectorRow(const char* label, const Gryph::Vector3d& vector);
+    static void StartEditTool();
+
+    QToolBar* toolBar = nullptr;
+    QAction* editToolAction = nullptr;
+    QWidget* form = nullptr;
+    QFormLayout* contentLayout = nullptr;
+    QPointer<QSlider> transparencySlider;
+    /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
+    bool editInProgress = false;
+    bool refreshPending = true;
+};

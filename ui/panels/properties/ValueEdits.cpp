@@ -1,0 +1,120 @@
+#include "ui/panels/properties/ValueEdits.h"
+
+#include "core/notifications/UI.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/selection/Selection.h"
+#include "core/undo/UndoManagement.h"
+#include "core/units/StringConversion.h"
+#include "gryph/Geometry.h"
+#include "gryph/Measures.h"
+#include "gryph/Objects.h"
+#include "gryph/operations/Operations.h"
+#include "lingvel/I18N.h"
+
+#include <cmath>
+
+namespace Velmo::Panels {
+
+namespace {
+
+using namespace Gryph;
+using namespace StringConversion;
+
+constexpr double kSmallestValue = 1e-6;
+
+std::optional<double> PositiveValue(const std::string& text, std::pair<bool, double> parsed, const std::string& refusal) {
+    if (!text.empty() && !parsed.first)
+        UI::ShowError(refusal);
+    return parsed.first && parsed.second > kSmallestValue ? std::optional(parsed.second) : std::nullopt;
+}
+
+void ApplyEdit(const std::string& stateName, const std::function<Result()>& edit) {
+    UndoManagement::StateManager state;
+    if (const Result result = edit())
+        state.Apply(stateName);
+    else
+        UI::ShowError(Tr(result.GetErrorString()));
+}
+
+/// Gives the circle, cylinder or sphere of the selection a new radius, and keeps its centre and axes.
+void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query, decltype(APIEditSphereFaces)* edit) {
+    const auto radius = PositiveValue(text, StringToLinearValue(text, false), Tr("The input radius has an invalid format."));
+    const GroupInstancePaths selection = Selection::GetSelections();
+    if (!radius || selection.empty())
+        return;
+
+    const ObjectHistoryID first = selection.front().GetFinalObjectHistoryID();
+    double oldRadius = 0;
+    Point3d center;
+    UnitVector3d axis, xAxis;
+    ObjectIDs siblings;
+    bool onShape = false;
+    query(first.history, first.object, oldRadius, center, axis, xAxis, siblings, onShape);
+    if (!onShape)
+        return;
+
+    // The radius was typed as it is to be in the world.
+    const double scale = selection.front().GetFinalHistoryTransform().axis(0).length();
+    ApplyEdit(Tr("Edit Radius"), [&] { return edit(first.history, siblings, *radius / scale, center, axis, xAxis); });
+}
+
+/// By how much a measure of the one selected object is to grow. Nothing if there is no edit to make.
+std::optional<double> GrowthRatio(std::optional<double> wanted, std::optional<double> current, const std::string& refusal) {
+    if (!wanted || Selection::GetSelections().size() != 1)
+        return std::nullopt;
+    if (!current || *current < 0)
+        UI::ShowError(refusal);
+    return current.value_or(0) > kSmallestValue ? std::optional(*wanted / *current) : std::nullopt;
+}
+
+void EditProjectArea(const std::string& text, bool (*set)(double), const std::string& refusal) {
+    if (const auto [parsed, area] = StringToAreaValue(text); !parsed || !set(area))
+        UI::ShowError(refusal);
+}
+
+} // namespace
+
+void OnCircleRadiusEdited(const std::string& text) {
+    EditRadius(text, APIIsEdgeOnCircleReadOnly,
+               [](HistoryID history, const ObjectIDs& edges, double radius, const Point3d& center,
+                  const UnitVector3d& normal, const UnitVector3d& xAxis) {
+                   return APIEditCircleEdges(history, edges, radius, center, normal, xAxis, 0);
+               });
+}
+
+void OnCylinderRadiusEdited(const std::string& text) {
+    EditRadius(text, APIIsFaceOnCylinderReadOnly, APIEditCylinderFaces);
+}
+
+void OnSphereRadiusEdited(const std::string& text) {
+    EditRadius(text, APIIsFaceOnSphereReadOnly, APIEditSphereFaces);
+}
+
+void OnFaceAreaEdited(const std::string& text, std::optional<double> current) {
+    const auto ratio = GrowthRatio(PositiveValue(text, StringToAreaValue(text), Tr("The input area has an invalid format.")),
+                                   current, Tr("Invalid face area. Must be greater than or equal to zero."));
+    const ObjectHistoryID face = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
+    if (ratio)
+        ApplyEdit(Tr("Edit Area"), [&] { return APIScaleFace(face.history, face.object, std::sqrt(*ratio)); });
+}
+
+void OnVolumeEdited(const std::string& text, std::optional<double> current) {
+    const auto ratio = GrowthRatio(PositiveValue(text, StringToVolumeValue(text), Tr("The input volume has an invalid format.")),
+                                   current, Tr("Invalid input volume. Must be greater than or equal to zero."));
+    const ObjectHistoryID object = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
+    Interval3d box;
+    if (!ratio || !APIGetBoxReadOnly(object.history, object.object, box))
+        return;
+    if (const Transf3d scaling = Transf3d::scaling(box.mid(), std::cbrt(*ratio)); !scaling.isIdentity())
+        ApplyEdit(Tr("Edit Volume"), [&] { return APITransformObjects(object.history, {object.object}, scaling); });
+}
+
+void OnTargetAreaEdited(const std::string& text) {
+    EditProjectArea(text, SetProjectTargetArea, Tr("Invalid Target Area. Must be greater than or equal to zero."));
+}
+
+void OnSiteAreaEdited(const std::string& text) {
+    EditProjectArea(text, SetProjectSiteArea, Tr("Invalid Site Area. Must be greater than or equal to zero."));
+}
+
+} // namespace Velmo::Panels
