@@ -5,8 +5,15 @@
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/panels/groups/InstanceTree.h"
+#include "ui/panels/layers/LayerWidget.h"
+#include "ui/panels/levels/LevelWidget.h"
+#include "ui/panels/modeltree/ModelTree.h"
+#include "ui/panels/properties/PropertiesPanel.h"
+#include "ui/panels/undo/UndoRedoWidget.h"
 
 #include <QMenu>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <ranges>
@@ -34,10 +41,26 @@ QWidget* Make(QWidget* dock) {
     return new Panel(dock);
 }
 
+template <class Panel>
+QWidget* MakeScrolling(QWidget* dock) {
+    auto* area = new QScrollArea(dock);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(new Panel(area));
+    return area;
+}
+
 /// In tab order: Properties, Materials, Layers, Levels, Scenes, Visual Styles, Kinetra, Content Library, Groups Tree,
 /// Undo Manager; then Model Tree on the left and Script Editor at the bottom.
 std::vector<PanelRow> PanelRows() {
-    return {};
+    return {
+        {UIStyle::PropertiesTitle(), kPropertiesDock, MakeScrolling<PropertiesPanel>},
+        {UIStyle::LayersTitle(), "LayerDock", Make<LayerWidget>},
+        {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
+        {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
+        {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
+        {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},
+    };
 }
 
 /// The angle that stands an icon upright on a vertical tab.

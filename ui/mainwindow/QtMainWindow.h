@@ -128,6 +128,15 @@ public:
     void ShowAbout();
     void ShowWhatsNew();
 
+    // ModelCheck.cpp. Each says how it went in a message box.
+    void ValidateModel();
+    /// Asks for an edge tolerance first.
+    void CleanModel();
+    void SplitAtNonManifold();
+    void DebugUnnestModel();
+    /// Redraws the whole interface, and says nothing.
+    void DebugUpdateQT();
+
     // Themes.cpp
     void SetThemeStyleSheet(const QString& path);
     static bool IsLightThemeSelected();

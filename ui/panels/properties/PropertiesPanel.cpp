@@ -9,6 +9,7 @@
 #include "core/properties/ProjectProperties.h"
 #include "core/selection/Selection.h"
 #include "lingvel/I18N.h"
+#include "ui/mainwindow/WebPages.h"
 #include "ui/panels/EditGeometry.h"
 #include "ui/panels/common/PanelParts.h"
 
@@ -122,8 +123,7 @@ void PropertiesPanel::FillForm(const Record& record) {
 
 void PropertiesPanel::AddRetiredServiceNotice() {
     toolBar->hide();
-    AddNote(QTr("This Kinetra Group used a cloud service that has been retired and replaced with an improved experience. <br><br>The objects in this Group will continue to function as standard Velmo geometry, but the parameters can no longer be adjusted using Kinetra.<br><br>") +
-            QString("<a style=\"color: #4676a9;\" href=\"%1\">%2</a>").arg(KINETRAURL, QTr("Learn about the new Velmo + Kinetra experience.")));
+    AddNote(Tr("This Kinetra Group used a cloud service that has been retired and replaced with an improved experience. <br><br>The objects in this Group will continue to function as standard Velmo geometry, but the parameters can no longer be adjusted using Kinetra.<br><br><a style=\"color: #4676a9;\" href=\"/page/velmo-kinetra\">Learn about the new Velmo + Kinetra experience.</a>"));
 }
 
 QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text, const EditHandler& onEdited) {
@@ -156,7 +156,8 @@ QWidget* PropertiesPanel::AddNote(const QString& richText) {
     auto* note = new QLabel(richText);
     note->setTextFormat(Qt::RichText);
     note->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    note->setOpenExternalLinks(true);
+    connect(note, &QLabel::linkActivated,
+ [](const QString& page) { OpenServicePage(Services::Service::Website, page.toStdString()); });
     note->setWordWrap(true);
     contentLayout->addRow(note);
     return note;

@@ -39,7 +39,7 @@ private:
     QLineEdit* AddField(const char* label, const std::string& text, const EditHandler& onEdited = {});
     /// The same for a measure, which can be edited only while EditGeometryEnabled is set.
     void AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited);
-    /// A wrapping text across the whole form, which may hold links.
+    /// A wrapping text across the whole form, whose links are pages of the product's site.
     QWidget* AddNote(const QString& richText);
 
     // ObjectSections.cpp
