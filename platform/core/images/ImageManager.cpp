@@ -201,7 +201,7 @@ bool SetImagePosition(HistoryID history, ObjectID image, int rowsUp) {
 }
 
 Area GetArea() {
-    return {.name = "images", .closing = [] { preview.reset(); }};
+    return {.name = "images", .dropPreview = [] { preview.reset(); }};
 }
 
 } // namespace ImageManager

@@ -7,7 +7,7 @@ namespace Velmo::UndoManagement {
 
 bool InUndoStep(const std::string& name, const std::function<void()>& edit) {
     StateManager state;
-    if (!Gryph::Edit(Gryph::Model::kRootHistory, [&](Gryph::History&) { edit(); }))
+    if (!Gryph::Attempt(edit))
         return false;
     state.Apply(name);
     return true;

@@ -1,0 +1,123 @@
+#include "core/levels/Levels.h"
+
+#include "core/layers/Layers.h"
+#include "core/selection/Selection.h"
+#include "core/undo/UndoManagement.h"
+#include "testing/CoreFixture.h"
+#include "testing/Massing.h"
+
+#include <gmock/gmock.h>
+
+using namespace Velmo;
+using namespace Velmo::Levels;
+using namespace Massing;
+using Gryph::Transf3d;
+using testing::ElementsAre;
+
+namespace {
+
+class LevelsTest : public CoreFixture {
+protected:
+    /// From the bottom up, in whole square feet.
+    std::vector<long> Areas() const {
+        std::vector<long> areas;
+        for (const LevelData& level : GetLevelsData(root, true))
+            areas.push_back(std::lround(level.area));
+        return areas;
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const LevelData& level : GetLevelsData(root, true))
+            names.push_back(level.name);
+        return names;
+    }
+
+    const HistoryID root = Model::GetHistoryID();
+};
+
+TEST_F(LevelsTest, AreasFollowEditsLevelsAndUndo) {
+    const auto levels = Storeys(3);
+    const Path box = Box({0, 0, 0}, {10, 10, 20});
+    Box();
+    SetLevelsToObjects(levels, {box});
+    EXPECT_THAT(Areas(), ElementsAre(100, 100, 0));
+    Gryph::APITransformObjects(root, {box.GetFinalObjectID()}, Transf3d::translation({0, 0, 10}));
+    EXPECT_THAT(Areas(), ElementsAre(0, 100, 100));
+    ChangeLevelElevation(root, levels[2], 30);
+    EXPECT_THAT(Areas(), ElementsAre(0, 100, 0));
+    UndoManagement::Undo();
+    DeleteLevels(root, {levels[1]});
+    EXPECT_NEAR(GetGrossArea(), 100, 1e-6);
+    Gryph::APIDeleteObject(root, box.GetFinalObjectID());
+    EXPECT_THAT(Areas(), ElementsAre(0, 0));
+    UndoManagement::Undo();
+    Selection::SetSelections({box});
+    SetReportAreaByLevelsOnSelection(false);
+    EXPECT_THAT(Areas(), ElementsAre(0, 0));
+    SetReportAreaByLevelsOnSelection(true);
+    EXPECT_THAT(Areas(), ElementsAre(0, 100));
+}
+
+TEST_F(LevelsTest, EveryPlacementCountsOnceAtItsScale) {
+    const auto levels = Storeys(2);
+    const Path instance = Group(Box());
+    const Path doubled = Place(instance, Transf3d::translation({50, 0, 0}) * Transf3d::scaling({}, 2));
+    SetLevelsToObjects(levels, {FirstIn(instance, Gryph::nObjectType::Body)});
+    EXPECT_THAT(Areas(), ElementsAre(500, 400));
+    SetLevelsToObjects(levels, {doubled});
+    EXPECT_THAT(Areas(), ElementsAre(500, 400));
+    Box({20, 0, 0}, {21, 1, 1}, instance);
+    EXPECT_THAT(Areas(), ElementsAre(504, 400));
+    EXPECT_NEAR(GetAreaByLevels({doubled}), 804, 1e-6);
+}
+
+TEST_F(LevelsTest, HiddenLayersAreLeftOutAlsoInsideGroups) {
+    const Path instance = Group(Box());
+    const auto levels = Storeys(1);
+    EXPECT_TRUE(HasLevelsInProject(false));
+    EXPECT_FALSE(HasLevelsInProject(true));
+    SetLevelsToObjects(levels, {instance});
+    Layers::AddLayer(root, "a", true);
+    Layers::AssignLayerToObjects("a", {FirstIn(instance, Gryph::nObjectType::Body)});
+    EXPECT_THAT(Areas(), ElementsAre(100));
+    EXPECT_TRUE(HasLevelsInProject(true));
+    Layers::SetLayerVisibility("a", false);
+    EXPECT_THAT(Areas(), ElementsAre(0));
+    EXPECT_FALSE(HasLevelsInProject(true));
+}
+
+TEST_F(LevelsTest, OnlyDefaultNamesAreRenumbered) {
+    const auto levels = Storeys(3);
+    ChangeLevelName(root, levels[1], "Level 2 mezzanine");
+    ChangeLevelElevation(root, levels[0], 50);
+    AutoRenameLevels(root);
+    EXPECT_THAT(Names(), ElementsAre("Level 2 mezzanine", "Level 2", "Level 3"));
+    DeleteLevels(root, {levels[1]});
+    std::vector<LevelID> added;
+    AddLevels(root, 1, 60, 10, added);
+    EXPECT_THAT(Names(), ElementsAre("Level 2", "Level 3", "Level 4"));
+}
+
+TEST_F(LevelsTest, RefusalsGiveAReasonAndChangeNothing) {
+    auto levels = Storeys(2);
+    const std::function<bool(std::string&)> checks[] = {
+        [&](auto& why) { return IsValidLevelName(root, levels[0], " ", why); },
+        [&](auto& why) { return IsValidLevelName(root, levels[0], "Level 2", why); },
+        [&](auto& why) { return IsValidLevelElevation(root, levels[0], "120\"", why).first; },
+        [&](auto& why) { return IsValidLevelElevation(root, levels[0], "high", why).first; },
+        [](auto& why) { return IsValidNumberOfLevelsToAdd("0", why).first; },
+        [](auto& why) { return IsValidNumberOfLevelsToAdd("1001", why).first; },
+        [](auto& why) { return IsValidLevelDeltaElevation("0", why).first; },
+    };
+    for (const auto& check : checks) {
+        std::string why;
+        EXPECT_FALSE(check(why) || why.empty()) << &check - checks;
+    }
+    EXPECT_FALSE(AddLevels(root, 3, -10, 5, levels));
+    EXPECT_FALSE(AddLevels(root, 2, 100, 0, levels));
+    EXPECT_FALSE(DeleteLevels(root, {Box().GetFinalObjectID()}));
+    EXPECT_EQ(GetLevels(root, false), levels);
+}
+
+} // namespace

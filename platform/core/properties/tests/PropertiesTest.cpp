@@ -1,0 +1,79 @@
+#include "core/groupedit/GroupEdit.h"
+#include "core/properties/ProjectProperties.h"
+#include "core/properties/SelectedProperties.h"
+#include "core/selection/Selection.h"
+#include "core/undo/UndoManagement.h"
+#include "core/units/StringConversion.h"
+#include "testing/CoreFixture.h"
+#include "testing/Massing.h"
+
+using namespace Velmo;
+using namespace Massing;
+using Gryph::nObjectType;
+
+namespace {
+
+using PropertiesTest = CoreFixture;
+
+SelectedProperties Describe(const Gryph::GroupInstancePaths& paths) {
+    Selection::SetSelections(paths);
+    return GetPropertiesForSelected();
+}
+
+TEST_F(PropertiesTest, MeasuresTakeTheScaleOfInstances) {
+    const Path doubled = Place(Group(Box({0, 0, 0}, {1, 1, 1})), Gryph::Transf3d::scaling({}, 2));
+    EXPECT_NEAR(Describe({doubled}).volume.value(), 8, 1e-9);
+    GroupEdit::SetInContextEditingPath(doubled);
+    EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Body)}).volumeText, StringConversion::VolumeValueToString(8));
+    EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Face)}).areaText, StringConversion::AreaValueToString(4));
+    EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Edge)}).lengthText, StringConversion::LinearValueToString(2, true));
+}
+
+TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {
+    const Path box = Box();
+    Gryph::APIDeleteObject(Model::GetHistoryID(), FirstIn({}, nObjectType::Face).GetFinalObjectID());
+    const SelectedProperties record = Describe({box});
+    EXPECT_TRUE(record.isObject);
+    EXPECT_EQ(record.volumeText, "");
+}
+
+TEST_F(PropertiesTest, TheKindFollowsSelectionAndContext) {
+    const Path first = Group(Box()), second = Group(Box()), box = Box();
+    EXPECT_TRUE(Describe({}).isSketch);
+    EXPECT_EQ(Describe({first}).groupHistoryId, Inside(first));
+    const SelectedProperties mixed = Describe({first, second, box, FirstIn({}, nObjectType::Face)});
+    EXPECT_TRUE(mixed.isObject && mixed.isInstance && mixed.isFace);
+    EXPECT_EQ(mixed.groupHistoryId, Gryph::INVALID_ID);
+    EXPECT_NEAR(mixed.volume.value(), 3000, 1e-6);
+    GroupEdit::SetInContextEditingPath(first);
+    EXPECT_TRUE(Describe({}).isGroup);
+}
+
+TEST_F(PropertiesTest, AGroupThatIsNotMassPassesItsCategoryOn) {
+    const Path outer = Group(Group(Box()));
+    const Path inner = FirstIn(outer, nObjectType::Instance);
+    Model::SetGroupHistoryName(Inside(outer), "Garden");
+    EXPECT_TRUE(GetPropertiesForHistory(Inside(inner), &inner).categoryEditable);
+    SetArdelFamilyInformation(Inside(outer), {.familyCategory = "Site"});
+    const SelectedProperties record = GetPropertiesForHistory(Inside(inner), &inner);
+    EXPECT_FALSE(record.categoryEditable);
+    EXPECT_EQ(record.category, "Site");
+    EXPECT_TRUE(GetPropertiesForHistory(Inside(outer), &outer).categoryEditable);
+    EXPECT_EQ(Model::GetGroupHistoryName(Inside(outer)), "Garden");
+}
+
+TEST_F(PropertiesTest, ProjectAreasAreUndoableAndAnnounced) {
+    MessageLog log;
+    EXPECT_FALSE(SetProjectSiteArea(-1));
+    EXPECT_TRUE(SetProjectTargetArea(0));
+    EXPECT_FALSE(Model::IsModified());
+    SetProjectSiteArea(294.5);
+    Model::SetUnitTypeCurrent(UnitType::MetricCentimeter);
+    EXPECT_EQ(log.Count(kProjectPropertiesChanged), 2);
+    EXPECT_EQ(GetProjectSiteArea(), 294.5);
+    UndoManagement::Undo();
+    EXPECT_EQ(GetProjectSiteArea(), 0);
+    EXPECT_EQ(GetFloorAreaRatio(), 0);
+}
+
+} // namespace

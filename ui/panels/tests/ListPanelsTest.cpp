@@ -1,0 +1,104 @@
+#include "PanelFixture.h"
+#include "core/layers/Layers.h"
+
+using namespace Velmo;
+using namespace Massing;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class LayersPanelTest : public PanelFixture {
+protected:
+    static constexpr int kName = 2;
+
+    LayersPanelTest() {
+        for (const char* name : {"Étage 1", "Roof", "Site", "étage 2"})
+            Layers::AddLayer(Model::GetHistoryID(), name, true);
+        Open("LayerDock");
+    }
+};
+
+TEST_F(LayersPanelTest, KeysMoveALayerPastThoseThatTheFilterHides) {
+    Find<QLineEdit>("FilterBox")->setText("ÉTAGE");
+    Click(Row(0), kName);
+    QTest::keyClick(Tree(), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_THAT(Column(kName), ElementsAre("Étage 1", "étage 2"));
+    QTest::keyClick(Tree(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Tree()->currentItem(), Row(1));
+    Find<QLineEdit>("FilterBox")->clear();
+    EXPECT_THAT(Column(kName), ElementsAre("Roof", "Site", "étage 2", "Étage 1"));
+
+    Click(Row(1), kName);
+    QTest::keyClick(Tree(), Qt::Key_Period);
+    EXPECT_EQ(Tree()->topLevelItemCount(), 4);
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_THAT(Column(kName), ElementsAre("Roof", "étage 2", "Étage 1"));
+}
+
+TEST_F(LayersPanelTest, ACheckBoxAppliesToTheRowsSelectedWithIt) {
+    const auto locked = [] {
+        std::string marks;
+        for (const Layers::LayerData& layer : Layers::GetLayerList())
+            marks += layer.pickable ? '-' : 'x';
+        return marks;
+    };
+    Click(Row(0), kName);
+    Click(Row(2), kName, Qt::ControlModifier);
+    Click(Row(2), 1);
+    EXPECT_EQ(locked(), "x-x-");
+    Click(Row(2), 1);
+    EXPECT_EQ(locked(), "x---");
+    UndoManagement::Undo();
+    UndoManagement::Undo();
+    EXPECT_EQ(Row(0)->checkState(1), Qt::Unchecked);
+}
+
+TEST_F(LayersPanelTest, RenamesAssignsAndSelects) {
+    EditCell(Row(1), kName, "Site");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("already has that name"));
+    EXPECT_EQ(Column(kName)[1], "Roof");
+    Find<QLineEdit>("FilterBox")->setText("Roof");
+    EditCell(Row(0), kName, "Attic");
+    Find<QLineEdit>("FilterBox")->clear();
+
+    const Path box = Box();
+    Selection::SetSelections({box});
+    Choose("Attic");
+    Selection::SetSelections({Box()});
+    Click(Row(1), kName);
+    RunFromContextMenu("Select All On Layers");
+    EXPECT_THAT(Selection::GetSelections(), ElementsAre(box));
+    UndoManagement::Undo();
+    UndoManagement::Undo();
+    EXPECT_EQ(Find<QComboBox>()->currentText(), "No Layer");
+}
+
+using LevelsPanelTest = PanelFixture;
+
+TEST_F(LevelsPanelTest, AddsSeveralAndEditsThem) {
+    Open("LevelDock");
+    ExpectDialog([](QDialog& dialog) {
+        const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+        for (const char* count : {"3", "5000"}) {
+            fields[0]->selectAll();
+            fields[0]->insert(count);
+            emit fields[0]->editingFinished();
+        }
+        Enter(fields[1], "12'");
+    });
+    RunFromContextMenu("Add Multiple Levels");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("from 1 to 1000"));
+    EXPECT_THAT(Column(0), ElementsAre("Level 3", "Level 2", "Level 1"));
+    EXPECT_EQ(Levels::GetMaxLevelElevation(Model::GetHistoryID()), 24);
+
+    const std::vector<std::string> elevations = Column(2);
+    EditCell(Row(2), 2, "12'");
+    EXPECT_EQ(Column(2), elevations);
+    EditCell(Row(2), 2, "30'");
+    EditCell(Row(1), 0, "Terrace");
+    Find<QAction>("RenameLevelsButton")->trigger();
+    EXPECT_THAT(Column(0), ElementsAre("Level 3", "Terrace", "Level 1"));
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "PanelFixture.h"
+#include "core/images/ImageManager.h"
+#include "core/layers/Layers.h"
+#include "gryph/operations/Operations.h"
+
+using namespace Velmo;
+using namespace Massing;
+using Gryph::nObjectType;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class PropertiesPanelTest : public PanelFixture {
+protected:
+    PropertiesPanelTest() { Open("PropertyDock"); }
+
+    void Type(const QString& label, const QString& text) const { Enter(Find<QLineEdit>(label), text); }
+
+    const Gryph::HistoryID root = Model::GetHistoryID();
+};
+
+TEST_F(PropertiesPanelTest, ATowerOnAPodiumReportsItsFloors) {
+    Gryph::ObjectIDs joined, cut;
+    const Path podium = Box({0, 0, 0}, {20, 20, 10}), tower = Box({5, 5, 10}, {15, 15, 30});
+    ASSERT_TRUE(Gryph::APIJoin(root, {podium.GetFinalObjectID(), tower.GetFinalObjectID()}, joined));
+    ASSERT_TRUE(Gryph::APICut(root, joined[0], {Box({9, 9, -1}, {11, 11, 31}).GetFinalObjectID()}, cut));
+    Open("LevelDock");
+    for (int i = 0; i < 3; ++i)
+        Find<QAction>("AddLevelButton")->trigger();
+
+    Open("PropertyDock");
+    Selection::SetSelections({{{root, cut[0]}}});
+    Find<QCheckBox>("UseLevelsCheckbox")->click();
+    Find<QCheckBox>("CheckAllLevels")->click();
+    EXPECT_EQ(Field("Area by Level"), "588 sq ft");
+    Selection::ClearSelections();
+    Type("Site Area", "294");
+    EXPECT_EQ(Field("Gross Area"), "588 sq ft");
+    EXPECT_EQ(Field("Floor Area Ratio"), "2");
+    Open("LevelDock");
+    EXPECT_THAT(Column(1), ElementsAre("96 sq ft", "96 sq ft", "396 sq ft"));
+}
+
+TEST_F(PropertiesPanelTest, ATypedRadiusIsInTheUsersUnitAndInTheWorld) {
+    Gryph::ObjectID body{};
+    ASSERT_TRUE(Gryph::APIAddCylinder(root, {}, 1, 10, 24, body));
+    const Path doubled = Place(Group({{root, body}}), Gryph::Transf3d::scaling({}, 2));
+    const double before = Volume();
+    Model::SetUnitTypeCurrent(UnitType::MetricMeter);
+    EditGeometryEnabled = true;
+    GroupEdit::SetInContextEditingPath(doubled);
+    Gryph::ObjectIDs faces;
+    const Path cylinder = FirstIn(doubled, nObjectType::Cylinder);
+    Gryph::APIGetObjectsByTypeReadOnly(Inside(doubled), cylinder.GetFinalObjectID(), nObjectType::Face, faces, true);
+    Selection::SetSelections({doubled.Child({Inside(doubled), faces.at(0)})});
+
+    Type("Radius", "2");
+    EXPECT_EQ(Field("Radius"), "2 m");
+    EXPECT_NEAR(Volume(), before / (kMetersPerFoot * kMetersPerFoot), 1e-6);
+    UndoManagement::Undo();
+    EXPECT_NEAR(Volume(), before, 1e-6);
+}
+
+TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
+    Selection::SetSelections({Box()});
+    EXPECT_TRUE(Find<QLineEdit>("Volume")->isReadOnly());
+    EditGeometryEnabled = true;
+    Model::SetUnitTypeCurrent(UnitType::MetricMeter);
+    for (const char* text : {"0", "-3", "", "much"})
+        Type("Volume", text);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("The input volume has an invalid format."));
+    EXPECT_NEAR(Volume(), 1000, 1e-6);
+    Type("Volume", "8");
+    EXPECT_NEAR(Volume(), 8 / std::pow(kMetersPerFoot, 3), 1e-6);
+    UndoManagement::Undo();
+    EXPECT_NEAR(Volume(), 1000, 1e-6);
+}
+
+TEST_F(PropertiesPanelTest, NamesAndLayersGoToTheObjectShown) {
+    const Path first = Box(), second = Box();
+    Layers::AddLayer(root, "Walls", true);
+    Selection::SetSelections({first});
+    Type("Name", "Hall");
+    Choose("Walls");
+    Find<QLineEdit>("Name")->setFocus();
+    Selection::SetSelections({second});
+    EXPECT_EQ(Field("Name"), "");
+    EXPECT_EQ(Model::GetObjectName(root, first.GetFinalObjectID()), "Hall");
+
+    Selection::SetSelections({first, second});
+    EXPECT_TRUE(Find<QLineEdit>("Name")->isReadOnly());
+    EXPECT_EQ(Find<QComboBox>()->currentText(), "Multiple");
+    Choose("No Layer");
+    EXPECT_TRUE(Layers::GetObjectsLayerList({first}, false).empty());
+}
+
+TEST_F(PropertiesPanelTest, ImagesInAGroupCanBePickedAndFaded) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.save(QString::fromStdString(TempPath("plan.png")));
+    const Path instance = Group(Box());
+    const Gryph::HistoryID group = Inside(instance);
+    GroupEdit::SetInContextEditingPath(instance);
+    const Gryph::ObjectHistoryID lower{group, ImageManager::ImportImage(group, TempPath("plan.png"), 5, 5, false)};
+    ImageManager::ImportImage(group, TempPath("plan.png"), 5, 5, true);
+
+    Click(Row(1));
+    EXPECT_THAT(Selection::GetSelections(), ElementsAre(instance.Child(lower)));
+    for (int step = 0; step < 20; ++step)
+        QTest::keyClick(Find<QSlider>(), Qt::Key_Right);
+    EXPECT_FLOAT_EQ(GetImageData(lower).alpha, 235.F / 255);
+
+    QSlider* slider = Find<QSlider>();
+    slider->setSliderDown(true);
+    for (const int value : {100, 255}) {
+        slider->setValue(value);
+        Settle();
+    }
+    slider->setSliderDown(false);
+    EXPECT_EQ(GetImageData(lower).alpha, 0);
+    UndoManagement::Undo();
+    EXPECT_EQ(Find<QSlider>()->value(), 20);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "PanelFixture.h"
+#include "core/files/Files.h"
+#include "core/properties/FamilyInformation.h"
+#include "gryph/Materials.h"
+#include "gryph/Utils.h"
+
+using namespace Velmo;
+using namespace Massing;
+using Gryph::nObjectType;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+/// "Wing" is placed twice, and holds "Room", which holds "Desk".
+class GroupsTreeTest : public PanelFixture {
+protected:
+    GroupsTreeTest() {
+        Model::SetGroupHistoryName(Inside(wing), "Wing");
+        Model::SetGroupHistoryName(Inside(room), "Room");
+        Model::SetGroupHistoryName(Inside(desk), "Desk");
+        Open("groups tree dock");
+        RunFromContextMenu("Expand All");
+    }
+
+    QTreeWidgetItem* Wing(int number) const { return Row(0)->child(number); }
+
+    const Path wing = Group(Group(Group(Box())));
+    const Path otherWing = Place(wing, Gryph::Transf3d::translation({20, 0, 0}));
+    const Path room = FirstIn(wing, nObjectType::Instance);
+    const Path desk = FirstIn(room, nObjectType::Instance);
+};
+
+TEST_F(GroupsTreeTest, ARenameAndItsUndoShowInEveryRow) {
+    EditCell(Wing(0)->child(0), 0, "Office");
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing", "Office", "Desk", "Wing", "Office", "Desk"));
+    UndoManagement::Undo();
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing", "Room", "Desk", "Wing", "Room", "Desk"));
+}
+
+TEST_F(GroupsTreeTest, RowsFollowTheModelAndItsSelection) {
+    Wing(1)->setExpanded(false);
+    const Path third = Place(wing, Gryph::Transf3d::translation({40, 0, 0}));
+    Selection::SetSelections({wing, third});
+    EXPECT_TRUE(WaitFor([&] { return Tree()->selectedItems() == QList{Wing(0), Wing(2)}; }));
+    UndoManagement::Undo();
+    EXPECT_EQ(Row(0)->childCount(), 2);
+    EXPECT_TRUE(Wing(0)->isExpanded() && !Wing(1)->isExpanded());
+
+    Click(Wing(1));
+    EXPECT_THAT(Selection::GetSelections(), ElementsAre(otherWing));
+    RunFromContextMenu("Ungroup");
+    EXPECT_EQ(Wing(1)->text(0), "Room");
+    NewFile(true);
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch"));
+}
+
+TEST_F(GroupsTreeTest, DeletingPartOfTheEditingPathMovesTheEditingOut) {
+    DoubleClick(Wing(0)->child(0)->child(0), 1);
+    EXPECT_EQ(GroupEdit::GetInContextEditingPath(), desk);
+    Wing(0)->child(0)->setSelected(true);
+    Wing(1)->setSelected(true);
+    Find<QAction>("DeleteGroup")->trigger();
+    EXPECT_EQ(GroupEdit::GetInContextEditingPath(), wing);
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing"));
+    UndoManagement::Undo();
+    EXPECT_EQ(Column(0).size(), 7U);
+}
+
+TEST_F(GroupsTreeTest, ACategoryGoesToTheOutermostSelectedGroups) {
+    Wing(0)->setSelected(true);
+    Wing(0)->child(0)->setSelected(true);
+    Choose("Site");
+    EXPECT_EQ(GetArdelFamilyInformation(Inside(wing)).familyCategory, "Site");
+    EXPECT_EQ(GetArdelFamilyInformation(Inside(room)).familyCategory, "Mass");
+    Click(Wing(0)->child(0));
+    EXPECT_EQ(Find<QComboBox>()->currentText(), "Site");
+    EXPECT_FALSE(Find<QComboBox>()->isEnabled());
+}
+
+using UndoPanelTest = PanelFixture;
+
+TEST_F(UndoPanelTest, RollingAGroupBackUndoesOnlyItsEdit) {
+    Open("undo management dock");
+    const Path instance = Group(Box());
+    Box({0, 0, 0}, {1, 1, 1});
+    Box({0, 0, 0}, {2, 1, 1}, instance);
+    Box({0, 0, 0}, {4, 1, 1});
+    ASSERT_EQ(Row(1)->childCount(), 2);
+    EXPECT_EQ(Row(1)->child(0)->text(3), "Main Sketch");
+
+    DoubleClick(Row(1)->child(0));
+    EXPECT_NEAR(Volume(), 1005, 1e-6);
+    EXPECT_TRUE(Row(1)->child(0)->font(0).bold() && !Row(1)->child(1)->font(0).bold());
+    Gryph::APIDeleteObject(Model::GetHistoryID(), instance.GetFinalObjectID());
+    EXPECT_TRUE(Row(1)->text(0).endsWith(" *Inactive*"));
+}
+
+TEST_F(UndoPanelTest, StatesCanBeMergedRenamedAndReplaced) {
+    for (int i = 0; i < 3; ++i)
+        Box();
+    Open("undo management dock");
+    Click(Row(0)->child(0));
+    Click(Row(0)->child(2), 0, Qt::ControlModifier);
+    RunFromContextMenu("Merge States");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Unable to merge the selected states."));
+    Click(Row(0)->child(1));
+    Click(Row(0)->child(2), 0, Qt::ControlModifier);
+    RunFromContextMenu("Merge States");
+
+    Click(Row(0)->child(1));
+    ExpectDialog([](QDialog& dialog) { Enter(dialog.findChild<QLineEdit*>(), "Two boxes"); });
+    RunFromContextMenu("Rename");
+    EXPECT_EQ(Column(0).back(), "Two boxes");
+    UndoManagement::Undo();
+    Storeys(1);
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", testing::StartsWith("State "), "Add Level"));
+}
+
+class ModelTreeTest : public PanelFixture {
+protected:
+    ModelTreeTest() {
+        const Gryph::HistoryID root = Model::GetHistoryID();
+        Gryph::APICreateMaterial(root, {.name = "Brick"}, {}, material);
+        Gryph::APISetObjectsMaterial(root, {FirstIn({}, nObjectType::Face).GetFinalObjectID()}, material, true);
+        Gryph::Utils::SetOrCreateStringAttributeForObject(root, box.GetFinalObjectID(), "Use", "Office");
+        Model::SetObjectName(root, box.GetFinalObjectID(), "Tower");
+        Levels::SetLevelsToObjects(Storeys(1), {box});
+        Gryph::ObjectID cylinder{};
+        Gryph::APIAddCylinder(root, {}, 1, 1, 3, cylinder);
+        Place(Group({{root, cylinder}}), Gryph::Transf3d::translation({5, 0, 0}));
+        Open("model tree dock");
+    }
+
+    const Path box = Box({0, 0, 0}, {10, 10, 30});
+    Gryph::ObjectID material{};
+};
+
+TEST_F(ModelTreeTest, DescribesAndFindsObjects) {
+    EXPECT_EQ(Column(0).size(), 2U);
+    Find<QLineEdit>("lineEdit")->setText(QString::number(FirstIn({}, nObjectType::Edge).GetFinalObjectID()));
+    EXPECT_EQ(Tree()->selectedItems().size(), 2);
+    const std::vector<std::string> rows = Column(0);
+    EXPECT_THAT(rows, Contains("Body - Box((0, 0, 0), (10, 10, 30)) Name: Tower Report Area By Level"));
+    EXPECT_THAT(rows, Contains("Shell - Box((0, 0, 0), (10, 10, 30)) - 6 Faces"));
+    EXPECT_THAT(rows, Contains(HasSubstr(" Back Material " + std::to_string(material))));
+    EXPECT_THAT(rows, Contains(HasSubstr(" Key: Use, Value: Office")));
+    Box();
+    EXPECT_EQ(Row(0)->childCount(), 0);
+}
+
+TEST_F(ModelTreeTest, AnyRowCanBeSelected) {
+    Find<QLineEdit>("lineEdit")->setText("none");
+    std::set<std::pair<QString, QString>> kindsSeen;
+    for (QTreeWidgetItemIterator row(Tree()); *row; ++row) {
+        if (!(*row)->parent() || !kindsSeen.emplace((*row)->text(0).section(" - ", 0, 0).left(12), (*row)->text(2)).second)
+            continue;
+        emit Tree()->itemClicked(*row, 0);
+        EXPECT_EQ(Selection::GetFirstSelectedObject().GetFinalObjectID(), (*row)->text(1).toULongLong());
+        Settle();
+        QImage picture;
+        window->GenerateImageAtResolution(32, 32, picture);
+    }
+    EXPECT_GT(kindsSeen.size(), 20U);
+}
+
+using ModelCheckTest = PanelFixture;
+
+TEST_F(ModelCheckTest, CommandsSayHowItWent) {
+    Box();
+    ExpectQuestion("The model checked clean!", "OK");
+    Run("Validate Model");
+    ExpectQuestion("The model remains unchanged.", "OK");
+    Run("Split at nonmanifold geometry");
+    ExpectDialog([](QDialog& dialog) { Enter(dialog.findChild<QLineEdit*>(), "abc"); });
+    Run("Clean Model");
+    ExpectDialog([](QDialog& dialog) { dialog.accept(); });
+    ExpectQuestion("The model was already clean", "OK");
+    Run("Clean Model");
+
+    const Path outer = Group(Group(Box()));
+    ExpectQuestion("The model was unnested.", "OK");
+    window->DebugUnnestModel();
+    EXPECT_ANY_THROW(FirstIn(outer, nObjectType::Instance));
+    UndoManagement::Undo();
+    EXPECT_NO_THROW(FirstIn(outer, nObjectType::Instance));
+}
+
+} // namespace
