@@ -7,7 +7,6 @@
 #include "gryph/Objects.h"
 #include "gryph/Primitives.h"
 
-
 /// Small models for tests, built in the open sketch. Each function throws if the kernel refuses.
 namespace Massing {
 
@@ -17,7 +16,8 @@ using Path = Gryph::GroupInstancePath;
 inline Gryph::HistoryID Inside(const Path& instance) {
     Gryph::HistoryID history = Velmo::Model::GetHistoryID();
     if (instance.IsValid())
-        Require(Gryph::APIGetGroupReferencedHistoryReadOnly(instance.GetFinalHistoryID(), instance.GetFinalObjectID(), history));
+        Require(Gryph::APIGetGroupReferencedHistoryReadOnly(instance.GetFinalHistoryID(), instance.GetFinalObjectID(),
+                                                            history));
     return history;
 }
 
@@ -31,7 +31,8 @@ inline Path Box(const Gryph::Point3d& min = {0, 0, 0}, const Gryph::Point3d& max
 inline Path Group(const Path& object) {
     Gryph::ObjectID group{};
     Gryph::ObjectIDs instances;
-    Require(Gryph::APICreateGroup(object.GetFinalHistoryID(), {object.GetFinalObjectID()}, group, {}, Gryph::INVALID_ID, &instances));
+    Require(Gryph::APICreateGroup(object.GetFinalHistoryID(), {object.GetFinalObjectID()}, group, {}, Gryph::INVALID_ID,
+                                  &instances));
     return object.Parent().Child({object.GetFinalHistoryID(), instances.front()});
 }
 
@@ -52,7 +53,8 @@ inline Path FirstIn(const Path& instance, Gryph::nObjectType type) {
 /// Levels 10 ft apart from the ground up.
 inline Gryph::ObjectIDs Storeys(int count) {
     Gryph::ObjectIDs levels;
-    Gryph::Require(Velmo::Levels::AddLevels(Velmo::Model::GetHistoryID(), count, 0, 10, levels), "No levels were added.");
+    Gryph::Require(Velmo::Levels::AddLevels(Velmo::Model::GetHistoryID(), count, 0, 10, levels),
+                   "No levels were added.");
     return levels;
 }
 

@@ -4,6 +4,7 @@
 #include "gryph/model/Transaction.h"
 #include "testing/Massing.h"
 #include "ui/common/Theme.h"
+#include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/groups/InstanceTree.h"
 #include "ui/panels/layers/LayerWidget.h"
 #include "ui/panels/levels/LevelWidget.h"
@@ -26,7 +27,8 @@ Gryph::GroupInstancePaths BuildTown() {
     Gryph::GroupInstancePaths houses{Massing::Group(Massing::Box({0, 0, 0}, {10, 10, 30}))};
     Gryph::Transaction transaction;
     for (int i = 1; i < kGridSide * kGridSide; ++i)
-        houses.push_back(Massing::Place(houses.front(), Transf3d::translation({20.0 * (i % kGridSide), 20.0 * (i / kGridSide), 0})));
+        houses.push_back(
+            Massing::Place(houses.front(), Transf3d::translation({20.0 * (i % kGridSide), 20.0 * (i / kGridSide), 0})));
     transaction.Commit();
     Velmo::Levels::SetLevelsToObjects(Massing::Storeys(3), houses);
     return houses;
@@ -51,7 +53,7 @@ void UpdatePanels() {
 void MoveOneOfTenThousandInstances(benchmark::State& state) {
     Velmo::Initialize("");
     {
-        Velmo::Theme::Apply(Velmo::Theme::kLight);
+        Velmo::Theme::Apply(kLightTheme);
         const Massing::Path house = BuildTown().back();
         QMainWindow window;
         AddDocks<PropertiesPanel, LayerWidget, LevelWidget, InstanceTree, UndoRedoWidget, ModelTree>(window);
@@ -61,7 +63,8 @@ void MoveOneOfTenThousandInstances(benchmark::State& state) {
         UpdatePanels();
 
         for (auto _ : state) {
-            Gryph::APITransformObjects(house.GetFinalHistoryID(), {house.GetFinalObjectID()}, Transf3d::translation({1, 0, 0}));
+            Gryph::APITransformObjects(house.GetFinalHistoryID(), {house.GetFinalObjectID()},
+                                       Transf3d::translation({1, 0, 0}));
             UpdatePanels();
         }
     }

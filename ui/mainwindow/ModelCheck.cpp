@@ -21,13 +21,15 @@ struct RepairTexts {
 };
 
 /// Runs a repair, which lists what it changed, as one undo step.
-void Repair(QtMainWindow& window, const std::function<Gryph::Result(Gryph::ObjectIDs*)>& repair, const RepairTexts& texts) {
+void Repair(QtMainWindow& window, const std::function<Gryph::Result(Gryph::ObjectIDs*)>& repair,
+            const RepairTexts& texts) {
     Gryph::ObjectIDs changed;
     UndoManagement::StateManager state;
     const Gryph::Result result = repair(&changed);
     state.Apply(texts.stateName);
     if (result.IsGood())
-        window.ShowMessageBox(QtMainWindow::kInformationBox, Tr("Success"), changed.empty() ? texts.unchanged : texts.changed);
+        window.ShowMessageBox(QtMainWindow::kInformationBox, Tr("Success"),
+                              changed.empty() ? texts.unchanged : texts.changed);
     else
         window.ShowMessageBox(QtMainWindow::kCriticalBox, Tr("Error"), texts.failed);
 }
@@ -48,17 +50,24 @@ void QtMainWindow::ValidateModel() {
 }
 
 void QtMainWindow::CleanModel() {
-    const QString typed = Utils::GetTextInput(this, Tr("Enter Clean Parameters"), Tr("Edge tolerance:"), QLineEdit::Normal,
-                                              QString::fromStdString(StringConversion::LinearValueToString(0, false)));
+    const QString typed =
+        Utils::GetTextInput(this, Tr("Enter Clean Parameters"), Tr("Edge tolerance:"), QLineEdit::Normal,
+                            QString::fromStdString(StringConversion::LinearValueToString(0, false)));
     const auto [parsed, tolerance] = StringConversion::StringToLinearValue(typed.toStdString(), false);
     if (parsed)
-        Repair(*this, [tolerance = tolerance](Gryph::ObjectIDs* changed) { return Gryph::APICleanModel(Model::GetHistoryID(), tolerance, changed); },
+        Repair(*this,
+               [tolerance = tolerance](Gryph::ObjectIDs* changed) {
+                   return Gryph::APICleanModel(Model::GetHistoryID(), tolerance, changed);
+               },
                {Tr("Clean model"), Tr("Unable to clean the model."),
                 Tr("The model was already clean and remains unchanged."), Tr("The model has been cleaned!")});
 }
 
 void QtMainWindow::SplitAtNonManifold() {
-    Repair(*this, [](Gryph::ObjectIDs* changed) { return Gryph::APISplitAtNonManifoldEdgesAndVertices(Model::GetHistoryID(), changed); },
+    Repair(*this,
+           [](Gryph::ObjectIDs* changed) {
+               return Gryph::APISplitAtNonManifoldEdgesAndVertices(Model::GetHistoryID(), changed);
+           },
            {Tr("Split at nonmanifold geometry"), Tr("Unable to split at nonmanifold geometry."),
             Tr("The model remains unchanged."), Tr("Splitting at nonmanifold edges and vertices complete!")});
 }

@@ -49,7 +49,8 @@ QVariant InstanceRow::data(int column, int role) const {
 
 QString InstanceRow::Text(int column) const {
     if (column == kGroupColumn)
-        return path.IsValid() ? QString::fromStdString(Model::GetGroupHistoryName(ReferencedHistory(path))) : QTr("Main Sketch");
+        return path.IsValid() ? QString::fromStdString(Model::GetGroupHistoryName(ReferencedHistory(path)))
+                              : QTr("Main Sketch");
     if (column == kInstanceColumn && path.IsValid())
         return QString::fromStdString(Model::GetObjectName(path.GetFinalHistoryID(), path.GetFinalObjectID()));
     return {};

@@ -98,7 +98,8 @@ InstanceTree::InstanceTree(QWidget* parent) : QWidget(parent) {
     On(kSelectionsChanged, [this] { selectionTimer.start(); });
     On(kInContextEditing, [this] { OnInContextEditing(); });
     OnAny({&kLoadComplete, &kAppUIInitialized}, [this] { FullUpdate(); });
-    OnAny({&kArdelFamilyInfoChanged, &kLayerVisibilityChanged, &kShowEditedGroupOnlyChanged}, [this] { RefreshStatus(); });
+    OnAny({&kArdelFamilyInfoChanged, &kLayerVisibilityChanged, &kShowEditedGroupOnlyChanged},
+          [this] { RefreshStatus(); });
 }
 
 InstanceTree::~InstanceTree() {
@@ -116,8 +117,11 @@ void InstanceTree::enterEvent(QEvent*) {
 
 void InstanceTree::SetupToolbar() {
     QToolBar* toolbar = AddToolbar(this, "InstanceTreeToolbar");
-    editAction = AddToolbarButton(toolbar, ":/Images/Groups/group_tree_toolbar_edit@2x.png", Tr("Edit Group"), [this] { EditGroup(); }, "EditGroup");
-    deleteAction = AddToolbarButton(toolbar, kRemoveIcon, Tr("Delete Group"), [this] { DeleteInstances(); }, "DeleteGroup");
+    editAction = AddToolbarButton(
+        toolbar, ":/Images/Groups/group_tree_toolbar_edit@2x.png", Tr("Edit Group"), [this] { EditGroup(); },
+        "EditGroup");
+    deleteAction = AddToolbarButton(
+        toolbar, kRemoveIcon, Tr("Delete Group"), [this] { DeleteInstances(); }, "DeleteGroup");
     editAction->setEnabled(false);
     deleteAction->setEnabled(false);
     toolbar->addSeparator();

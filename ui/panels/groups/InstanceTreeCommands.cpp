@@ -74,7 +74,8 @@ void InstanceTree::FillContextMenu(QMenu& menu) {
         menu.addAction(Tr("Rename Group"), [this] { EditCell(OnlySelectedRow(tree), InstanceRow::kGroupColumn); });
     }
     if (!instances.empty()) {
-        menu.addAction(instances.size() == 1 ? Tr("Delete Instance") : Tr("Delete Instances"), [this] { DeleteInstances(); });
+        menu.addAction(instances.size() == 1 ? Tr("Delete Instance") : Tr("Delete Instances"),
+                       [this] { DeleteInstances(); });
         menu.addAction(Tr("Ungroup"), [this] { Ungroup(false); });
         menu.addAction(Tr("Ungroup All"), [this] { Ungroup(true); });
         menu.addSeparator();

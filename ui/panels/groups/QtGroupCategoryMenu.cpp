@@ -26,7 +26,8 @@ bool LiesInside(const GroupInstancePath& path, const std::set<GroupInstancePath>
 } // namespace
 
 QtGroupCategoryMenu::QtGroupCategoryMenu(QWidget* parent, bool& busyFlag, bool showLabel)
-    : Picker(parent, "GroupCategoryWidget", showLabel ? QTr("Category:") : QString(), "CategoryLabel"), busyFlag(busyFlag) {
+    : Picker(parent, "GroupCategoryWidget", showLabel ? QTr("Category:") : QString(), "CategoryLabel"),
+      busyFlag(busyFlag) {
     connect(combo, qOverload<int>(&QComboBox::activated), this, &QtGroupCategoryMenu::ApplyCategory);
     Fill({});
 }

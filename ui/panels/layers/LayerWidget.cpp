@@ -104,8 +104,10 @@ void LayerWidget::SetupUi() {
     QVBoxLayout* layout = MakePanelLayout(this);
 
     QToolBar* toolbar = AddToolbar(this, "LayersToolbar");
-    AddToolbarButton(toolbar, kAddIcon, Tr("Add Layer"), [this] { AddLayer(); }, "AddLayer");
-    deleteAction = AddToolbarButton(toolbar, kRemoveIcon, Tr("Delete Layer"), [this] { list->DeleteSelectedRows(); }, "DeleteLayer");
+    AddToolbarButton(
+        toolbar, kAddIcon, Tr("Add Layer"), [this] { AddLayer(); }, "AddLayer");
+    deleteAction = AddToolbarButton(
+        toolbar, kRemoveIcon, Tr("Delete Layer"), [this] { list->DeleteSelectedRows(); }, "DeleteLayer");
     deleteAction->setEnabled(false);
     toolbar->addSeparator();
     layerPicker = new QtLayersMenu(this, true);

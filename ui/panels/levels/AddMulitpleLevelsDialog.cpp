@@ -19,7 +19,8 @@ constexpr std::uint64_t kDefaultCount = 10;
 
 /// Takes the field's value if the user has typed one that `check` accepts.
 template <class Value>
-void ReadField(const QLineEdit* field, std::pair<bool, Value> (*check)(const std::string&, std::string&), Value& value) {
+void ReadField(const QLineEdit* field, std::pair<bool, Value> (*check)(const std::string&, std::string&),
+               Value& value) {
     if (!field->isModified())
         return;
     std::string refusal;

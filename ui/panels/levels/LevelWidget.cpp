@@ -87,13 +87,15 @@ void LevelWidget::enterEvent(QEvent*) {
 void LevelWidget::SetupToolbar() {
     QToolBar* toolbar = AddToolbar(this, "LevelsToolbar");
     AddToolbarButton(toolbar, kAddIcon, Tr("Add Level"), AddLevel, "AddLevelButton");
-    AddToolbarButton(toolbar, ":/Images/Levels/button_add_multi@2x.png", Tr("Add Multiple Levels"), [this] { AddMultipleLevels(); });
+    AddToolbarButton(toolbar, ":/Images/Levels/button_add_multi@2x.png", Tr("Add Multiple Levels"),
+                     [this] { AddMultipleLevels(); });
     deleteAction = AddToolbarButton(toolbar, kRemoveIcon, Tr("Delete Level"), [this] { DeleteSelectedLevels(); });
     deleteAction->setEnabled(false);
     toolbar->addSeparator();
-    renumberAction = AddToolbarButton(toolbar, ":/Images/Levels/button_levels_rename@2x.png",
-                                      Tr("Renumber all default level names. Custom names will be skipped."),
-                                      [] { Levels::AutoRenameLevels(Model::GetHistoryID()); }, "RenameLevelsButton");
+    renumberAction = AddToolbarButton(
+        toolbar, ":/Images/Levels/button_levels_rename@2x.png",
+        Tr("Renumber all default level names. Custom names will be skipped."),
+        [] { Levels::AutoRenameLevels(Model::GetHistoryID()); }, "RenameLevelsButton");
 }
 
 void LevelWidget::SetupList() {

@@ -1,7 +1,8 @@
 #include "ui/panels/modeltree/ModelTreeWidgetItem.h"
 
 ModelTreeWidgetItem::ModelTreeWidgetItem(const Gryph::ObjectHistoryID& id, const QString& description)
-    : QTreeWidgetItem({description, id.IsValid() ? QString::number(id.object) : QString(), QString::number(id.history)}),
+    : QTreeWidgetItem(
+          {description, id.IsValid() ? QString::number(id.object) : QString(), QString::number(id.history)}),
       id(id) {}
 
 QVariant ModelTreeWidgetItem::data(int column, int role) const {

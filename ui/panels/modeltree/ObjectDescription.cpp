@@ -19,10 +19,10 @@ namespace {
 constexpr int kMaxUncounted = 4;
 
 const std::map<nObjectType, const char*> kPlurals = {
-    {nObjectType::Lump, TrNoop("Lumps")},       {nObjectType::Shell, TrNoop("Shells")},
-    {nObjectType::Face, TrNoop("Faces")},       {nObjectType::Loop, TrNoop("Loops")},
-    {nObjectType::Coedge, TrNoop("Coedges")},   {nObjectType::Edge, TrNoop("Edges")},
-    {nObjectType::Vertex, TrNoop("Vertices")},  {nObjectType::Texture, TrNoop("Textures")},
+    {nObjectType::Lump, TrNoop("Lumps")},        {nObjectType::Shell, TrNoop("Shells")},
+    {nObjectType::Face, TrNoop("Faces")},        {nObjectType::Loop, TrNoop("Loops")},
+    {nObjectType::Coedge, TrNoop("Coedges")},    {nObjectType::Edge, TrNoop("Edges")},
+    {nObjectType::Vertex, TrNoop("Vertices")},   {nObjectType::Texture, TrNoop("Textures")},
     {nObjectType::Instance, TrNoop("Instances")}};
 
 QString Text(const QString& text) {
@@ -159,8 +159,9 @@ QString Describe(const FamilyInformationData& family) {
     const auto word = [](bool flag) { return QString(flag ? "true" : "false"); };
     return Field(" ", "bIsGeneratedFromARF", word(family.bIsGeneratedFromARF)) +
            Field(", ", "bIsGeneratedFromBuiltinARF", word(family.bIsGeneratedFromBuiltinARF)) +
-           Field(", ", "familyCategory", family.familyCategory) + Field(", ", "familyReference", family.familyReference) +
-           Field(", ", "familyType", family.familyType) + Field(", ", "familyExtraData", family.familyExtraData);
+           Field(", ", "familyCategory", family.familyCategory) +
+           Field(", ", "familyReference", family.familyReference) + Field(", ", "familyType", family.familyType) +
+           Field(", ", "familyExtraData", family.familyExtraData);
 }
 
 QString DescribeUVs(const History& history, ObjectID attribute) {
@@ -170,7 +171,8 @@ QString DescribeUVs(const History& history, ObjectID attribute) {
 }
 
 /// What comes between the box and the count of sub-objects.
-QString DescribeData(const History& history, const Record& object, const std::function<QString(const QString&)>& shorten) {
+QString DescribeData(const History& history, const Record& object,
+                     const std::function<QString(const QString&)>& shorten) {
     if (IsCurveOrSurface(object.type))
         return DescribeCurveOrSurface(object);
     if (IsMesh(object.type))
@@ -208,7 +210,8 @@ QString DescribeData(const History& history, const Record& object, const std::fu
 
 } // namespace
 
-QString DescribeObject(const History& history, const Record& object, const std::function<QString(const QString&)>& shorten) {
+QString DescribeObject(const History& history, const Record& object,
+                       const std::function<QString(const QString&)>& shorten) {
     const char* name = TypeName(object.type);
     QString text = name ? QTr(name) : QString();
     Interval3d box;

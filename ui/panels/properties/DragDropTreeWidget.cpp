@@ -19,19 +19,23 @@ constexpr int kMinimumHeight = 300;
 
 /// From the embedded picture, as its file may be gone. Decoding a large plan takes too long to repeat on each rebuild.
 QPixmap Thumbnail(const ImageData& image) {
-    const QString key = QString("image:%1:%2").arg(qHashBits(image.bytes.data(), image.bytes.size())).arg(image.bytes.size());
+    const QString key =
+        QString("image:%1:%2").arg(qHashBits(image.bytes.data(), image.bytes.size())).arg(image.bytes.size());
     QPixmap thumbnail;
     if (QPixmapCache::find(key, &thumbnail))
         return thumbnail;
-    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(image.bytes.data()), static_cast<int>(image.bytes.size()));
-    thumbnail = QPixmap::fromImage(picture.scaled(2 * kThumbnailSize, 2 * kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage picture =
+        QImage::fromData(reinterpret_cast<const uchar*>(image.bytes.data()), static_cast<int>(image.bytes.size()));
+    thumbnail = QPixmap::fromImage(
+        picture.scaled(2 * kThumbnailSize, 2 * kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     QPixmapCache::insert(key, thumbnail);
     return thumbnail;
 }
 
 } // namespace
 
-DragDropTreeWidget::DragDropTreeWidget(QWidget* parent) : DropTreeWidget(parent), history(GroupEdit::GetEditingHistoryID()) {
+DragDropTreeWidget::DragDropTreeWidget(QWidget* parent)
+    : DropTreeWidget(parent), history(GroupEdit::GetEditingHistoryID()) {
     setObjectName("ImageTreeWidget");
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -49,7 +53,8 @@ Gryph::ObjectHistoryID DragDropTreeWidget::SelectedImage() const {
 
 void DragDropTreeWidget::DropSelectedRows(QTreeWidgetItem* target) {
     const int successor = indexOfTopLevelItem(target) + (dropIndicatorPosition() == BelowItem ? 1 : 0);
-    ImageManager::SetImagePosition(history, SelectedImage().object, indexOfTopLevelItem(OnlySelectedRow(this)) - successor);
+    ImageManager::SetImagePosition(history, SelectedImage().object,
+                                   indexOfTopLevelItem(OnlySelectedRow(this)) - successor);
 }
 
 void DragDropTreeWidget::Fill() {

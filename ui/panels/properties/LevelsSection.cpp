@@ -21,7 +21,8 @@ constexpr int kIndent = 22;
 constexpr int kRowSpacing = 6;
 constexpr int kColumnSpacing = 14;
 
-QCheckBox* MakeCheckBox(QString text, const QString& objectName, bool checked, const std::function<void(bool)>& onToggled) {
+QCheckBox* MakeCheckBox(QString text, const QString& objectName, bool checked,
+                        const std::function<void(bool)>& onToggled) {
     auto* box = new QCheckBox(text.replace('&', "&&"));
     box->setObjectName(objectName);
     box->setChecked(checked);
@@ -60,7 +61,8 @@ QGridLayout* MakeLevelGrid() {
     grid->setVerticalSpacing(kRowSpacing);
     grid->setHorizontalSpacing(kColumnSpacing);
     grid->setColumnStretch(kName, 1);
-    QCheckBox* all = MakeCheckBox(Tr("Check All"), "CheckAllLevels", assigned.size() == levels.size(), OnAllLevelsToggled);
+    QCheckBox* all =
+        MakeCheckBox(Tr("Check All"), "CheckAllLevels", assigned.size() == levels.size(), OnAllLevelsToggled);
     all->setEnabled(!levels.empty());
     grid->addWidget(all, 0, kName, 1, 2);
 

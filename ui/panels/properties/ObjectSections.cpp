@@ -20,7 +20,8 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
     AddNameRow(record);
     if (record.isInstance) {
         const bool mixed = record.groupHistoryId == Gryph::INVALID_ID;
-        AddField(TrNoop("Group of"), mixed ? std::string(Tr("Multiple")) : Model::GetGroupHistoryName(record.groupHistoryId));
+        AddField(TrNoop("Group of"),
+                 mixed ? std::string(Tr("Multiple")) : Model::GetGroupHistoryName(record.groupHistoryId));
     }
     AddLayerSection(record);
     AddGeometryField(TrNoop("Volume"), record.volumeText,
@@ -54,7 +55,8 @@ void PropertiesPanel::AddPointMeshSection(const Record& record) {
 
 void PropertiesPanel::AddCategorySection(const Record& record) {
     const Gryph::HistoryID group = record.groupHistoryId;
-    AddField(TrNoop("Name"), record.name, [group](const std::string& name) { Model::SetGroupHistoryName(group, name); });
+    AddField(TrNoop("Name"), record.name,
+             [group](const std::string& name) { Model::SetGroupHistoryName(group, name); });
 
     auto* separator = new QFrame;
     separator->setFrameStyle(int{QFrame::HLine} | QFrame::Sunken);
@@ -69,7 +71,8 @@ void PropertiesPanel::AddCategorySection(const Record& record) {
     learnMore->setObjectName("LearnMoreCheckbox");
     learnMore->setCursor(Qt::PointingHandCursor);
     contentLayout->addRow(" ", learnMore);
-    QWidget* help = AddNote(Tr("Set this Group to the Mass category to include its objects when running Energy Analysis. <br><br>A non-Mass Group will cascade its category to any nested Groups, and any objects in a non-Mass Group will be ignored during Energy Analysis.<br>"));
+    QWidget* help = AddNote(Tr(
+        "Set this Group to the Mass category to include its objects when running Energy Analysis. <br><br>A non-Mass Group will cascade its category to any nested Groups, and any objects in a non-Mass Group will be ignored during Energy Analysis.<br>"));
     help->setObjectName("LearnMoreLabel");
     help->hide();
     connect(learnMore, &QCheckBox::toggled, help, &QWidget::setVisible);

@@ -36,7 +36,8 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
     setMinimumWidth(kMinimumWidth);
     MakePanelLayout(this);
     toolBar = AddToolbar(this, "PropertiesToolbar");
-    editToolAction = AddToolbarButton(toolBar, ":/Images/Toolbars/button_advancedgeometry@2x.png", Tr("Edit Action"), StartEditTool);
+    editToolAction =
+        AddToolbarButton(toolBar, ":/Images/Toolbars/button_advancedgeometry@2x.png", Tr("Edit Action"), StartEditTool);
     toolBar->hide();
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
@@ -123,7 +124,8 @@ void PropertiesPanel::FillForm(const Record& record) {
 
 void PropertiesPanel::AddRetiredServiceNotice() {
     toolBar->hide();
-    AddNote(Tr("This Kinetra Group used a cloud service that has been retired and replaced with an improved experience. <br><br>The objects in this Group will continue to function as standard Velmo geometry, but the parameters can no longer be adjusted using Kinetra.<br><br><a style=\"color: #4676a9;\" href=\"/page/velmo-kinetra\">Learn about the new Velmo + Kinetra experience.</a>"));
+    AddNote(Tr(
+        "This Kinetra Group used a cloud service that has been retired and replaced with an improved experience. <br><br>The objects in this Group will continue to function as standard Velmo geometry, but the parameters can no longer be adjusted using Kinetra.<br><br><a style=\"color: #4676a9;\" href=\"/page/velmo-kinetra\">Learn about the new Velmo + Kinetra experience.</a>"));
 }
 
 QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text, const EditHandler& onEdited) {
@@ -157,7 +159,7 @@ QWidget* PropertiesPanel::AddNote(const QString& richText) {
     note->setTextFormat(Qt::RichText);
     note->setTextInteractionFlags(Qt::TextBrowserInteraction);
     connect(note, &QLabel::linkActivated,
- [](const QString& page) { OpenServicePage(Services::Service::Website, page.toStdString()); });
+            [](const QString& page) { OpenServicePage(Services::Service::Website, page.toStdString()); });
     note->setWordWrap(true);
     contentLayout->addRow(note);
     return note;

@@ -22,7 +22,8 @@ using namespace StringConversion;
 
 constexpr double kSmallestValue = 1e-6;
 
-std::optional<double> PositiveValue(const std::string& text, std::pair<bool, double> parsed, const std::string& refusal) {
+std::optional<double> PositiveValue(const std::string& text, std::pair<bool, double> parsed,
+                                    const std::string& refusal) {
     if (!text.empty() && !parsed.first)
         UI::ShowError(refusal);
     return parsed.first && parsed.second > kSmallestValue ? std::optional(parsed.second) : std::nullopt;
@@ -37,8 +38,10 @@ void ApplyEdit(const std::string& stateName, const std::function<Result()>& edit
 }
 
 /// Gives the circle, cylinder or sphere of the selection a new radius, and keeps its centre and axes.
-void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query, decltype(APIEditSphereFaces)* edit) {
-    const auto radius = PositiveValue(text, StringToLinearValue(text, false), Tr("The input radius has an invalid format."));
+void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query,
+                decltype(APIEditSphereFaces)* edit) {
+    const auto radius =
+        PositiveValue(text, StringToLinearValue(text, false), Tr("The input radius has an invalid format."));
     const GroupInstancePaths selection = Selection::GetSelections();
     if (!radius || selection.empty())
         return;
@@ -59,7 +62,8 @@ void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* qu
 }
 
 /// By how much a measure of the one selected object is to grow. Nothing if there is no edit to make.
-std::optional<double> GrowthRatio(std::optional<double> wanted, std::optional<double> current, const std::string& refusal) {
+std::optional<double> GrowthRatio(std::optional<double> wanted, std::optional<double> current,
+                                  const std::string& refusal) {
     if (!wanted || Selection::GetSelections().size() != 1)
         return std::nullopt;
     if (!current || *current < 0)
@@ -75,11 +79,10 @@ void EditProjectArea(const std::string& text, bool (*set)(double), const std::st
 } // namespace
 
 void OnCircleRadiusEdited(const std::string& text) {
-    EditRadius(text, APIIsEdgeOnCircleReadOnly,
-               [](HistoryID history, const ObjectIDs& edges, double radius, const Point3d& center,
-                  const UnitVector3d& normal, const UnitVector3d& xAxis) {
-                   return APIEditCircleEdges(history, edges, radius, center, normal, xAxis, 0);
-               });
+    EditRadius(
+        text, APIIsEdgeOnCircleReadOnly,
+        [](HistoryID history, const ObjectIDs& edges, double radius, const Point3d& center, const UnitVector3d& normal,
+           const UnitVector3d& xAxis) { return APIEditCircleEdges(history, edges, radius, center, normal, xAxis, 0); });
 }
 
 void OnCylinderRadiusEdited(const std::string& text) {
@@ -91,16 +94,18 @@ void OnSphereRadiusEdited(const std::string& text) {
 }
 
 void OnFaceAreaEdited(const std::string& text, std::optional<double> current) {
-    const auto ratio = GrowthRatio(PositiveValue(text, StringToAreaValue(text), Tr("The input area has an invalid format.")),
-                                   current, Tr("Invalid face area. Must be greater than or equal to zero."));
+    const auto ratio =
+        GrowthRatio(PositiveValue(text, StringToAreaValue(text), Tr("The input area has an invalid format.")), current,
+                    Tr("Invalid face area. Must be greater than or equal to zero."));
     const ObjectHistoryID face = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
     if (ratio)
         ApplyEdit(Tr("Edit Area"), [&] { return APIScaleFace(face.history, face.object, std::sqrt(*ratio)); });
 }
 
 void OnVolumeEdited(const std::string& text, std::optional<double> current) {
-    const auto ratio = GrowthRatio(PositiveValue(text, StringToVolumeValue(text), Tr("The input volume has an invalid format.")),
-                                   current, Tr("Invalid input volume. Must be greater than or equal to zero."));
+    const auto ratio =
+        GrowthRatio(PositiveValue(text, StringToVolumeValue(text), Tr("The input volume has an invalid format.")),
+                    current, Tr("Invalid input volume. Must be greater than or equal to zero."));
     const ObjectHistoryID object = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
     Interval3d box;
     if (!ratio || !APIGetBoxReadOnly(object.history, object.object, box))

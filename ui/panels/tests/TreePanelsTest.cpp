@@ -154,7 +154,8 @@ TEST_F(ModelTreeTest, AnyRowCanBeSelected) {
     Find<QLineEdit>("lineEdit")->setText("none");
     std::set<std::pair<QString, QString>> kindsSeen;
     for (QTreeWidgetItemIterator row(Tree()); *row; ++row) {
-        if (!(*row)->parent() || !kindsSeen.emplace((*row)->text(0).section(" - ", 0, 0).left(12), (*row)->text(2)).second)
+        if (!(*row)->parent() ||
+            !kindsSeen.emplace((*row)->text(0).section(" - ", 0, 0).left(12), (*row)->text(2)).second)
             continue;
         emit Tree()->itemClicked(*row, 0);
         EXPECT_EQ(Selection::GetFirstSelectedObject().GetFinalObjectID(), (*row)->text(1).toULongLong());

@@ -50,7 +50,8 @@ void UndoRedoWidget::Subscribe() {
     On(kModelChanged, [this](const Gryph::ModelChangeData& change) { OnModelChanged(change); });
     OnAny({&kLoadComplete, &kTestRunning}, [this] { Rebuild(); });
     On(kInContextEditing, [this] { UpdateEditingMarks(); });
-    On(kUndoManagerUpdate, [this](HistoryID history) { history == kAllHistories ? Rebuild() : RefreshHistory(history); });
+    On(kUndoManagerUpdate,
+       [this](HistoryID history) { history == kAllHistories ? Rebuild() : RefreshHistory(history); });
     On(kUndoManagerDeleteAllRedo, [this](HistoryID history) {
         if (historyRows.contains(history))
             RefreshHistory(history);
@@ -165,7 +166,8 @@ void UndoRedoWidget::RenameState() {
     // The row may go while the dialog is open.
     const UndoManagement::StateID state = RowID(row);
     const QString current = row->text(kUndoNameColumn);
-    const QString name = Utils::GetTextInput(this, Tr("Enter State Name"), Tr("State Name:"), QLineEdit::Normal, current);
+    const QString name =
+        Utils::GetTextInput(this, Tr("Enter State Name"), Tr("State Name:"), QLineEdit::Normal, current);
     if (!name.isEmpty() && name != current && !UndoManagement::SetStateName(state, name.toStdString()))
         UI::ShowError(Tr("Error setting state name."));
 }

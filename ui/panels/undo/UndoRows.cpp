@@ -59,7 +59,8 @@ QVariant HistoryRow::data(int column, int role) const {
     return QTreeWidgetItem::data(column, role);
 }
 
-StateRow::StateRow(HistoryID history, StateID state, HistoryNames& names) : history(history), state(state), names(names) {
+StateRow::StateRow(HistoryID history, StateID state, HistoryNames& names)
+    : history(history), state(state), names(names) {
     SetRowID(this, state);
 }
 
@@ -74,7 +75,8 @@ QVariant StateRow::data(int column, int role) const {
 QString StateRow::Text(int column) const {
     const StateData data = GetStateData(state);
     switch (column) {
-    case kUndoNameColumn: return data.name.empty() ? QTr("State ") + QString::number(state) : QString::fromStdString(data.name);
+    case kUndoNameColumn:
+        return data.name.empty() ? QTr("State ") + QString::number(state) : QString::fromStdString(data.name);
     case kUndoTimeColumn: return FormatStateTime(data.time);
     case kUndoUserColumn: return QString::fromStdString(data.user);
     default: return OtherHistories();

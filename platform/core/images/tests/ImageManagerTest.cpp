@@ -36,8 +36,8 @@ TEST_F(ImageManagerTest, APositionCountsVisibleRows) {
     const ObjectID d = Import("d"), c = Import("c");
     Import("b");
     const ObjectID a = Import("a");
-    const std::tuple<ObjectID, int, const char*> cases[] = {
-        {d, 2, "adbc"}, {d, 9, "dabc"}, {a, -2, "bacd"}, {a, -5, "bcda"}, {a, -1, "abcd"}, {a, 0, "abcd"}};
+    const std::tuple<ObjectID, int, const char*> cases[] = {{d, 2, "adbc"},  {d, 9, "dabc"},  {a, -2, "bacd"},
+                                                            {a, -5, "bcda"}, {a, -1, "abcd"}, {a, 0, "abcd"}};
     for (const auto& [image, rowsUp, expected] : cases) {
         EXPECT_TRUE(SetImagePosition(root, image, rowsUp));
         EXPECT_EQ(TopFirst(), expected);

@@ -18,7 +18,9 @@ namespace {
 
 class LayersTest : public CoreFixture {
 protected:
-    static LayerID Add(const std::string& name) { return GetLayerID(AddLayer(Model::GetHistoryID(), name, true).second); }
+    static LayerID Add(const std::string& name) {
+        return GetLayerID(AddLayer(Model::GetHistoryID(), name, true).second);
+    }
 };
 
 TEST_F(LayersTest, NamesAreUniqueAndNeverBlank) {

@@ -26,7 +26,8 @@ TEST_F(PropertiesTest, MeasuresTakeTheScaleOfInstances) {
     GroupEdit::SetInContextEditingPath(doubled);
     EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Body)}).volumeText, StringConversion::VolumeValueToString(8));
     EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Face)}).areaText, StringConversion::AreaValueToString(4));
-    EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Edge)}).lengthText, StringConversion::LinearValueToString(2, true));
+    EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Edge)}).lengthText,
+              StringConversion::LinearValueToString(2, true));
 }
 
 TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {
