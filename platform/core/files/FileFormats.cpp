@@ -71,7 +71,8 @@ const std::vector<FileFormat>& GetFileFormats() {
         {Types::Jpg, "jpg", TrNoop("JPG Image"), Image, {Open, Save, Import}, nullptr, WriteViewImage},
         {Types::Jpeg, "jpeg", TrNoop("JPEG Image"), Image, {Open, Import}, nullptr, WriteViewImage},
         {Types::Bmp, "bmp", TrNoop("Bitmap Image"), Image, {Open, Save, Import}, nullptr, WriteViewImage},
-        {Types::Wmv, "wmv", TrNoop("WMV Video"), Video, {}},
+        {Types::Mp4, "mp4", TrNoop("MP4 Video"), Video, {Export}},
+        {Types::Wmv, "wmv", TrNoop("WMV Video"), Video, {Export}},
         {Types::Js, "js", TrNoop("JavaScript"), Script, {}},
     };
     return formats;

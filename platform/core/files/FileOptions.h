@@ -61,6 +61,18 @@ struct VmdExportOptions : FileOptionsOf<Types::Vmd> {
     bool withHistory = false;
 };
 
+struct KmxExportOptions : FileOptionsOf<Types::Kmx> {
+    /// Oldest first.
+    static const std::vector<std::string>& SupportedVersions() {
+        static const std::vector<std::string> versions{"1.0", "1.1", "1.2", "2.0", "2.1", "2.2", "3.0", "3.1", "3.2"};
+        return versions;
+    }
+
+    bool generateBackfaces = false;
+    bool ascii = false;
+    std::string version = SupportedVersions().back();
+};
+
 struct PngExportOptions : FileOptionsOf<Types::Png> {
     int width = 0;
     int height = 0;

@@ -3,7 +3,6 @@
 #include "core/system/FileSystem.h"
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <filesystem>
 #include <system_error>
@@ -46,30 +45,47 @@ bool Flush(const fs::path& path) {
 
 } // namespace
 
-WriteResult ReplaceFileSafely(const std::string& path, const std::function<bool(const std::string&)>& write) {
-    const fs::path target = ResolveLinks(path);
+DraftFile::~DraftFile() {
+    if (!draft.empty())
+        unlink(draft.c_str());
+}
+
+WriteResult DraftFile::Create() {
+    const fs::path resolved = ResolveLinks(target);
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && (errno = FindObstacle(target, old)) != 0)
+    const bool exists = stat(resolved.c_str(), &old) == 0;
+    if (exists && (errno = FindObstacle(resolved, old)) != 0)
         return LastError();
 
     const std::string name = ".velmo-" + std::to_string(QRandomGenerator::global()->generate64());
-    const fs::path draft = target.parent_path() / (name + fs::path(path).extension().string());
+    const fs::path path = resolved.parent_path() / (name + fs::path(target).extension().string());
     const mode_t mode = exists ? (old.st_mode & ACCESSPERMS) | S_IRUSR | S_IWUSR : DEFFILEMODE;
-    const int descriptor = open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor < 0)
         return LastError();
     close(descriptor);
-    const auto discardDraft = qScopeGuard([&] { unlink(draft.c_str()); });
+    target = resolved;
+    draft = path;
+    return {};
+}
 
-    errno = 0;
-    if (!write(draft) || !Flush(draft))
+WriteResult DraftFile::Commit() {
+    if (!Flush(draft))
         return LastError();
-    if (exists)
+    if (struct stat old {}; stat(target.c_str(), &old) == 0)
         chmod(draft.c_str(), old.st_mode & ACCESSPERMS);
     if (rename(draft.c_str(), target.c_str()) != 0)
         return LastError();
+    draft.clear();
     return {};
+}
+
+WriteResult ReplaceFileSafely(const std::string& path, const std::function<bool(const std::string&)>& write) {
+    DraftFile draft(path);
+    if (WriteResult created = draft.Create(); !created)
+        return created;
+    errno = 0;
+    return write(draft.GetPath()) ? draft.Commit() : LastError();
 }
 
 WriteResult WriteStreamSafely(const std::string& path, const std::function<bool(std::ostream&)>& write) {

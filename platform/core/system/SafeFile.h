@@ -16,6 +16,22 @@ struct [[nodiscard]] WriteResult {
     explicit operator bool() const { return error.empty(); }
 };
 
+/// A file beside the target that takes its place on Commit, and is deleted otherwise. It has the target's extension.
+class DraftFile {
+public:
+    explicit DraftFile(std::string target) : target(std::move(target)) {}
+    DraftFile(const DraftFile&) = delete;
+    ~DraftFile();
+
+    WriteResult Create();
+    const std::string& GetPath() const { return draft; }
+    WriteResult Commit();
+
+private:
+    std::string target;
+    std::string draft;
+};
+
 WriteResult WriteFileSafely(const std::string& path, std::string_view bytes);
 
 /// `write` fills a binary stream in the classic locale, and returns false to give up.

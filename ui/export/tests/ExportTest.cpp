@@ -1,0 +1,157 @@
+#include "core/cameras/Cameras.h"
+#include "core/scenes/Playback.h"
+#include "core/selection/Selection.h"
+#include "core/system/FileSystem.h"
+#include "testing/WindowFixture.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/export/ExportMovie.h"
+#include "ui/export/QtExportFileDialog.h"
+
+using namespace Velmo;
+using testing::HasSubstr;
+
+namespace {
+
+QByteArray Output(const QString& program, const std::string& input, const QString& options) {
+    QProcess process;
+    process.start(program, QStringList{"-v", "error", "-i", QString::fromStdString(input)} + options.split(' '));
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput();
+}
+
+/// The mean difference of the colour channels, from 0 to 255.
+double Difference(const QImage& first, const QImage& second) {
+    const QImage a = first.convertToFormat(QImage::Format_RGB32), b = second.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (qsizetype i = 0; i < a.sizeInBytes(); ++i)
+        sum += std::abs(a.constBits()[i] - b.constBits()[i]);
+    return sum / (3.0 * a.width() * a.height());
+}
+
+QListWidgetItem* Row(QDialog& dialog, const QString& label) {
+    return dialog.findChild<QListWidget*>()->findItems(label, Qt::MatchExactly).value(0);
+}
+
+void Choose(QDialog& dialog, const QString& row, const QStringList& buttons = {}) {
+    dialog.findChild<QListWidget*>()->setCurrentItem(Row(dialog, row));
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (buttons.contains(button->text()))
+            button->click();
+}
+
+class Export : public WindowFixture {
+protected:
+    /// A four-second animation around a box, at 5 frames a second and an odd size.
+    static Files::WmvExportOptions MakeAnimation() {
+        AddBox();
+        Files::WmvExportOptions options;
+        options.animationName = Scenes::AddSceneAnimation().second;
+        options.width = 319;
+        options.height = 240;
+        options.framesPerSecond = 5;
+        for (const double x : {-20, 30}) {
+            Cameras::SetCamera({{x, -25, 8}, {5, 5, 5}});
+            Scenes::AddNewSceneToAnimation(options.animationName);
+        }
+        return options;
+    }
+
+    static void Record(const Files::WmvExportOptions& options, const std::string& path) {
+        ExportMovie::Record(options, path);
+        ASSERT_TRUE(WaitFor([] { return !Scenes::IsPresenting(); }, std::chrono::minutes(5)));
+    }
+
+    static std::string Probe(const std::string& path) {
+        return Output("ffprobe", path, "-count_frames -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0").trimmed().toStdString();
+    }
+};
+
+TEST_F(Export, TheDialogAnswersTheScopeAndOpensWhereItLeftOff) {
+    Selection::SetSelections({{{Model::GetHistoryID(), AddBox()}}});
+    {
+        ExportDialog dialog(window.get(), false);
+        EXPECT_EQ(Row(dialog, "Gryph"), nullptr);
+        EXPECT_FALSE(Row(dialog, "As Video")->flags() & Qt::ItemIsEnabled);
+        Choose(dialog, "VMD", {"All Objects", "With History"});
+        EXPECT_EQ(dialog.GetSaveOption(), SaveOptions::AllWithHistory);
+        Choose(dialog, "STL");
+        EXPECT_EQ(dialog.GetSaveOption(), SaveOptions::All);
+        Choose(dialog, "STL", {"Selected Only"});
+        EXPECT_EQ(dialog.GetSaveOption(), SaveOptions::SelectedOnly);
+    }
+    Selection::ClearSelections();
+    ExportDialog next(window.get(), true);
+    ExportPanel::Options options;
+    EXPECT_EQ(next.GetExportOptions(options)->type, Files::Types::Stl);
+    EXPECT_EQ(next.GetSaveOption(), SaveOptions::All);
+    EXPECT_NE(Row(next, "Gryph"), nullptr);
+}
+
+TEST_F(Export, TheCommandWritesAnImageOfTheTypedSize) {
+    ExpectDialog([](QDialog& dialog) {
+        Choose(dialog, "As Image");
+        const auto sides = dialog.findChild<QStackedWidget*>()->currentWidget()->findChildren<QSpinBox*>();
+        sides[0]->setValue(200);
+        sides[1]->setValue(100);
+        dialog.accept();
+    });
+    ExpectFileDialog(TempPath("view"));
+    Run("File: Export Locally...");
+    EXPECT_EQ(QImage(QString::fromStdString(TempPath("view.png"))).size(), QSize(200, 100));
+}
+
+TEST_F(Export, AVideoHasTheRightCodecAndLengthAndStartsUprightOnTheFirstScene) {
+    Files::WmvExportOptions options = MakeAnimation();
+    for (const auto& [name, expected] : {std::pair{"walk.mp4", "h264,320,240,20"}, {"walk.wmv", "wmv2,320,240,20"}}) {
+        Record(options, TempPath(name));
+        EXPECT_EQ(Probe(TempPath(name)), expected);
+
+        QImage still;
+        Cameras::SetCamera({{-20, -25, 8}, {5, 5, 5}});
+        window->GenerateImageAtResolution(320, 240, still);
+        const QImage first = QImage::fromData(Output("ffmpeg", TempPath(name), "-frames:v 1 -c:v png -f image2pipe -"));
+        ASSERT_EQ(first.size(), still.size());
+        EXPECT_LT(Difference(first, still), 4);
+        EXPECT_GT(Difference(first.mirrored(), still), 2 * Difference(first, still));
+        options.averageFrames = true;
+    }
+}
+
+TEST_F(Export, CancellingKeepsAShorterVideoAndFailingKeepsTheOldFile) {
+    const Files::WmvExportOptions options = MakeAnimation();
+    std::ofstream(TempPath("old.avi")) << "old";
+    Record(options, TempPath("old.avi"));
+    EXPECT_EQ(FileSystem::ReadFile(TempPath("old.avi")), "old");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Export video failed"));
+
+    MessageListener user;
+    user.On(kScenesRecordFrame, [&](const std::pair<std::uint64_t, double>& frame) {
+        if (frame.first == 3)
+            window->findChild<QProgressDialog*>()->cancel();
+    });
+    Record(options, TempPath("short.mp4"));
+    EXPECT_EQ(Probe(TempPath("short.mp4")), "h264,320,240,3");
+    EXPECT_TRUE(window->findChild<QDockWidget*>("ScenesDock")->isEnabled());
+}
+
+TEST_F(Export, TheWindowMayGoDuringARecording) {
+    ExportMovie::Record(MakeAnimation(), TempPath("unfinished.mp4"));
+    Restart();
+    EXPECT_FALSE(Scenes::IsPresenting());
+    EXPECT_TRUE(FileSystem::GetContentsOfDirectory(TempPath("")).empty());
+}
+
+TEST(ExportFileDialog, OnlyNativeFormatsOfferTheHistory) {
+    QtExportFileDialog dialog(nullptr, "model", "Sketch (*.vmd);;OBJ (*.obj)");
+    auto* scope = dialog.findChild<QComboBox*>("scopeBox");
+    for (const auto& [chosen, kept] : {std::pair{"All Objects With History", SaveOptions::All},
+                                       {"Selected Objects Only", SaveOptions::SelectedOnly}}) {
+        dialog.UpdateMethods("Sketch (*.vmd)");
+        scope->setCurrentText(chosen);
+        EXPECT_NE(dialog.GetSaveOption(), SaveOptions::All);
+        dialog.UpdateMethods("OBJ (*.obj)");
+        EXPECT_EQ(dialog.GetSaveOption(), kept);
+    }
+}
+
+} // namespace
