@@ -17,6 +17,8 @@ file(MAKE_DIRECTORY ${VELMO_DATA_DIR})
 install(DIRECTORY ${VELMO_DATA_DIR} DESTINATION share)
 
 add_compile_options(-fPIC -fno-semantic-interposition -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-missing-designated-field-initializers)
+# The standard library trips this one in its own stable_sort.
+add_compile_options(-Wno-deprecated-declarations)
 # Lets ccache reuse a precompiled header.
 add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 # The first keeps cpprestsdk from defining a macro named U.

@@ -43,6 +43,13 @@ def screenshot(name):
         subprocess.run(["import", "-window", "root", f"{folder}/{name}.png"], check=True)
 
 
+def german_locale():
+    """The environment of a locale with a decimal comma, which is compiled for the occasion."""
+    folder = tempfile.mkdtemp()
+    subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", f"{folder}/de_DE.UTF-8"], check=True)
+    return {"LOCPATH": folder, "LC_ALL": "de_DE.UTF-8"}
+
+
 class Profile:
     """A user's folders. Processes that share a profile share settings; only the first of them serves the socket."""
 

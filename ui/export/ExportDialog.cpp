@@ -31,7 +31,8 @@ struct {
 } remembered;
 
 bool CanRecordVideo() {
-    return std::ranges::any_of(Scenes::GetSceneAnimations(), [](const auto& entry) { return entry.sceneNames.size() > 1; });
+    return std::ranges::any_of(Scenes::GetSceneAnimations(),
+                               [](const auto& entry) { return entry.sceneNames.size() > 1; });
 }
 
 } // namespace
@@ -104,15 +105,17 @@ void ExportDialog::AddPanels() {
     addLinked("TBW", Types::Tbw, "", Tr(" is a drawing exchange format."));
     addLinked("TBX", Types::Tbx, "", Tr(" is a drawing exchange format."));
     AddPanel("KMX", new KmxOptionsPanel);
-    addLinked("OBJ", Types::Obj, "Wavefront_.obj_file",
-              Tr(" is nearly universally supported, however the feature set is limited to geometry and simple materials."));
+    addLinked(
+        "OBJ", Types::Obj, "Wavefront_.obj_file",
+        Tr(" is nearly universally supported, however the feature set is limited to geometry and simple materials."));
     addLinked("SAT", Types::Sat, "", Tr(" is a commonly used CAD interchange format."));
     addLinked("SKP", Types::Skp, "", Tr(" is an interchange file format."));
     addLinked("STL", Types::Stl, "STL_(file_format)",
               Tr(" is a CAD format that's frequently used for 3D printing. This format does not support materials."));
-    AddPanel("Gryph", new ExportPanel(Types::Gryph, Tr("(Developer Mode) Gryph is the file format for the Velmo geometry "
-                                                       "kernel. Saving in this format will export all geometry and "
-                                                       "material data, but other data will not be included.")));
+    AddPanel("Gryph",
+             new ExportPanel(Types::Gryph, Tr("(Developer Mode) Gryph is the file format for the Velmo geometry "
+                                              "kernel. Saving in this format will export all geometry and "
+                                              "material data, but other data will not be included.")));
     AddPanel("PRX", new ExportPanel(Types::Prx, Tr("PRX packages a 3D model and its meta data for viewing.")));
     AddPanel("As Image", new ImageOptionsPanel);
     AddPanel("As Video", new MovieOptionsPanel);
@@ -164,7 +167,8 @@ SaveOptions ExportDialog::GetSaveOption() {
     if (remembered.scope == kVisibleOnly)
         return SaveOptions::VisibleOnly;
     if (remembered.scope == kSelectedOnly)
-        return worldCoordinates && worldCoordinates->isChecked() ? SaveOptions::SelectedInWorld : SaveOptions::SelectedOnly;
+        return worldCoordinates && worldCoordinates->isChecked() ? SaveOptions::SelectedInWorld
+                                                                 : SaveOptions::SelectedOnly;
     ExportPanel::Options options;
     const auto* native = dynamic_cast<const Files::VmdExportOptions*>(GetExportOptions(options).get());
     return native && native->withHistory ? SaveOptions::AllWithHistory : SaveOptions::All;

@@ -35,10 +35,11 @@ QImage Mix(const std::vector<std::pair<QImage, double>>& frames) {
 
 void StartMovieExport(const Files::WmvExportOptions& options) {
     QtMainWindow* window = GetMainWindow();
-    const auto types =
-        Files::GetSupportedFilesList(Files::Action::Export, Files::ContentType::Video, false, UI::VelmoDialogBox::Local);
-    const QString path = Utils::GetSaveFileName(window, Tr("Specify video file to save to..."),
-                                                window->GetDefaultSaveFilePath(), QString::fromStdString(JoinFileFilters(types)));
+    const auto types = Files::GetSupportedFilesList(Files::Action::Export, Files::ContentType::Video, false,
+                                                    UI::VelmoDialogBox::Local);
+    const QString path =
+        Utils::GetSaveFileName(window, Tr("Specify video file to save to..."), window->GetDefaultSaveFilePath(),
+                               QString::fromStdString(JoinFileFilters(types)));
     if (path.isEmpty())
         return;
     GetWindowSettings().modelPath = path;

@@ -12,15 +12,18 @@
 using namespace Velmo::Files;
 
 QString LinkedHelp(const QString& name, const QString& article, const QString& sentence) {
-    const QString ownPage = QString::fromStdString(Velmo::FileSystem::GetInstalledDataFolder()) + "docs/file-formats.md";
-    const QUrl url = article.isEmpty() ? QUrl::fromLocalFile(ownPage) : QUrl("https://en.wikipedia.org/wiki/" + article);
+    const QString ownPage =
+        QString::fromStdString(Velmo::FileSystem::GetInstalledDataFolder()) + "docs/file-formats.md";
+    const QUrl url =
+        article.isEmpty() ? QUrl::fromLocalFile(ownPage) : QUrl("https://en.wikipedia.org/wiki/" + article);
     return "<a href=\"" + url.toString(QUrl::FullyEncoded) + "\">" + name + "</a>" + sentence;
 }
 
 VmdOptionsPanel::VmdOptionsPanel()
-    : ExportPanel(Types::Vmd, Tr("VMD is the native Velmo format.\n\nExport an VMD to create a snapshot of the model at a "
-                                 "specific time. Or create a file that has a subset of the model, like visible or "
-                                 "selected elements only.")),
+    : ExportPanel(Types::Vmd,
+                  Tr("VMD is the native Velmo format.\n\nExport an VMD to create a snapshot of the model at a "
+                     "specific time. Or create a file that has a subset of the model, like visible or "
+                     "selected elements only.")),
       withHistory(new QCheckBox(Tr("With History"))) {
     AddControl(withHistory, Tr("Includes the entire Undo/Redo history with the file.\n\nNext time the file is opened, "
                                "previous operations can still be undone or redone.\n\nThis increases the file size."));

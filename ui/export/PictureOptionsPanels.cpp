@@ -55,9 +55,9 @@ _2DOptionsPanel::_2DOptionsPanel(Files::Types type, const QString& help, StoredS
     connect(presetBox, qOverload<int>(&QComboBox::activated), this, &_2DOptionsPanel::ApplyPreset);
 
     auto* row = new QHBoxLayout;
-    for (QWidget* widget : std::initializer_list<QWidget*>{new QLabel(Tr("Preset:")), presetBox,
-                                                           new QLabel(Tr("Dimensions (px) ")), widthBox, new QLabel("x"),
-                                                           heightBox})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{new QLabel(Tr("Preset:")), presetBox, new QLabel(Tr("Dimensions (px) ")),
+                                         widthBox, new QLabel("x"), heightBox})
         row->addWidget(widget);
     row->addStretch();
     controls->addLayout(row);

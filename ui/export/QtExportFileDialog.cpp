@@ -24,13 +24,16 @@ QtExportFileDialog::QtExportFileDialog(QWidget* parent, const QString& fileName,
         grid->addWidget(scopeBox, row, 1);
     }
     connect(scopeBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &QtExportFileDialog::onMethodChanged);
-    connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) { UpdateMethods(filter.toStdString()); });
+    connect(this, &QFileDialog::filterSelected, this,
+            [this](const QString& filter) { UpdateMethods(filter.toStdString()); });
     UpdateMethods(selectedNameFilter().toStdString());
 }
 
 void QtExportFileDialog::UpdateMethods(const std::string& filter) {
     const int chosen = static_cast<int>(scope);
-    const auto add = [&](const QString& text, SaveOptions option) { scopeBox->addItem(text, static_cast<int>(option)); };
+    const auto add = [&](const QString& text, SaveOptions option) {
+        scopeBox->addItem(text, static_cast<int>(option));
+    };
     scopeBox->clear();
     add(Tr("All Objects"), SaveOptions::All);
     if (filter.find("vmd") != std::string::npos || filter.find("gryph") != std::string::npos)

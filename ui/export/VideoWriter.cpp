@@ -101,8 +101,9 @@ bool VideoWriter::Open() {
         return false;
     draft = std::make_unique<FileSystem::DraftFile>(outputPath);
     encoder = std::make_unique<Encoder>();
-    if (!draft->Create() || !encoder->Open(draft->GetPath(), isMp4 ? "mp4" : "asf",
-                                           isMp4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_WMV2, {width, height}, framesPerSecond))
+    if (!draft->Create() ||
+        !encoder->Open(draft->GetPath(), isMp4 ? "mp4" : "asf", isMp4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_WMV2,
+                       {width, height}, framesPerSecond))
         encoder.reset();
     return encoder != nullptr;
 }

@@ -5,6 +5,7 @@
 #include "core/commands/ShortcutSettings.h"
 #include "core/graphics/Graphics.h"
 #include "core/styles/VisualStyles.h"
+#include "core/sun/SunAndLocation.h"
 #include "ui/app/Language.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/OverlayState.h"
@@ -35,7 +36,7 @@ CommandRows FileCommands(QtMainWindow* window) {
         {kFileOpenLocally, [window] { window->Open(); }},
         {kFileSaveAsLocally, [window] { window->SaveAs(); }},
         {kFileImportLocally, [window] { window->ImportLocally(); }},
-        {kFileExportLocally, {}},
+        {kFileExportLocally, [window] { window->ExportLocally({}); }},
         {kFileOpenFromDocs, {}},
         {kFileSaveToDocs, {}},
         {kFileSaveAsToDocs, {}},
@@ -133,9 +134,9 @@ CommandRows DisplayCommands(QtMainWindow* window) {
         {kDisplayGroupBoxes,
          [] { VisualStyles::SetAlwaysDrawInstanceBoxes(!VisualStyles::GetAlwaysDrawInstanceBoxes()); }},
         {kDisplayGridStatus, [window] { ToggleGridStatus(window->GetView()); }},
-        {kDisplaySunEditor, {}},
-        {kToolsLocation, {}},
-        {Analysis::Solar::kToggleAnalysis, {}},
+        {kDisplaySunEditor, [] { SunAndLocation::SetSunEditorEnabled(!SunAndLocation::GetSunEditorEnabled()); }},
+        {kToolsLocation, [window] { window->Location(); }},
+        {Analysis::Solar::kToggleAnalysis, [window] { window->ToggleSolarAnalysis(); }},
     };
 }
 

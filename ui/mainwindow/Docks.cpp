@@ -11,6 +11,7 @@
 #include "ui/panels/modeltree/ModelTree.h"
 #include "ui/panels/properties/PropertiesPanel.h"
 #include "ui/panels/undo/UndoRedoWidget.h"
+#include "ui/scenes/ScenesWidget.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -57,6 +58,7 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::PropertiesTitle(), kPropertiesDock, MakeScrolling<PropertiesPanel>},
         {UIStyle::LayersTitle(), "LayerDock", Make<LayerWidget>},
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
+        {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
         {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},

@@ -6,6 +6,8 @@
 #include "core/system/Text.h"
 #include "ui/common/SaveDialog.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/export/ExportDialog.h"
+#include "ui/export/ExportMovie.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileFilters.h"
 #include "ui/mainwindow/FileMenu.h"
@@ -38,6 +40,21 @@ bool WriteViewImage(const QImage& image, const std::string& path) {
 
 } // namespace
 
+void QtMainWindow::ExportLocally(const std::string& caption) {
+    ExportDialog dialog(this, IsDotMenuShown());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SaveOptions scope = dialog.GetSaveOption();
+    std::unique_ptr<Files::FileOptions> options;
+    dialog.GetExportOptions(options);
+    if (const auto* image = dynamic_cast<Files::PngExportOptions*>(options.get()))
+        ExportImageAdvanced(image->width, image->height);
+    else if (const auto* movie = dynamic_cast<Files::WmvExportOptions*>(options.get()))
+        StartMovieExport(*movie);
+    else
+        ExportModel(*options, scope, caption);
+}
+
 void QtMainWindow::ExportModel(const Files::FileOptions& options, SaveOptions scope, const std::string& caption) {
     const QString chosen =
         Utils::GetSaveFileName(this, caption.empty() ? Tr("Specify file to save to...") : I18nString(caption),
@@ -67,6 +84,7 @@ void QtMainWindow::ExportImageAdvanced(int width, int height) {
     const Utils::WaitCursor waitCursor;
     QImage image;
     GenerateImageAtResolution(width, height, image);
+    AddSolarLegend(image);
     if (WriteViewImage(image, path.toStdString()))
         GetWindowSettings().modelPath = path;
 }

@@ -12,12 +12,14 @@
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/OverlayState.h"
+#include "ui/mainwindow/SiteState.h"
 #include "ui/mainwindow/StartupArguments.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/preferences/AutoSaveSettings.h"
 #include "ui/scripting/ScriptingStartup.h"
 #include "ui/view/QtGlintGLView.h"
+#include "ui/view/sun/QtSolarAnalysisLegend.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -115,6 +117,7 @@ void QtMainWindow::showEvent(QShowEvent* event) {
 
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    PlaceSolarAnalysisLegend(site->solarAnalysisLegend && site->solarAnalysisLegend->isVisible());
     Refresh();
 }
 

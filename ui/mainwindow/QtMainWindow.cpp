@@ -1,12 +1,14 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
 #include "core/app/Statistics.h"
+#include "core/scenes/Playback.h"
 #include "core/undo/UndoManagement.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/NotificationState.h"
 #include "ui/mainwindow/OverlayState.h"
+#include "ui/mainwindow/SiteState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/view/QtGlintGLView.h"
@@ -26,7 +28,7 @@ constexpr QSize kNormalSize(1280, 800);
 QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
-      document(std::make_unique<DocumentState>()) {
+      document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()) {
     ReadSettings();
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
@@ -50,16 +52,22 @@ QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
     ConnectQueuedSignals();
     InstallNativeCallbacks();
     SubscribeToMessages();
+    SubscribeToSiteMessages();
+    SubscribeToSolarMessages();
+    RegisterLocationDialog();
     AddConsoleLog(this);
     SetVelmoUIHelper(this);
 }
 
 QtMainWindow::~QtMainWindow() {
+    // A recording gives the window back when it ends.
+    Scenes::StopAnimation();
     // Worker threads may still notify and log.
     UI::ClearNativeCallbacks();
     RemoveConsoleLog(this);
     SetVelmoUIHelper(nullptr);
     MessageBroadcaster::UnsubscribeFromAll(this);
+    MessageBroadcaster::UnsubscribeFromAll(&site->listener);
 
     // The end of the view terminates the core, which the panels use until they are gone.
     for (const DockState::Entry& entry : docks->entries)

@@ -24,6 +24,8 @@ struct DockState;
 struct DocumentState;
 struct NotificationState;
 struct OverlayState;
+struct SiteDownload;
+struct SiteState;
 struct WindowControls;
 enum class DepotraDocsActionType : int;
 
@@ -34,6 +36,10 @@ class FileOptionsList;
 struct FileOptions;
 } // namespace Files
 } // namespace Velmo
+
+namespace Gryph {
+struct ObjectHistoryID;
+}
 
 /// The program's one window, and the hub between the core and the widgets.
 ///
@@ -203,7 +209,20 @@ public:
     QString GetCurrentFileName() const;
     void UpdateWindowTitle();
 
+    // Location.cpp
+    void ShowSunAndShadows(QToolButton* button);
+    void Location();
+    /// Asks the user to sign in first, unless there is no account service to sign in to.
+    void RunWithSignInIfConfigured(std::function<void()> action);
+
+    // SolarAnalysis.cpp
+    void ToggleSolarAnalysis();
+    /// Enters solar analysis at a later tick, once the location's weather has arrived or has failed to.
+    void EnsureSolarWeatherData();
+
     // ExportDocument.cpp
+    /// Asks for a format and what to export, and then for a file. An empty caption is the usual one.
+    void ExportLocally(const std::string& caption);
     /// Asks for a file and writes the objects in `scope` to it. An empty caption is the usual one.
     void ExportModel(const Velmo::Files::FileOptions& options, Velmo::SaveOptions scope, const std::string& caption);
     /// Asks for a file and writes a picture of the view to it.
@@ -305,11 +324,38 @@ private:
     void AdoptSavedFile(const std::string& path);
     void FinishedUploadProcess(bool noError, const std::string& name, DepotraDocsActionType type);
 
+    // Location.cpp
+    void RegisterLocationDialog();
+    static void RunLocationDialogCommand();
+    void RetryLocation();
+
+    // SiteImagery.cpp
+    void SubscribeToSiteMessages();
+    void RequestSiteImagery(const Gryph::ObjectHistoryID& image);
+    /// Runs on a worker thread.
+    static void ProcessSiteImageryResponse(const SiteDownload& download, const std::string& body);
+    static void CheckImageryZoomLevel(const std::string& body);
+    static void ShowTerrainNotification();
+    static void OnLocationNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
+    static void OnTerrainNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
+
+    // SolarAnalysis.cpp
+    void SubscribeToSolarMessages();
+    void RunPendingSolarWork();
+    void RequestNearestWeatherData(double latitude, double longitude, const std::string& path,
+                                   bool startsSolarAnalysis);
+    void OnWeatherDownloaded(bool succeeded, bool startsSolarAnalysis);
+    void ShowSolarAnalysisPanel(bool on);
+    void PlaceSolarAnalysisLegend(bool show);
+    /// Paints the legend, while it is shown, at the bottom of an exported picture.
+    void AddSolarLegend(QImage& picture) const;
+
     std::unique_ptr<WindowControls> controls;
     std::unique_ptr<DockState> docks;
     std::unique_ptr<OverlayState> overlays;
     std::unique_ptr<NotificationState> notifications;
     std::unique_ptr<DocumentState> document;
+    std::unique_ptr<SiteState> site;
     CentralWidget* central = nullptr;
     QtGlintGLView* view = nullptr;
 };

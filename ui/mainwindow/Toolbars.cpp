@@ -174,7 +174,7 @@ private:
         toolbar->addAction(location);
         QToolButton* sun = Button(Tr("Sun + Shadows"), ":/Images/Toolbars/button_showSRActive@2x.png", indicatorMenu);
         QObject::connect(sun, &QToolButton::clicked, &window,
-                         [] { QtMainWindow::ShowNotAvailable(Tr("Sun + Shadows")); });
+                         [&window = window, sun] { window.ShowSunAndShadows(sun); });
         MenuButton(Tr("Energy Analysis"), ":/Images/EnergyFactors/energy_tabButton@2x.png", controls.energyMenu);
     }
 

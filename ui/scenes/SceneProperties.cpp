@@ -145,7 +145,8 @@ QLineEdit* ScenesWidget::AddNumberField(QGridLayout* grid, const NumberProperty&
     return field;
 }
 
-QCheckBox* ScenesWidget::CreateSwitch(const QString& text, bool (*setter)(const std::string&, bool), bool forAnimations) {
+QCheckBox* ScenesWidget::CreateSwitch(const QString& text, bool (*setter)(const std::string&, bool),
+                                      bool forAnimations) {
     auto* box = new QCheckBox(text);
     connect(box, &QCheckBox::stateChanged, this, [=, this](int state) {
         if (state != Qt::PartiallyChecked)
@@ -159,7 +160,8 @@ QCheckBox* ScenesWidget::CreateSwitch(const QString& text, bool (*setter)(const 
 void ScenesWidget::ToggleProperties() {
     const bool expand = panes->isHidden();
     panes->setVisible(expand);
-    header->setIcon(QIcon(expand ? ":/Images/Scenes/button_scene_collapse.png" : ":/Images/Scenes/button_scene_expand.png"));
+    header->setIcon(
+        QIcon(expand ? ":/Images/Scenes/button_scene_collapse.png" : ":/Images/Scenes/button_scene_expand.png"));
 }
 
 void ScenesWidget::ShowScenePane() {
@@ -180,7 +182,8 @@ void ScenesWidget::ShowMessagePane() {
 void ScenesWidget::UpdateScenePane(const Names& scenes) {
     ShowName(sceneNameField, scenes);
     for (const auto& capture : captureBoxes)
-        ShowSwitch(capture.second, scenes, [&](auto& scene) { return GetPropertiesToCapture(scene).second & capture.first; });
+        ShowSwitch(capture.second, scenes,
+                   [&](auto& scene) { return GetPropertiesToCapture(scene).second & capture.first; });
     const bool anyCamera = captureBoxes[kCaptureCamera]->checkState() != Qt::Unchecked;
     const bool anyIncluded = ShowSwitch(includeBox, scenes, GetIncludeInAnimation);
     const bool anySpeed = ShowSwitch(useSpeedBox, scenes, GetUseCameraSpeed);

@@ -84,10 +84,13 @@ QToolBar* ScenesWidget::CreateToolbar() {
     add("AddScene", ":/Images/Layers/button_layer_add@2x.png", Tr("Add a scene"), &ScenesWidget::AddScene);
     removeAction = add("RemoveScene", ":/Images/Toolbars/button_remove@2x.png",
                        Tr("Remove selected scenes or animations"), &ScenesWidget::RemoveSelected);
-    updateAction = add("UpdateScene", ":/Images/Customizers/refresh@2x.png", Tr("Update scene"), &ScenesWidget::UpdateScene);
+    updateAction =
+        add("UpdateScene", ":/Images/Customizers/refresh@2x.png", Tr("Update scene"), &ScenesWidget::UpdateScene);
     toolbar->addSeparator();
-    add("AddAnimation", ":/Images/Scenes/button_add_animation@2x.png", Tr("Add an animation"), &ScenesWidget::AddAnimation);
-    editCamerasAction = add("Edit Cameras", kEditCamerasIcon, Tr("Edit animation cameras"), &ScenesWidget::ToggleEditCameras);
+    add("AddAnimation", ":/Images/Scenes/button_add_animation@2x.png", Tr("Add an animation"),
+        &ScenesWidget::AddAnimation);
+    editCamerasAction =
+        add("Edit Cameras", kEditCamerasIcon, Tr("Edit animation cameras"), &ScenesWidget::ToggleEditCameras);
     playStopAction = add("PlayStop", kPlayIcon, Tr("Start/Stop animation"), &ScenesWidget::PlayStop);
     return toolbar;
 }

@@ -6,11 +6,14 @@
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
 #include "core/properties/ProjectProperties.h"
+#include "core/scenes/CameraEditor.h"
+#include "core/scenes/Playback.h"
 #include "core/sections/SectionPlanes.h"
 #include "core/site/Site.h"
 #include "core/solar/SolarAnalysis.h"
 #include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
+#include "core/sun/SunEditor.h"
 #include "core/tools/Tools.h"
 
 namespace Velmo {
@@ -47,6 +50,12 @@ const std::vector<Area>& GetAreas() {
         SunAndLocation::GetArea(),
         GetSiteArea(),
         Analysis::Solar::GetArea(),
+        GetSunEditorArea(),
+
+        // Scenes
+        Scenes::GetArea(),
+        Scenes::GetPlaybackArea(),
+        Scenes::GetCameraEditorArea(),
     };
     return areas;
 }

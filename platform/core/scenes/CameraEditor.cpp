@@ -96,7 +96,8 @@ private:
         grabbed.reset();
         shots.clear();
         const auto& scenes = GetSceneList().scenes;
-        for (const auto& name : animationName.empty() ? std::vector{sceneName} : GetSceneNamesFromAnimation(animationName))
+        for (const auto& name :
+             animationName.empty() ? std::vector{sceneName} : GetSceneNamesFromAnimation(animationName))
             if (!IsPresenting() && scenes.contains(name) && (scenes.at(name).captures & kCaptureCamera))
                 shots.push_back({name, scenes.at(name).view.camera, scenes.at(name).included});
         Draw();
@@ -141,9 +142,8 @@ void SetEditCameras(bool on, const std::string& animationName, const std::string
 }
 
 Area GetCameraEditorArea() {
-    return {.name = "sceneCameras",
-            .terminate = [] { editor.reset(); },
-            .closing = [] { SetEditCameras(false, {}, {}); }};
+    return {
+        .name = "sceneCameras", .terminate = [] { editor.reset(); }, .closing = [] { SetEditCameras(false, {}, {}); }};
 }
 
 } // namespace Velmo::Scenes

@@ -67,7 +67,8 @@ void RecordNextFrame(const std::shared_ptr<Presentation>& playing) {
     const std::uint64_t frame = recording.nextFrame++;
     const bool isLast = recording.nextFrame == recording.frameCount;
     const Timeline& timeline = playing->timeline;
-    const Timeline::Moment moment = timeline.At(isLast ? timeline.GetDuration() : double(frame) / recording.framesPerSecond);
+    const Timeline::Moment moment =
+        timeline.At(isLast ? timeline.GetDuration() : double(frame) / recording.framesPerSecond);
     const auto send = [&](const ViewState& look, double weight) {
         if (playing != current)
             return;

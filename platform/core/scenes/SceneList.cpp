@@ -60,7 +60,8 @@ void ViewState::Apply(bool isPlayback) const {
 
     std::vector<Layers::LayerData> switched;
     for (const Layers::LayerData& layer : Layers::GetLayerList())
-        if (const auto wanted = visibleLayers.find(layer.id); wanted != visibleLayers.end() && wanted->second != layer.visible)
+        if (const auto wanted = visibleLayers.find(layer.id);
+            wanted != visibleLayers.end() && wanted->second != layer.visible)
             switched.emplace_back(layer.id, layer.name, wanted->second);
     if (switched.empty())
         return;

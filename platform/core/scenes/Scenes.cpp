@@ -322,7 +322,8 @@ std::pair<bool, double> IsValidScenePauseTime(const std::string& text, std::stri
 }
 
 std::pair<bool, double> IsValidSceneTransitionTime(const std::string& text, std::string& message) {
-    return ParseValue(text, &Scene::transitionTime, Tr("The transition time must be a number from 0 to 3600."), message);
+    return ParseValue(text, &Scene::transitionTime, Tr("The transition time must be a number from 0 to 3600."),
+                      message);
 }
 
 std::pair<bool, double> IsValidSceneCameraSpeed(const std::string& text, std::string& message) {
@@ -362,7 +363,10 @@ Area GetArea() {
                     collapsedAnimations.clear();
                     ReloadSceneList();
                 },
-            .save = [] { return json{{"collapsed", collapsedAnimations}}; },
+            .save =
+                [] {
+                    return json{{"collapsed", collapsedAnimations}};
+                },
             .load = [](const json& entry) -> std::function<void()> {
                 return [names = entry.at("collapsed").get<std::set<std::string>>()] { collapsedAnimations = names; };
             },

@@ -35,6 +35,7 @@ MethodSet RegisterVelmoCorePropertiesMethods;
 MethodSet RegisterVelmoCoreCamerasMethods;
 MethodSet RegisterVelmoCoreGraphicsMethods;
 MethodSet RegisterVelmoCoreVisualStylesMethods;
+MethodSet RegisterVelmoCoreScenesMethods;
 MethodSet RegisterVelmoCoreSunAndLocationMethods;
 MethodSet RegisterVelmoCoreAnalysisSolarMethods;
 
@@ -68,6 +69,7 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         RegisterVelmoCoreCamerasMethods,
         RegisterVelmoCoreGraphicsMethods,
         RegisterVelmoCoreVisualStylesMethods,
+        RegisterVelmoCoreScenesMethods,
 
         // Tools
         RegisterVelmoCoreToolsMethods,

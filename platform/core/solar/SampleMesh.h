@@ -22,6 +22,6 @@ struct SampleMesh {
 
 /// Covers the displayed faces and meshes of the objects with roughly `count` samples, or more if they have more
 /// corners.
-SampleMesh SampleSurfaces(const Gryph::GroupInstancePaths& objects, int count);
+SampleMesh SampleSurfaces(const Gryph::GroupInstancePaths& objects, int count = 10000);
 
 } // namespace Velmo::Analysis::Solar

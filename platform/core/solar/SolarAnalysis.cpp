@@ -2,13 +2,17 @@
 
 #include "core/app/AppMessages.h"
 #include "core/app/Area.h"
+#include "core/cameras/Cameras.h"
 #include "core/document/Model.h"
 #include "core/graphics/Overlay.h"
+#include "core/messages/MessageListener.h"
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
 #include "core/solar/RadiationRun.h"
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
+#include "core/system/Numbers.h"
+#include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "gryph/Measures.h"
 #include "gryph/picking/Picking.h"
@@ -28,7 +32,7 @@ namespace Analysis::Solar {
 namespace {
 
 constexpr char kOverlay[] = "SolarRadiation";
-constexpr int kSampleCount = 10000;
+constexpr char kHoverOverlay[] = "SolarValue";
 constexpr int kJune = 5;
 
 struct State {
@@ -42,6 +46,7 @@ struct State {
     std::unique_ptr<RadiationRun> run;
     bool cancelRequested = false;
     RadiationMap result;
+    std::unique_ptr<MessageListener> pointerListener;
 } state;
 
 bool InBtu() {
@@ -61,7 +66,19 @@ Gryph::Color RampColor(double share) {
     return {channel(2 * share), channel(2 * share - 1), channel(1 - 2 * share)};
 }
 
+void ShowValueAt(const std::shared_ptr<Gryph::IInputPoint>& pointer) {
+    Graphics::Overlay overlay;
+    if (pointer) {
+        const Gryph::Point3d point = pointer->GetPoint3d();
+        if (const auto value = GetValueAlong(Cameras::GetPickRay(Cameras::WorldToScreen(point))))
+            overlay.AddLabel(point, Numbers::FormatFixed(*value, 1) + " " + GetUnitString(),
+                             {.anchor = {0, 1}, .offset = {10, -6}});
+    }
+    Graphics::SetOverlay(kHoverOverlay, std::move(overlay));
+}
+
 void ShowResult() {
+    Graphics::RemoveOverlay(kHoverOverlay);
     if (state.result.values.empty())
         return Graphics::RemoveOverlay(kOverlay);
     double least = 0, greatest = 0;
@@ -106,7 +123,7 @@ void LoadWeather() {
 
 void StartRun(bool interactive) {
     DropResult();
-    SampleMesh mesh = SampleSurfaces(Selection::GetSelections(), kSampleCount);
+    SampleMesh mesh = SampleSurfaces(Selection::GetSelections());
     if (mesh.samples.empty()) {
         UI::ShowNotification(Tr("Select faces or objects, then click Analyze."), NotificationType::Information);
         return;
@@ -154,12 +171,15 @@ void EnterAnalysisMode() {
         return;
     Tools::ClearTools();
     LoadWeather();
+    state.pointerListener = std::make_unique<MessageListener>();
+    state.pointerListener->On(kInputPointChanged, ShowValueAt);
     kSolarAnalysisModeChanged.Broadcast(true);
 }
 
 void ExitAnalysisMode() {
     if (!std::exchange(state.active, false))
         return;
+    state.pointerListener.reset();
     DropResult();
     kSolarAnalysisModeChanged.Broadcast(false);
 }

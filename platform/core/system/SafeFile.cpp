@@ -72,7 +72,7 @@ WriteResult DraftFile::Create() {
 WriteResult DraftFile::Commit() {
     if (!Flush(draft))
         return LastError();
-    if (struct stat old {}; stat(target.c_str(), &old) == 0)
+    if (struct stat old{}; stat(target.c_str(), &old) == 0)
         chmod(draft.c_str(), old.st_mode & ACCESSPERMS);
     if (rename(draft.c_str(), target.c_str()) != 0)
         return LastError();

@@ -30,6 +30,7 @@ const ServiceInfo& GetInfo(Service service) {
         {Service::EnergyDashboard, {"EnergyDashboard", TrNoop("Energy Analysis")}},
         {Service::Rendering, {"Rendering", TrNoop("Cloud rendering")}},
         {Service::Maps, {"Maps", TrNoop("Maps")}},
+        {Service::MapScript, {"MapScript", TrNoop("Location map")}},
         {Service::MaterialLibrary, {"MaterialLibrary", TrNoop("Material library")}},
         {Service::PluginList, {"PluginList", TrNoop("Plug-in list")}},
         {Service::Localization, {"Localization", TrNoop("Translations")}},

@@ -21,7 +21,8 @@ enum class Service {
     EnergyWebApp,        ///< the energy analysis page
     EnergyDashboard,     ///< the energy results page
     Rendering,           ///< Pixwell
-    Maps,                ///< imagery, elevations and address search; has a key
+    Maps,                ///< imagery and elevations; has a key
+    MapScript,           ///< the script of the location dialog's map; has a key
     MaterialLibrary,     ///< the sample materials online
     PluginList,          ///< the list of recommended plug-ins
     Localization,        ///< the folder with the translations' archive and manifest

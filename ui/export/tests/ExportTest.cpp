@@ -62,7 +62,10 @@ protected:
     }
 
     static std::string Probe(const std::string& path) {
-        return Output("ffprobe", path, "-count_frames -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0").trimmed().toStdString();
+        return Output("ffprobe", path,
+                      "-count_frames -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0")
+            .trimmed()
+            .toStdString();
     }
 };
 

@@ -1,7 +1,7 @@
+#include "ui/scenes/ScenesWidget.h"
 #include "core/scenes/Playback.h"
 #include "testing/WindowFixture.h"
 #include "ui/scenes/DragDropReorderTreeWidget.h"
-#include "ui/scenes/ScenesWidget.h"
 
 #include <QTest>
 

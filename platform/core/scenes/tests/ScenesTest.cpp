@@ -31,7 +31,9 @@ protected:
     static void LookFrom(double x) { Cameras::SetCamera({{x, -50, 10}, {x, 0, 10}}); }
     static double CameraX() { return Cameras::GetCamera().position.x; }
     static double Hour() { return SunAndLocation::GetLocationDateTime().timeOfDay; }
-    static void Play(const std::string& from = {}) { StartStopAnimation(true, kAnimation, from, false, 30, false, false); }
+    static void Play(const std::string& from = {}) {
+        StartStopAnimation(true, kAnimation, from, false, 30, false, false);
+    }
 
     static constexpr char kAnimation[] = "Animation 1";
 };

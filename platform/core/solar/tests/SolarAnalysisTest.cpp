@@ -1,0 +1,121 @@
+#include "core/solar/SolarAnalysis.h"
+#include "core/app/AppMessages.h"
+#include "core/document/Model.h"
+#include "core/selection/Selection.h"
+#include "core/solar/Weather.h"
+#include "core/sun/SunAndLocation.h"
+#include "core/system/FileSystem.h"
+#include "core/system/SafeFile.h"
+#include "gryph/Primitives.h"
+#include "testing/CoreFixture.h"
+
+using namespace Velmo;
+using namespace Velmo::Analysis::Solar;
+using Gryph::Point3d;
+using Gryph::Vector3d;
+
+namespace {
+
+std::string SteadyWeather(double direct, double diffuse, size_t hours = kHoursPerYear) {
+    return json{{"station", "Test"},
+                {"timeZone", -7},
+                {"directNormal", std::vector(hours, direct)},
+                {"diffuseHorizontal", std::vector(hours, diffuse)}}
+        .dump();
+}
+
+class SolarAnalysis : public CoreFixture {
+protected:
+    SolarAnalysis() {
+        SunAndLocation::SetLocation(-105, 40, true);
+        FileSystem::Remove(weatherFile);
+        Selection::SetSelections({AddBox({0, 0, 0}, {10, 10, 10})});
+    }
+
+    static Gryph::GroupInstancePath AddBox(const Point3d& min, const Point3d& max) {
+        Gryph::ObjectID body = Gryph::INVALID_ID;
+        EXPECT_TRUE(Gryph::APIAddBox(Model::GetHistoryID(), min, max, body));
+        return {{Model::GetHistoryID(), body}};
+    }
+
+    void EnterWith(const std::string& weather) {
+        ASSERT_TRUE(FileSystem::WriteFileSafely(weatherFile, weather));
+        ExitAnalysisMode();
+        EnterAnalysisMode();
+    }
+
+    static void RunToEnd() {
+        for (SolarRadiationAnalysisProgressHelper helper; !helper.finished;)
+            Analyze(helper, false);
+    }
+
+    /// In the middle of the cube's side that faces this way.
+    static double ValueFacing(const Vector3d& normal) {
+        return GetValueAlong({Point3d{5, 5, 5} + normal * 5.5, -normal}).value_or(-1);
+    }
+
+    const std::string weatherFile = FileSystem::GetWeatherFileForLocation(40, -105);
+};
+
+TEST_F(SolarAnalysis, AnEvenSkyLightsTheRoofFullyAndWallsByHalfUntilACanopyCoversThem) {
+    EnterWith(SteadyWeather(0, 100));
+    SetMethod(false);
+    RunToEnd();
+    EXPECT_NEAR(ValueFacing({0, 0, 1}), 876, 876 * 0.02);
+    for (const Vector3d& wall : {Vector3d{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}})
+        EXPECT_NEAR(ValueFacing(wall), 438, 438 * 0.02);
+    EXPECT_FALSE(IsNewAnalysisEnabled());
+
+    AddBox({-30, -30, 12}, {40, 40, 13});
+    EXPECT_TRUE(IsNewAnalysisEnabled()) << "an edit outdates the result";
+    RunToEnd();
+    EXPECT_GE(ValueFacing({0, 0, 1}), 0);
+    EXPECT_LT(ValueFacing({0, 0, 1}), 876 * 0.2);
+}
+
+TEST_F(SolarAnalysis, TheMonthsPeakFollowsTheSunsHeight) {
+    EnterWith(SteadyWeather(1000, 0));
+    Model::SetUnitTypeCurrent(UnitType::MetricMeter);
+    RunToEnd();
+    SetPeakMonth(5);
+    EXPECT_NEAR(ValueFacing({0, 0, 1}), 955, 10);
+    SetPeakMonth(11);
+    EXPECT_NEAR(ValueFacing({0, 0, 1}), 470, 10);
+    EXPECT_NEAR(ValueFacing({0, -1, 0}), 890, 10);
+    EXPECT_EQ(ValueFacing({0, 1, 0}), 0);
+
+    Model::SetUnitTypeCurrent(UnitType::ImperialFeetInches);
+    EXPECT_NEAR(ValueFacing({0, -1, 0}), 282, 4) << GetUnitString();
+}
+
+TEST_F(SolarAnalysis, MissingOrFaultyWeatherIsReportedAndASampleYearServes) {
+    MessageLog log;
+    EnterAnalysisMode();
+    EXPECT_EQ(GetWeatherDataStatus(), WeatherDataStatus::Missing);
+    for (const std::string& faulty : {std::string("<html>"), std::string("[]"), SteadyWeather(1, 1, 24),
+                                      SteadyWeather(-1, 1), SteadyWeather(1, 9999)}) {
+        EnterWith(faulty);
+        EXPECT_EQ(GetWeatherDataStatus(), WeatherDataStatus::Faulty);
+    }
+    EXPECT_EQ(log.Count(kSolarAnalysisWeatherDataNotAvailable), 6);
+
+    SetMethod(false);
+    RunToEnd();
+    EXPECT_NEAR(ValueFacing({0, 0, 1}), 1500, 300);
+    EXPECT_GT(ValueFacing({0, -1, 0}), 2 * ValueFacing({0, 1, 0}));
+}
+
+TEST_F(SolarAnalysis, CancelEndsTheRunAtTheNextCallWithoutAResult) {
+    MessageLog log;
+    MessageListener user;
+    user.On(kPresentProgressUI, [](const ProgressRequest& request) { request.cancel(); });
+    EnterAnalysisMode();
+    SolarRadiationAnalysisProgressHelper helper;
+    Analyze(helper, true);
+    EXPECT_TRUE(helper.finished);
+    EXPECT_EQ(log.Count(kDismissProgressUI), 1);
+    EXPECT_EQ(log.Count(kSolarAnalysisFinishedRun), 0);
+    EXPECT_EQ(ValueFacing({0, 0, 1}), -1);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "core/document/Model.h"
+#include "core/sun/SunPosition.h"
+#include "testing/CoreFixture.h"
+
+using namespace Velmo;
+using namespace Velmo::SunAndLocation;
+
+namespace {
+
+using Sun = CoreFixture;
+
+TEST_F(Sun, NoonShadowsOfATenFootCubeAtTheSolstices) {
+    SetLocation(-105, 40, true);
+    SetTimeOfDay(12, true, true);
+    for (const auto& [month, reach] : {std::pair{12, 20.0}, {6, 3.0}}) {
+        SetDate(21, month, 2026, true, true);
+        const Gryph::Vector3d sun = GetSunDirection();
+        EXPECT_NEAR(-10 * sun.y / sun.z, reach, 0.1);
+        EXPECT_NEAR(sun.x, 0, 0.02);
+    }
+}
+
+TEST_F(Sun, RisesAndSetsByThePlacesClock) {
+    const struct {
+        SunLocationData when;
+        SunRiseData expected;
+    } cases[] = {
+        {{51.5, -0.13, 12, 21, 6, 2026, true}, {4.72, 21.36}}, // London
+        {{-33.87, 151.21, 12, 21, 6, 2026}, {7.0, 16.9}},      // Sydney
+        {{78, 15, 12, 21, 6, 2026}, {0, 24}},
+        {{78, 15, 12, 21, 12, 2026}, {11.97, 11.97}},
+    };
+    for (const auto& [when, expected] : cases) {
+        SetLocationDateTime(when);
+        EXPECT_NEAR(GetSunRiseAndSet().sunrise, expected.sunrise, 0.05) << when.latitude;
+        EXPECT_NEAR(GetSunRiseAndSet().sunset, expected.sunset, 0.05) << when.latitude;
+    }
+}
+
+TEST_F(Sun, TheClockAgreesWithUniversalTimeAndTheMorningSunIsInTheEast) {
+    SetLocationDateTime({40, -105, 9, 21, 6, 2026, true});
+    constexpr double kThreePmUtcThatDay = 1782054000;
+    EXPECT_LT(GetSunDirection().angleTo(SunDirectionAt(40, -105, kThreePmUtcThatDay)), 1e-6);
+    EXPECT_GT(GetSunDirection().x, 0.7);
+}
+
+TEST_F(Sun, DraggingToWhereTheSunWillBeFindsThatTime) {
+    for (const int month : {3, 10}) {
+        const SunLocationData wanted{40, -105, 9.5, 10, month, 2026};
+        const SunLocationData found =
+            NearestSunTime({40, -105, 15, 1, month + 1, 2026}, SunPath(wanted).DirectionAt(wanted.timeOfDay));
+        EXPECT_EQ(found.month, month);
+        EXPECT_NEAR(found.day, wanted.day, 1);
+        EXPECT_NEAR(found.timeOfDay, wanted.timeOfDay, 0.02);
+    }
+}
+
+TEST_F(Sun, OnlyARealChangeModifiesTheSketchAndIsSaved) {
+    const SunLocationData before = GetLocationDateTime();
+    SetDate(30, 2, 2026, true, true);
+    SetLocation(10, 91, true);
+    SetTimeOfDay(before.timeOfDay, true, true);
+    EXPECT_EQ(GetLocationDateTime(), before);
+    EXPECT_FALSE(Model::IsModified());
+
+    const SunLocationData changed{-33.9, 151.2, 8.25, 29, 2, 2028, true};
+    SetLocationDateTime(changed);
+    SetProjectAddress("1 Harbour St");
+    EXPECT_TRUE(Model::IsModified());
+    ASSERT_TRUE(SaveFile(TempPath("sun.vmd")));
+    NewFile(true);
+    EXPECT_EQ(GetLocationDateTime(), before);
+    ASSERT_TRUE(OpenFile(TempPath("sun.vmd")));
+    EXPECT_EQ(GetLocationDateTime(), changed);
+    EXPECT_EQ(GetProjectAddress(), "1 Harbour St");
+}
+
+} // namespace

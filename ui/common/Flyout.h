@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+/// A popup that hangs from a tool button and reads as part of it. While it shows, the button has the property
+/// "flyoutVisible" for the themes.
+class Flyout : public QWidget {
+public:
+    explicit Flyout(QWidget* parent);
+
+protected:
+    /// Shows the flyout below the button, left edges aligned as far as the screen allows.
+    void ShowUnder(QWidget* button);
+
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void MarkAnchor(bool flyoutVisible);
+
+    QPointer<QWidget> anchor;
+};

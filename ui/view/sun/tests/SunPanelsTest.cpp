@@ -1,0 +1,98 @@
+#include "core/images/ImageManager.h"
+#include "core/selection/Selection.h"
+#include "core/solar/SolarAnalysis.h"
+#include "core/styles/VisualStyles.h"
+#include "core/sun/SunAndLocation.h"
+#include "testing/WindowFixture.h"
+#include "ui/view/sun/LocationDialog.h"
+#include "ui/view/sun/QtSolarAnalysisLegend.h"
+#include "ui/view/sun/SunAndShadowsWidget.h"
+
+#include <QWebEngineView>
+
+using namespace Velmo;
+using namespace Velmo::SunAndLocation;
+using testing::HasSubstr;
+
+namespace {
+
+using SunPanels = WindowFixture;
+
+void Press(QWidget& parent, const QString& text) {
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button->click();
+    ADD_FAILURE() << "No button " << text.toStdString();
+}
+
+TEST_F(SunPanels, TheFlyoutKeepsEveryTypedMinuteAndKnowsLeapYears) {
+    SunAndShadowsWidget flyout(window.get());
+    auto* time = flyout.findChild<QTimeEdit*>();
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+        const QTime typed(minute / 60, minute % 60);
+        time->setTime(typed);
+        ASSERT_EQ(time->time(), typed);
+    }
+    SetTimeOfDay(14.999, true, true);
+    EXPECT_EQ(time->time(), QTime(14, 59));
+
+    auto* days = flyout.findChild<QSlider*>();
+    for (const auto& [year, length] : {std::pair{2023, 365}, {2024, 366}, {2100, 365}}) {
+        flyout.findChild<QDateEdit*>()->setDate({year, 1, 1});
+        EXPECT_EQ(days->maximum(), length);
+    }
+    days->setValue(172);
+    EXPECT_EQ(flyout.findChild<QDateEdit*>()->date(), QDate(2100, 6, 21));
+}
+
+TEST_F(SunPanels, SolarAnalysisRunsOnSampleWeatherAndGivesTheWindowBack) {
+    Selection::SetSelections({{{Model::GetHistoryID(), AddBox()}}});
+    VisualStyles::SetShadowsVisible(true);
+    SunAndShadowsWidget flyout(window.get());
+    ExpectQuestion("requires a location", "Cancel");
+    flyout.StartSolarAnalysis();
+
+    SetProjectAddress("Boulder");
+    flyout.StartSolarAnalysis();
+    ASSERT_TRUE(WaitFor(Analysis::Solar::IsInSolarAnalysisMode));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Sample weather data will be used"));
+    EXPECT_FALSE(VisualStyles::GetShadowsVisible());
+
+    Press(*window, "Analyze");
+    ASSERT_TRUE(WaitFor([&] { return window->findChild<QtSolarAnalysisLegend*>(); }, std::chrono::minutes(5)));
+    EXPECT_THAT(window->findChild<QLabel*>("SolarAnalysisHelpText")->text().toStdString(), HasSubstr("Hover"));
+
+    window->findChild<QPushButton*>("SolarAnalysisFinishButton")->click();
+    EXPECT_TRUE(VisualStyles::GetShadowsVisible());
+    EXPECT_TRUE(window->findChild<QtSolarAnalysisLegend*>()->isHidden());
+    EXPECT_TRUE(window->findChild<QDockWidget*>()->isEnabled());
+}
+
+TEST_F(SunPanels, TheBundledMapTakesCoordinatesAndFramesASiteAcrossTheDateLine) {
+    SetProjectAddress("O'Brien \\ \"Street\"");
+    LocationDialog dialog(window.get(), {});
+    dialog.show();
+    QWebEnginePage* page = dialog.findChild<QWebEngineView*>()->page();
+    const auto evaluate = [&](const QString& script) {
+        const auto result = std::make_shared<std::optional<QVariant>>();
+        page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        return WaitFor([&] { return result->has_value(); }) ? (*result)->toString() : QString();
+    };
+    ASSERT_TRUE(
+        WaitFor([&] { return evaluate("window.GoogleMapsSearchBox?.value").toStdString() == GetProjectAddress(); }));
+
+    evaluate("GoogleMapsSearchBox.value = '-16.5, 179.9999';"
+             "GoogleMapsSearchBox.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}))");
+    ASSERT_TRUE(WaitFor([] { return GetProjectAddress() == "-16.5, 179.9999"; }));
+    EXPECT_EQ(GetLocationDateTime().latitude, -16.5);
+
+    Press(dialog, "Import Satellite Image");
+    Press(dialog, "Finish Importing Image");
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+    const ImageData site = ImageManager::GetAllImages(Model::GetHistoryID(), SortOrder::TopFirst).at(0).second;
+    EXPECT_NEAR(site.site.longitudeSpan, 640 * 360.0 / (256 << 20), 1e-9);
+    EXPECT_NEAR(site.placement.axis(0).length(), 300, 1);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Services/Maps"));
+}
+
+} // namespace
