@@ -1,0 +1,144 @@
+#include "core/undo/UndoManagement.h"
+
+#include "core/commands/Commands.h"
+#include "gryph/Objects.h"
+#include "testing/ModelFixture.h"
+
+using namespace Velmo;
+using namespace Velmo::UndoManagement;
+
+using UndoTest = ModelFixture;
+
+TEST_F(UndoTest, EachLooseEditIsAStepAndTheModifiedStateFollows) {
+    MessageLog log;
+    AddCube(1);
+    AddCube(2, 5);
+    EXPECT_TRUE(Model::IsModified());
+    Commands::DoCommand(kEditUndo);
+    EXPECT_EQ(Volume(), 1);
+    EXPECT_TRUE(Undo());
+    EXPECT_FALSE(Undo());
+    EXPECT_FALSE(Model::IsModified());
+    EXPECT_EQ(log.Count(kSceneModifiedStateChanged), 2);
+
+    Commands::DoCommand(kEditRedo);
+    EXPECT_EQ(Volume(), 1);
+    AddCube(3, 5);
+    EXPECT_FALSE(CanRedo());
+    EXPECT_EQ(GetHistoryStates(root).size(), 2u);
+}
+
+TEST_F(UndoTest, AScopeMakesOneNamedStepOrLeavesNoTrace) {
+    {
+        StateManager outer;
+        AddCube(1);
+        {
+            StateManager abandoned;
+            AddCube(10, 20);
+        }
+        StateManager inner;
+        AddCube(2, 5);
+        inner.Apply("Inner");
+        outer.Apply("Two cubes");
+    }
+    EXPECT_EQ(Volume(), 9);
+    ASSERT_EQ(GetHistoryStates(root).size(), 1u);
+    EXPECT_EQ(GetStateData(GetCurrentState(root)).name, "Two cubes");
+
+    Undo();
+    StateManager().Apply("Empty");
+    {
+        StateManager abandoned;
+        AddCube(3);
+    }
+    EXPECT_FALSE(StateManager::CreatingState());
+    EXPECT_TRUE(Redo());
+    EXPECT_EQ(Volume(), 9);
+}
+
+TEST_F(UndoTest, SuspendedEditsAndRepeatedOnesJoinAStep) {
+    {
+        const Suspend suspend;
+        AddCube(1);
+        AddCube(1, 2);
+    }
+    for (const double x : {4, 6}) {
+        StateManager state;
+        AddCube(1, x);
+        state.Apply("Slide", {}, true);
+    }
+    EXPECT_EQ(GetHistoryStates(root).size(), 2u);
+    Undo();
+    EXPECT_EQ(Volume(), 2);
+}
+
+TEST_F(UndoTest, RollingOneHistoryTakesAlongOnlyWhatStandsInTheWay) {
+    AddCube(1, 30);
+    const StateID first = GetCurrentState(root);
+    const Group group = AddGroup({AddCube(2)});
+    AddCube(3, 10, group.history);
+    const StateID inGroup = GetCurrentState(group.history);
+    AddCube(4, 20);
+
+    ASSERT_TRUE(RollTo(group.history, inGroup, true));
+    EXPECT_EQ(Volume(), 1 + 8 + 64);
+    ASSERT_TRUE(Redo(group.history));
+
+    MessageLog log;
+    ASSERT_TRUE(RollTo(root, first, false));
+    EXPECT_EQ(Volume(), 1);
+    EXPECT_EQ(GetCurrentState(group.history), kNoState);
+    EXPECT_EQ(log.Count(kUndoRedoMultipleHistoriesEnded), 1);
+
+    ASSERT_TRUE(RollTo(group.history, inGroup, false));
+    EXPECT_EQ(Volume(), 1 + 8 + 27);
+    EXPECT_FALSE(RollTo(root, inGroup, false));
+}
+
+TEST_F(UndoTest, RollingNeverMakesAGroupContainItself) {
+    const Group a = AddGroup({AddCube(1)});
+    const Group b = AddGroup({AddCube(1, 5)});
+    Gryph::ObjectID bInA = 0;
+    Gryph::ObjectID aInB = 0;
+    ASSERT_TRUE(Gryph::APIAddInstance(a.history, b.history, {}, bInA));
+    ASSERT_TRUE(Gryph::APIDeleteObject(a.history, bInA));
+    ASSERT_TRUE(Gryph::APIAddInstance(b.history, a.history, {}, aInB));
+
+    ASSERT_TRUE(Undo(a.history));
+    EXPECT_TRUE(CanRedo(b.history));
+    EXPECT_EQ(Volume(), 3);
+}
+
+TEST_F(UndoTest, OnlyNeighbouringStatesMerge) {
+    for (const double x : {0, 2, 4})
+        AddCube(1, x);
+    const auto states = GetHistoryStates(root);
+    EXPECT_FALSE(MergeStates({states[0], states[2]}));
+    Undo();
+    EXPECT_FALSE(MergeStates({states[1], states[2]}));
+    Redo();
+    ASSERT_TRUE(MergeStates({states[2], states[1]}));
+    Undo();
+    EXPECT_EQ(Volume(), 1);
+    Redo();
+
+    const Group group = AddGroup({});
+    AddCube(2, 10, group.history);
+    AddCube(2, 20);
+    ASSERT_TRUE(MergeCurrentStates({root, group.history}));
+    Undo();
+    EXPECT_EQ(Volume(), 3);
+}
+
+TEST_F(UndoTest, ASetterGivenItsOwnValueChangesNothing) {
+    const Gryph::ObjectID cube = AddCube(1);
+    const Group group = AddGroup({});
+    ASSERT_TRUE(SaveFile(TempPath("a.vmd"), SaveOptions::All, {}, true));
+    EXPECT_TRUE(Model::SetObjectName(root, cube, ""));
+    EXPECT_TRUE(Model::SetGroupHistoryName(group.history, Model::GetGroupHistoryName(group.history)));
+    Model::SetUnitTypeCurrent(Model::GetUnitTypeCurrent());
+    EXPECT_FALSE(Model::IsModified());
+
+    Undo();
+    EXPECT_TRUE(Model::IsModified());
+}

@@ -1,0 +1,198 @@
+#include "core/ipc/CmdProcessor.h"
+#include "core/scripting/ConsoleLog.h"
+#include "testing/CoreFixture.h"
+#include "testing/TestApplication.h"
+#include "ui/plugins/JSAPIClient.h"
+#include "ui/plugins/JSAPIServer.h"
+#include "ui/scripting/BatchModes.h"
+#include "ui/scripting/ScriptEngineHost.h"
+#include "ui/scripting/ScriptingStartup.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using namespace Velmo::IPC;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class ScriptingTest : public CoreFixture, public IConsoleLog {
+protected:
+    ScriptingTest() {
+        InitializeScripting(root, true);
+        AddConsoleLog(this);
+    }
+
+    ~ScriptingTest() override {
+        RemoveConsoleLog(this);
+        TerminateScripting();
+    }
+
+    /// Keeps the lines without the scratch folder and the times.
+    void Log(const std::string& category, const std::string& message, const std::string& source) override {
+        const QString line = QString::fromStdString(JoinConsoleLine(category, message, source)).remove(root.c_str());
+        lines.push_back(std::regex_replace(line.toStdString(), std::regex(R"((S:|in )[0-9.e-]+)"), "$1#"));
+    }
+
+    void Clear() override { lines.clear(); }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = root + "/" + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    static std::string Evaluate(const std::string& text) { return EvaluateScript(text, "a.js").toString().toStdString(); }
+
+    void WriteHooks() { Write("_pretest.jst", "function pretest() { return 1; } function posttest() { return 1; }"); }
+
+    int RunFile(const std::string& name, const std::string& text) {
+        lines.clear();
+        TestRunState state{.path = Write(name, text), .rootDirectory = root};
+        return RunTestMode(state);
+    }
+
+    /// Sends a line and serves the socket until a line comes back.
+    static std::string Ask(const Descriptor& socket, const std::string& line) {
+        SendLine(socket, line);
+        std::string answer;
+        EXPECT_TRUE(WaitFor([&] {
+            for (char c = 0; recv(socket.Get(), &c, 1, MSG_DONTWAIT) == 1;)
+                answer += c;
+            return answer.ends_with('\n');
+        }));
+        return answer;
+    }
+
+    std::string root = TempPath("tests");
+    std::vector<std::string> lines;
+};
+
+TEST_F(ScriptingTest, RequireSearchesFromTheCallerAndLoadsOnce) {
+    Write("lib/util.js", "console.log('loading'); var local = 1; exports.other = require('other');");
+    Write("lib/other.js", "require('util'); exports = 5;");
+    const std::string script = Write("deep/a.js", "[require('lib/util').other, require('../lib/util') === "
+                                                  "require('lib/util'), typeof local, require('none')].join()");
+    EXPECT_EQ(EvaluateScriptFile(script).toString(), "5,true,undefined,");
+    EXPECT_THAT(lines, ElementsAre("/deep/a.js:loading"));
+    EXPECT_EQ(EvaluateScriptFile(root + "/none.js").toInt32(), kScriptFileUnreadable);
+}
+
+TEST_F(ScriptingTest, BadArgumentsAndBadResultsAreLoggedAndAnswerNull) {
+    EXPECT_EQ(Evaluate("Velmo.Testing.UpdateUI('true')"), "{}");
+    EXPECT_EQ(Evaluate("Velmo.Model.GetGroupHistoryName('0')"), "Main Sketch");
+    EXPECT_EQ(Evaluate("Velmo.UndoManagement.GetCurrentState()"), "4294967295");
+    EXPECT_EQ(Evaluate("Velmo.Testing.UpdateUI('yes')"), "null");
+    EXPECT_EQ(Evaluate("Velmo.Model.SetObjectName()"), "null");
+    EXPECT_EQ(Evaluate("Gryph.APIAddBox(0, [0, 0, 0], [0, 0, 0])"), "null");
+    EXPECT_THAT(lines, ElementsAre("a.js:ERROR: Velmo.Testing.UpdateUI unable to retrieve bUpdate of type bool",
+                                   "a.js:ERROR: Velmo.Model.SetObjectName unable to retrieve history of type size_t",
+                                   testing::StartsWith("a.js:Gryph.Result:")));
+
+    EXPECT_EQ(Evaluate("Velmo.Model.CallAPI('nonsense')"), "{}");
+    EXPECT_THAT(notifications, ElementsAre("Script error: nonsense"));
+}
+
+TEST_F(ScriptingTest, ADirectoryRunReportsItsProgress) {
+    WriteHooks();
+    Write("a.js", "leftover = 1; function runtest() { Velmo.Model.SetUnitTypeCurrent(1); return true; }");
+    Write("B.js", "function runtest() {\n reportTestResult('FAIL'); }");
+    Write("sub/c.js", "function runtest() { return typeof leftover == 'undefined' && !Velmo.Model.IsModified(); }");
+    Write("Failing_x/d.js", "");
+    Write("_posttest.jst", "function PostTestsRun() { console.log('done'); }");
+    TestRunState state{.rootDirectory = root, .isDirectory = true, .recursive = true};
+    EXPECT_EQ(RunTestMode(state), 1);
+    EXPECT_THAT(lines, ElementsAre("Directory starting <>", "Script starting </a.js> [1/2]",
+        "Script finished </a.js> PASSED in #s. (P:1/F:0/S:#).", "Script starting </B.js> [2/2]",
+        "/B.js:FAIL:runtest() @ line 2", "/B.js:runtest FAILED!", "Script finished </B.js> FAILED in #s. (P:1/F:1/S:#).",
+        "Directory finished <> local (P:1/F:1/S:#)", "Directory skipped  </Failing_x>", "Directory starting </sub>",
+        "Script starting </sub/c.js> [1/1]", "Script finished </sub/c.js> PASSED in #s. (P:2/F:1/S:#).",
+        "Directory finished </sub> local (P:1/F:0/S:#)", "Directory finished </sub> recursive (P:1/F:0/S:#)",
+        "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", "done"));
+}
+
+TEST_F(ScriptingTest, ExceptionsAndMissingHooksFailATest) {
+    EXPECT_EQ(RunFile("t.js", "function runtest() { return true; }"), 1);
+    EXPECT_THAT(lines, Contains("/t.js:pretest FAILED!"));
+    WriteHooks();
+    EXPECT_EQ(RunFile("t.js", "function runtest() {\n throw 5; }"), 1);
+    EXPECT_THAT(lines, Contains("/t.js:uncaught exception at line 2: 5"));
+    EXPECT_EQ(RunFile("t.js", "function runtest() { return true; } function posttest() { throw 5; }"), 1);
+    EXPECT_EQ(RunFile("qu\"ote.js", "function runtest() { return true; } throw 'at load time';"), 0);
+}
+
+TEST_F(ScriptingTest, AModelFileIsComparedWithItsResult) {
+    WriteHooks();
+    const std::string triangle = "v 0 0 0\nv 2 0 0\nv 0 2 0\nf 1 2 3\n";
+    EXPECT_EQ(RunFile("m.obj", triangle), 0);
+    EXPECT_EQ(RunFile("m.obj", "nonsense"), 1);
+    Write("m.result", R"({"counts": {"Body": 0}, "area": 2, "box": {"max": [2, 2, 0]}})");
+    EXPECT_EQ(RunFile("m.obj", triangle), 0);
+    Write("m.result", R"({"area": 3})");
+    EXPECT_EQ(RunFile("m.obj", triangle), 1);
+    EXPECT_THAT(lines, Contains("/m.obj:FAIL:area is 2.0, expected 3"));
+}
+
+TEST_F(ScriptingTest, TheExitCodeShowsAMissingDirectoryAndNeverWrapsAround) {
+    TestRunState missing{.path = root + "/none", .isDirectory = true};
+    EXPECT_EQ(RunTestMode(missing), 1);
+    EXPECT_THAT(lines, Contains(HasSubstr("/none")));
+    TestRunState many{.path = Write("t.js", ""), .failedCount = 255};
+    EXPECT_EQ(RunTestMode(many), 254);
+}
+
+TEST_F(ScriptingTest, AnotherUsersSetUpScriptIsSkipped) {
+    WriteHooks();
+    const std::string planted = Write("../_pretest.jst", "console.log('planted');");
+    if (chown(planted.c_str(), 12345, 12345) != 0)
+        GTEST_SKIP() << "Only root can make a file of another user.";
+    EXPECT_EQ(RunFile("t.js", "function runtest() { return true; }"), 0);
+    EXPECT_THAT(lines, testing::Not(Contains(HasSubstr("planted"))));
+}
+
+TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
+    const Descriptor socket = Connect(JSAPIServer::kPipeName);
+    const std::string deep = R"({"TestAPI": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& garbage : {std::string("\xff{{"), deep, std::string("[1]"), std::string(R"({"cmd": 5})"),
+                                       std::string(R"({"cmd": "connect", "params": {"pipeName": "../velmo/VelmoJSAPIServer"}})")})
+        SendLine(socket, garbage);
+    EXPECT_EQ(Ask(socket, R"({"TestAPI": "No.Such"})"), R"({"cmd":"APIResult","params":{"result":"API FAILED"}})" "\n");
+    EXPECT_EQ(std::ranges::count(lines, "Velmo JS API server failed to parse command. "), 2);
+
+    InitializeScripting(root, true);
+    EXPECT_THAT(Ask(socket, R"({"TestAPI": "Velmo.NewFile", "discard": true})"), HasSubstr(R"("result":true)"));
+    Evaluate("Velmo.StartVelmoJSAPIClient()");
+    EXPECT_EQ(lines.back(), "Already Velmo JS API server");
+}
+
+TEST_F(ScriptingTest, AClientGetsAnyResultAsJsonText) {
+    JSAPIClient client;
+    auto answers = std::async(std::launch::async, [&] {
+        return std::vector{client.Call(R"({"TestAPI": "Velmo.Model.IsModified"})"), client.Call(R"({"TestAPI": "No"})"),
+                           client.Call("{}"), client.Call(R"({"TestAPI": "Velmo.Utils.ToUpper", "text": "a"})")};
+    });
+    ASSERT_TRUE(WaitFor([&] { return answers.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_THAT(answers.get(), ElementsAre("false", "API FAILED", "API FAILED", "\"A\""));
+}
+
+TEST_F(ScriptingTest, AClientDropsAnAnswerThatComesTooLate) {
+    JSAPIClient client(200ms);
+    // This thread is the server's too, so it cannot answer now.
+    EXPECT_EQ(client.Call(R"({"TestAPI": "Velmo.Utils.ToUpper", "text": "late"})"), "API FAILED");
+    auto answer = std::async(std::launch::async, [&] {
+        std::string text = "API FAILED";
+        for (int attempt = 0; attempt < 300 && text == "API FAILED"; ++attempt)
+            text = client.Call(R"({"TestAPI": "Velmo.Utils.ToUpper", "text": "next"})");
+        return text;
+    });
+    ASSERT_TRUE(WaitFor([&] { return answer.wait_for(0s) == std::future_status::ready; }));
+    EXPECT_EQ(answer.get(), "\"NEXT\"");
+}
