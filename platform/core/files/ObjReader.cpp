@@ -50,6 +50,10 @@ public:
     Document::Content Read() {
         while (text.NextLine())
             ReadStatement(text.NextWord());
+        // A file of bare vertices is a point cloud.
+        if (pieces.empty())
+            for (const Point3d& position : positions)
+                Append(CurrentPiece().loosePoints, position);
         for (Piece& piece : pieces)
             AddToModel(piece);
         return model.Finish();

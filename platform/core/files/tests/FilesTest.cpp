@@ -240,7 +240,6 @@ TEST_F(FilesTest, OtherProgramsFilesLoadOrAreRefusedWithAReason) {
             const bool opened = OpenFile(file.path());
             EXPECT_EQ(notifications.size(), opened ? 0u : 1u) << file;
             loaded += opened;
-            if (!opened) std::cout << "REFUSED " << notifications.back() << "\n";
         }
     EXPECT_GE(loaded, 25);
 }
