@@ -1,7 +1,7 @@
 #include "ui/mainwindow/DeveloperMenus.h"
 
 #include "core/app/DebugMode.h"
-#include "core/app/Settings.h"
+#include "core/graphics/Graphics.h"
 #include "core/commands/CommandNames.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"

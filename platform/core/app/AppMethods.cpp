@@ -45,7 +45,6 @@ void RegisterVelmoCoreConfigurationMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.SetShowEditableDimensions", "show", SetShowEditableDimensions);
     instance.Bind("Velmo.GetTouchEnabled", "", GetTouchEnabled);
     instance.Bind("Velmo.SetTouchEnabled", "enabled", SetTouchEnabled);
-    instance.Bind("Velmo.GetShowStatusBar", "", GetShowStatusBar);
     instance.Bind("Velmo.GetCameraSyncEnabled", "", GetCameraSyncEnabled);
     instance.Bind("Velmo.SetCameraSyncEnabled", "enabled", SetCameraSyncEnabled);
     instance.Bind("Velmo.GetUnitTypeDefault", "", GetUnitTypeDefault);

@@ -24,10 +24,6 @@ void SetShowEditableDimensions(bool show);
 bool GetTouchEnabled();
 void SetTouchEnabled(bool enabled);
 
-/// Whether the view shows the pointer and grid status.
-bool GetShowStatusBar();
-void SetShowStatusBar(bool show);
-
 /// Whether the camera follows Ardel's over the building-design link.
 bool GetCameraSyncEnabled();
 void SetCameraSyncEnabled(bool enabled);
