@@ -116,7 +116,7 @@ TEST_F(ScriptingTest, ADirectoryRunReportsItsProgress) {
         "Directory finished <> local (P:1/F:1/S:#)", "Directory skipped  </Failing_x>", "Directory starting </sub>",
         "Script starting </sub/c.js> [1/1]", "Script finished </sub/c.js> PASSED in #s. (P:2/F:1/S:#).",
         "Directory finished </sub> local (P:1/F:0/S:#)", "Directory finished </sub> recursive (P:1/F:0/S:#)",
-        "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", "done"));
+        "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", ":done"));
 }
 
 TEST_F(ScriptingTest, ExceptionsAndMissingHooksFailATest) {
