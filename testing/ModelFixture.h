@@ -5,6 +5,7 @@
 #include "gryph/Measures.h"
 #include "gryph/Primitives.h"
 #include "testing/CoreFixture.h"
+#include "testing/Massing.h"
 
 /// A running core, with short ways to build and measure a sketch.
 class ModelFixture : public CoreFixture {
@@ -32,11 +33,8 @@ protected:
         return group;
     }
 
-    double Volume() const {
-        Gryph::Measurement measurement;
-        Gryph::Require(Gryph::APIMeasureReadOnly(root, Gryph::INVALID_ID, measurement));
-        return std::round(measurement.volume * 1e4) / 1e4;
-    }
+    /// Rounded, so that it can be compared exactly.
+    static double Volume() { return std::round(Massing::Volume() * 1e4) / 1e4; }
 
     Gryph::Interval3d Bounds() const {
         Gryph::Interval3d box;

@@ -21,7 +21,8 @@ void WriteTerrain(const std::string& path) {
         for (int x = 0; x < kColumns; ++x) {
             const int near = y * (kColumns + 1) + x + 1;
             const int far = near + kColumns + 1;
-            file << "f " << near << ' ' << near + 1 << ' ' << far + 1 << "\nf " << near << ' ' << far + 1 << ' ' << far << '\n';
+            file << "f " << near << ' ' << near + 1 << ' ' << far + 1 << "\nf " << near << ' ' << far + 1 << ' ' << far
+                 << '\n';
         }
 }
 

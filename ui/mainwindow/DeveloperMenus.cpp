@@ -1,8 +1,8 @@
 #include "ui/mainwindow/DeveloperMenus.h"
 
 #include "core/app/DebugMode.h"
-#include "core/graphics/Graphics.h"
 #include "core/commands/CommandNames.h"
+#include "core/graphics/Graphics.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/QtMainWindow.h"

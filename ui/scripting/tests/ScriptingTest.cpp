@@ -50,7 +50,9 @@ protected:
         return path;
     }
 
-    static std::string Evaluate(const std::string& text) { return EvaluateScript(text, "a.js").toString().toStdString(); }
+    static std::string Evaluate(const std::string& text) {
+        return EvaluateScript(text, "a.js").toString().toStdString();
+    }
 
     void WriteHooks() { Write("_pretest.jst", "function pretest() { return 1; } function posttest() { return 1; }"); }
 
@@ -111,12 +113,15 @@ TEST_F(ScriptingTest, ADirectoryRunReportsItsProgress) {
     TestRunState state{.rootDirectory = root, .isDirectory = true, .recursive = true};
     EXPECT_EQ(RunTestMode(state), 1);
     EXPECT_THAT(lines, ElementsAre("Directory starting <>", "Script starting </a.js> [1/2]",
-        "Script finished </a.js> PASSED in #s. (P:1/F:0/S:#).", "Script starting </B.js> [2/2]",
-        "/B.js:FAIL:runtest() @ line 2", "/B.js:runtest FAILED!", "Script finished </B.js> FAILED in #s. (P:1/F:1/S:#).",
-        "Directory finished <> local (P:1/F:1/S:#)", "Directory skipped  </Failing_x>", "Directory starting </sub>",
-        "Script starting </sub/c.js> [1/1]", "Script finished </sub/c.js> PASSED in #s. (P:2/F:1/S:#).",
-        "Directory finished </sub> local (P:1/F:0/S:#)", "Directory finished </sub> recursive (P:1/F:0/S:#)",
-        "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", ":done"));
+                                   "Script finished </a.js> PASSED in #s. (P:1/F:0/S:#).",
+                                   "Script starting </B.js> [2/2]", "/B.js:FAIL:runtest() @ line 2",
+                                   "/B.js:runtest FAILED!", "Script finished </B.js> FAILED in #s. (P:1/F:1/S:#).",
+                                   "Directory finished <> local (P:1/F:1/S:#)", "Directory skipped  </Failing_x>",
+                                   "Directory starting </sub>", "Script starting </sub/c.js> [1/1]",
+                                   "Script finished </sub/c.js> PASSED in #s. (P:2/F:1/S:#).",
+                                   "Directory finished </sub> local (P:1/F:0/S:#)",
+                                   "Directory finished </sub> recursive (P:1/F:0/S:#)",
+                                   "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", ":done"));
 }
 
 TEST_F(ScriptingTest, ExceptionsAndMissingHooksFailATest) {
@@ -161,10 +166,12 @@ TEST_F(ScriptingTest, AnotherUsersSetUpScriptIsSkipped) {
 TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
     const Descriptor socket = Connect(JSAPIServer::kPipeName);
     const std::string deep = R"({"TestAPI": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    for (const std::string& garbage : {std::string("\xff{{"), deep, std::string("[1]"), std::string(R"({"cmd": 5})"),
-                                       std::string(R"({"cmd": "connect", "params": {"pipeName": "../velmo/VelmoJSAPIServer"}})")})
+    for (const std::string& garbage :
+         {std::string("\xff{{"), deep, std::string("[1]"), std::string(R"({"cmd": 5})"),
+          std::string(R"({"cmd": "connect", "params": {"pipeName": "../velmo/VelmoJSAPIServer"}})")})
         SendLine(socket, garbage);
-    EXPECT_EQ(Ask(socket, R"({"TestAPI": "No.Such"})"), R"({"cmd":"APIResult","params":{"result":"API FAILED"}})" "\n");
+    EXPECT_EQ(Ask(socket, R"({"TestAPI": "No.Such"})"), R"({"cmd":"APIResult","params":{"result":"API FAILED"}})"
+                                                        "\n");
     EXPECT_EQ(std::ranges::count(lines, "Velmo JS API server failed to parse command. "), 2);
 
     InitializeScripting(root, true);

@@ -103,8 +103,10 @@ TEST_F(FilesTest, EachScopeWritesItsPartInEachFormat) {
     EXPECT_FALSE(SaveFile(sketch, SaveOptions::SelectedOnly));
     Selection::SetSelections({GroupEdit::GetPathInContext(selected)});
 
-    const std::tuple<SaveOptions, double, double> scopes[] = {{SaveOptions::All, 36, 107}, {SaveOptions::VisibleOnly, 28, 101},
-        {SaveOptions::SelectedOnly, 1, 1}, {SaveOptions::SelectedInWorld, 1, 101}};
+    const std::tuple<SaveOptions, double, double> scopes[] = {{SaveOptions::All, 36, 107},
+                                                              {SaveOptions::VisibleOnly, 28, 101},
+                                                              {SaveOptions::SelectedOnly, 1, 1},
+                                                              {SaveOptions::SelectedInWorld, 1, 101}};
     std::map<std::string, std::pair<double, double>> expected;
     for (const auto& [scope, volume, right] : scopes)
         for (const char* extension : {".vmd", ".vmdf", ".gryph", ".OBJ", ".stl"}) {
@@ -134,7 +136,8 @@ TEST_F(FilesTest, ObjKeepsMaterialsTheSketchsUnitAndOutwardFacesUnderAMirror) {
     const Gryph::History& history = Gryph::CurrentModel().Root();
     ASSERT_EQ(All(nObjectType::Texture).size(), 1u);
     EXPECT_EQ(history.DataOf<Gryph::TextureData>(All(nObjectType::Texture)[0]).bytes.get(), MakePng());
-    EXPECT_EQ(history.DataOf<Gryph::MaterialData>(All(nObjectType::Material)[0]).color, (Gryph::Color{200, 10, 20, 128}));
+    EXPECT_EQ(history.DataOf<Gryph::MaterialData>(All(nObjectType::Material)[0]).color,
+              (Gryph::Color{200, 10, 20, 128}));
 
     const auto& mesh = history.DataOf<Gryph::MeshData>(All(nObjectType::Mesh)[0]);
     const auto corner = [&](int i) {
@@ -183,10 +186,12 @@ TEST_F(FilesTest, BadFilesAreRefusedWithAReason) {
         return TempPath("changed.vmd");
     };
     ExpectRefused(withEntry("manifest.json", R"({"format": "velmo-sketch", "version": 2})"), "newer version");
-    ExpectRefused(withEntry("areas/sketch.json", R"({"unit": 9, "curveFaceting": 6, "surfaceFaceting": 6})"), "sketch.json");
+    ExpectRefused(withEntry("areas/sketch.json", R"({"unit": 9, "curveFaceting": 6, "surfaceFaceting": 6})"),
+                  "sketch.json");
     ExpectRefused(withEntry("areas/sketch.json", std::string(100000, '[') + std::string(100000, ']')), "sketch.json");
     ExpectRefused(withEntry("undo.json", R"([{"name": "", "description": "", "user": "", "time": 0,
-        "changesGroups": false, "deltas": [[0, 5]]}])"), "undo.json");
+        "changesGroups": false, "deltas": [[0, 5]]}])"),
+                  "undo.json");
     ExpectRefused(withEntry("model.gryph", std::string(80 << 20, '\0')), "model.gryph");
     ExpectRefused(Write("cut.vmd", FileSystem::ReadFile(sketch)->substr(0, 300)), "damaged");
     ExpectRefused(TempPath("missing.vmd"), "does not exist");
@@ -233,7 +238,8 @@ TEST_F(FilesTest, NewAsksBeforeItDiscardsChanges) {
 TEST_F(FilesTest, OtherProgramsFilesLoadOrAreRefusedWithAReason) {
     int loaded = 0;
     for (const char* folder : {"OBJ", "STL", "invalid"})
-        for (const auto& file : std::filesystem::directory_iterator(std::string("/usr/share/assimp/models/") + folder)) {
+        for (const auto& file :
+             std::filesystem::directory_iterator(std::string("/usr/share/assimp/models/") + folder)) {
             if (file.path().extension() != ".obj" && file.path().extension() != ".stl")
                 continue;
             notifications.clear();

@@ -13,11 +13,17 @@ using enum UnitType;
 using UnitsTest = CoreFixture;
 
 TEST_F(UnitsTest, FormatsLengths) {
-    const std::tuple<UnitType, double, const char*> cases[] = {
-        {ImperialFeetInches, 0, "0'"}, {ImperialFeetInches, 12.5, "12'-6\""}, {ImperialFeetInches, -1.0 / 24, "-1/2\""},
-        {ImperialFeetInches, 2 + 6.25 / 12, "2'-6 1/4\""}, {ImperialFeetInches, 1.1, "1'-1.2\""},
-        {ImperialFeetInches, 2.9999999, "3'"}, {ImperialInches, 2.5, "30\""}, {MetricMeter, 10, "3.048 m"},
-        {MetricMeter, -1e-9, "0 m"}, {MetricCentimeter, 1, "30.48 cm"}, {MetricMillimeter, 10, "3048 mm"}};
+    const std::tuple<UnitType, double, const char*> cases[] = {{ImperialFeetInches, 0, "0'"},
+                                                               {ImperialFeetInches, 12.5, "12'-6\""},
+                                                               {ImperialFeetInches, -1.0 / 24, "-1/2\""},
+                                                               {ImperialFeetInches, 2 + 6.25 / 12, "2'-6 1/4\""},
+                                                               {ImperialFeetInches, 1.1, "1'-1.2\""},
+                                                               {ImperialFeetInches, 2.9999999, "3'"},
+                                                               {ImperialInches, 2.5, "30\""},
+                                                               {MetricMeter, 10, "3.048 m"},
+                                                               {MetricMeter, -1e-9, "0 m"},
+                                                               {MetricCentimeter, 1, "30.48 cm"},
+                                                               {MetricMillimeter, 10, "3048 mm"}};
     for (const auto& [unit, feet, text] : cases) {
         Model::SetUnitTypeCurrent(unit);
         EXPECT_EQ(LinearValueToString(feet), text);
@@ -27,8 +33,8 @@ TEST_F(UnitsTest, FormatsLengths) {
 
 TEST_F(UnitsTest, ParsesLengthsInAnyUnit) {
     const std::pair<const char*, double> cases[] = {
-        {"12'6\"", 12.5}, {"12' 6", 12.5}, {"12 6", 12.5}, {"-12'-6\"", -12.5}, {" 3 FT ", 3}, {"1-1/2 in", 0.125},
-        {"1/2", 0.5}, {".3048m", 1}, {"1m 21.92cm", 4}, {"1,200", 1200}, {"1e2", 100}};
+        {"12'6\"", 12.5}, {"12' 6", 12.5}, {"12 6", 12.5},    {"-12'-6\"", -12.5}, {" 3 FT ", 3}, {"1-1/2 in", 0.125},
+        {"1/2", 0.5},     {".3048m", 1},   {"1m 21.92cm", 4}, {"1,200", 1200},     {"1e2", 100}};
     for (const auto& [text, feet] : cases) {
         EXPECT_TRUE(StringToLinearValue(text).first) << text;
         EXPECT_NEAR(StringToLinearValue(text).second, feet, 1e-9) << text;
@@ -39,7 +45,8 @@ TEST_F(UnitsTest, ParsesLengthsInAnyUnit) {
 
 TEST_F(UnitsTest, WhatIsShownReadsBackInEveryUnitAndLocale) {
     for (const char* locale : {"en_US", "de_DE", "fr_FR", "de_CH"})
-        for (const UnitType unit : {ImperialFeetInches, ImperialInches, MetricMeter, MetricCentimeter, MetricMillimeter})
+        for (const UnitType unit :
+             {ImperialFeetInches, ImperialInches, MetricMeter, MetricCentimeter, MetricMillimeter})
             for (const double value : {0.0, 1.0 / 3, -0.01, 3.28084, 12.5 + 1.0 / 192, 1234.5678, 7654321.0}) {
                 SetLocale(QLocale(locale));
                 Model::SetUnitTypeCurrent(unit);
