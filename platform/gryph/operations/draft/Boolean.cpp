@@ -36,8 +36,8 @@ public:
         for (EdgeKey key : draft.ActiveEdges())
             touched.insert({key.a, key.b});
         Select(draft);
-        Require(Closes(draft), kTooClose);
         Tidy(draft, touched);
+        Require(Closes(draft), kTooClose);
         return draft;
     }
 
