@@ -61,6 +61,7 @@ CommandRows ModellingCommands(QtMainWindow* window) {
         {kValidateModel, [window] { window->ValidateModel(); }},
         {kCleanModel, [window] { window->CleanModel(); }},
         {kSplitAtNonManifold, [window] { window->SplitAtNonManifold(); }},
+        {kToolsEditTextures, {}},
         {kRunScriptFromEditor, {}},
         {kJournalingStartStop, {}},
     };
@@ -183,9 +184,10 @@ CommandRows DeveloperCommands(QtMainWindow* window) {
 
 void Register(CommandRows commands) {
     for (ShortcutSettings::ShortcutCommand& command : commands) {
-        if (!command.action)
+        if (!command.action && !ShortcutSettings::CommandForShortcutExists(command.name))
             command.action = [name = command.name] { QtMainWindow::ShowNotAvailable(name); };
-        ShortcutSettings::RegisterShortcut(command);
+        if (command.action)
+            ShortcutSettings::RegisterShortcut(command);
     }
 }
 

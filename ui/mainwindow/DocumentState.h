@@ -12,6 +12,12 @@ enum class DepotraDocsActionType : int { SaveAs = 0, Save = 1, Export = 2 };
 
 /// The main window's knowledge of the open document.
 struct DocumentState {
+    /// Back to a sketch without a file.
+    void Reset() {
+        file.Reset();
+        isBackup = isConverted = false;
+    }
+
     CurrentFileState file;
     /// The model came from an auto-save backup.
     bool isBackup = false;

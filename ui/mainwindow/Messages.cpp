@@ -25,7 +25,6 @@
 #include "ui/view/tools/ToolOptionsDialog.h"
 
 #include <QScopedValueRollback>
-#include <QStatusBar>
 
 #include <ranges>
 
@@ -99,9 +98,7 @@ void QtMainWindow::SubscribeToMessages() {
         controls->fileMenu->AddRecentFile(RecentFile(path));
     });
     On(kNewModelRequested, [this] {
-        document->file.Reset();
-        document->isBackup = false;
-        document->isConverted = false;
+        document->Reset();
         UpdateWindowTitle();
     });
 
@@ -109,8 +106,13 @@ void QtMainWindow::SubscribeToMessages() {
     On(kUndoRedoAvailabilityChanged,
        [this](const std::pair<bool, bool>& available) { UpdateUndoRedoActions(available); });
     On(kTestRunning, [this] {
-        if (!Testing::IsRunning())
-            UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});
+        if (Testing::IsRunning())
+            return;
+        UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});
+        // The window heard nothing of the sketches that the tests made, and must not save one over the user's file.
+        if (Velmo::GetCurrentFileName() != document->file.GetFilePath())
+            document->Reset();
+        UpdateWindowTitle();
     });
 
     // Tools

@@ -104,7 +104,7 @@ NotificationHandle QtMainWindow::ShowNotificationOnParent(const std::string& tex
     if (milliseconds == 0)
         milliseconds = UI::kDefaultNotificationTime;
     if (!onLink)
-        statusBar()->showMessage(QString::fromStdString(text).replace('\n', ' '), milliseconds);
+        statusBar()->showMessage(QString::fromStdString(text), milliseconds);
 
     const auto forget = [this](const NotificationHandle& closed) {
         if (closed)

@@ -193,6 +193,7 @@ private:
         toolbar->addActions({controls.perspective, controls.orthographic});
         toolbar->addWidget(
             controls.viewTypeButtons.emplace_back(CreateViewTypesMenu(toolbar, controls.viewProjectionActions)));
+        controls.viewTypeButtons.back()->setMinimumSize({0, 0});
         Add({kView3DHomeView, kToolsFirstPersonCamera});
     }
 

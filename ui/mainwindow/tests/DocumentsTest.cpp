@@ -1,3 +1,4 @@
+#include "core/app/Testing.h"
 #include "core/commands/CommandNames.h"
 #include "core/files/Files.h"
 #include "core/images/ImageManager.h"
@@ -126,6 +127,14 @@ TEST_F(Documents, ASaveAskedForDuringAnotherFileOperationIsRefused) {
     });
     Run(kFileSaveLocally);
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(Documents, ASketchLeftByAScriptTestDoesNotBecomeTheUsersFile) {
+    ASSERT_TRUE(window->Open(MakeFile("house.vmd")));
+    Velmo::Testing::BeginRun();
+    NewFile(true);
+    Velmo::Testing::EndRun();
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
 }
 
 TEST_F(Documents, ExportsAreRecordedOnlyWhenTheyWork) {
