@@ -18,6 +18,7 @@
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/NavigationBars.h"
+#include "ui/mainwindow/NotificationState.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/WindowControls.h"
@@ -25,6 +26,7 @@
 #include "ui/view/tools/ToolOptionsDialog.h"
 
 #include <QScopedValueRollback>
+#include <QStatusBar>
 
 #include <ranges>
 
@@ -121,6 +123,15 @@ void QtMainWindow::SubscribeToMessages() {
     On(kShowDimensionEditor,
        [this](const DimensionEditorArguments& arguments) { ShowDimensionEditor(*this, *overlays, arguments); });
     On(kArrayToolRequest, [this] { Array(); });
+    On(kShowTooltip, [this](const std::pair<std::string, TooltipType>& tip) {
+        if (tip.second == TooltipType::StatusBar)
+            statusBar()->showMessage(notifications->toolHint = QString::fromStdString(tip.first));
+    });
+    // A button's status tip, or a notification, covers the tool's hint only for as long as it lasts.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && !notifications->toolHint.isEmpty())
+            statusBar()->showMessage(notifications->toolHint);
+    });
     On(kToolGotFocus, MentionToolOptions);
     On(kInContextEditing, [this](const Gryph::GroupInstancePath& path) { ShowEditInContextTip(path.IsValid()); });
     On(kTouchEnabledChanged, [this] { OnTouchEnabledChanged(); });

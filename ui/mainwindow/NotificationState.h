@@ -12,5 +12,7 @@ class QProgressDialog;
 struct NotificationState {
     /// The balloons that are showing, by notification id.
     std::map<std::uint64_t, QPointer<QWidget>> balloons;
+    /// The active tool's next step, for the status bar.
+    QString toolHint;
     QProgressDialog* downloadProgress = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QStatusBar>
 
 using namespace Velmo;
 
@@ -68,6 +69,7 @@ QtMainWindow::~QtMainWindow() {
     SetVelmoUIHelper(nullptr);
     MessageBroadcaster::UnsubscribeFromAll(this);
     MessageBroadcaster::UnsubscribeFromAll(&site->listener);
+    statusBar()->disconnect(this);
 
     // The end of the view terminates the core, which the panels use until they are gone.
     for (const DockState::Entry& entry : docks->entries)

@@ -12,14 +12,12 @@
 #include "glint/SketchRenderer20.h"
 #include "glint/TextureLoader.h"
 #include "gryph/AppHelper.h"
-#include "ui/mainwindow/QtMainWindow.h"
 #include "ui/view/FrameStatistics.h"
 #include "ui/view/ViewCursors.h"
 #include "ui/view/gestures/ViewGestures.h"
 
 #include <QOpenGLContext>
 #include <QScopedValueRollback>
-#include <QStatusBar>
 #include <QToolTip>
 
 #include <iostream>
@@ -82,8 +80,6 @@ void QtGlintGLView::SubscribeToCore() {
     On(kShowTooltip, [this](const std::pair<std::string, Gryph::Utils::TooltipType>& tip) {
         if (tip.second == Gryph::Utils::TooltipType::AtPointer)
             SetTooltipText(tip.first);
-        else if (QtMainWindow* window = GetMainWindow())
-            window->statusBar()->showMessage(QString::fromStdString(tip.first));
     });
     On(kSetCursor, [this](UI::CursorType type) { setCursor(cursors->ForType(type).value_or(cursor())); });
     On(kSetToolTypeCursor, [this](ToolType tool) { setCursor(cursors->ForTool(tool)); });

@@ -180,6 +180,17 @@ TEST_F(Frame, QuietModeClosesWithoutAsking) {
     EXPECT_TRUE(window->Close());
 }
 
+TEST_F(Frame, TheToolsHintOutlastsAButtonsStatusTip) {
+    Run(kDrawRectangle);
+    const QString hint = window->statusBar()->currentMessage();
+    ASSERT_FALSE(hint.isEmpty());
+    for (const char* text : {"Draw a circle", ""}) {
+        QStatusTipEvent tip(text);
+        QCoreApplication::sendEvent(window.get(), &tip);
+    }
+    EXPECT_EQ(window->statusBar()->currentMessage(), hint);
+}
+
 TEST_F(Frame, TouchModeSuspendsThePreSelectionHighlight) {
     Run(UICommand::kTouchMode);
     EXPECT_TRUE(Controls().touchMode->isChecked());
