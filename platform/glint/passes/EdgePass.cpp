@@ -14,6 +14,7 @@ constexpr float kWobble = 1.1f;
 constexpr float kDimmedOpacity = 0.25f;
 constexpr float kHiddenOpacity = 0.4f;
 constexpr float kHiddenDash = 4;
+constexpr float kSilhouetteLift = 14;
 constexpr float kPointSize = 4;
 constexpr Pen kLeakPen{.color = {0.95f, 0.1f, 0.1f}, .width = 3};
 
@@ -48,11 +49,16 @@ void FindSilhouettes(const Frame& frame, const Geometry& geometry, const glm::dm
     // With w = 0 this is the direction towards the eye, and otherwise its position.
     const glm::vec4 eye =
         glm::inverse(transform) * (frame.camera.orthographic ? glm::dvec4(-frame.forward, 0) : glm::dvec4(0, 0, 0, 1));
-    const glm::mat4 place = transform;
+    // The surface curves towards the eye right beside a silhouette, and would cover it if it were not lifted.
+    const float lift = kSilhouetteLift * frame.pixelScale * 2 * frame.halfSize.y / frame.height;
+    const auto place = [&](const glm::vec3& local) {
+        const glm::vec3 point = transform * glm::dvec4(local, 1);
+        return point - (frame.camera.orthographic ? glm::vec3(frame.forward) : point) * lift;
+    };
     for (const SmoothEdge& edge : geometry.smoothEdges) {
         const glm::vec3 toEye = glm::vec3(eye) - edge.start * eye.w;
         if ((glm::dot(edge.leftNormal, toEye) > 0) != (glm::dot(edge.rightNormal, toEye) > 0))
-            AppendLine(lines, {place * glm::vec4(edge.start, 1), place * glm::vec4(edge.end, 1)});
+            AppendLine(lines, {place(edge.start), place(edge.end)});
     }
 }
 

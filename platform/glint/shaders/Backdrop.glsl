@@ -40,7 +40,7 @@ vec3 Ground(vec3 sky, vec3 origin, vec3 direction) {
         return sky;
     float depth = -(eyeHeight + origin.z) / direction.z;
     float shade = 1.0 - SunVisibility(origin + direction * depth, vec3(0.0, 0.0, 1.0));
-    vec3 color = mix(sky, ground.rgb, ground.a) * ShadowTint(0.6 * shadowIntensity * shade);
+    vec3 color = mix(sky, ground.rgb, ground.a) * ShadowTint(0.55 * shadowIntensity * shade);
     float haze = orthographic > 0.5 ? 0.0 : 1.0 - smoothstep(0.0, 0.03, -direction.z);
     return mix(color, sky, max(FogAmount(depth), haze));
 }

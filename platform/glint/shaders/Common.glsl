@@ -112,15 +112,18 @@ float GroundVeil(vec3 point) {
 float SunVisibility(vec3 point, vec3 normal) {
 #ifdef SHADOWS
     vec3 place = (shadowMatrix * vec4(point + normal * (2.0 * shadowTexel), 1.0)).xyz;
-    place.z = min(place.z, 1.0);
-    float lit = 1.0;
-    if (all(lessThan(abs(place.xy - 0.5), vec2(0.5)))) {
-        float texel = 1.0 / float(textureSize(shadowMap, 0).x);
-        lit = 0.25 * (textureLod(shadowMap, place + vec3(-0.3, -0.8, 0.0) * texel, 0.0) +
-                      textureLod(shadowMap, place + vec3(0.8, -0.3, 0.0) * texel, 0.0) +
-                      textureLod(shadowMap, place + vec3(0.3, 0.8, 0.0) * texel, 0.0) +
-                      textureLod(shadowMap, place + vec3(-0.8, 0.3, 0.0) * texel, 0.0));
+    // Four samples spread over both the pixel and a texel of the map, whichever is the larger.
+    vec3 acrossX = dFdx(place), acrossY = dFdy(place);
+    float texel = 1.0 / float(textureSize(shadowMap, 0).x);
+    const vec2 kSpread[4] = vec2[](vec2(-1, -3), vec2(3, -1), vec2(1, 3), vec2(-3, 1));
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 spread = kSpread[i] / 8.0;
+        vec3 tap = place + acrossX * spread.x + acrossY * spread.y + vec3(2.0 * texel * spread, 0.0);
+        lit += 0.25 * textureLod(shadowMap, vec3(tap.xy, min(tap.z, 1.0)), 0.0);
     }
+    if (any(greaterThan(abs(place.xy - 0.5), vec2(0.5))))
+        lit = 1.0;
     return towardsSun.z > 0.0 ? lit : 0.0;
 #else
     return 1.0;
@@ -129,7 +132,7 @@ float SunVisibility(vec3 point, vec3 normal) {
 
 // What a shadow leaves of a colour. Shadows are lit by the sky, and so are a little blue.
 vec3 ShadowTint(float darkness) {
-    return 1.0 - darkness * vec3(1.06, 1.0, 0.88);
+    return 1.0 - darkness * vec3(1.06, 0.99, 0.89);
 }
 
 #endif

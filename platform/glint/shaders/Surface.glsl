@@ -54,10 +54,10 @@ vec3 Bumped(vec3 normal) {
 vec3 Light(vec3 normal, float shadow) {
     vec3 lamp = normalize(0.45 * viewRight + 0.2 * viewUp - viewForward);
     float sun = max(dot(normal, towardsSun), 0.0) * (1.0 - shadow * min(2.0 * shadowIntensity, 1.0));
-    float light = 0.66 + 0.08 * normal.z + 0.13 * max(dot(normal, lamp), 0.0) + 0.24 * sun;
+    float light = 0.69 + 0.07 * normal.z + 0.13 * max(dot(normal, lamp), 0.0) + 0.2 * sun * (2.0 - sun);
     float darkness = (1.0 - min(light, 1.0)) * 2.0 * contrast;
     vec3 lit = ShadowTint(darkness) * mix(0.2, 1.0, brightness);
-    return mix(vec3(1.0), lit, shading) * ShadowTint(mix(0.6, 0.3, shading) * shadowIntensity * shadow);
+    return mix(vec3(1.0), lit, shading) * ShadowTint(mix(0.55, 0.24, shading) * shadowIntensity * shadow);
 }
 
 vec4 WithReflections(vec4 color, vec3 normal, vec3 sight, float shadow) {

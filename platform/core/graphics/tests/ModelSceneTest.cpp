@@ -1,0 +1,126 @@
+#include "core/cameras/Cameras.h"
+#include "core/cameras/Navigation.h"
+#include "core/document/Model.h"
+#include "core/graphics/Graphics.h"
+#include "core/graphics/ModelScene.h"
+#include "gryph/Gryph.h"
+#include "gryph/model/Transaction.h"
+#include "gryph/operations/Operations.h"
+#include "testing/CoreFixture.h"
+
+using namespace Velmo;
+using namespace Gryph;
+
+namespace {
+
+class ModelSceneTest : public CoreFixture {
+protected:
+    static ObjectID AddBox(double x) {
+        ObjectID body{};
+        EXPECT_TRUE(APIAddBox(0, {x, 0, 0}, {x + 1, 1, 1}, body).IsGood());
+        return body;
+    }
+
+    /// Groups a box and places it at x = 0, 10 and 20.
+    static ObjectIDs AddInstances() {
+        ObjectID group{};
+        ObjectIDs instances;
+        const std::vector places{Transf3d{}, Transf3d::translation({10, 0, 0}), Transf3d::translation({20, 0, 0})};
+        EXPECT_TRUE(APICreateGroup(0, {AddBox(0)}, group, places, INVALID_ID, &instances).IsGood());
+        return instances;
+    }
+
+    const std::map<GN::Scene::NodeID, GN::Node>& Nodes() {
+        model.CatchUp();
+        return scene.GetNodes();
+    }
+
+    double RightEnd() { return Nodes().empty() ? 0 : scene.GetBounds().max.x; }
+
+    GN::Scene scene;
+    Graphics::ModelScene model{scene};
+};
+
+TEST_F(ModelSceneTest, BoxesShareBatchesAndAnEditReplacesOnlyItsOwn) {
+    ObjectID last{};
+    for (int i = 0; i < 600; ++i)
+        last = AddBox(i * 0.1);
+    const auto before = Nodes();
+    ASSERT_EQ(before.size(), 3u);
+
+    ASSERT_TRUE(APITransformObjects(0, {last}, Transf3d::translation({0, 0, 5})).IsGood());
+    const auto isKept = [&](const auto& entry) { return before.at(entry.first).geometry == entry.second.geometry; };
+    EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 2);
+    EXPECT_EQ(scene.GetBounds().max.z, 6);
+}
+
+TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
+    const ObjectIDs instances = AddInstances();
+    ASSERT_EQ(Nodes().size(), 1u);
+    const GN::Node before = Nodes().begin()->second;
+    EXPECT_EQ(before.placements->size(), 3u);
+
+    ASSERT_TRUE(APITransformObjects(0, {instances[0]}, Transf3d::translation({50, 0, 0})).IsGood());
+    EXPECT_EQ(RightEnd(), 51);
+    EXPECT_EQ(Nodes().begin()->second.geometry, before.geometry);
+    ASSERT_TRUE(APIDeleteObjects(0, instances).IsGood());
+    EXPECT_TRUE(Nodes().empty());
+}
+
+TEST_F(ModelSceneTest, TheSurroundingsOfAnEditedGroupAreDimmedOrHidden) {
+    const ObjectIDs instances = AddInstances();
+    model.SetEditedPath({{0, instances[1]}}, false);
+    const auto placements = Nodes().begin()->second.placements;
+    EXPECT_EQ(std::ranges::count(*placements, true, &GN::Placement::dimmed), 2);
+    model.SetEditedPath({{0, instances[1]}}, true);
+    EXPECT_EQ(RightEnd(), 11);
+    EXPECT_EQ(scene.GetBounds().min.x, 10);
+}
+
+TEST_F(ModelSceneTest, FollowsLayersUndoAndPreviews) {
+    const ObjectIDs instances = AddInstances();
+    ObjectID layer{};
+    ASSERT_TRUE(APICreateLayer(0, {"Far"}, layer).IsGood());
+    ASSERT_TRUE(APISetObjectsLayer(0, {AddBox(40), instances[2]}, layer).IsGood());
+    EXPECT_EQ(RightEnd(), 41);
+    const DeltaID shown = CurrentModel().Root().ActiveDelta();
+    ASSERT_TRUE(APISetLayerData(0, layer, {"Far", false}).IsGood());
+    EXPECT_EQ(RightEnd(), 11);
+    CurrentModel().RollTo(0, shown);
+    EXPECT_EQ(RightEnd(), 41);
+    {
+        Transaction preview(CurrentModel());
+        AddBox(90);
+        preview.ShowPreview();
+        EXPECT_EQ(RightEnd(), 91);
+    }
+    EXPECT_EQ(RightEnd(), 41);
+}
+
+TEST_F(ModelSceneTest, OnlySolidsThatFaceOutwardsAreClosed) {
+    const ObjectID body = AddBox(0);
+    const auto geometry = [&] { return Nodes().begin()->second.geometry; };
+    EXPECT_TRUE(geometry()->surfaces.front().closed);
+    ASSERT_TRUE(APIReverseFaces(0, {body}).IsGood());
+    EXPECT_FALSE(geometry()->surfaces.front().closed);
+
+    ObjectID mesh{};
+    ASSERT_TRUE(APIDeleteObject(0, body).IsGood());
+    ASSERT_TRUE(APICreateMesh(0, {{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 2, 1, 0, 1, 3, 1, 2, 3}}, mesh).IsGood());
+    EXPECT_FALSE(geometry()->surfaces.front().closed);
+    EXPECT_EQ(geometry()->leakingEdges.size(), 3u);
+    EXPECT_EQ(geometry()->smoothEdges.size(), 3u);
+}
+
+TEST_F(ModelSceneTest, TheGridFollowsZoomAndUnits) {
+    const MessageLog log;
+    EXPECT_EQ(Graphics::GetGridMinorScale(), 1);
+    Navigation::Zoom(Cameras::GetCamera().target, 20);
+    EXPECT_DOUBLE_EQ(Graphics::GetGridMinorScale(), 1.0 / 12);
+    EXPECT_EQ(Graphics::GetGridMajorScale(), 1);
+    Velmo::Model::SetUnitTypeCurrent(UnitType::MetricMeter);
+    EXPECT_DOUBLE_EQ(Graphics::GetGridMinorScale() * kMetersPerFoot, 0.1);
+    EXPECT_EQ(log.Count(kGridScaleChanged), 2);
+}
+
+} // namespace
