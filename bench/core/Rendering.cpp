@@ -7,6 +7,8 @@
 #include "gryph/picking/Picking.h"
 #include "testing/OffscreenView.h"
 
+#include <QOpenGLFramebufferObject>
+
 using namespace Velmo;
 using namespace Gryph;
 
@@ -18,11 +20,7 @@ constexpr int kHeight = 1000;
 /// A view that draws into one buffer, as the window does.
 class Screen {
 public:
-    Screen() {
-        GN::LoadOpenGLFunctions();
-        target.InitializeBuffers(kWidth, kHeight);
-        target.BeginCapture(RenderTarget::kClearAll);
-    }
+    Screen() { view.renderer.Resize(kWidth, kHeight, buffer.handle(), 0, 0, 1); }
 
     /// Fits the model into the view and draws the first frame, which compiles and uploads.
     void Show() {
@@ -38,8 +36,7 @@ public:
     OffscreenView view{kWidth, kHeight};
 
 private:
-    GN::SharedBufferPool pool;
-    RenderTarget target{pool};
+    QOpenGLFramebufferObject buffer{kWidth, kHeight};
 };
 
 /// Ten thousand boxes; answers the last.

@@ -23,6 +23,11 @@ void ResetState(const Device& device) {
     BlendByAlpha();
 }
 
+bool IsSoftwareRasterizer() {
+    const std::string_view name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
+}
+
 } // namespace
 
 struct SketchRenderer20::Resources {
@@ -32,6 +37,7 @@ struct SketchRenderer20::Resources {
     ModelPicture model;
     OverlayPass overlays;
     int maximumSize = Framebuffer::MaximumSize();
+    bool isSoftware = IsSoftwareRasterizer();
 };
 
 SketchRenderer20::SketchRenderer20(TextureLoader* loader) : loader(loader) {}
@@ -83,7 +89,10 @@ void SketchRenderer20::Render(const CoreContext& context) {
     const Destination target = InPixels(context.GetConfig());
     const Frame frame(device, context.GetScene(), target.width, target.height, target.scale);
     ResetState(device);
-    if (const Framebuffer* picture = resources->model.Prepare(frame)) {
+    // Without a graphics card, multisampling triples the time of a frame. The screen then does without it for as long
+    // as edges cover the steps along the faces.
+    const bool multisample = !resources->isSoftware || RenderTarget::GetCapturingBuffer() || !frame.style.edges.visible;
+    if (const Framebuffer* picture = resources->model.Prepare(frame, multisample)) {
         picture->CopyTo(target.framebuffer, target.x, target.y, GL_COLOR_BUFFER_BIT);
         glViewport(target.x, target.y, target.width, target.height);
         frame.Upload({}, {target.x, target.y});

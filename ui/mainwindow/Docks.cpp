@@ -12,6 +12,7 @@
 #include "ui/panels/properties/PropertiesPanel.h"
 #include "ui/panels/undo/UndoRedoWidget.h"
 #include "ui/scenes/ScenesWidget.h"
+#include "ui/view/VisualStylesPanel.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -59,6 +60,7 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::LayersTitle(), "LayerDock", Make<LayerWidget>},
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
         {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},
+        {UIStyle::VisualStylesTitle(), "visual styles dock", Make<VisualStylesPanel>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
         {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},

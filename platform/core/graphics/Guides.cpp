@@ -29,6 +29,19 @@ constexpr LineStyle kGroupBox{{214, 128, 36, 255}, 1};
 constexpr double kCompassRadius = 24;
 constexpr double kCompassInset = 58;
 constexpr double kLeastLabelGap = 18;
+constexpr double kLabelRoom = 120;
+
+/// The label stands to the right of the corner, or to its left where the view ends.
+void AddLevelLabel(Overlay& overlay, const Point3d& corner, const Gryph::LevelData& level) {
+    const bool hasRoom = Cameras::WorldToScreen(corner).x < 1 - kLabelRoom / GetScreenWidth();
+    overlay.AddMarker(corner, {.color = kLevelColor, .shape = MarkerShape::Diamond, .size = 6, .space = Space::World});
+    overlay.AddLabel(corner, level.name + "  " + StringConversion::LinearValueToString(level.elevation, true),
+                     {.color = kLevelColor,
+                      .background = kPaper,
+                      .fontSize = 11,
+                      .anchor = {hasRoom ? 0.0 : 1.0, 0.5},
+                      .offset = {hasRoom ? 7.0 : -7.0, 0}});
+}
 
 } // namespace
 
@@ -105,11 +118,7 @@ Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
         if (lastLabel && Cameras::PixelDistance(*lastLabel, onScreen) < kLeastLabelGap)
             continue;
         lastLabel = onScreen;
-        overlay.AddMarker(corner,
-                          {.color = kLevelColor, .shape = MarkerShape::Diamond, .size = 6, .space = Space::World});
-        overlay.AddLabel(
-            corner, level.name + "  " + StringConversion::LinearValueToString(z, true),
-            {.color = kLevelColor, .background = kPaper, .fontSize = 11, .anchor = {0, 0.5}, .offset = {7, 0}});
+        AddLevelLabel(overlay, corner, level);
     }
     return overlay;
 }

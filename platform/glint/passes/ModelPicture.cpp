@@ -13,14 +13,14 @@ constexpr int kMostMultisampledPixels = 4096 * 3072;
 
 } // namespace
 
-const Framebuffer* ModelPicture::Prepare(const Frame& frame) {
+const Framebuffer* ModelPicture::Prepare(const Frame& frame, bool multisample) {
     if (!picture || picture->Width() != frame.width || picture->Height() != frame.height)
         Allocate(frame.width, frame.height);
     if (!picture->IsComplete())
         return nullptr;
-    const Key wanted{frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale};
+    const Key wanted{frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale, multisample};
     if (drawn != wanted)
-        Draw(frame);
+        Draw(frame, ChooseCanvas(multisample));
     drawn = wanted;
     return &*picture;
 }
@@ -30,14 +30,19 @@ void ModelPicture::Allocate(int width, int height) {
     occlusion.reset();
     multisampled.reset();
     picture.emplace(width, height, Framebuffer::Kind::ColorAndDepth);
-    if (width * height <= kMostMultisampledPixels && !getenv("NOMS"))
-        multisampled.emplace(width, height, Framebuffer::Kind::Multisampled);
 }
 
-void ModelPicture::Draw(const Frame& frame) {
+const Framebuffer& ModelPicture::ChooseCanvas(bool multisample) {
+    if (!multisample || picture->Width() * picture->Height() > kMostMultisampledPixels)
+        return *picture;
+    if (!multisampled)
+        multisampled.emplace(picture->Width(), picture->Height(), Framebuffer::Kind::Multisampled);
+    return multisampled->IsComplete() ? *multisampled : *picture;
+}
+
+void ModelPicture::Draw(const Frame& frame, const Framebuffer& canvas) {
     const ScopedEnable depthTest(GL_DEPTH_TEST);
     frame.Upload(shadowMap.Prepare(frame), {0, 0});
-    const Framebuffer& canvas = multisampled && multisampled->IsComplete() ? *multisampled : *picture;
     canvas.Bind();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 

@@ -8,7 +8,7 @@ namespace GN {
 class ModelPicture {
 public:
     /// The picture for this frame; null when the graphics system has no room for it.
-    const Framebuffer* Prepare(const Frame& frame);
+    const Framebuffer* Prepare(const Frame& frame, bool multisample);
 
 private:
     struct Key {
@@ -17,12 +17,15 @@ private:
         Style style;
         Sky sky;
         float pixelScale;
+        bool multisample;
 
         bool operator==(const Key&) const = default;
     };
 
     void Allocate(int width, int height);
-    void Draw(const Frame& frame);
+    const Framebuffer& ChooseCanvas(bool multisample);
+    /// Surfaces go to the canvas first, which may be the picture itself.
+    void Draw(const Frame& frame, const Framebuffer& canvas);
     void ApplyAmbientOcclusion(const Frame& frame);
 
     std::optional<Framebuffer> picture;
