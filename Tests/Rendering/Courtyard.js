@@ -21,6 +21,12 @@ function place(x, y, z, turns) {
     return [c, -s, 0, x, s, c, 0, y, 0, 0, 1, z, 0, 0, 0, 1];
 }
 
+// Groups bodies that were drawn at the origin, with an instance in each of the places.
+function repeat(bodies, places) {
+    Gryph.APITransformObjects(root, bodies, places[0]);
+    Gryph.APICreateGroup(root, bodies, places);
+}
+
 var plaster = material("Plaster", [244, 236, 220, 255]);
 var tiles = material("Roof Tiles", [190, 108, 82, 255]);
 var paving = material("Paving", [222, 218, 208, 255]);
@@ -51,12 +57,12 @@ for (var z = 3; z < 33; z += 11) {
     for (var i = 0; i < 4 && z < 22; i++)
         windows.push(place([6, 18, 102, 114][i], 10, z));
 }
-Gryph.APICreateGroup(root, [painted(glass, box([-2, -0.1, 0], [2, 0, 6])), box([-2.4, -0.6, -0.4], [2.4, 0, 0])], windows);
+repeat([painted(glass, box([-2, -0.1, 0], [2, 0, 6])), box([-2.4, -0.6, -0.4], [2.4, 0, 0])], windows);
 
 var columns = [];
 for (x = 30; x < 96; x += 10)
     columns.push(place(x, 61.5, 0));
-Gryph.APICreateGroup(root, [Gryph.APIAddCylinder(root, [0, 0, 0], 0.8, 10, 16)], columns);
+repeat([Gryph.APIAddCylinder(root, [0, 0, 0], 0.8, 10, 16)], columns);
 box([24, 60, 10], [96, 70, 11.5]);
 
 painted(plaster, Gryph.APIAddCylinder(root, [0, 100, 0], 10, 52, 32));
@@ -65,7 +71,7 @@ painted(copper, Gryph.APIAddDome(root, [0, 100, 52], 10.5, 32));
 Gryph.APICut(root, box([45, 18, 0], [75, 44, 1.5]), [box([46, 19, 0.2], [74, 43, 2])]);
 painted(water, box([46, 19, 0.2], [74, 43, 1.1]));
 
-Gryph.APICreateGroup(root,
+repeat(
     [painted(bark, Gryph.APIAddCylinder(root, [0, 0, 0], 0.4, 7, 8)), painted(leaves, Gryph.APIAddSphere(root, [0, 0, 10.5], 4.5, 16))],
     [place(35, 14, 0), place(35, 31, 0), place(35, 48, 0), place(85, 14, 0), place(85, 31, 0), place(85, 48, 0)]);
 

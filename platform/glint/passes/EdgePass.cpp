@@ -14,7 +14,8 @@ constexpr float kWobble = 1.1f;
 constexpr float kDimmedOpacity = 0.25f;
 constexpr float kHiddenOpacity = 0.4f;
 constexpr float kHiddenDash = 4;
-constexpr float kSilhouetteLift = 14;
+constexpr double kSilhouetteLift = 2;
+constexpr double kLargestFacet = 40;
 constexpr float kPointSize = 4;
 constexpr Pen kLeakPen{.color = {0.95f, 0.1f, 0.1f}, .width = 3};
 
@@ -43,22 +44,27 @@ void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Ran
             Stroke(frame, pen, batch.dimmed, [&] { list.DrawLines(batch, range); });
 }
 
+/// A surface curves towards the eye right beside its silhouette and would cover it, so the line is moved along the
+/// line of sight: by a little, or where it zigzags over small facets, by nearly the size of one.
+Edge Lifted(const Frame& frame, const glm::dvec3& start, const glm::dvec3& end) {
+    const auto sight = [&](const glm::dvec3& p) { return frame.camera.orthographic ? frame.forward : p; };
+    // A step of `sight` times this is as long as a pixel is wide.
+    const double pixel = frame.pixelScale * 2 * frame.halfSize.y / frame.height;
+    const double length = glm::distance(start, end) / (pixel * glm::length(sight(start)));
+    const double lift = pixel * (kSilhouetteLift + (length < kLargestFacet ? 0.8 * length : 0));
+    return {start - sight(start) * lift, end - sight(end) * lift};
+}
+
 /// Adds the smooth edges between a face that looks at the eye and one that looks away.
 void FindSilhouettes(const Frame& frame, const Geometry& geometry, const glm::dmat4& transform,
                      std::vector<LineVertex>& lines) {
     // With w = 0 this is the direction towards the eye, and otherwise its position.
     const glm::vec4 eye =
         glm::inverse(transform) * (frame.camera.orthographic ? glm::dvec4(-frame.forward, 0) : glm::dvec4(0, 0, 0, 1));
-    // The surface curves towards the eye right beside a silhouette, and would cover it if it were not lifted.
-    const float lift = kSilhouetteLift * frame.pixelScale * 2 * frame.halfSize.y / frame.height;
-    const auto place = [&](const glm::vec3& local) {
-        const glm::vec3 point = transform * glm::dvec4(local, 1);
-        return point - (frame.camera.orthographic ? glm::vec3(frame.forward) : point) * lift;
-    };
     for (const SmoothEdge& edge : geometry.smoothEdges) {
         const glm::vec3 toEye = glm::vec3(eye) - edge.start * eye.w;
         if ((glm::dot(edge.leftNormal, toEye) > 0) != (glm::dot(edge.rightNormal, toEye) > 0))
-            AppendLine(lines, {place(edge.start), place(edge.end)});
+            AppendLine(lines, Lifted(frame, transform * glm::dvec4(edge.start, 1), transform * glm::dvec4(edge.end, 1)));
     }
 }
 

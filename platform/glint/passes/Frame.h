@@ -76,6 +76,12 @@ public:
     explicit ScopedClipping(const Frame& frame, unsigned planes = kAllPlanes);
     ScopedClipping(const ScopedClipping&) = delete;
     ~ScopedClipping();
+
+    /// kVariantClipped if any plane cuts. Some drivers apply all planes to that variant when none is switched on.
+    std::size_t Variant() const { return variant; }
+
+private:
+    std::size_t variant = kVariantDefault;
 };
 
 } // namespace GN

@@ -104,7 +104,6 @@ OverlayPass::Shapes OverlayPass::Upload(const Overlay& overlay) {
 void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Overlay>& overlay) {
     const Shapes& uploaded = shapes.Get(overlay, Upload);
     const ScopedClipping clipping(frame, overlay->cutBySections ? ScopedClipping::kAllPlanes : 0);
-    const std::size_t clipVariant = overlay->cutBySections ? frame.ClipVariant() : kVariantDefault;
     const auto draw = [&](GLenum mode, const Shape& shape, OverlaySpace space) {
         SetSingleInstance(glm::translate(glm::dmat4(1), shape.origin - EyeFor(frame, space)));
         glDrawArrays(mode, 0, shape.count);
@@ -112,7 +111,7 @@ void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Ove
 
     for (std::size_t i = 0; i < uploaded.triangles.size(); ++i) {
         const OverlaySpace space = overlay->triangles[i].space;
-        Program& program = frame.device.effects.Use(EffectType::Flat, clipVariant | DepthVariant(space));
+        Program& program = frame.device.effects.Use(EffectType::Flat, clipping.Variant() | DepthVariant(space));
         program.Set("projection", glm::mat4(ProjectionFor(frame, space)));
         program.Set("flatColor", Color{1, 1, 1});
         BindFlatVertices(uploaded.triangles[i].vertices);
@@ -121,7 +120,7 @@ void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Ove
     for (std::size_t i = 0; i < uploaded.lines.size(); ++i) {
         const OverlayLines& lines = overlay->lines[i];
         const Pen pen{.color = lines.color, .width = lines.width, .dashLength = lines.dashLength};
-        pen.Use(frame, ProjectionFor(frame, lines.space), clipVariant | DepthVariant(lines.space));
+        pen.Use(frame, ProjectionFor(frame, lines.space), clipping.Variant() | DepthVariant(lines.space));
         BindLineVertices(uploaded.lines[i].vertices);
         draw(GL_LINES, uploaded.lines[i], lines.space);
     }

@@ -29,7 +29,7 @@ std::optional<glm::dvec4> CuttingPlane(const glm::dvec4& plane, const Geometry& 
 void MarkInsides(const Frame& frame, const DrawList& list, std::size_t index) {
     const ScopedClipping clipping(frame, 1u << index);
     const ScopedEnable depthClamp(GL_DEPTH_CLAMP);
-    frame.device.effects.Use(EffectType::ShadowCaster, kVariantClipped)
+    frame.device.effects.Use(EffectType::ShadowCaster, clipping.Variant())
         .Set("projection", glm::mat4(frame.viewProjection));
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -67,7 +67,7 @@ void FillMarked(const Frame& frame, std::size_t index) {
     glPolygonOffset(frame.pixelScale, 1);
     glStencilFunc(GL_NOTEQUAL, 0, ~0u);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    Program& program = frame.device.effects.Use(EffectType::Flat, kVariantClipped);
+    Program& program = frame.device.effects.Use(EffectType::Flat, clipping.Variant());
     program.Set("projection", glm::mat4(frame.viewProjection));
     program.Set("flatColor", frame.style.sections.fill);
     const GlObject square = MakeBuffer(CoveringSquare(frame, PlaneOf(frame, index)));
@@ -130,7 +130,7 @@ void DrawSectionOutlines(const Frame& frame, const DrawList& list) {
     glDepthMask(GL_FALSE);
     for (std::size_t index = 0; index < sections.planes.size(); ++index) {
         const ScopedClipping clipping(frame, ~(1u << index));
-        Pen{sections.outline, sections.outlineWidth}.Use(frame, frame.viewProjection, kVariantClipped);
+        Pen{sections.outline, sections.outlineWidth}.Use(frame, frame.viewProjection, clipping.Variant());
         DrawTransientLines(OutlineOf(list, PlaneOf(frame, index)));
     }
     glDepthMask(GL_TRUE);

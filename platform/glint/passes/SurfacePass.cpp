@@ -110,7 +110,7 @@ void SurfacePass::Draw(const Item& item) const {
     const Material& material = item.material;
     const Geometry& geometry = *item.batch->geometry;
     const MaterialTextures textures = frame.device.textures.Get(material);
-    std::size_t variant = frame.FogVariant() | frame.ShadowVariant() | frame.ClipVariant();
+    std::size_t variant = frame.FogVariant() | frame.ShadowVariant() | (material.underlay ? 0 : frame.ClipVariant());
     const auto bind = [&](TextureUnit unit, GLuint texture, EffectVariant bit) {
         if (!texture)
             return;

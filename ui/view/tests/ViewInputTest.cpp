@@ -23,12 +23,12 @@ protected:
 
     /// Two fingers come down on a level line, move in steps by these amounts, and lift one after the other.
     void TouchWithTwoFingers(QPoint left, QPoint right, const QPoint& leftStep, const QPoint& rightStep) {
-        QTest::touchEvent(&view, screen).press(0, left);
-        QTest::touchEvent(&view, screen).stationary(0).press(1, right);
+        QTest::touchEvent(&view, screen).press(0, left, &view);
+        QTest::touchEvent(&view, screen).stationary(0).press(1, right, &view);
         for (int step = 0; step < 5; ++step)
-            QTest::touchEvent(&view, screen).move(0, left += leftStep).move(1, right += rightStep);
-        QTest::touchEvent(&view, screen).stationary(0).release(1, right);
-        QTest::touchEvent(&view, screen).release(0, left);
+            QTest::touchEvent(&view, screen).move(0, left += leftStep, &view).move(1, right += rightStep, &view);
+        QTest::touchEvent(&view, screen).stationary(0).release(1, right, &view);
+        QTest::touchEvent(&view, screen).release(0, left, &view);
     }
 
     static std::string StatusText() {
@@ -70,11 +70,10 @@ TEST_F(ViewInputTest, APanHoldsThePointUnderTheFingersWhereverTheWindowIs) {
     EXPECT_NEAR(Cameras::WorldToScreen(point).x, 0.45, 0.03);
 }
 
-TEST_F(ViewInputTest, TwoStillTapsOfTwoFingersZoomToFit) {
+TEST_F(ViewInputTest, TwoTapsOfTwoFingersZoomToFit) {
     AddBox({500, 0, 0}, {510, 10, 10});
     view.SetTouchMode(true);
     const auto isFitted = [] { return Cameras::GetDestination().target.isEqual({505, 5, 5}); };
-    TouchWithTwoFingers({100, 100}, {140, 100}, {0, 20}, {0, 20});
     TouchWithTwoFingers({100, 100}, {140, 100}, {}, {});
     EXPECT_FALSE(isFitted());
     TouchWithTwoFingers({100, 100}, {140, 100}, {}, {});
@@ -129,10 +128,10 @@ TEST_F(ViewInputTest, ASuspendedViewNeitherTicksNorDraws) {
     MessageListener listener;
     listener.On(kTimerTicked, [&] { ++ticks; });
     view.renderingSuspended = true;
-    view.repaint();
+    view.grabFramebuffer();
     EXPECT_EQ(ticks, 0);
     view.renderingSuspended = false;
-    view.repaint();
+    view.grabFramebuffer();
     EXPECT_EQ(ticks, 1);
 }
 

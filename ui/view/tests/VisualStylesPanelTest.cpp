@@ -34,7 +34,7 @@ protected:
             auto* dialog = panel.findChild<QColorDialog*>();
             dialog->setCurrentColor(color);
             EXPECT_NE(GetStyle(), before);
-            dialog->done(result);
+            static_cast<QDialog*>(dialog)->done(result);
         });
         button.click();
     }

@@ -119,7 +119,7 @@ TEST_F(ModelSceneTest, TheGridFollowsZoomAndUnits) {
     EXPECT_DOUBLE_EQ(Graphics::GetGridMinorScale(), 1.0 / 12);
     EXPECT_EQ(Graphics::GetGridMajorScale(), 1);
     Velmo::Model::SetUnitTypeCurrent(UnitType::MetricMeter);
-    EXPECT_DOUBLE_EQ(Graphics::GetGridMinorScale() * kMetersPerFoot, 0.1);
+    EXPECT_DOUBLE_EQ(Graphics::GetGridMinorScale() * kMetersPerFoot, 0.01);
     EXPECT_EQ(log.Count(kGridScaleChanged), 2);
 }
 

@@ -1,0 +1,60 @@
+"""The 3D view in the real window, and the renderer's performance test."""
+import csv
+import shutil
+import subprocess
+
+from harness import BIN, MIDDLE, RIGHT, ROOT, TIMEOUT, TestCase, main
+
+
+def color_at(x, y):
+    command = ["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8", "rgb:-"]
+    return tuple(subprocess.run(command, capture_output=True, check=True).stdout)
+
+
+class ViewTest(TestCase):
+    def test_an_edit_shows_on_screen_and_the_mouse_navigates(self):
+        velmo = self.start()
+        velmo.call("Velmo.Graphics.SetFaceFrontDefault", color=[0, 255, 0, 255])
+        velmo.add_box([0, 0, 0], [20, 20, 20])
+        roof, wall = [10, 10, 20], [10, 0, 10]
+        pixel = velmo.pixel_of(roof)
+        velmo.wait_for(lambda: color_at(*pixel)[0] == 0 and color_at(*pixel)[1] > 150, "the green box")
+
+        start = velmo.point_at(wall)
+        velmo.drag(start, (start[0] + 80, start[1] + 40), MIDDLE)
+        velmo.wait_for(lambda: velmo.pixel_of(wall) == [start[0] + 80, start[1] + 40], "the pan")
+
+        start = velmo.point_at(wall)
+        velmo.drag(start, (start[0], start[1] + 400), RIGHT)
+        velmo.wait_for(lambda: velmo.call("Velmo.View.GetViewDirection") == 2, "the orbit to stop overhead")
+
+        velmo.command("View: Along +Y")
+        velmo.wait_for(lambda: velmo.call("Velmo.View.GetViewDirection") == 5, "the glide to the front view")
+
+
+class PerformanceModeTest(TestCase):
+    def run_mode(self):
+        """The mode works in the Tests folder nearest to the program, so a copy of that runs in the profile."""
+        program = self.profile.home / "bin/velmo"
+        program.parent.mkdir(exist_ok=True)
+        shutil.copy(BIN / "velmo", program)
+        environment = dict(self.profile.environment, LD_LIBRARY_PATH=str(BIN.parent / "lib"))
+        return subprocess.run([program, "-p"], env=environment, capture_output=True, text=True, timeout=5 * TIMEOUT)
+
+    def test_writes_pictures_and_times_or_says_why_not(self):
+        folder = self.profile.home / "Tests/Rendering"
+        folder.mkdir(parents=True)
+        failed = self.run_mode()
+        self.assertEqual(failed.returncode, 1)
+        self.assertIn("could not be loaded", failed.stdout)
+
+        shutil.copy(ROOT / "Tests/Rendering/Courtyard.js", folder)
+        result = self.run_mode()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        rows = list(csv.DictReader((folder / "Output/Results.csv").read_text().splitlines()))
+        self.assertTrue(all(float(row["Mean ms"]) > 0 for row in rows))
+        self.assertEqual(len({(folder / f"Output/{row['Test']}.png").read_bytes() for row in rows}), 6)
+
+
+if __name__ == "__main__":
+    main()
