@@ -44,7 +44,8 @@ ObjectID AddCity() {
     ObjectID body{};
     for (int i = 0; i < 100; ++i)
         for (int j = 0; j < 100; ++j)
-            (void)APIAddBox(0, {i * 15.0, j * 15.0, 0}, {i * 15.0 + 10, j * 15.0 + 10, 8.0 + (i * 7 + j * 13) % 20}, body);
+            (void)APIAddBox(0, {i * 15.0, j * 15.0, 0}, {i * 15.0 + 10, j * 15.0 + 10, 8.0 + (i * 7 + j * 13) % 20},
+                            body);
     return body;
 }
 

@@ -64,7 +64,8 @@ void FindSilhouettes(const Frame& frame, const Geometry& geometry, const glm::dm
     for (const SmoothEdge& edge : geometry.smoothEdges) {
         const glm::vec3 toEye = glm::vec3(eye) - edge.start * eye.w;
         if ((glm::dot(edge.leftNormal, toEye) > 0) != (glm::dot(edge.rightNormal, toEye) > 0))
-            AppendLine(lines, Lifted(frame, transform * glm::dvec4(edge.start, 1), transform * glm::dvec4(edge.end, 1)));
+            AppendLine(lines,
+                       Lifted(frame, transform * glm::dvec4(edge.start, 1), transform * glm::dvec4(edge.end, 1)));
     }
 }
 

@@ -100,9 +100,9 @@ void Frame::Upload(const ShadowPlacement& shadow, const glm::ivec2& origin) cons
 ScopedClipping::ScopedClipping(const Frame& frame, unsigned planes) {
     for (std::size_t i = 0; i < PlaneCount(frame.style); ++i)
         if (planes >> i & 1) {
- glEnable(GL_CLIP_DISTANCE0 + i);
- variant = kVariantClipped;
-}
+            glEnable(GL_CLIP_DISTANCE0 + i);
+            variant = kVariantClipped;
+        }
 }
 
 ScopedClipping::~ScopedClipping() {

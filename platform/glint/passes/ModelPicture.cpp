@@ -18,7 +18,8 @@ const Framebuffer* ModelPicture::Prepare(const Frame& frame, bool multisample) {
         Allocate(frame.width, frame.height);
     if (!picture->IsComplete())
         return nullptr;
-    const Key wanted{frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale, multisample};
+    const Key wanted{
+        frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale, multisample};
     if (drawn != wanted)
         Draw(frame, ChooseCanvas(multisample));
     drawn = wanted;

@@ -100,9 +100,13 @@ TEST_F(PictureTest, EachStyleChangesThePictureAndRestoringItRestoresThePicture) 
 TEST_F(PictureTest, HighlightsAndDeveloperViewsShow) {
     const ObjectID box = AddBox({0, 0, 0}, {20, 20, 20});
     const std::function<void()> steps[] = {
-        [&] { Selection::SetPreSelections({{{0, box}}}); },
+        [&] {
+            Selection::SetPreSelections({{{0, box}}});
+        },
         [] { VisualStyles::SetHighlightPreselect(false); },
-        [&] { Selection::SetSelections({{{0, box}}}); },
+        [&] {
+            Selection::SetSelections({{{0, box}}});
+        },
         [] { Graphics::DebugSetShowIds(true); },
         [] { Graphics::HighlightAllChildren(true); },
         [] { Graphics::HideHighlightedFaces(true); },
@@ -139,7 +143,8 @@ TEST_F(PictureTest, TexturesHaveTheirRealSizeAndCutoutsShowWhatIsBehind) {
 
     const QImage saved = Picture();
     Paint(AddBox({1, 1, 8}, {19, 19, 9}), {.color = kGreen});
-    Graphics::SetLiveMaterial(material, {.color = kRed, .scale = {10, 10}}, {Halves(Qt::black, Qt::white, Graphics::kCutoutRole)});
+    Graphics::SetLiveMaterial(material, {.color = kRed, .scale = {10, 10}},
+                              {Halves(Qt::black, Qt::white, Graphics::kCutoutRole)});
     EXPECT_TRUE(IsGreen(ColorAt({12.5, 10, 10})));
     EXPECT_TRUE(IsRed(ColorAt({17.5, 10, 10})));
     Graphics::ClearLiveMaterial(material);

@@ -1,5 +1,5 @@
-#include "testing/TestApplication.h"
 #include "ui/view/gestures/Recognizers.h"
+#include "testing/TestApplication.h"
 
 #include <gtest/gtest.h>
 

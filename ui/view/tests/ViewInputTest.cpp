@@ -24,10 +24,10 @@ protected:
     /// Two fingers come down on a level line, move in steps by these amounts, and lift one after the other.
     void TouchWithTwoFingers(QPoint left, QPoint right, const QPoint& leftStep, const QPoint& rightStep) {
         QTest::touchEvent(&view, screen).press(0, left, &view);
-        QTest::touchEvent(&view, screen).stationary(0).press(1, right, &view);
+        QTest::touchEvent(&view, screen).move(0, left, &view).press(1, right, &view);
         for (int step = 0; step < 5; ++step)
             QTest::touchEvent(&view, screen).move(0, left += leftStep, &view).move(1, right += rightStep, &view);
-        QTest::touchEvent(&view, screen).stationary(0).release(1, right, &view);
+        QTest::touchEvent(&view, screen).move(0, left, &view).release(1, right, &view);
         QTest::touchEvent(&view, screen).release(0, left, &view);
     }
 
@@ -91,7 +91,8 @@ TEST_F(ViewInputTest, CursorsFollowTheCore) {
     const ViewCursors cursors;
     std::set<qint64> pictures;
     for (int number = 0; number < 100; ++number)
-        for (const QCursor& cursor : {cursors.ForTool(ToolType{number}), cursors.ForType(UI::CursorType{number}).value_or(QCursor())})
+        for (const QCursor& cursor :
+             {cursors.ForTool(ToolType{number}), cursors.ForType(UI::CursorType{number}).value_or(QCursor())})
             if (!cursor.pixmap().isNull())
                 pictures.insert(cursor.pixmap().cacheKey());
     EXPECT_EQ(pictures.size(), 29u);

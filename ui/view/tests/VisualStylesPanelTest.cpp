@@ -1,6 +1,6 @@
+#include "ui/view/VisualStylesPanel.h"
 #include "core/styles/VisualStyles.h"
 #include "testing/CoreFixture.h"
-#include "ui/view/VisualStylesPanel.h"
 
 #include <QTest>
 #include <QtWidgets>

@@ -86,9 +86,9 @@ TEST_F(CamerasTest, NamedViewsFitTheModel) {
     const Interval3d box{{100, 200, 0}, {400, 230, 20}};
     AddBox(box);
     const std::pair<const char*, ViewDirection> views[] = {
-        {kViewProjectionZNeg, ViewDirection::Top},  {kViewProjectionZPos, ViewDirection::Bottom},
+        {kViewProjectionZNeg, ViewDirection::Top},   {kViewProjectionZPos, ViewDirection::Bottom},
         {kViewProjectionYPos, ViewDirection::Front}, {kViewProjectionYNeg, ViewDirection::Back},
-        {kViewProjectionXPos, ViewDirection::Left}, {kViewProjectionXNeg, ViewDirection::Right},
+        {kViewProjectionXPos, ViewDirection::Left},  {kViewProjectionXNeg, ViewDirection::Right},
         {kView3DHomeView, ViewDirection::None}};
     for (const ProjectionType projection : kProjections)
         for (const auto& [command, direction] : views) {

@@ -1,7 +1,7 @@
+#include "core/styles/VisualStyles.h"
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/styles/SectionStyle.h"
-#include "core/styles/VisualStyles.h"
 #include "glint/SkySettings.h"
 #include "testing/CoreFixture.h"
 
