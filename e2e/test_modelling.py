@@ -11,13 +11,14 @@ class Modelling(harness.TestCase):
     def open(self, **options):
         velmo = self.start(**options)
         velmo.call("Velmo.Cameras.SetCamera", camera={**velmo.call("Velmo.Cameras.GetCamera"),
-                                                      "position": [70, -80, 70], "target": [10, 12, 12]})
+                                                      "position": [40, -45, 45], "target": [10, 12, 12]})
         return velmo
 
     def answer_editor(self, velmo, text):
         """Types a dimension as a user does: the first digit opens the editor, and the rest follows without a pause."""
         before = velmo.call("Velmo.HUDManager.GetDimensions")
-        velmo.type(text + "\n")
+        velmo.type(text)
+        velmo.key("Return")
         velmo.wait_for(lambda: velmo.call("Velmo.HUDManager.GetDimensions") != before, "the dimension")
         velmo.wait_until_closed("Tool Options")
         velmo.window("Velmo")

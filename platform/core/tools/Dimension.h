@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Velmo {
 
@@ -38,7 +39,9 @@ struct Dimension {
     std::string GetText(bool rounded) const;
     /// The value that a typed text stands for.
     std::optional<double> Parse(const std::string& text) const;
-    void Draw(Graphics::Overlay& overlay) const;
 };
+
+/// Labels the dimensions, each beside its line and on the side away from the others.
+void DrawDimensions(Graphics::Overlay& overlay, const std::vector<Dimension>& dimensions);
 
 } // namespace Velmo

@@ -39,6 +39,8 @@ public:
     std::vector<PickHit> Edges(double pixels) const {
         std::vector<PickHit> hits = PickEdges(Cone(pixels), filter);
         std::erase_if(hits, [](const PickHit& hit) { return hit.smooth; });
+        for (PickHit& hit : hits)
+            hit.point = FindPiercing(hit, pixels).value_or(hit.point);
         return Visible(std::move(hits));
     }
 
@@ -55,6 +57,18 @@ private:
         if (surface)
             cone.maxDistance = surface->distance + kReachesPastSurface * cone.RadiusAt(surface->distance);
         return cone;
+    }
+
+    /// Where an edge comes out of the surface within reach. It shows there, though its nearest point may be buried.
+    std::optional<Point3d> FindPiercing(const PickHit& edge, double pixels) const {
+        if (!surface)
+            return std::nullopt;
+        const double from = surface->normal.dot(edge.from - surface->point);
+        const double to = surface->normal.dot(edge.to - surface->point);
+        if (std::min(from, to) > -kOnSurfaceTolerance || std::max(from, to) < kOnSurfaceTolerance)
+            return std::nullopt;
+        const Point3d point = Lerp(edge.from, edge.to, from / (from - to));
+        return line.distanceTo(point) <= pixels * Cameras::GetPixelSize(point) ? std::optional(point) : std::nullopt;
     }
 
     bool IsVisible(const Point3d& point) const {

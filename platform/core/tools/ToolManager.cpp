@@ -25,10 +25,10 @@ ToolTypes TypesOf(const Tool& tool) {
     return {tool.GetType(), tool.GetSubType()};
 }
 
-/// Keeps the editor inside the view wherever the dimension is.
+/// Beside the dimension rather than over it, and inside the view.
 Gryph::Point2d EditorPosition(const Dimension& dimension) {
     const Gryph::Point2d position = Cameras::WorldToScreen(dimension.GetPosition());
-    return {std::clamp(position.x, 0.05, 0.75), std::clamp(position.y, 0.1, 0.85)};
+    return {std::clamp(position.x + 0.06, 0.05, 0.7), std::clamp(position.y + 0.08, 0.1, 0.8)};
 }
 
 } // namespace
@@ -137,8 +137,7 @@ void ToolManager::Refresh() {
     Graphics::Overlay overlay;
     tool->DrawPreview(overlay);
     if (GetShowEditableDimensions())
-        for (const Dimension& dimension : tool->GetDimensions())
-            dimension.Draw(overlay);
+        DrawDimensions(overlay, tool->GetDimensions());
     Graphics::SetOverlay(kOverlayName, std::move(overlay));
 
     if (std::exchange(shownSubType, tool->GetSubType()) != tool->GetSubType())

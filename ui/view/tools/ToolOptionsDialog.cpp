@@ -80,13 +80,14 @@ QString DimensionLabel(DimensionType type) {
 ToolOptionsDialog::ToolOptionsDialog(QWidget* parent, uint64_t dimensionId, const std::string& text,
                                      uint64_t dimensionType, bool openedByTabKey)
     : TypeAheadDialog(parent, Qt::WindowTitleHint | Qt::WindowCloseButtonHint), dimensionId(dimensionId),
-      dimensionType(dimensionType), initialText(text), currentText(text), form(new QFormLayout(this)) {
+      dimensionType(dimensionType), openedByTabKey(openedByTabKey), initialText(text), currentText(text),
+      form(new QFormLayout(this)) {
     setWindowTitle(Tr("Tool Options"));
     setMinimumWidth(kMinimumWidth);
     setObjectName("ToolOptionsWidget");
 
     if (dimensionId != kNoDimension)
-        AddDimensionRow(openedByTabKey);
+        AddDimensionRow();
     AddOptionRows();
     AddButtons();
     On(kDimensionCreated, [this](uint64_t id) { this->dimensionId = id; });
@@ -104,7 +105,7 @@ QtLineEdit* ToolOptionsDialog::AddField(const QString& label, const std::string&
     return field;
 }
 
-void ToolOptionsDialog::AddDimensionRow(bool selectText) {
+void ToolOptionsDialog::AddDimensionRow() {
     const auto type = static_cast<DimensionType>(dimensionType);
     QString text = QString::fromStdString(initialText);
     if (type == DimensionType::Angle && initialText.size() >= 2)
@@ -112,12 +113,16 @@ void ToolOptionsDialog::AddDimensionRow(bool selectText) {
 
     dimensionField = AddField(DimensionLabel(type), text.toStdString());
     connect(dimensionField, &QLineEdit::editingFinished, this, &ToolOptionsDialog::OnDimensionEdited);
-    // Left to itself the dialog would focus the field as by Tab, which selects the digit that the user has just typed.
     dimensionField->setFocus(Qt::OtherFocusReason);
-    if (selectText)
+    if (openedByTabKey)
         dimensionField->selectAll();
-    else
-        focusedField = dimensionField;
+}
+
+void ToolOptionsDialog::setVisible(bool visible) {
+    TypeAheadDialog::setVisible(visible);
+    // Showing a dialog selects its first field's text, here the digit that the user has just typed.
+    if (visible && dimensionField && !openedByTabKey)
+        dimensionField->end(false);
 }
 
 void ToolOptionsDialog::AddOptionRows() {

@@ -26,6 +26,7 @@ public:
     ToolOptionsDialog(QWidget* parent, uint64_t dimensionId, const std::string& text, uint64_t dimensionType,
                       bool openedByTabKey);
 
+    void setVisible(bool visible) override;
     void onOK();
     void onCancel();
 
@@ -33,13 +34,14 @@ private:
     using Option = std::shared_ptr<Gryph::Tools::ToolOption>;
 
     QtLineEdit* AddField(const QString& label, const std::string& text);
-    void AddDimensionRow(bool selectText);
+    void AddDimensionRow();
     void AddOptionRows();
     void AddButtons();
     void OnDimensionEdited();
 
     uint64_t dimensionId;
     uint64_t dimensionType;
+    bool openedByTabKey;
     std::string initialText;
     std::string currentText;
     std::vector<std::any> initialOptionValues;

@@ -80,7 +80,7 @@ TEST_F(InteractionTest, SnapsToWhatCanBeSeen) {
     EXPECT_TRUE(SnapsTo({2.5, 0, 9.8}, SnapKind::Edge, {2.5, 0, 10}));
     EXPECT_TRUE(SnapsTo({5.2, 5.2, 10}, SnapKind::Center, {5, 5, 10}));
     EXPECT_TRUE(SnapsTo(kOnTop, SnapKind::Face, kOnTop));
-    EXPECT_TRUE(SnapsTo({10, 0, 4.2}, SnapKind::Intersection, {10, 0, 4}));
+    EXPECT_TRUE(SnapsTo({10.2, -0.2, 4}, SnapKind::Intersection, {10, 0, 4}));
     EXPECT_TRUE(SnapsTo({25, 0.2, 0}, SnapKind::Guide, {25, 0, 0}));
     EXPECT_TRUE(SnapsTo({25, 15, 0}, SnapKind::Free, {25, 15, 0}));
     Hover({0, 10, 0});

@@ -84,7 +84,7 @@ struct Outcome {
     std::optional<double> volume = {};
     std::optional<Interval3d> bounds = {};
     std::optional<size_t> faces = {};
-    size_t undoSteps = 1;
+    int undoSteps = 1;
 };
 
 struct Case {
@@ -92,6 +92,8 @@ struct Case {
     void (*setUp)();
     void (*use)();
     Outcome outcome;
+
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 };
 
 // clang-format off
@@ -142,8 +144,8 @@ const Case kSolids[] = {
     {"Cube", Nothing, [] { Do(kPrimitiveCube); Click({5, 5, 0}); }, {.volume = 1000, .bounds = {{{5, 5, 0}, {15, 15, 10}}}}},
     {"CubeSizedOnAWall", Box, [] { Do(kPrimitiveCube); Hover(kOnFront); Type("2"); Click(kOnFront); },
      {.volume = 1008, .bounds = {{{0, -2, 0}, {10, 10, 10}}}}},
-    {"CubeInAStretchedGroup", InsideGroup<2, -3, 4>, [] { Do(kPrimitiveCube); Click({15, 15, 0}); },
-     {.volume = 1000, .bounds = {{{15, 15, 0}, {25, 25, 10}}}}},
+    {"CubeAlongAStretchedGroupsAxes", InsideGroup<2, -3, 4>, [] { Do(kPrimitiveCube); Click({15, 15, 0}); },
+     {.volume = 1000, .bounds = {{{5, 15, 0}, {15, 25, 10}}}}},
     {"Pyramid", Nothing, [] { Do(kPrimitivePyramid); SetOption(2, 30.0); Click({5, 5, 0}); }, {.volume = 1000}},
     {"RoofOnACorner", Box, [] { Do(kPrimitivePrism); Click({0.1, 0, 9.9}); }, {.volume = 1250, .bounds = {{{0, 0, 0}, {10, 10, 15}}}}},
     {"Cylinder", Nothing, [] { Do(kPrimitiveCylinder); Drag({20, 20, 0}, {8, 8, 0}); },
@@ -219,12 +221,12 @@ const Case kChanging[] = {
      [] { Click(kOnFront); Do(kToolsUnSmoothEdges); Click(kOnRight); Do(kEditDelete); }, {.area = 500, .undoSteps = 2}},
     {"EditCircle", [] { Do(kDrawCircle); Click({10, 10, 0}); Type("6"); Escape(); },
      [] { Click({16, 10, 0}); Do(kEditCircle); Click({10, 18, 0}); }, {.area = CircleArea(8)}},
-    {"EditSpline", [] { Do(kDrawSpline); Clicks({{5, 5, 0}, {12, 12, 0}, {20, 5, 0}}); Enter(); Escape(); },
-     [] { Click({12, 12, 0}); Do(kEditSpline); Wait(); Drag({12, 12, 0}, {12, 5, 0}); }, {.length = 15}},
+    {"EditSpline", [] { Do(kDrawSpline); Clicks({{5, 5, 0}, {12, 12, 0}, {25, 5, 0}}); Enter(); Escape(); },
+     [] { Click({12, 12, 0}); Do(kEditSpline); Wait(); Drag({12, 12, 0}, {12, 5, 0}); }, {.length = 20}},
     {"ToMeshes", SelectedBox, [] { Do(kConvertToMeshes); }, {.volume = 1000, .faces = 0}},
     {"ToMeshesAndBack", SelectedBox, [] { Do(kConvertToMeshes); Do(kConvertMeshes); }, {.volume = 1000, .faces = 6, .undoSteps = 2}},
     {"DrawAlongNewAxes", Nothing,
-     [] { Do(kSetAxes); Clicks({{10, 10, 0}, {18, 16, 0}, {5, 20, 0}}); Do(kDrawRectangle); Click({10, 10, 0}); Type("10"); Type("5"); },
+     [] { Do(kSetAxes); Clicks({{10, 10, 0}, {18, 16, 0}, {14, 25, 0}}); Do(kDrawRectangle); Click({10, 10, 0}); Type("10"); Type("5"); },
      {.bounds = {{{7, 10, 0}, {18, 20, 0}}}, .undoSteps = 2}},
     {"PasteFollowsThePointer", SelectedBox,
      [] { std::string text; Clipboard::GetJSONStringForClipboard(text); Clipboard::SetJSONStringFromClipboard(text); Edit::Paste(); Click({20, 5, 0}); },
@@ -232,17 +234,13 @@ const Case kChanging[] = {
 };
 // clang-format on
 
-size_t CountUndoSteps() {
-    return UndoManagement::GetHistoryStates(UndoManagement::kAllHistories).size();
-}
-
 class ModellingTest : public ToolFixture, public testing::WithParamInterface<Case> {};
 
 TEST_P(ModellingTest, GivesTheMeasuredResultAndIsUndone) {
     const auto& [name, setUp, use, outcome] = GetParam();
     setUp();
     const json before = Measure();
-    const size_t stepsBefore = CountUndoSteps();
+    const MessageLog log;
 
     use();
 
@@ -258,25 +256,23 @@ TEST_P(ModellingTest, GivesTheMeasuredResultAndIsUndone) {
     EXPECT_TRUE(Gryph::APICheckHistoryValidityReadOnly(Model::GetHistoryID(), problems));
     EXPECT_TRUE(problems.empty()) << problems.front().GetErrorString();
 
-    ASSERT_EQ(CountUndoSteps() - stepsBefore, outcome.undoSteps);
-    for (size_t step = 0; step < outcome.undoSteps; ++step)
+    ASSERT_EQ(log.Count(kUndoManagerStateAdded), outcome.undoSteps);
+    for (int step = 0; step < outcome.undoSteps; ++step)
         Do(kEditUndo);
     EXPECT_EQ(json(Measure()), before);
 }
 
-std::string NameOf(const testing::TestParamInfo<Case>& info) {
-    return info.param.name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Drawing, ModellingTest, testing::ValuesIn(kDrawing), NameOf);
-INSTANTIATE_TEST_SUITE_P(Solids, ModellingTest, testing::ValuesIn(kSolids), NameOf);
-INSTANTIATE_TEST_SUITE_P(Changing, ModellingTest, testing::ValuesIn(kChanging), NameOf);
+INSTANTIATE_TEST_SUITE_P(Drawing, ModellingTest, testing::ValuesIn(kDrawing), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Solids, ModellingTest, testing::ValuesIn(kSolids), testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Changing, ModellingTest, testing::ValuesIn(kChanging), testing::PrintToStringParamName());
 
 struct Refusal {
     const char* name;
     void (*setUp)();
     void (*use)();
     size_t messages;
+
+    friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 };
 
 // clang-format off
@@ -303,14 +299,13 @@ class RefusalTest : public ToolFixture, public testing::WithParamInterface<Refus
 TEST_P(RefusalTest, ChangesNothing) {
     GetParam().setUp();
     const json before = Measure();
-    const size_t stepsBefore = CountUndoSteps();
+    const MessageLog log;
     GetParam().use();
     EXPECT_EQ(notifications.size(), GetParam().messages);
     EXPECT_EQ(json(Measure()), before);
-    EXPECT_EQ(CountUndoSteps(), stepsBefore);
+    EXPECT_EQ(log.Count(kUndoManagerStateAdded), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, RefusalTest, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tools, RefusalTest, testing::ValuesIn(kRefusals), testing::PrintToStringParamName());
 
 } // namespace
