@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPixmapCache>
+#include <QScopedValueRollback>
 
 using namespace Velmo;
 using namespace Velmo::Panels;
@@ -34,8 +35,8 @@ QPixmap Thumbnail(const ImageData& image) {
 
 } // namespace
 
-DragDropTreeWidget::DragDropTreeWidget(QWidget* parent)
-    : DropTreeWidget(parent), history(GroupEdit::GetEditingHistoryID()) {
+DragDropTreeWidget::DragDropTreeWidget(QWidget* parent, bool& busyFlag)
+    : DropTreeWidget(parent), history(GroupEdit::GetEditingHistoryID()), busyFlag(busyFlag) {
     setObjectName("ImageTreeWidget");
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -49,6 +50,11 @@ DragDropTreeWidget::DragDropTreeWidget(QWidget* parent)
 Gryph::ObjectHistoryID DragDropTreeWidget::SelectedImage() const {
     const QTreeWidgetItem* row = OnlySelectedRow(this);
     return {history, row ? RowID(row) : Gryph::INVALID_ID};
+}
+
+void DragDropTreeWidget::startDrag(Qt::DropActions actions) {
+    const QScopedValueRollback guard(busyFlag, true);
+    DropTreeWidget::startDrag(actions);
 }
 
 void DragDropTreeWidget::DropSelectedRows(QTreeWidgetItem* target) {

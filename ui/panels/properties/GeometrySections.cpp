@@ -72,6 +72,7 @@ void PropertiesPanel::AddVectorRow(const char* label, const Gryph::Vector3d& vec
         new QTreeWidgetItem(table, {QTr(name), QString::number(vector[axis++] + 0.0)});
     table->ensurePolished();
     table->resizeColumnToContents(0);
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     table->setFixedHeight(axis * table->sizeHintForRow(0) + 2 * table->frameWidth());
     contentLayout->addRow(Tr(label), table);
 }

@@ -21,7 +21,7 @@ void PropertiesPanel::AddImageSection(const Record& record) {
     AddNameRow(record);
     AddLayerSection(record);
 
-    auto* imageList = new DragDropTreeWidget(form);
+    auto* imageList = new DragDropTreeWidget(form, editInProgress);
     auto* slider = new QSlider(Qt::Horizontal);
     transparencySlider = slider;
     slider->setObjectName("TransparencySlider");
