@@ -112,6 +112,8 @@ QSpinBox* StylePage::SpinBoxFor(QSlider* slider, const char* objectName) {
     box->setObjectName(objectName);
     box->setMinimumWidth(kLabelWidth);
     box->setRange(slider->minimum(), slider->maximum());
+    box->ensurePolished();
+    slider->setMinimumHeight(box->sizeHint().height());
     // Setting the value that the box has would rewrite what the user is typing.
     const auto follow = [box, slider] {
         if (box->value() != slider->value())

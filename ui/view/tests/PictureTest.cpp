@@ -1,3 +1,4 @@
+#include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
 #include "core/cameras/View.h"
 #include "core/graphics/Graphics.h"
@@ -178,6 +179,25 @@ TEST_F(PictureTest, AMirroredInstanceShowsItsFrontsInItsOwnMaterial) {
     VisualStyles::SetRenderSettingFlags(SolidRendererFlags::IdentifyBackFaces, true);
     EXPECT_TRUE(IsGreen(ColorAt({-12, 10, 10})));
     EXPECT_EQ(ColorAt({-12, 10, 10}).green(), ColorAt({12, 10, 10}).green());
+}
+
+TEST_F(PictureTest, ImagesLieInTheirOrderBehindFacesOfTheSamePlane) {
+    const Transf3d place = Transf3d::scaling({}, Vector3d{40, 40, 1});
+    ObjectID made{};
+    ASSERT_TRUE(APICreateImage(0, {.placement = place, .order = 2}, Halves(Qt::red, Qt::green), made).IsGood());
+    ASSERT_TRUE(APICreateImage(0, {.placement = place, .order = 1}, Halves(Qt::blue, Qt::blue), made).IsGood());
+    ASSERT_TRUE(APIAddFaces(0, {{{{2, 2, 0}, {18, 2, 0}, {18, 12, 0}, {2, 12, 0}}}}, made).IsGood());
+    EXPECT_EQ(ColorAt({10, 28, 0}), QColor(Qt::red));
+    EXPECT_EQ(ColorAt({30, 28, 0}), QColor(Qt::green));
+    EXPECT_GT(ColorAt({10, 7, 0}).blue(), 200);
+}
+
+TEST_F(PictureTest, TheWorkPlaneShowsOnAFaceThatItLiesIn) {
+    AddBox({0, 0, 0}, {20, 20, 20});
+    ASSERT_TRUE(Axes::SetWorkingAxes(Transf3d::frame({0, 0, 0}, UnitVector3d(0, -1, 0))).IsGood());
+    VisualStyles::SetStyle({.grid = false, .workPlane = true, .workPlaneColor = kGreen});
+    const QColor wall = ColorAt({10, 0, 10});
+    EXPECT_GT(wall.green(), wall.red() + 80);
 }
 
 TEST_F(PictureTest, TheModelHidesOverlaysUnlessTheyAreOnTop) {
