@@ -79,3 +79,9 @@ Velmo.Cameras.SetCamera({position: [135, -105, 80], target: [58, 48, 8], fieldOf
 
 if (Gryph.APICheckHistoryValidityReadOnly(root).length > 0)
     throw new Error("The courtyard is not valid.");
+
+// As a test, the scene must have been built up to its groups; posttest then checks that it is valid.
+function runtest() {
+    var instances = Gryph.APIGetAllObjectsByTypeReadOnly(root, 24);
+    return instances.length > windows.length + columns.length;
+}
