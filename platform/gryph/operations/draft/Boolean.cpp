@@ -130,6 +130,9 @@ private:
         for (const Draft* operand : {&target, &tool, &result})
             for (const DraftFace& face : operand->faces) {
                 const Point3d point = Region(*operand, face).InnerPoint();
+                // A face that is buried in the result belongs to pieces that were left overlapping.
+                if (operand == &result && inResult.Classify(point + face.normal * kClearance) == Side::Inside)
+                    return false;
                 if (!isRightAt(point + face.normal * kClearance) || !isRightAt(point - face.normal * kClearance))
                     return false;
             }
