@@ -27,20 +27,26 @@ constexpr LineStyle kGroupBox{{214, 128, 36, 255}, 1};
 
 /// In pixels.
 constexpr double kCompassRadius = 24;
-constexpr double kCompassInset = 58;
+constexpr Gryph::Vector2d kCompassInset{130, 58}; // Clear of the navigation bars.
 constexpr double kLeastLabelGap = 18;
 constexpr double kLabelRoom = 120;
 
-/// The label stands to the right of the corner, or to its left where the view ends.
+/// The corner of the lowest rank carries a level's label: one in view, far to the left, and near.
+std::pair<bool, double> LabelRank(const Point3d& corner, const Camera& camera) {
+    const bool inView = Cameras::IsInFront(corner) && std::abs(Cameras::WorldToScreen(corner).x - 0.5) < 0.5;
+    return {!inView, corner.asVector().dot(camera.Right() + camera.Forward() * 0.01)};
+}
+
+/// The label stands to the left of the corner, or to its right where the view ends.
 void AddLevelLabel(Overlay& overlay, const Point3d& corner, const Gryph::LevelData& level) {
-    const bool hasRoom = Cameras::WorldToScreen(corner).x < 1 - kLabelRoom / GetScreenWidth();
+    const bool hasRoom = Cameras::WorldToScreen(corner).x > kLabelRoom / GetScreenWidth();
     overlay.AddMarker(corner, {.color = kLevelColor, .shape = MarkerShape::Diamond, .size = 6, .space = Space::World});
     overlay.AddLabel(corner, level.name + "  " + StringConversion::LinearValueToString(level.elevation, true),
                      {.color = kLevelColor,
                       .background = kPaper,
                       .fontSize = 11,
-                      .anchor = {hasRoom ? 0.0 : 1.0, 0.5},
-                      .offset = {hasRoom ? 7.0 : -7.0, 0}});
+                      .anchor = {hasRoom ? 1.0 : 0.0, 0.5},
+                      .offset = {hasRoom ? -7.0 : 7.0, 0}});
 }
 
 } // namespace
@@ -65,8 +71,8 @@ Overlay MakeNorthArrow(const Camera& camera) {
     // A point of the compass, by its bearing from north and its distance from the centre in radii.
     const auto at = [&](double bearing, double radii) {
         const double reach = radii * kCompassRadius;
-        return Point3d{1 + (reach * std::sin(heading + bearing) - kCompassInset) / GetScreenWidth(),
-                       1 - (reach * std::cos(heading + bearing) + kCompassInset) / GetScreenHeight(), 0};
+        return Point3d{1 + (reach * std::sin(heading + bearing) - kCompassInset.x) / GetScreenWidth(),
+                       1 - (reach * std::cos(heading + bearing) + kCompassInset.y) / GetScreenHeight(), 0};
     };
     constexpr int kRimSides = 48;
     constexpr double kWing = 2.55;
@@ -111,9 +117,7 @@ Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
                                            {plan.min.x, plan.max.y, z}};
         overlay.AddPolyline(outline, {{kLevelColor.r, kLevelColor.g, kLevelColor.b, 120}, 1, true}, true);
 
-        // Of two corners equally far to the right, the nearer one carries the label.
-        const Vector3d side = camera.Right() - camera.Forward() * 0.01;
-        const Point3d corner = std::ranges::max(outline, {}, [&](const Point3d& p) { return p.asVector().dot(side); });
+        const Point3d corner = std::ranges::min(outline, {}, [&](const Point3d& p) { return LabelRank(p, camera); });
         const Gryph::Point2d onScreen = Cameras::WorldToScreen(corner);
         if (lastLabel && Cameras::PixelDistance(*lastLabel, onScreen) < kLeastLabelGap)
             continue;
