@@ -4,11 +4,36 @@
 
 #include <QApplication>
 #include <QMetaEnum>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QRegularExpression>
-#include <QStyle>
 
 namespace Velmo::Theme {
 namespace {
+
+/// Fades disabled icons. Qt's own greying makes them stand out on a dark theme.
+class FadingStyle final : public QProxyStyle {
+public:
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption*) const override {
+        constexpr double kDisabledOpacity = 0.35;
+        if (mode != QIcon::Disabled || pixmap.isNull())
+            return pixmap;
+        QPixmap faded = pixmap;
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(kDisabledOpacity);
+        painter.drawPixmap(0, 0, pixmap);
+        painter.end();
+        return faded;
+    }
+};
+
+/// Installs the style, and returns the palette that the desktop had given the application.
+QPalette TakeOverFromDesktop() {
+    const QPalette palette = QApplication::palette();
+    QApplication::setStyle(new FadingStyle);
+    return palette;
+}
 
 /// A style sheet names its palette in a comment, as "@Role #rrggbb"; "@Disabled" is the colour of disabled text.
 QPalette ReadPalette(const QString& styleSheet, QPalette palette) {
@@ -29,7 +54,7 @@ QPalette ReadPalette(const QString& styleSheet, QPalette palette) {
 } // namespace
 
 bool Apply(const QString& styleSheetPath) {
-    static const QPalette desktopPalette = QApplication::palette();
+    static const QPalette desktopPalette = TakeOverFromDesktop();
     const std::optional<std::string> content = FileSystem::ReadFile(styleSheetPath.toStdString());
     if (!content)
         return false;
