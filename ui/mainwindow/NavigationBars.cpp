@@ -15,14 +15,14 @@ namespace {
 
 constexpr double kLargeButtonScale = 1.5;
 constexpr int kNormalFloatingButtonSize = 45;
+constexpr int kNormalFloatingIconSize = 30;
 constexpr int kBarMargin = 4;
 
 QToolButton* CreateBarButton(QWidget* parent) {
-    const QSize size(FloatingButtonSize(), FloatingButtonSize());
     auto* button = new QToolButton(parent);
     button->setObjectName("FloatingNavBarButton");
-    button->setIconSize(size);
-    button->setMinimumSize(size);
+    button->setIconSize({FloatingIconSize(), FloatingIconSize()});
+    button->setMinimumSize(FloatingButtonSize(), FloatingButtonSize());
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -36,6 +36,10 @@ int ToolbarIconSize() {
 
 int FloatingButtonSize() {
     return GetWindowSettings().largeButtons ? ToolbarIconSize() : kNormalFloatingButtonSize;
+}
+
+int FloatingIconSize() {
+    return GetWindowSettings().largeButtons ? ToolbarIconSize() : kNormalFloatingIconSize;
 }
 
 QWidget* CreateFloatingNavBar(QWidget* parent, const std::vector<QAction*>& actions) {

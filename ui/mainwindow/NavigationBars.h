@@ -14,6 +14,9 @@ int ToolbarIconSize();
 /// The side of the icons of the bars that float over the view and of the popup toolbars, in pixels.
 int FloatingButtonSize();
 
+/// The side of the icon on such a button. The images have no margin of their own.
+int FloatingIconSize();
+
 /// A column of buttons to float over the view. Its layout is a `QBoxLayout`.
 QWidget* CreateFloatingNavBar(QWidget* parent, const std::vector<QAction*>& actions);
 

@@ -295,8 +295,8 @@ void QtMainWindow::ApplyToolbarIconSize() {
         SetButtonIconSize(toolbar, ToolbarIconSize());
     }
     for (QWidget* popup : {controls->drawPopup, controls->advancedPopup, controls->solidsPopup, controls->groupPopup})
-        SetButtonIconSize(popup, FloatingButtonSize());
+        SetButtonIconSize(popup, FloatingIconSize());
     for (QWidget* bar : overlays->navigationBars)
-        SetButtonIconSize(bar, FloatingButtonSize());
+        SetButtonIconSize(bar, FloatingIconSize());
     Refresh();
 }
