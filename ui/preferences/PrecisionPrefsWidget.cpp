@@ -88,11 +88,13 @@ PrecisionPrefsWidget::Column PrecisionPrefsWidget::BuildColumn(const QString& ti
 
 QSpinBox* PrecisionPrefsWidget::AddFacetQualityRow(QFormLayout* rows, const QString& label, const QString& help,
                                                    double value) {
-    auto* spinBox = new QSpinBoxEx;
+    // Given their parent at once, the widgets take the focus in this order.
+    QWidget* column = rows->parentWidget();
+    auto* spinBox = new QSpinBoxEx(column);
     spinBox->setRange(kMinQuality, kMaxQuality);
     spinBox->setValue(static_cast<int>(std::min<double>(value * kQuarters, kMaxQuality)));
     spinBox->setMinimumWidth(kSpinBoxWidth);
-    auto* slider = new QSlider(Qt::Horizontal);
+    auto* slider = new QSlider(Qt::Horizontal, column);
     slider->setObjectName("FacetQualitySlider");
     slider->setRange(kMinQuality, kMaxQuality);
     slider->setValue(spinBox->value());
@@ -106,7 +108,7 @@ QSpinBox* PrecisionPrefsWidget::AddFacetQualityRow(QFormLayout* rows, const QStr
     auto* row = new QHBoxLayout;
     row->addWidget(spinBox);
     row->addWidget(slider, 1);
-    row->addWidget(Utils::CreateHelpButton(this, help));
+    row->addWidget(Utils::CreateHelpButton(column, help));
     rows->addRow(CreateItemLabel(label));
     rows->addRow(row);
     return spinBox;

@@ -1,0 +1,53 @@
+"""The command line and the start, seen from outside the process."""
+import io
+import json
+import subprocess
+import zipfile
+
+import harness
+
+
+def german_pack(texts):
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w") as packed:
+        packed.writestr("LocalizationCache/stringfiles/de-DE/VelmoUI.json", json.dumps({"VelmoUI": texts}))
+    return archive.getvalue()
+
+
+class Startup(harness.TestCase):
+    def test_a_bad_option_prints_the_usage(self):
+        result = self.profile.run("-g")
+        self.assertEqual(result.returncode, 255)
+        self.assertTrue(result.stdout.startswith('Error: unrecognized option"-g"!\nUsage:\n\t'), result.stdout)
+
+    def test_a_script_runs_without_a_display_or_a_utf8_locale(self):
+        (self.profile.home / "maße.js").write_text("console.log(6 * 7); 0")
+        result = self.profile.run("-j", "maße.js", LANG="C")
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stdout, "42\n(.|\n)*Script succeeded")
+
+    def test_missing_opengl_is_explained(self):
+        environment = dict(self.profile.environment, QT_XCB_GL_INTEGRATION="none")
+        with subprocess.Popen([harness.BIN / "velmo"], env=environment, stderr=subprocess.DEVNULL) as process:
+            try:
+                harness.wait_for(lambda: harness.xdotool("search", "--onlyvisible", "--name", "Cannot Start Velmo"))
+            finally:
+                process.kill()
+
+    def test_german_comes_installed_and_a_server_may_offer_newer(self):
+        velmo = self.start("-a", "DEU")
+        velmo.command("Edit: Preferences...")
+        velmo.window("^Einstellungen$")
+        harness.wait_for(lambda: self.profile.get("bcp47NameCode") == "de-DE")
+        velmo.kill()
+
+        files = {"/localeManifest.json": {"timestamp": "2999-01-01T00:00:00Z", "mode": "active"},
+                 "/LocalizationCache.zip": german_pack({"Preferences": "Optionen"})}
+        self.profile.set("Services/Localization", self.serve(lambda request: (200, files[request.path])).address)
+        velmo = self.start()
+        velmo.command("Edit: Preferences...")
+        velmo.window("^Optionen$")
+
+
+if __name__ == "__main__":
+    harness.main()
