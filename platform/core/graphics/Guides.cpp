@@ -31,10 +31,14 @@ constexpr Gryph::Vector2d kCompassInset{130, 58}; // Clear of the navigation bar
 constexpr double kLeastLabelGap = 18;
 constexpr double kLabelRoom = 120;
 
-/// The corner of the lowest rank carries a level's label: one in view, far to the left, and near.
-std::pair<bool, double> LabelRank(const Point3d& corner, const Camera& camera) {
-    const bool inView = Cameras::IsInFront(corner) && std::abs(Cameras::WorldToScreen(corner).x - 0.5) < 0.5;
-    return {!inView, corner.asVector().dot(camera.Right() + camera.Forward() * 0.01)};
+/// The corner that carries a level's label: the leftmost or, if that is out of view, the nearest. The model hides
+/// neither.
+Point3d LabelCorner(const std::vector<Point3d>& outline, const Camera& camera) {
+    const auto first = [&](const Vector3d& along) {
+        return std::ranges::min(outline, {}, [&](const Point3d& corner) { return corner.asVector().dot(along); });
+    };
+    const Point3d leftmost = first(camera.Right() + camera.Forward() * 0.01);
+    return Cameras::IsInFront(leftmost) && Cameras::WorldToScreen(leftmost).x > 0 ? leftmost : first(camera.Forward());
 }
 
 /// The label stands to the left of the corner, or to its right where the view ends.
@@ -117,7 +121,7 @@ Overlay MakeLevelMarkers(const Gryph::Interval3d& box, const Camera& camera) {
                                            {plan.min.x, plan.max.y, z}};
         overlay.AddPolyline(outline, {{kLevelColor.r, kLevelColor.g, kLevelColor.b, 120}, 1, true}, true);
 
-        const Point3d corner = std::ranges::min(outline, {}, [&](const Point3d& p) { return LabelRank(p, camera); });
+        const Point3d corner = LabelCorner(outline, camera);
         const Gryph::Point2d onScreen = Cameras::WorldToScreen(corner);
         if (lastLabel && Cameras::PixelDistance(*lastLabel, onScreen) < kLeastLabelGap)
             continue;
