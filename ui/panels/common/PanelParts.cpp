@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QListView>
+#include <QStyle>
 
 namespace Velmo::Panels {
 
@@ -60,6 +61,8 @@ FilterBox::FilterBox(QWidget* parent) : QLineEditEx(parent) {
     setObjectName("FilterBox");
     setPlaceholderText(Tr("Filter..."));
     setClearButtonEnabled(true);
+    // The theme dims the placeholder by a rule for the empty text, which Qt does not re-evaluate by itself.
+    connect(this, &QLineEdit::textChanged, this, [this] { style()->polish(this); });
 }
 
 bool FilterBox::Matches(const std::string& name) const {
