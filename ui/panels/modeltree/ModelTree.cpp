@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kColumnWidths[] = {250, 50, 60, 50};
 constexpr int kFindBarMargin = 6;
-constexpr int kIndentation = 14;
 constexpr QColor kHighlightColor(0, 255, 0);
 
 ObjectHistoryID IdOf(const QTreeWidgetItem* row) {
@@ -98,7 +97,6 @@ void ModelTree::SetupUi() {
     layout->addWidget(tree);
     SetUpPanelTree(tree, {Tr("Objects"), Tr("ID"), Tr("History"), Tr("Index")});
     tree->setSelectionMode(QAbstractItemView::MultiSelection);
-    tree->setIndentation(kIndentation);
     tree->setSortingEnabled(true);
     tree->sortByColumn(Row::kObjectID, Qt::AscendingOrder);
     for (int column = 0; column < tree->columnCount(); ++column)
