@@ -1,4 +1,4 @@
-#include "Budget.h"
+#include "bench/Budget.h"
 
 #include "core/app/Application.h"
 #include "core/cameras/Cameras.h"

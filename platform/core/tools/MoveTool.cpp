@@ -45,6 +45,13 @@ public:
 
     ToolType GetType() const override { return subject.GetArray() ? ToolType::LinearArray : ToolType::Move; }
     std::string GetUndoName() const override { return subject.GetArray() ? Tr("Array") : Tr("Move"); }
+    std::string GetPrompt() const override {
+        if (!subject.GetArray() || points.empty())
+            return DisplacementTool::GetPrompt();
+        return subject.GetArray()->total
+                   ? Tr("Click where the last copy should go, or type the total length.")
+                   : Tr("Click where the first copy should go, or type the length between copies.");
+    }
     Result Apply() override { return subject.Apply(GetStep()); }
 
 private:

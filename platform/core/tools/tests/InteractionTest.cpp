@@ -2,6 +2,7 @@
 
 #include "core/app/DebugMode.h"
 #include "core/app/Settings.h"
+#include "core/axes/Axes.h"
 #include "core/clipboard/Clipboard.h"
 #include "core/commands/ShortcutSettings.h"
 #include "core/groupedit/GroupEdit.h"
@@ -229,6 +230,55 @@ TEST_F(InteractionTest, NavigatesAboutThePointUnderThePointerInAnyTool) {
     Drag(kOnTop, {10, 0, 0}, MouseButton::Middle);
     EXPECT_LT(Cameras::PixelDistance(target, Cameras::WorldToScreen(kOnTop)), 0.5);
     EXPECT_TRUE(ToolManager::Instance().GetActiveTool().IsUnderWay());
+}
+
+TEST_F(InteractionTest, TheNavigationToolsAndGesturesEachMoveTheCameraTheirWay) {
+    const auto dragWith = [](const char* command) {
+        return [command] {
+            Do(command);
+            Drag({10, 10, 0}, {15, 10, 9});
+        };
+    };
+    const auto pinch = [] {
+        Events::PinchBegan({0.5, 0.5}, {});
+        Events::PinchChanged(1.5, {});
+        Events::PinchEnded({});
+    };
+    const auto slide = [] {
+        Events::PanBegan({0.5, 0.5}, 2, {}, false);
+        Events::PanChanged({0.1, 0}, 2, {}, false);
+        Events::PanEnded({}, false);
+    };
+    const struct {
+        std::function<void()> use;
+        bool moves, turns, nears;
+    } cases[] = {{dragWith(kCameraOrbit), true, true, false},
+                 {dragWith(kCameraPan), true, false, false},
+                 {dragWith(kCameraZoom), true, false, true},
+                 {dragWith(kCameraSwivel), false, true, false},
+                 {pinch, true, false, true},
+                 {slide, true, false, false}};
+    const Camera start = Cameras::GetCamera();
+    for (const auto& [use, moves, turns, nears] : cases) {
+        Cameras::SetCamera(start);
+        use();
+        const Camera& camera = Cameras::GetCamera();
+        EXPECT_EQ(std::tuple(!camera.position.isEqual(start.position), camera.Forward().angleTo(start.Forward()) > 1e-3,
+                             camera.Distance() < start.Distance() - 1),
+                  std::tuple(moves, turns, nears));
+    }
+}
+
+TEST_F(InteractionTest, EachGroupHasItsOwnAxes) {
+    AddTwins();
+    Do(kSetAxes);
+    Clicks({{0, 0, 10}, {10, 10, 10}, {0, 10, 10}});
+    EXPECT_TRUE(Axes::GetWorkingAxes().origin().isEqual({0, 0, 10}));
+    Clicks({{23, 7, 10}, {23, 7, 10}});
+    EXPECT_TRUE(Axes::GetWorkingAxes().origin().isEqual({20, 0, 0}));
+    Do(kGroupEndEditInContext);
+    Do(kResetAxes);
+    EXPECT_TRUE(Axes::GetWorkingAxes().isIdentity());
 }
 
 TEST_F(InteractionTest, FliesOnlyWhileAKeyIsHeld) {
