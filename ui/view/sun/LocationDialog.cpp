@@ -66,6 +66,7 @@ LocationDialog::LocationDialog(QWidget* parent, std::function<void()> onSetLocat
     layout->addWidget(webView);
     ShowImportButtons(false);
     LoadPage();
+    webView->setFocus();
 }
 
 void LocationDialog::LoadPage() {
@@ -74,14 +75,14 @@ void LocationDialog::LoadPage() {
     webView->page()->setWebChannel(channel);
     webView->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
-    auto* spinner = new WaitingSpinner(webView);
+    // Disabling the view under the spinner would hand the keyboard to a button.
+    auto* spinner = new WaitingSpinner(webView, {6, 12}, 6, 3, 1, 200, 60, WaitingSpinner::CoverParent);
     connect(webView, &QWebEngineView::loadStarted, spinner, &WaitingSpinner::Start);
     connect(webView, &QWebEngineView::loadFinished, spinner, [this, spinner] {
         spinner->Stop();
         const json address = SunAndLocation::GetProjectAddress();
         const std::string literal = address.dump(-1, ' ', true, json::error_handler_t::replace);
         webView->page()->runJavaScript(QString::fromStdString("LocationJSAPI.initAddress(" + literal + ")"));
-        webView->setFocus();
     });
     webView->load(QUrl("qrc:/html/location.html#" + QUrl::toPercentEncoding(MapScriptUrl())));
 }
