@@ -6,6 +6,7 @@
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
 #include "core/graphics/Graphics.h"
+#include "core/solar/SolarAnalysis.h"
 #include "ui/common/VirtualKeys.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DockState.h"
@@ -139,6 +140,7 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     WriteSettings();
     event->ignore();
     ConfirmDiscardChanges(Tr("Continue and discard"), [event] {
+        Analysis::Solar::ExitAnalysisMode();
         AutoSave::Cleanup(true);
         kAppUIExit.Broadcast();
         event->accept();

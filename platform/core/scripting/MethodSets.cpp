@@ -2,6 +2,7 @@
 
 #include "core/system/FileSystemMethods.h"
 #include "gryph/inference/InferenceMethods.h"
+#include "gryph/sat/Sat.h"
 #include "gryph/scripting/KernelMethods.h"
 
 namespace Velmo::Scripting {
@@ -86,6 +87,7 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         Gryph::Scripting::RegisterGryphGeomMethods,
         Gryph::Scripting::RegisterGryphMethods,
         Gryph::Scripting::RegisterGryphGroupInstancePathMethods,
+        Gryph::Scripting::RegisterGryphSatMethods,
         Gryph::Scripting::RegisterGryphUtilsMethods,
     };
     for (MethodSet* registerSet : sets)

@@ -45,7 +45,8 @@ std::vector<SunPath> MonthlyPaths(SunLocationData when) {
 std::string DescribeTime(const SunLocationData& when) {
     const QLocale locale;
     const QTime time = QTime(0, 0).addSecs(60 * qRound(when.timeOfDay * 60));
-    return locale.toString(QDateTime(QDate(when.year, when.month, when.day), time, Qt::UTC), "d MMM, HH:mm").toStdString();
+    return locale.toString(QDateTime(QDate(when.year, when.month, when.day), time, Qt::UTC), "d MMM, HH:mm")
+        .toStdString();
 }
 
 } // namespace

@@ -25,7 +25,8 @@ Polygon Mapped(const BodyShape& shape, const Loops& loops, const Map& map) {
 class Triangulation {
 public:
     Triangulation(BodyShape& shape, Loops loops, Map toPlane) : shape(shape), map(std::move(toPlane)) {
-        std::ranges::sort(loops, std::greater(), [&](const auto& loop) { return AreaVector(Mapped(shape, {loop}, map)).z; });
+        std::ranges::sort(loops, std::greater(),
+                          [&](const auto& loop) { return AreaVector(Mapped(shape, {loop}, map)).z; });
         std::vector<int> corners;
         for (const auto& loop : loops)
             corners.insert(corners.end(), loop.begin(), loop.end());
@@ -62,7 +63,8 @@ public:
             if (a > b || !apexes.contains({b, a}) || !apexes.contains(side))
                 continue;
             const int d = apexes[{b, a}];
-            if (const auto plane = FitPlane(shape.PolygonOf({{{a, b, c}}})[0]); plane && plane->contains(shape.vertices[d].point)) {
+            if (const auto plane = FitPlane(shape.PolygonOf({{{a, b, c}}})[0]);
+                plane && plane->contains(shape.vertices[d].point)) {
                 shape.faces.push_back({{{a, d, b, c}}, INVALID_ID, attributes});
                 Remove(a, b, c);
                 Remove(b, a, d);
@@ -129,7 +131,8 @@ void SmoothInnerEdges(BodyShape& shape, std::size_t firstFace) {
 }
 
 Point3d OnSphere(const SphereData& sphere, double longitude, double latitude) {
-    const Vector3d outwards = sphere.xAxis * std::cos(longitude) + sphere.axis.cross(sphere.xAxis) * std::sin(longitude);
+    const Vector3d outwards =
+        sphere.xAxis * std::cos(longitude) + sphere.axis.cross(sphere.xAxis) * std::sin(longitude);
     return sphere.center + (outwards * std::cos(latitude) + sphere.axis * std::sin(latitude)) * sphere.radius;
 }
 

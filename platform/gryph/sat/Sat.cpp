@@ -25,7 +25,8 @@ Result APILoadSatFile(HistoryID history, const std::string& path, int mode, doub
     return Edit(history, [&](History& target) {
         std::ostringstream text;
         Require(static_cast<bool>(text << std::ifstream(path).rdbuf()), "The file cannot be read.");
-        const auto shapes = ReadSat(text.str(), {1 / kMetresPerFoot, SidesFor(curveAccuracy), SidesFor(surfaceAccuracy)});
+        const auto shapes =
+            ReadSat(text.str(), {1 / kMetresPerFoot, SidesFor(curveAccuracy), SidesFor(surfaceAccuracy)});
         const ObjectIDs bodies = ReplaceBodies(target, {}, shapes);
         if (ObjectIDs meshes; mode == kSatAsMeshes && !bodies.empty())
             Require(APIBodiesToMeshes(history, bodies, meshes));

@@ -86,7 +86,8 @@ File::File(std::string_view text) {
     skipLine();
     millimetresPerUnit = Expect<double>(TakeWord(text));
     skipLine();
-    for (auto word = TakeWord(text); !word.starts_with("End-of-") && !word.starts_with("Begin-of-"); word = TakeWord(text))
+    for (auto word = TakeWord(text); !word.starts_with("End-of-") && !word.starts_with("Begin-of-");
+         word = TakeWord(text))
         entities.push_back(TakeEntity(word, text, *version));
     stepsLeft = 8 * entities.size();
 }

@@ -21,7 +21,8 @@ enum { kStartOfEdge = 0, kEndOfEdge = 1, kCurveOfEdge = 3 };
 enum { kPointOfVertex = 1 };
 
 [[noreturn]] void Refuse(const Entity& geometry) {
-    throw Error("The SAT file has a kind of geometry that Velmo cannot read: " + std::string(geometry.name.substr(0, 40)));
+    throw Error("The SAT file has a kind of geometry that Velmo cannot read: " +
+                std::string(geometry.name.substr(0, 40)));
 }
 
 /// Rows of the matrix, then the shift, then a scale factor.
@@ -66,7 +67,8 @@ private:
     void AddFace(const Entity& face) {
         Sat::Loops loops;
         for (const Entity* loop : file.Chain(face.Pointer(kLoopOfFace), "loop"))
-            if (auto corners = ReadLoop(*loop, IsFlat(face) ? options.curveSides : options.surfaceSides); corners.size() > 2)
+            if (auto corners = ReadLoop(*loop, IsFlat(face) ? options.curveSides : options.surfaceSides);
+                corners.size() > 2)
                 loops.push_back(std::move(corners));
 
         const Entity& surface = SurfaceOf(face);
@@ -133,7 +135,8 @@ private:
         std::vector<int> path{start};
         for (int i = 1; i <= count; ++i) {
             const double angle = first + sweep * i / count;
-            path.push_back(i == count ? end : shape.AddVertex(centre + major * std::cos(angle) + minor * std::sin(angle)));
+            path.push_back(i == count ? end
+                                      : shape.AddVertex(centre + major * std::cos(angle) + minor * std::sin(angle)));
             shape.vertices[path[i]].smooth |= i < count || start == end;
             shape.edges.push_back({path[i - 1], path[i], false, INVALID_ID, circle});
         }

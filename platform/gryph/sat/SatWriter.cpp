@@ -71,12 +71,14 @@ private:
         return found == list.end() ? INVALID_ID : *found;
     }
 
-    Vector3d Position(ObjectID vertex) const { return history.DataOf<VertexData>(vertex).point.asVector() * unitsPerFoot; }
+    Vector3d Position(ObjectID vertex) const {
+        return history.DataOf<VertexData>(vertex).point.asVector() * unitsPerFoot;
+    }
 
     /// A vertex must name an edge that is written, which a loose one is not.
     ObjectID FaceEdgeAt(const Record& vertex) const {
-        return *std::ranges::find_if(vertex.owners,
-                                     [&](ObjectID edge) { return FirstOfType(history.Get(edge).owners, Coedge) != INVALID_ID; });
+        return *std::ranges::find_if(
+            vertex.owners, [&](ObjectID edge) { return FirstOfType(history.Get(edge).owners, Coedge) != INVALID_ID; });
     }
 
     std::string Describe(const Record& record) {
@@ -84,7 +86,9 @@ private:
         const auto line = [](const std::string& name, std::initializer_list<std::string> fields) {
             return std::accumulate(fields.begin(), fields.end(), name) + " #\n";
         };
-        const auto geometry = [&](const char* name, const std::string& fields) { return line(name, {" $-1 -1 $-1", fields}); };
+        const auto geometry = [&](const char* name, const std::string& fields) {
+            return line(name, {" $-1 -1 $-1", fields});
+        };
         const std::string none = Pointer(INVALID_ID);
         const std::string head = Pointer(FirstOfType(record.attributes, StringAttribute)) + " -1" + none;
         const auto owner = [&]() -> const Record& { return history.Get(record.owners[0]); };
@@ -98,21 +102,25 @@ private:
         case Loop: return line("loop", {head, next(), child(), Pointer(owner().id)});
         case Face: {
             const Plane& plane = record.As<FaceData>().plane;
-            return line("face", {head, next(), child(), Pointer(owner().id), none, Pointer(record.id, 1), " forward single"}) +
-                   geometry("plane-surface", Triple(plane.normal * plane.distance * unitsPerFoot) + Triple(plane.normal) +
-                                                 Triple(plane.normal.perpendicular()) + " forward_v I I I I");
+            return line("face",
+                        {head, next(), child(), Pointer(owner().id), none, Pointer(record.id, 1), " forward single"}) +
+                   geometry("plane-surface", Triple(plane.normal * plane.distance * unitsPerFoot) +
+                                                 Triple(plane.normal) + Triple(plane.normal.perpendicular()) +
+                                                 " forward_v I I I I");
         }
         case Coedge: {
             const ObjectID partner = Neighbour(history.Get(record.children[0]).owners, record, 1, true);
-            return line("coedge", {head, Pointer(Neighbour(owner().children, record, 1, true)),
-                                   Pointer(Neighbour(owner().children, record, -1, true)),
-                                   partner == record.id ? none : Pointer(partner), child(),
-                                   record.As<CoedgeData>().forward ? " forward" : " reversed", Pointer(owner().id), none});
+            return line("coedge",
+                        {head, Pointer(Neighbour(owner().children, record, 1, true)),
+                         Pointer(Neighbour(owner().children, record, -1, true)),
+                         partner == record.id ? none : Pointer(partner), child(),
+                         record.As<CoedgeData>().forward ? " forward" : " reversed", Pointer(owner().id), none});
         }
         case Edge: {
             const Vector3d from = Position(record.children[0]), along = Position(record.children[1]) - from;
-            return line("edge", {head, child(0), " 0", child(1), Number(along.length()),
-                                 Pointer(FirstOfType(record.owners, Coedge)), Pointer(record.id, 1), " forward @7 unknown"}) +
+            return line("edge",
+                        {head, child(0), " 0", child(1), Number(along.length()),
+                         Pointer(FirstOfType(record.owners, Coedge)), Pointer(record.id, 1), " forward @7 unknown"}) +
                    geometry("straight-curve", Triple(from) + Triple(along.normalized()) + " I I");
         }
         case Vertex:

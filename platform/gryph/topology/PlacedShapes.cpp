@@ -50,7 +50,8 @@ void VisitPlacedShapes(const History& history, const ObjectIDs& objects, const T
     std::map<nObjectType, ObjectIDs> parts;
     for (const ObjectID part : sorted.parts)
         parts[history.TypeOf(part)].push_back(part);
-    if (BodyShape shape = ReadParts(history, parts[nObjectType::Face], parts[nObjectType::Edge]); !shape.vertices.empty()) {
+    if (BodyShape shape = ReadParts(history, parts[nObjectType::Face], parts[nObjectType::Edge]);
+        !shape.vertices.empty()) {
         shape.Transform(transform);
         visit(shape, INVALID_ID);
     }

@@ -1,7 +1,7 @@
+#include "gryph/sat/Sat.h"
 #include "gryph/Gryph.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
-#include "gryph/sat/Sat.h"
 
 #include <gtest/gtest.h>
 
@@ -114,8 +114,8 @@ TEST(Sat, RefusesDamagedFilesAndUnknownSurfaces) {
     for (const std::string& text :
          {std::string(), std::string("solid cube"), kCylinder.substr(0, 600), Replaced(kCylinder, "$23", "$99"),
           Replaced(kCylinder, "$23", "$0"), Replaced(kCylinder, "face $-1 $-1 $8", "face $-1 $4 $8"),
-          Replaced(kCylinder, "0 0 10 0 0 1 5 0 0 1", "0 0 10 0 0 1 0 0 0 1"), Replaced(kCylinder, "5 0 10 #", "5 0 @99999 #"),
-          Replaced(kCylinder, "cone-surface", "torus-surface")}) {
+          Replaced(kCylinder, "0 0 10 0 0 1 5 0 0 1", "0 0 10 0 0 1 0 0 0 1"),
+          Replaced(kCylinder, "5 0 10 #", "5 0 @99999 #"), Replaced(kCylinder, "cone-surface", "torus-surface")}) {
         EXPECT_FALSE(Load(text, nothing)) << text;
         EXPECT_EQ(Count(nObjectType::Body), 0u);
     }
