@@ -83,6 +83,8 @@ VisualStylesPanel::~VisualStylesPanel() = default;
 QWidget* VisualStylesPanel::CreatePageButtons() {
     auto* bar = new QToolBar;
     bar->setObjectName("VisualStylesToolBar");
+    // A toolbar takes its padding from the theme as it is made, before it has the name that the theme's rule needs.
+    bar->setStyleSheet("/**/");
     bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const PageRow& row : kPages) {
         auto* button = new QRadioButton(bar);
