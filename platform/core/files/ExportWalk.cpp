@@ -7,14 +7,6 @@ namespace {
 
 using namespace Gryph;
 
-std::string NameOf(const Placement& placement) {
-    for (const ObjectID attribute : placement.element.attributes)
-        if (const auto* properties = placement.history.FindData<PropertiesData>(attribute);
-            properties && !properties->name.empty())
-            return properties->name;
-    return TypeName(placement.element.type) + std::to_string(placement.element.id);
-}
-
 void Transform(Tessellation& geometry, const Transf3d& transform) {
     for (Point3d& point : geometry.points)
         point = transform * point;
@@ -33,12 +25,21 @@ void Transform(Tessellation& geometry, const Transf3d& transform) {
 
 } // namespace
 
+std::string ExportedName(const History& history, const Record& element) {
+    for (const ObjectID attribute : element.attributes)
+        if (const auto* properties = history.FindData<PropertiesData>(attribute);
+            properties && !properties->name.empty())
+            return properties->name;
+    return TypeName(element.type) + std::to_string(element.id);
+}
+
 void VisitExportedShapes(const WriteRequest& request, TessellationDetail detail,
                          const std::function<void(const ExportedShape&)>& visit) {
     const auto visitPlacement = [&](const Placement& placement) {
         if (placement.element.type != nObjectType::Body && !IsMesh(placement.element.type))
             return true;
-        ExportedShape shape{NameOf(placement), Tessellate(placement.history, placement.element.id, detail)};
+        ExportedShape shape{ExportedName(placement.history, placement.element),
+                            Tessellate(placement.history, placement.element.id, detail)};
         if (placement.transform != Transf3d::kIdentity)
             Transform(shape.geometry, placement.transform);
         for (Tessellation::Patch& patch : shape.geometry.patches)

@@ -17,6 +17,9 @@ struct ExportedShape {
     Gryph::Tessellation geometry;
 };
 
+/// The element's own name, or one made of its type and id.
+std::string ExportedName(const Gryph::History& history, const Gryph::Record& element);
+
 /// Visits every body and mesh of the request's model, through all instances. Placed images are left out.
 void VisitExportedShapes(const WriteRequest& request, Gryph::TessellationDetail detail,
                          const std::function<void(const ExportedShape&)>& visit);

@@ -1,8 +1,14 @@
 #include "core/files/FileFormat.h"
 
 #include "core/app/Application.h"
+#include "core/files/BrepJson.h"
+#include "core/files/Dae.h"
+#include "core/files/Kmx.h"
 #include "core/files/Obj.h"
+#include "core/files/Prx.h"
+#include "core/files/Sat.h"
 #include "core/files/Stl.h"
+#include "core/files/Tbw.h"
 #include "core/files/Vmd.h"
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
@@ -37,6 +43,11 @@ void WriteViewImage(const WriteRequest& request) {
     Gryph::Require(static_cast<bool>(written), written.error.c_str());
 }
 
+/// The format is closed, and no library for it is at hand.
+void WriteSkp(const WriteRequest&) {
+    throw Gryph::Error(Tr("Velmo cannot write SKP files: the format is closed, and no library for it is available."));
+}
+
 std::string NormalizeExtension(const std::string& extension) {
     return Utils::ToLower(extension.starts_with('.') ? extension.substr(1) : extension);
 }
@@ -59,6 +70,14 @@ const std::vector<FileFormat>& GetFileFormats() {
         {Types::Vmdb, "vmdb", TrNoop("Velmo Backup"), Model, {Open}, ReadVmd, WriteVmd},
         {Types::Obj, "obj", TrNoop("OBJ Model"), Model, {Open, Export, Import}, ReadObj, WriteObj},
         {Types::Stl, "stl", TrNoop("STL Model"), Model, {Open, Export, Import}, ReadStl, WriteStl},
+        {Types::Dae, "dae", TrNoop("COLLADA Model"), Model, {Export}, nullptr, WriteDae},
+        {Types::Kmx, "kmx", TrNoop("KMX Model"), Model, {Open, Export, Import}, ReadKmx, WriteKmx},
+        {Types::Skp, "skp", TrNoop("SKP Model"), Model, {Export}, nullptr, WriteSkp},
+        {Types::Tbw, "tbw", TrNoop("TBW Drawing"), Model, {Open, Export, Import}, ReadTbw, WriteTbw},
+        {Types::Tbx, "tbx", TrNoop("TBX Drawing"), Model, {Export}, nullptr, WriteTbx},
+        {Types::Prx, "prx", TrNoop("PRX Package"), Model, {Export}, nullptr, WritePrx},
+        {Types::Json, "json", TrNoop("JSON B-rep"), Model, {Export}, nullptr, WriteBrepJson, true},
+        {Types::Sat, "sat", TrNoop("SAT Model"), Model, {Open, Export, Import}, ReadSat, WriteSat},
         {Types::Gryph,
          "gryph",
          TrNoop("Gryph Model"),

@@ -31,6 +31,23 @@ ObjectID ImportedModel::AddMesh(Record mesh, const std::string& name, ObjectID m
     return id;
 }
 
+void ImportedModel::AddBodies(std::span<const BodyShape> bodies) {
+    ReplaceBodies(Root(), {}, bodies);
+}
+
+void ImportedModel::AddBody(const BodyShape& body, const std::string& name, ObjectID layer) {
+    for (const ObjectID id : ReplaceBodies(Root(), {}, {&body, 1})) {
+        if (!name.empty())
+            Root().Add(MakeRecord(PropertiesData{name}), id);
+        if (layer != INVALID_ID)
+            Root().Add(MakeRecord(LayerAttributeData{layer}), id);
+    }
+}
+
+ObjectID ImportedModel::AddLayer(LayerData layer) {
+    return Root().Add(MakeRecord(std::move(layer)));
+}
+
 Document::Content ImportedModel::Finish() {
     if (Root().Elements().empty())
         throw Error(Tr("The file holds no geometry."));

@@ -2,6 +2,7 @@
 
 #include "core/document/Document.h"
 #include "gryph/model/Transaction.h"
+#include "gryph/topology/BodyShape.h"
 
 #include <string>
 
@@ -16,6 +17,11 @@ public:
     Gryph::ObjectID AddMaterial(Gryph::MaterialData material, const std::string& texturePath);
     /// Takes a mesh of any kind, in feet.
     Gryph::ObjectID AddMesh(Gryph::Record mesh, const std::string& name, Gryph::ObjectID material = Gryph::INVALID_ID);
+    /// Takes solids in feet, with their attributes.
+    void AddBodies(std::span<const Gryph::BodyShape> bodies);
+    /// Takes a body in feet; `layer` may be `INVALID_ID`. A shape with neither faces nor edges is left out.
+    void AddBody(const Gryph::BodyShape& body, const std::string& name, Gryph::ObjectID layer);
+    Gryph::ObjectID AddLayer(Gryph::LayerData layer);
 
     /// Hands the model over. Throws when it has no geometry.
     Document::Content Finish();

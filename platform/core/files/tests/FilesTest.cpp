@@ -8,6 +8,7 @@
 #include "core/undo/UndoManagement.h"
 #include "gryph/Materials.h"
 #include "gryph/model/Model.h"
+#include "gryph/operations/Operations.h"
 #include "testing/ModelFixture.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 
 using namespace Velmo;
 using Gryph::nObjectType;
@@ -109,14 +111,15 @@ TEST_F(FilesTest, EachScopeWritesItsPartInEachFormat) {
                                                               {SaveOptions::SelectedInWorld, 1, 101}};
     std::map<std::string, std::pair<double, double>> expected;
     for (const auto& [scope, volume, right] : scopes)
-        for (const char* extension : {".vmd", ".vmdf", ".gryph", ".OBJ", ".stl"}) {
+        for (const char* extension : {".vmd", ".vmdf", ".gryph", ".OBJ", ".stl", ".sat", ".kmx", ".tbw"}) {
             const std::string path = TempPath(std::to_string(static_cast<int>(scope)) + extension);
             ASSERT_TRUE(SaveFile(path, scope)) << notifications.back();
             expected[path] = {volume, right};
         }
     for (const auto& [path, values] : expected) {
         ASSERT_TRUE(OpenFile(path)) << notifications.back();
-        EXPECT_EQ(std::pair(Volume(), Bounds().max.x), values) << path;
+        // KMX holds single precision, as glTF does.
+        EXPECT_EQ(std::pair(Volume(), std::round(Bounds().max.x * 1e4) / 1e4), values) << path;
     }
 }
 
@@ -248,4 +251,78 @@ TEST_F(FilesTest, OtherProgramsFilesLoadOrAreRefusedWithAReason) {
             loaded += opened;
         }
     EXPECT_GE(loaded, 25);
+}
+
+TEST_F(FilesTest, TbwComesBackWithItsLayersAndHolesAndTheOtherLayoutsDescribeTheSameFaces) {
+    // A 4 ft cube with a 2 ft shaft through it, on a hidden layer, and a grouped cube on a shown one.
+    Gryph::ObjectID shaft = Gryph::INVALID_ID;
+    ASSERT_TRUE(Gryph::APIAddBox(root, {1, 1, -1}, {3, 3, 5}, shaft));
+    Gryph::ObjectIDs cut;
+    ASSERT_TRUE(Gryph::APICut(root, AddCube(4), {shaft}, cut));
+    ASSERT_EQ(cut.size(), 1u);
+    const Gryph::ObjectID box = cut.front();
+    const Group group = AddGroup({AddCube(1, 10)});
+    Layers::AddLayer(root, "Außen", true);
+    Layers::AddLayer(root, "Hidden", false);
+    ASSERT_TRUE(Layers::AssignLayerToObjects("Hidden", {{{root, box}}}));
+    ASSERT_TRUE(Layers::AssignLayerToObjects("Außen", {{group.instance}}));
+    const double volume = Volume();
+    Model::SetUnitTypeCurrent(UnitType::MetricMillimeter);
+
+    const std::string tbw = TempPath("drawing.tbw");
+    ASSERT_TRUE(SaveFile(tbw));
+    NewFile(true);
+    ASSERT_TRUE(OpenFile(tbw));
+    EXPECT_EQ(Volume(), volume);
+    EXPECT_EQ(Bounds().max.x, 11);
+    const auto layers = Layers::GetLayerList();
+    ASSERT_EQ(layers.size(), 2u);
+    EXPECT_EQ(std::pair(layers[0].name, layers[0].visible), std::pair(std::string("Außen"), true));
+    EXPECT_EQ(std::pair(layers[1].name, layers[1].visible), std::pair(std::string("Hidden"), false));
+    const auto holes = std::ranges::count_if(All(nObjectType::Loop), [](Gryph::ObjectID) { return true; }) -
+                       std::ssize(All(nObjectType::Face));
+    EXPECT_EQ(holes, 2); // the shaft's ends
+
+    Model::SetUnitTypeCurrent(UnitType::MetricMillimeter);
+    const std::string tbx = TempPath("drawing.tbx"), prx = TempPath("drawing.prx"), brep = TempPath("drawing.json");
+    for (const auto& path : {tbx, prx, brep})
+        ASSERT_TRUE(SaveFile(path)) << path;
+    const std::string text = FileSystem::ReadFile(tbx).value_or("");
+    EXPECT_THAT(text, testing::StartsWith("TBX 1\nunit 0.001\nlayers 2\nlayer shown Außen\nlayer hidden Hidden\n"));
+    const std::regex face("\nf ");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), face), std::sregex_iterator()), 16);
+
+    const Files::ZipReader package(prx);
+    EXPECT_THAT(package.Read("scene.glb").value_or(""), testing::StartsWith("glTF"));
+    const auto metadata = nlohmann::json::parse(package.Read("metadata.json").value_or("{}"));
+    EXPECT_EQ(metadata["objects"].size(), 2u);
+    EXPECT_EQ(metadata["layers"][1]["name"], "Hidden");
+
+    const auto bodies = nlohmann::json::parse(FileSystem::ReadFile(brep).value_or("{}"))["bodies"];
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[0]["faces"].size() + bodies[1]["faces"].size(), 16u);
+    double right = 0; // in millimetres and world coordinates
+    for (const auto& body : bodies)
+        for (const auto& vertex : body["vertices"])
+            right = std::max(right, vertex[0].get<double>());
+    EXPECT_NEAR(right, 11 * 304.8, 1e-9);
+}
+
+TEST_F(FilesTest, ADamagedTbwIsRefusedWithAReason) {
+    AddCube(2);
+    const std::string good = TempPath("good.tbw");
+    ASSERT_TRUE(SaveFile(good));
+    const std::string bytes = FileSystem::ReadFile(good).value_or("");
+    std::string badIndex = bytes;
+    badIndex[bytes.size() - 4] = '\x7f'; // the last corner of the last face
+    const std::pair<std::string, std::string> cases[] = {
+        {"no TBW file", "VTBX" + bytes.substr(4)},
+        {"cut short", bytes.substr(0, 30)},
+        {"cut short", bytes.substr(0, bytes.size() - 1)},
+        {"goes on", bytes + "x"},
+        {"does not have", badIndex},
+    };
+    AddCube(1, 5);
+    for (const auto& [reason, damaged] : cases)
+        ExpectRefused(Write("bad.tbw", damaged), reason);
 }

@@ -1,0 +1,224 @@
+#include "core/files/Files.h"
+
+#include "core/system/FileSystem.h"
+#include "gryph/Materials.h"
+#include "testing/ModelFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace Velmo;
+using Gryph::Point3d;
+using Gryph::Transf3d;
+
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+
+/// What a program printed, and how it ended.
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+ProgramRun RunProgram(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return run;
+    std::array<char, 4096> chunk;
+    while (const std::size_t size = fread(chunk.data(), 1, chunk.size(), pipe))
+        run.output.append(chunk.data(), size);
+    run.status = pclose(pipe);
+    return run;
+}
+
+std::vector<double> NumbersAfter(const std::string& text, const std::string& label, int count) {
+    std::vector<double> numbers;
+    const auto at = text.find(label);
+    if (at == std::string::npos)
+        return numbers;
+    std::istringstream rest(std::regex_replace(text.substr(at + label.size()), std::regex(R"([(),:])"), " "));
+    for (double number = 0; std::ssize(numbers) < count && rest >> number;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+std::smatch Match(const std::string& text, const char* pattern) {
+    std::smatch match;
+    std::regex_search(text, match, std::regex(pattern));
+    return match;
+}
+
+} // namespace
+
+/// Files that Velmo writes, read by programs that others wrote, and the other way round.
+class ExchangeTest : public ModelFixture {
+protected:
+    /// A box 10 x 20 x 30 ft with a colour, and a group of a 4 ft cube placed at x = 20: 0 to 24, 0 to 20, 0 to 30.
+    void BuildModel() {
+        Gryph::ObjectID box = Gryph::INVALID_ID;
+        Gryph::Require(Gryph::APIAddBox(root, {0, 0, 0}, {10, 20, 30}, box));
+        Gryph::ObjectID material = Gryph::INVALID_ID;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer png;
+        image.save(&png, "PNG");
+        const std::vector<char> bytes(png.data().begin(), png.data().end());
+        Gryph::Require(Gryph::APICreateMaterial(root, {"Brick", {200, 60, 40, 255}}, {{bytes, "brick.png"}}, material));
+        Gryph::Require(Gryph::APISetObjectsMaterial(root, {box}, material));
+        AddGroup({AddCube(4, 20)}, Transf3d::translation({20, 0, 0}));
+        ExpectNear(Bounds(), {0, 0, 0}, {24, 20, 30});
+    }
+
+    std::string Export(const std::string& name, const Files::FileOptions* options = nullptr) {
+        const std::string path = TempPath(name);
+        EXPECT_TRUE(SaveFile(path, SaveOptions::All, {}, false, options)) << name;
+        return path;
+    }
+
+    /// The bounds that the library's viewer finds once it has applied the nodes' transforms to the vertices.
+    static Gryph::Interval3d AssimpBounds(const std::string& path) {
+        const ProgramRun run = RunProgram("assimp info '" + path + "' -ptv");
+        EXPECT_EQ(run.status, 0) << run.output;
+        const auto low = NumbersAfter(run.output, "Minimum point", 3);
+        const auto high = NumbersAfter(run.output, "Maximum point", 3);
+        if (low.size() != 3 || high.size() != 3) {
+            ADD_FAILURE() << run.output;
+            return {};
+        }
+        return {{low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
+    }
+
+    static void ExpectNear(const Gryph::Interval3d& box, const Point3d& low, const Point3d& high) {
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(box.min[axis], low[axis], 1e-3) << axis;
+            EXPECT_NEAR(box.max[axis], high[axis], 1e-3) << axis;
+        }
+    }
+
+    std::string Python(const std::string& script) {
+        const std::string path = TempPath("script.py");
+        std::ofstream(path) << script;
+        // The distribution's interpreter, which has the distribution's modules.
+        const ProgramRun run = RunProgram("/usr/bin/python3 -B '" + path + "'");
+        EXPECT_EQ(run.status, 0) << run.output;
+        return run.output;
+    }
+};
+
+TEST_F(ExchangeTest, TheLibrarysViewerFindsTheSameBoundsInObjDaeAndKmx) {
+    BuildModel();
+    // OBJ has no unit and keeps Z up.
+    ExpectNear(AssimpBounds(Export("model.obj")), {0, 0, 0}, {24, 20, 30});
+
+    // The other two are in metres with Y up, and the sketch's depth runs along -Z.
+    const double m = kMetresPerFoot;
+    const auto dae = Export("model.dae");
+    ExpectNear(AssimpBounds(dae), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
+    const std::string text = FileSystem::ReadFile(dae).value_or("");
+    for (const char* part : {"<up_axis>Z_UP</up_axis>", R"(<unit meter="0.3048" />)", "<node id=\"Instance"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    const std::smatch texture = Match(text, "<init_from>([^<]+[.]png)</init_from>");
+    ASSERT_FALSE(texture.empty());
+    EXPECT_TRUE(FileSystem::FileExists(TempPath(texture[1])));
+
+    Files::KmxExportOptions binary;
+    binary.version = "2.1";
+    const auto kmx = Export("model.kmx", &binary);
+    const std::string glb = TempPath("model.glb");
+    std::filesystem::copy_file(kmx, glb);
+    ExpectNear(AssimpBounds(glb), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
+    EXPECT_THAT(FileSystem::ReadFile(kmx).value_or(""), testing::HasSubstr(R"("kmxVersion":"2.1")"));
+
+    // In centimetres, the DAE states its unit and the bounds stay.
+    Model::SetUnitTypeCurrent(UnitType::MetricCentimeter);
+    const auto centimetres = Export("centimetres.dae");
+    EXPECT_NE(FileSystem::ReadFile(centimetres).value_or("").find(R"(meter="0.01")"), std::string::npos);
+    ExpectNear(AssimpBounds(centimetres), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
+}
+
+TEST_F(ExchangeTest, KmxComesBackInBothLayoutsAndDamageIsRefused) {
+    BuildModel();
+    Files::KmxExportOptions text;
+    text.ascii = true;
+    text.generateBackfaces = true;
+    const auto ascii = Export("text.kmx", &text);
+    EXPECT_THAT(FileSystem::ReadFile(ascii).value_or(""), testing::HasSubstr("\"kmxVersion\": \"3.2\""));
+    const auto binary = Export("binary.kmx");
+    for (const auto& path : {ascii, binary}) {
+        ASSERT_TRUE(OpenFile(path)) << path;
+        ExpectNear(Bounds(), {0, 0, 0}, {24, 20, 30});
+    }
+    const auto whole = FileSystem::ReadFile(binary).value_or("");
+    const std::string cut = TempPath("cut.kmx");
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    notifications.clear();
+    EXPECT_FALSE(OpenFile(cut));
+    EXPECT_EQ(notifications.size(), 1u);
+}
+
+TEST_F(ExchangeTest, AdmeshFindsTheStlClosedWithTheRightVolume) {
+    BuildModel();
+    const ProgramRun run = RunProgram("admesh '" + Export("model.stl") + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_THAT(NumbersAfter(run.output, "Number of parts", 1), testing::ElementsAre(2));
+    EXPECT_THAT(NumbersAfter(run.output, "Volume", 1), testing::ElementsAre(testing::DoubleNear(6064, 1e-2)));
+    for (const char* repair : {"Edges fixed", "Facets removed", "Facets added", "Facets reversed", "Backwards edges"})
+        EXPECT_THAT(NumbersAfter(run.output, repair, 1), testing::ElementsAre(0)) << repair;
+}
+
+TEST_F(ExchangeTest, SatGoesBothWaysWithTheAcisModuleOfEzdxf) {
+    BuildModel();
+    const auto sat = Export("model.sat");
+    const std::string measured = Python(R"(
+from ezdxf.acis import api as acis
+volume, low, high = 0, [1e30] * 3, [-1e30] * 3
+for body in acis.load(open(")" + sat + R"(").read()):
+    for mesh in acis.mesh_from_body(body):
+        check = mesh.diagnose()
+        volume += abs(check.volume())
+        low = [min(a, b) for a, b in zip(low, check.bbox.extmin)]
+        high = [max(a, b) for a, b in zip(high, check.bbox.extmax)]
+print("volume", volume, "low", *low, "high", *high)
+)");
+    // The file is in feet, as the sketch is.
+    EXPECT_THAT(NumbersAfter(measured, "volume", 1), testing::ElementsAre(testing::DoubleNear(6064, 1e-6)));
+    EXPECT_THAT(NumbersAfter(measured, "low", 3), testing::ElementsAre(0, 0, 0));
+    EXPECT_THAT(NumbersAfter(measured, "high", 3), testing::ElementsAre(24, 20, 30));
+
+    // ezdxf writes millimetres: a cube of 2 ft.
+    const std::string theirs = TempPath("theirs.sat");
+    Python(R"(
+from ezdxf.acis import api as acis
+from ezdxf.render import forms
+body = acis.body_from_mesh(forms.cube().scale_uniform(609.6).translate(304.8, 304.8, 304.8))
+open(")" + theirs +
+           R"(", "w").write("\n".join(acis.export_sat([body])) + "\n")
+)");
+    ASSERT_TRUE(OpenFile(theirs));
+    EXPECT_EQ(Volume(), 8);
+    ExpectNear(Bounds(), {0, 0, 0}, {2, 2, 2});
+}
+
+TEST_F(ExchangeTest, AFailedExportLeavesTheOldFileAndSkpWritesNothing) {
+    BuildModel();
+    for (const char* name : {"old.skp", "old.unknown"}) {
+        const std::string path = TempPath(name);
+        std::ofstream(path) << "old";
+        notifications.clear();
+        EXPECT_FALSE(SaveFile(path, SaveOptions::All, {}, false));
+        EXPECT_EQ(notifications.size(), 1u);
+        EXPECT_EQ(FileSystem::ReadFile(path), "old");
+    }
+    EXPECT_FALSE(
+        Files::IsFileSupported("skp", Files::Action::Import, Files::ContentType::Model, UI::VelmoDialogBox::Local));
+}
