@@ -15,6 +15,7 @@ using Triangle = std::array<Point3d, 3>;
 
 constexpr double kClearance = 0.02;    // feet
 constexpr double kFinestSpacing = 0.5; // feet
+constexpr double kRefinement = 0.9;
 
 /// Twice as long as the triangle is large.
 Vector3d AreaVector(const Triangle& triangle) {
@@ -107,11 +108,17 @@ SampleMesh SampleSurfaces(const GroupInstancePaths& objects, int count) {
             bounds.extend(corner);
     }
 
-    // Halving leaves about four samples on a square of the spacing. The last term bounds what a long sliver costs.
-    Subdivider subdivider(std::max({2 * std::sqrt(area / count), kFinestSpacing, bounds.size().length() / 2000}));
-    for (const Triangle& triangle : triangles)
-        subdivider.Add(triangle, AreaVector(triangle).normalized());
-    return std::move(subdivider.mesh);
+    // Halving leaves about four samples on a square of the spacing, but fewer where the edges come out shorter than it,
+    // so a finer spacing is tried until the count is reached. The floor bounds what a long sliver costs.
+    const double floor = std::max(kFinestSpacing, bounds.size().length() / 2000);
+    double spacing = std::max(2 * std::sqrt(area / count), floor);
+    for (;; spacing = std::max(spacing * kRefinement, floor)) {
+        Subdivider subdivider(spacing);
+        for (const Triangle& triangle : triangles)
+            subdivider.Add(triangle, AreaVector(triangle).normalized());
+        if (std::ssize(subdivider.mesh.samples) >= count || spacing == floor)
+            return std::move(subdivider.mesh);
+    }
 }
 
 } // namespace Velmo::Analysis::Solar

@@ -2,6 +2,7 @@
 #include "core/app/AppMessages.h"
 #include "core/document/Model.h"
 #include "core/selection/Selection.h"
+#include "core/solar/SampleMesh.h"
 #include "core/solar/Weather.h"
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
@@ -119,3 +120,14 @@ TEST_F(SolarAnalysis, CancelEndsTheRunAtTheNextCallWithoutAResult) {
 }
 
 } // namespace
+
+TEST_F(SolarAnalysis, SamplingReachesTheCountAskedFor) {
+    // Faces of several sizes, whose halved edges come out well below the first spacing.
+    const Gryph::GroupInstancePaths blocks = {AddBox({0, 0, 0}, {50, 50, 37}), AddBox({80, 0, 0}, {130, 50, 74}),
+                                              AddBox({0, 80, 0}, {50, 130, 111})};
+    for (const int count : {500, 10000}) {
+        const auto samples = std::ssize(SampleSurfaces(blocks, count).samples);
+        EXPECT_GE(samples, count);
+        EXPECT_LT(samples, 3 * count);
+    }
+}
