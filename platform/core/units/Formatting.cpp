@@ -33,9 +33,7 @@ std::string FormatNumber(double value, unsigned int decimals, bool grouped) {
     QString text = locale.toString(std::abs(value), 'f', static_cast<int>(std::min(decimals, kMostDecimals)));
     while (text.contains(locale.decimalPoint()) && (text.back() == '0' || text.back() == locale.decimalPoint()))
         text.chop(1);
-    // Not every font has the no-break spaces that some locales group with.
-    if (locale.groupSeparator().isSpace())
-        text.replace(locale.groupSeparator(), ' ');
+    text.replace(locale.groupSeparator(), GetShownGroupSeparator(locale));
     return (value < 0 && text != "0" ? "-" : "") + text.toStdString();
 }
 

@@ -32,8 +32,7 @@ double ToNumber(const QString& digits) {
 /// so "3.5" is three and a half in every locale.
 QString Normalize(const std::string& input) {
     QString text = QString::fromStdString(input).simplified().toLower();
-    const QChar localeSeparator = GetLocale().groupSeparator();
-    const QString separator = localeSeparator.isSpace() ? QChar(' ') : localeSeparator;
+    const QString separator = GetShownGroupSeparator(GetLocale());
     const QRegularExpression grouped(R"((?<![\d.,/])[1-9]\d{0,2}(?:)" + QRegularExpression::escape(separator) +
                                      R"(\d{3})+(?![\d/]))");
     for (auto match = grouped.match(text); match.hasMatch(); match = grouped.match(text))

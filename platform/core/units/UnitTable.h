@@ -2,6 +2,8 @@
 
 #include "core/document/Model.h"
 
+#include <QLocale>
+
 /// What formatting and parsing know of each unit.
 namespace Velmo::StringConversion {
 
@@ -34,6 +36,13 @@ inline UnitType GetWorkingUnit(bool largeUnit) {
     if (!largeUnit)
         return unit;
     return Model::IsImperialUnitType(unit) ? UnitType::ImperialFeetInches : UnitType::MetricMeter;
+}
+
+/// The locale's group separator as numbers show and read it. Any space, and any character outside Latin-1, is a plain
+/// space: not every font has the narrow no-break space of French, and the apostrophe of Swiss German also means feet.
+inline QChar GetShownGroupSeparator(const QLocale& locale) {
+    const QChar separator = locale.groupSeparator();
+    return separator.isSpace() || separator.unicode() > 0xff ? QChar(' ') : separator;
 }
 
 } // namespace Velmo::StringConversion

@@ -57,6 +57,19 @@ TEST_F(UnitsTest, WhatIsShownReadsBackInEveryUnitAndLocale) {
             }
 }
 
+TEST_F(UnitsTest, GroupsAreSeparatedByWhatEveryFontHas) {
+    const std::pair<const char*, const char*> cases[] = {{"en_US", "1,858.06 sq m"},
+                                                         {"de_DE", "1.858,06 sq m"},
+                                                         {"fr_FR", "1 858,06 sq m"},
+                                                         {"de_CH", "1 858.06 sq m"}};
+    Model::SetUnitTypeCurrent(MetricMeter);
+    for (const auto& [locale, text] : cases) {
+        SetLocale(QLocale(locale));
+        EXPECT_EQ(AreaValueToString(20000), text) << locale;
+        EXPECT_NEAR(StringToAreaValue(text).second, 20000, 0.01) << locale;
+    }
+}
+
 TEST_F(UnitsTest, NumbersFollowTheLocaleButAPointAlwaysWorks) {
     SetLocale(QLocale("de_DE"));
     EXPECT_EQ(StringToDouble("1.250,5"), std::pair(true, 1250.5));
