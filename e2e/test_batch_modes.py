@@ -51,10 +51,11 @@ class BatchModes(harness.TestCase):
         self.write("_pretest.jst", f"""function pretest() {{ Velmo.StartVelmoJSAPIClient(); return true; }}
             function posttest() {{ return true; }}
             var assert = require('TestUtils/assert');""")
-        # Every fixed modelling call, over the socket.
-        test = self.write("test.js", (harness.ROOT / "Tests/Kernel/Modelling.js").read_text())
-        result = self.profile.run("-t", test, harness.ROOT / "Tests")
-        self.assertEqual(result.returncode, 0, result.stdout)
+        # Every fixed call that needs no view or sun, over the socket; the modelling test leaves its model behind.
+        for name in ["Core/Document.js", "Files/RoundTrip.js", "Kernel/Modelling.js"]:
+            test = self.write("test.js", (harness.ROOT / "Tests" / name).read_text())
+            result = self.profile.run("-t", test, harness.ROOT / "Tests")
+            self.assertEqual(result.returncode, 0, name + "\n" + result.stdout)
         self.assertIn("Connecting to Velmo JS API client- VelmoJSAPICLIENT", server.log())
         self.assertAlmostEqual(server.measure()["volume"], 991, delta=1)
 
