@@ -58,10 +58,8 @@ TEST_F(UnitsTest, WhatIsShownReadsBackInEveryUnitAndLocale) {
 }
 
 TEST_F(UnitsTest, GroupsAreSeparatedByWhatEveryFontHas) {
-    const std::pair<const char*, const char*> cases[] = {{"en_US", "1,858.06 sq m"},
-                                                         {"de_DE", "1.858,06 sq m"},
-                                                         {"fr_FR", "1 858,06 sq m"},
-                                                         {"de_CH", "1 858.06 sq m"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_US", "1,858.06 sq m"}, {"de_DE", "1.858,06 sq m"}, {"fr_FR", "1 858,06 sq m"}, {"de_CH", "1 858.06 sq m"}};
     Model::SetUnitTypeCurrent(MetricMeter);
     for (const auto& [locale, text] : cases) {
         SetLocale(QLocale(locale));
