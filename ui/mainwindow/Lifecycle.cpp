@@ -107,6 +107,7 @@ void QtMainWindow::FinishStartup() {
     EnsureScriptingInitialized(false);
     RegisterShortcutCommands();
     LoadShortcuts(false);
+    LoadPluginsAtStartup();
     kAppUIInitialized.Broadcast();
 }
 

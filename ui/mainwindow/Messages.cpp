@@ -9,6 +9,7 @@
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/scripting/PluginMessages.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "core/undo/UndoManagement.h"
@@ -102,6 +103,13 @@ void QtMainWindow::SubscribeToMessages() {
     On(kNewModelRequested, [this] {
         document->Reset();
         UpdateWindowTitle();
+    });
+
+    // Plug-ins
+    On(kUninstallPlugin, [this](const std::string& root) { ForgetPlugin(root); });
+    On(kCreatePanel, [this](const std::string& panel) { CreatePanel(json::parse(panel, nullptr, false), true); });
+    On(kCreateToolbar, [this](const std::pair<std::string, std::string>& toolbar) {
+        CreateToolbar(toolbar.first, json::parse(toolbar.second, nullptr, false));
     });
 
     // Undo

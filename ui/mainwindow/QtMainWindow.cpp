@@ -8,6 +8,7 @@
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/NotificationState.h"
 #include "ui/mainwindow/OverlayState.h"
+#include "ui/mainwindow/PluginState.h"
 #include "ui/mainwindow/SiteState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -29,7 +30,8 @@ constexpr QSize kNormalSize(1280, 800);
 QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
-      document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()) {
+      document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
+      plugins(std::make_unique<PluginState>()) {
     ReadSettings();
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
@@ -86,6 +88,7 @@ void QtMainWindow::ConnectQueuedSignals() {
     qRegisterMetaType<NotificationHandle>("Velmo::NotificationHandle");
     qRegisterMetaType<UI::LinkCallback>("Velmo::UI::LinkCallback");
     qRegisterMetaType<DepotraDocsActionType>("DepotraDocsActionType");
+    qRegisterMetaType<json>("json");
 
     const auto queue = [this](auto signal, auto slot) { connect(this, signal, this, slot, Qt::QueuedConnection); };
     queue(&QtMainWindow::SignalShowMTNotification, &QtMainWindow::ShowNotification);
@@ -99,6 +102,10 @@ void QtMainWindow::ConnectQueuedSignals() {
           [](const auto& title, const auto& text, auto type, const auto& button, const auto& onClose) {
               UI::ShowMessageDialog(title, text, type, button, onClose);
           });
+    queue(&QtMainWindow::CreateToolbarSignal, &QtMainWindow::CreateToolbar);
+    queue(&QtMainWindow::CreatePanelSignal, &QtMainWindow::CreatePanel);
+    queue(&QtMainWindow::CreatePluginDialogSignal, &QtMainWindow::CreatePluginDialog);
+    queue(&QtMainWindow::RemovePluginSignal, &QtMainWindow::RemovePanel);
     queue(&QtMainWindow::FinishedUploadProcessSignal, &QtMainWindow::FinishedUploadProcess);
     queue(&QtMainWindow::StartAutoSave, &QtMainWindow::AutoSave);
     queue(&QtMainWindow::LogSignal, &QtMainWindow::LogSlot);

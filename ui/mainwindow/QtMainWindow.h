@@ -4,6 +4,7 @@
 #include "core/messages/MessageListener.h"
 #include "core/notifications/UI.h"
 #include "core/scripting/ConsoleLog.h"
+#include "gryph/Json.h"
 #include "lingvel/I18N.h"
 #include "ui/mainwindow/IVelmoWidget.h"
 
@@ -17,13 +18,18 @@
 #include <vector>
 
 class CentralWidget;
+class PluginInterface;
+class QActionIconURL;
+class QToolBar;
 class QToolButton;
+class QWebEngineView;
 class QtGlintGLView;
 class VelmoPopupToolbar;
 struct DockState;
 struct DocumentState;
 struct NotificationState;
 struct OverlayState;
+struct PluginState;
 struct SiteDownload;
 struct SiteState;
 struct WindowControls;
@@ -235,7 +241,31 @@ public:
     QString GetDefaultSaveFilePath() const;
     void SaveViewImage(const std::string& path, const Velmo::ImageSize& size) override;
 
+public slots:
+    // PluginUI.cpp. A description with members of the wrong type shows "Could not load plugin: " and the error.
+    /// Builds the toolbar of the plug-in location, replacing its earlier one; with a background page, once it has
+    /// loaded.
+    void CreateToolbar(const std::string& URL, const json& toolbarJSON);
+    /// A dock on the right with the plug-in's panel page; a second request for the same page reloads it.
+    void CreatePanel(const json& manifest, bool raisePanel);
+    /// Modeless when "DialogBoxType" is "Modeless", else modal.
+    void CreatePluginDialog(const json& manifest);
+    /// Removes the panels of the plug-in root.
+    void RemovePanel(const std::string& panelURL);
+    /// Removes the toolbar and background page of the location, or of every version of the root.
+    void RemoveToolbar(const std::string& URL);
+    void SetToolbarIcon(const std::string& URL, const std::string& toolBarName, const std::string& buttonName,
+                        const std::string& buttonPath);
+    void SetToolbarToolTip(const std::string& toolBarName, const std::string& buttonName,
+                           const std::string& buttonToolTip);
+
 signals:
+    // The plug-in loader's requests, queued to the slots above.
+    void CreateToolbarSignal(const std::string& URL, const json& toolbarJSON);
+    void CreatePanelSignal(const json& manifest, bool raisePanel);
+    void CreatePluginDialogSignal(const json& manifest);
+    void RemovePluginSignal(const std::string& panelURL);
+
     // Any thread may emit these: their work is queued to the GUI thread.
     void SignalShowMTNotification(const std::string& message, Velmo::NotificationType type, int timeout,
                                   Velmo::UI::LinkCallback linkCallback, Velmo::NotificationHandle handle);
@@ -301,6 +331,17 @@ private:
     void SubscribeToMessages();
     void UpdateUndoRedoActions(const std::pair<bool, bool>& available);
 
+    // PluginUI.cpp
+    void BuildPluginToolbar(const std::string& location, const json& description);
+    void AddPluginCommandButton(QToolBar& toolbar, const std::string& location, const std::string& toolbarName,
+                                const json& button, const std::shared_ptr<PluginInterface>& background);
+    void AddPluginWebMenu(QToolBar& toolbar, const std::string& location, const json& button);
+    static void SendMessageToPluginPage(QWebEngineView& view, const QString& message);
+    void CreateDebugToolbarPluginMenu();
+    QActionIconURL* FindPluginButton(const std::string& toolBarName, const std::string& buttonName) const;
+    /// What uninstalling a plug-in takes away.
+    void ForgetPlugin(const std::string& root);
+
     // Notifications.cpp
     void InstallNativeCallbacks();
     Velmo::NotificationHandle NativeShowNotification(const std::string& text, Velmo::NotificationType type,
@@ -356,6 +397,7 @@ private:
     std::unique_ptr<NotificationState> notifications;
     std::unique_ptr<DocumentState> document;
     std::unique_ptr<SiteState> site;
+    std::unique_ptr<PluginState> plugins;
     CentralWidget* central = nullptr;
     QtGlintGLView* view = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "lingvel/I18N.h"
 #include "ui/plugins/JSAPIClient.h"
 #include "ui/plugins/JSAPIServer.h"
+#include "ui/plugins/ScriptMessageListener.h"
 #include "ui/plugins/UIMethods.h"
+#include "ui/scripting/ScriptEngineHost.h"
 
 namespace {
 
@@ -19,13 +21,21 @@ ScriptQtAPI::ScriptQtAPI(ObjectRegistrar registerObject, Evaluator evaluator)
     : registerObject(std::move(registerObject)),
       scriptInstance(std::make_shared<Gryph::ScriptInstance>(
           [this](const std::string& dottedName) { InstallCallAPIStubs(dottedName); }, std::move(evaluator),
-          LogToConsoles)) {
+          LogToConsoles)),
+      lifeline(std::make_shared<Lifeline>()) {
+    lifeline->api = this;
     currentInstance = this;
     RegisterScriptMethods();
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<json>("json");
     JSAPIServer::Start();
 }
 
 ScriptQtAPI::~ScriptQtAPI() {
+    {
+        const std::scoped_lock lock(lifeline->mutex);
+        lifeline->api = nullptr;
+    }
     if (currentInstance == this)
         currentInstance = nullptr;
 }
@@ -38,6 +48,8 @@ void ScriptQtAPI::RegisterScriptMethods() {
     Velmo::Scripting::RegisterAllMethods(*scriptInstance);
     RegisterUIMethods(*scriptInstance);
     scriptInstance->Bind("Velmo.StartVelmoJSAPIClient", "", [this] { StartVelmoJSAPIClient(); });
+    if (QScriptEngine* engine = GetScriptEngine())
+        InstallMessageListenerFactory(*engine);
 }
 
 void ScriptQtAPI::InstallCallAPIStubs(const std::string& dottedName) {

@@ -1,19 +1,26 @@
 #pragma once
 
+#include "gryph/Json.h"
+
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
+class IScriptInstance;
 class JSAPIClient;
+struct PluginLoad;
 
 namespace Gryph {
 class ScriptInstance;
 }
 
 /// The script API of one engine. It registers every function, and is itself the global script object `Velmo`, through
-/// whose CallAPI the functions are reached. GUI thread only.
+/// whose CallAPI the functions are reached. It also loads plug-ins (PluginLoader.cpp; docs/plugins.md). GUI thread
+/// only.
 class ScriptQtAPI : public QObject {
     Q_OBJECT
 
@@ -40,11 +47,53 @@ public:
     /// From now on, runs this engine's calls in the process that serves the API socket.
     void StartVelmoJSAPIClient();
 
+    // PluginLoader.cpp
+    /// Loads the plug-in whose root address this is, in the background; `raisePanel` brings its panel to the front.
+    Q_INVOKABLE void LoadPlugin(const QString& url, bool raisePanel = true);
+    /// Loads the plug-in and adds it to the installed ones, which load at every start.
+    Q_INVOKABLE void InstallPlugin(const QString& url);
+    /// The installed plug-ins' addresses, as a JSON array.
+    Q_INVOKABLE QString GetInstalledPlugins();
+    /// Asks the main window for a plug-in dialog described by the JSON text.
+    Q_INVOKABLE void CreateDialogBox(const QString& JSON);
+
+    void LoadInstalledPlugins();
+    /// Loads the recommended plug-ins of the hosted list, when its address is set.
+    void LoadDefaultPlugins();
+
+    static std::set<std::string> GetInstalledPluginList();
+    static void SetPluginCacheType(int cacheType);
+    static bool LoadAddInDLLFile(const std::string& path, IScriptInstance* instance);
+    /// Writes the text to the script consoles as it is.
+    static void EchoToScriptConsole(const std::string& text);
+
 private:
+    // PluginLoader.cpp
+    /// Runs work on the GUI thread, unless this object has gone meanwhile. HTTP threads hold it in place of `this`.
+    using Poster = std::function<void(std::function<void()> work)>;
+    Poster MakePoster() const;
+    void PickVersion(const std::string& body, const std::function<void(const json& entry)>& then);
+    void FetchManifest(const std::string& root, const std::string& subPath, bool raisePanel);
+    void ReadManifest(const std::shared_ptr<PluginLoad>& load, const std::string& body);
+    void RequestPart(const std::shared_ptr<PluginLoad>& load, std::string url, bool isAddIn, std::string fileName);
+    void LoadPluginScript(const std::shared_ptr<PluginLoad>& load, const std::string& script);
+    void LoadAddInDLL(const std::shared_ptr<PluginLoad>& load, const std::string& path);
+    void FinishPart(const std::shared_ptr<PluginLoad>& load);
+    void LoadUI(const std::shared_ptr<PluginLoad>& load);
+    void RequestUI(const std::shared_ptr<PluginLoad>& load, const json& toolbar);
+    void LoadPluginList(const json& entry);
+
     void RegisterScriptMethods();
     void InstallCallAPIStubs(const std::string& dottedName);
 
     ObjectRegistrar registerObject;
     std::shared_ptr<Gryph::ScriptInstance> scriptInstance;
     std::unique_ptr<JSAPIClient> client;
+
+    /// What the HTTP threads find when they finish: this object while it lives, then null.
+    struct Lifeline {
+        std::mutex mutex;
+        ScriptQtAPI* api = nullptr;
+    };
+    std::shared_ptr<Lifeline> lifeline;
 };

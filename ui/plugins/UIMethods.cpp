@@ -1,11 +1,134 @@
 #include "ui/plugins/UIMethods.h"
 
+#include "core/notifications/UI.h"
+#include "core/scripting/PluginFiles.h"
+#include "core/scripting/PluginMessages.h"
+#include "core/system/Services.h"
 #include "gryph/scripting/ScriptInstance.h"
+#include "ui/account/SignInManager.h"
+#include "ui/mainwindow/QtMainWindow.h"
+#include "ui/plugins/ScriptQtAPI.h"
+#include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptTestRunner.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QSettings>
+#include <QUrl>
+
+using namespace Velmo;
+
+namespace {
+
+/// Opens the plug-ins' settings group for as long as it lives.
+class PluginSettings {
+public:
+    PluginSettings() { settings.beginGroup(Plugins::kSettingsGroup); }
+    ~PluginSettings() { settings.endGroup(); }
+    QSettings* operator->() { return &settings; }
+
+private:
+    QSettings settings;
+};
+
+bool IsVelmoConsoleApp() {
+    return QCoreApplication::applicationFilePath().contains("Console", Qt::CaseSensitive);
+}
+
+/// The plug-in system's own keys share the group, but are not the plug-ins' to change.
+void SaveAppData(const std::string& key, const std::string& value) {
+    if (key == Plugins::kInstalledPluginsKey || key == Plugins::kCacheTypeKey) {
+        LogToConsoles("Velmo.SaveAppData: the key " + key + " is Velmo's own");
+        return;
+    }
+    PluginSettings()->setValue(QString::fromStdString(key), QString::fromStdString(value));
+}
+
+json RestoreAppData(IScriptInstance* instance, json& arguments) {
+    std::string key;
+    if (!TryGetScriptArg(arguments, "key", key, false)) {
+        ReportBadScriptArg(*instance, arguments, "key", "I18nString");
+        return nullptr;
+    }
+    std::string fallback;
+    if (!TryGetScriptArg(arguments, "defaultVal", fallback, true))
+        return nullptr;
+    return PluginSettings()
+        ->value(QString::fromStdString(key), QString::fromStdString(fallback))
+        .toString()
+        .toStdString();
+}
+
+void UninstallPlugin(const std::string& url) {
+    std::set<std::string> installed = Plugins::GetInstalledPluginList();
+    if (installed.empty())
+        return;
+    if (installed.erase(url) == 0) {
+        EvaluateScript("console.log('The provided plugin does not exist!');", "");
+        return;
+    }
+    Plugins::SetInstalledPluginList(installed);
+    kUninstallPlugin.Broadcast(url);
+}
+
+void OpenURL(const std::string& url) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+}
+
+/// The weather service's client comes with energy analysis. Until then, and without its address, a call says which
+/// setting is missing.
+json AnswerWeatherService() {
+    if (!Services::GetAddress(Services::Service::EnergyAnalysis)) {
+        LogToConsoles(Services::DescribeMissingSetting(Services::Service::EnergyAnalysis));
+        return nullptr;
+    }
+    LogToConsoles("This build of Velmo has no client for the weather service");
+    return false;
+}
+
+std::string FileName() {
+    const QtMainWindow* window = GetMainWindow();
+    return window ? window->GetCurrentFileName().toStdString() : std::string();
+}
+
+void SetIcon(const std::string& url, const std::string& toolBarName, const std::string& buttonName,
+             const std::string& buttonPath) {
+    if (QtMainWindow* window = GetMainWindow())
+        window->SetToolbarIcon(url, toolBarName, buttonName, buttonPath);
+}
+
+void SetToolTip(const std::string& toolBarName, const std::string& buttonName, const std::string& buttonToolTip) {
+    if (QtMainWindow* window = GetMainWindow())
+        window->SetToolbarToolTip(toolBarName, buttonName, buttonToolTip);
+}
+
+} // namespace
 
 void RegisterUIMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.GetApplicationPath", "", [] { return QCoreApplication::applicationDirPath().toStdString(); });
+    instance.Bind("Velmo.IsVelmoConsoleApp", "", IsVelmoConsoleApp);
+    instance.Bind("Velmo.SaveAppData", "key, value", SaveAppData);
+    instance.RegisterFunction("Velmo", "RestoreAppData", "key, defaultVal", RestoreAppData);
+    instance.Bind("Velmo.GetInstalledPlugins", "", Plugins::GetInstalledPluginList);
+    instance.Bind("Velmo.UninstallPlugin", "url", UninstallPlugin);
+    instance.Bind("Velmo.OpenURL", "urlStr", OpenURL);
+    instance.Bind("Velmo.SetPluginCacheType", "cacheType", ScriptQtAPI::SetPluginCacheType);
+    instance.BindEnum("Velmo.PluginCacheType", {{"MemoryHttpCache", Plugins::CacheType::MemoryHttpCache},
+                                                {"DiskHttpCache", Plugins::CacheType::DiskHttpCache},
+                                                {"NoCache", Plugins::CacheType::NoCache}});
+    instance.Bind("VelmoHelpers.Plugins.FetchNearestWeatherStations", "latitude, longitude",
+                  [](double, double) { return AnswerWeatherService(); });
+    instance.Bind("VelmoHelpers.Plugins.FetchDashboardWidgets", "", AnswerWeatherService);
+    instance.Bind("VelmoHelpers.Plugins.FetchWidgetsForStation", "stationId, widgetIds, widgetVersions",
+                  [](const std::string&, const std::string&, const std::string&) { return AnswerWeatherService(); });
+    instance.Bind("VelmoHelpers.Plugins.IsLoggedIn", "", [] {
+        const SignInManager* account = SignInManager::Instance();
+        return account && account->IsLoggedIn();
+    });
+    instance.Bind("Velmo.FileName", "", FileName);
+    instance.Bind("Velmo.LoadDLL", "DLLFileName",
+                  [&instance](const std::string& path) { return ScriptQtAPI::LoadAddInDLLFile(path, &instance); });
+    instance.Bind("Velmo.PlugIn.SetIcon", "URL, toolBarName, buttonName, buttonPath", SetIcon);
+    instance.Bind("Velmo.PlugIn.SetToolTip", "toolBarName, buttonName, buttonToolTip", SetToolTip);
     instance.Bind("Velmo.Testing.UpdateUI", "bUpdate", SetUpdateUIDuringTests);
 }

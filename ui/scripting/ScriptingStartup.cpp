@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <memory>
 
@@ -35,6 +36,14 @@ void EnsureScriptingInitialized(bool noDebugger) {
     std::string rootDirectory;
     if (!scriptApi)
         InitializeScripting(rootDirectory, noDebugger);
+}
+
+void LoadPluginsAtStartup() {
+    if (!scriptApi)
+        return;
+    scriptApi->LoadInstalledPlugins();
+    if (QSettings().value("AutoloadPlugins", true).toBool())
+        scriptApi->LoadDefaultPlugins();
 }
 
 void TerminateScripting() {

@@ -7,6 +7,9 @@
 void InitializeScripting(std::string& rootDirectory, bool noDebugger);
 /// The same, unless scripting is there already.
 void EnsureScriptingInitialized(bool noDebugger);
+/// Loads the installed plug-ins, and the recommended ones unless the setting "AutoloadPlugins" is false. The main
+/// window calls it once it has started.
+void LoadPluginsAtStartup();
 /// Ends the script API, its socket and the engine. Call it while the application object lives.
 void TerminateScripting();
 

@@ -1,0 +1,349 @@
+// Plug-in panels, toolbars and dialogs, built from the descriptions that the plug-in loader hands over
+// (docs/plugins.md). A description with members of the wrong type is reported and builds nothing more.
+
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "components/VelmoPopupToolbar.h"
+#include "core/commands/ShortcutSettings.h"
+#include "core/scripting/PluginFiles.h"
+#include "syndral/Request.h"
+#include "ui/common/QActionIconURL.h"
+#include "ui/common/UIStyle.h"
+#include "ui/mainwindow/PluginState.h"
+#include "ui/plugins/PluginDialog.h"
+#include "ui/plugins/PluginInterface.h"
+#include "ui/plugins/ScriptWidget.h"
+
+#include <QGridLayout>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+using namespace Velmo;
+using Velmo::Plugins::ResolvePluginLocation;
+
+namespace {
+
+constexpr int kIconSize = 64;
+constexpr int kIconFontSize = 18;
+constexpr double kStandardDpi = 96;
+constexpr int kIconPageSize = 36;
+constexpr int kIconPageMaximum = 50;
+
+/// What a command button runs: a core command, or a function of the toolbar's background page.
+struct PluginButtonCommand {
+    std::string command;
+    bool useBackgroundContext = false;
+    std::weak_ptr<PluginInterface> background;
+};
+
+void RunPluginCommand(const PluginButtonCommand& record) {
+    if (!record.useBackgroundContext) {
+        ShortcutSettings::DoCommand(record.command);
+    } else if (const auto background = record.background.lock()) {
+        background->RunJavaScript("if (" + record.command + ") { " + record.command + "(); }");
+    }
+}
+
+/// A member that may be missing: true, false or a number.
+bool Flag(const json& object, const char* name) {
+    const auto found = object.find(name);
+    if (found == object.end())
+        return false;
+    return found->is_boolean() ? found->get<bool>() : found->get<double>() != 0;
+}
+
+std::string Resolved(const std::string& location, std::string text, bool prefixRelative) {
+    ResolvePluginLocation(location, text, prefixRelative);
+    return text;
+}
+
+void ReportPluginError(const std::exception& error) {
+    UI::ShowNotification(Tr("Could not load plugin: ") + error.what(), NotificationType::Error);
+}
+
+} // namespace
+
+void QtMainWindow::CreateToolbar(const std::string& URL, const json& toolbarJSON) {
+    try {
+        // A reload replaces the location's toolbar and background page.
+        RemoveToolbar(URL);
+        if (!toolbarJSON.is_object() || !toolbarJSON.contains("BackgroundHtml"))
+            return BuildPluginToolbar(URL, toolbarJSON);
+        const std::string page = Resolved(URL, toolbarJSON["BackgroundHtml"].get<std::string>(), true);
+        if (page.empty())
+            return;
+        QPointer<QtMainWindow> window = this;
+        auto build = [window, URL, toolbarJSON] {
+            if (window)
+                window->BuildPluginToolbar(URL, toolbarJSON);
+        };
+        // Deleted later: the page may be inside its own callback, or a button's command, when it goes. The window
+        // deletes what is left when it goes itself.
+        auto* bridge = new PluginInterface(page, std::move(build));
+        bridge->setParent(this);
+        plugins->backgroundPages[URL] =
+            std::shared_ptr<PluginInterface>(bridge, [](PluginInterface* doomed) { doomed->deleteLater(); });
+        CreateDebugToolbarPluginMenu();
+    } catch (const std::exception& error) {
+        ReportPluginError(error);
+    }
+}
+
+void QtMainWindow::BuildPluginToolbar(const std::string& location, const json& description) {
+    std::shared_ptr<PluginInterface>& background = plugins->backgroundPages[location];
+    // The page finishes loading again when it reloads itself.
+    if (const auto existing = plugins->toolbars.find(location); existing != plugins->toolbars.end()) {
+        if (existing->second) {
+            removeToolBar(existing->second);
+            existing->second->deleteLater();
+        }
+        plugins->toolbars.erase(existing);
+    }
+    try {
+        if (!description.is_object() || !description.contains("name"))
+            return;
+        const std::string name = description["name"].get<std::string>();
+        if (name.empty())
+            return;
+        QToolBar* toolbar = addToolBar(QString::fromStdString(name));
+        plugins->toolbars[location] = toolbar;
+        toolbar->setWindowTitle(QString::fromStdString(name));
+        toolbar->setObjectName(QString::fromStdString(name));
+        toolbar->setMovable(true);
+        const auto buttons = description.find("buttons");
+        if (buttons == description.end() || !buttons->is_array())
+            return;
+        // Each button works on a copy, so that a reload of the page during the build cannot change it.
+        for (const json& button : json(*buttons)) {
+            if (button.is_object() && button.contains("webMenu"))
+                AddPluginWebMenu(*toolbar, location, button);
+            else
+                AddPluginCommandButton(*toolbar, location, name, button, background);
+        }
+    } catch (const std::exception& error) {
+        ReportPluginError(error);
+        plugins->backgroundPages.erase(location);
+    }
+}
+
+void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& location,
+                                          const std::string& toolbarName, const json& button,
+                                          const std::shared_ptr<PluginInterface>& background) {
+    PluginButtonCommand record{button.at("command").get<std::string>(), Flag(button, "useBackgroundContext"),
+                               background};
+    const bool separator = Flag(button, "addSeparator");
+    const std::string text = button.contains("name") ? button["name"].get<std::string>() : toolbarName + record.command;
+    const std::string iconText = button.contains("iconText") ? button["iconText"].get<std::string>() : "B";
+
+    auto* action = new QActionIconURL(QString::fromStdString(text), &toolbar);
+    const int fontSize = static_cast<int>(kIconFontSize / (logicalDpiX() / kStandardDpi));
+    action->SetIconFromText(QString::fromStdString(iconText), {kIconSize, fontSize, Qt::transparent});
+    if (button.contains("iconURL"))
+        action->pixmapURL.SetURL(QString::fromStdString(Resolved(location, button["iconURL"], true)));
+    if (button.contains("ToolTip"))
+        action->setToolTip(QString::fromStdString(button["ToolTip"].get<std::string>()));
+    if (record.useBackgroundContext)
+        ShortcutSettings::RegisterShortcut(
+            {toolbarName + " : " + record.command, [record] { RunPluginCommand(record); }});
+    connect(action, &QAction::triggered, action, [record] { RunPluginCommand(record); });
+    toolbar.addAction(action);
+    if (separator)
+        toolbar.addSeparator();
+}
+
+void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& location, const json& button) {
+    const std::string menuPage = Resolved(location, button.at("webMenu").get<std::string>(), false);
+    auto* menu = new ScriptWidget(menuPage, &toolbar, nullptr, false);
+    auto* popup = new VelmoPopupToolbar(this, {}, menu);
+    connect(&toolbar, &QObject::destroyed, popup, &QObject::deleteLater);
+    if (const auto size = button.find("menuSize"); size != button.end() && size->is_object()) {
+        if (size->contains("width"))
+            popup->setFixedWidth(static_cast<int>((*size)["width"].get<double>()));
+        if (size->contains("height"))
+            popup->setFixedHeight(static_cast<int>((*size)["height"].get<double>()));
+    }
+
+    if (button.contains("iconWebURL")) {
+        const std::string iconPage = Resolved(location, button["iconWebURL"].get<std::string>(), false);
+        auto* container = new QWidget(&toolbar);
+        auto* grid = new QGridLayout(container);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto* holder = new QWidget(container);
+        holder->setMinimumSize(kIconPageSize, kIconPageSize);
+        holder->setMaximumSize(kIconPageMaximum, kIconPageMaximum);
+        auto* icon = new QWebEngineView(holder);
+        icon->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        icon->load(QUrl(QString::fromStdString(iconPage)));
+        icon->resize(kIconPageSize, kIconPageSize);
+        icon->show();
+        QPointer<QWebEngineView> target = icon;
+        menu->SetEmitMessageCallback([target](const QString& message) {
+            if (target)
+                SendMessageToPluginPage(*target, message);
+        });
+        auto* overlay = new QToolButton(container);
+        overlay->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
+        overlay->setFixedSize(kIconPageSize, kIconPageSize);
+        AttachPopupToButton(overlay, popup);
+        grid->addWidget(holder, 0, 0, Qt::AlignTop);
+        grid->addWidget(overlay, 0, 0, Qt::AlignTop);
+        toolbar.addWidget(container);
+        return;
+    }
+    const std::string iconURL = Resolved(location, button.at("iconURL").get<std::string>(), false);
+    auto* toolButton = new QToolButton(&toolbar);
+    AttachPopupToButton(toolButton, popup);
+    toolbar.addWidget(toolButton);
+    QPointer<QToolButton> target = toolButton;
+    web::utils::request(web::utils::kGet, iconURL, "", [target](const std::string& body) {
+        const QImage image = QImage::fromData(QByteArray::fromStdString(body));
+        if (image.isNull())
+            return;
+        QMetaObject::invokeMethod(qApp, [target, image] {
+            if (target)
+                target->setIcon(QIcon(QPixmap::fromImage(image)));
+        });
+    });
+}
+
+void QtMainWindow::SendMessageToPluginPage(QWebEngineView& view, const QString& message) {
+    view.page()->runJavaScript("eval(Velmo.MessagingUtils.ReceiveMessage(" + message + "));");
+}
+
+void QtMainWindow::CreateDebugToolbarPluginMenu() {
+    if (plugins->debugToolbarMenu)
+        return;
+    plugins->debugToolbarMenu = new QMenu(QTr("&Debug Toolbar Plugin"), this);
+    menuBar()->addMenu(plugins->debugToolbarMenu);
+    connect(plugins->debugToolbarMenu, &QMenu::aboutToShow, this, [this] {
+        QMenu* menu = plugins->debugToolbarMenu;
+        menu->clear();
+        for (const auto& [location, page] : plugins->backgroundPages) {
+            menu->addAction(I18N::tr("VelmoUI", location).ToQString(), this, [this, location = location] {
+                const auto found = plugins->backgroundPages.find(location);
+                if (found != plugins->backgroundPages.end() && found->second)
+                    found->second->ShowDevTools(this);
+            });
+        }
+    });
+}
+
+void QtMainWindow::CreatePanel(const json& manifest, bool raisePanel) {
+    try {
+        if (!manifest.is_object())
+            return;
+        const char* rootMember = manifest.contains("PluginRootPath") ? "PluginRootPath" : "PluginURL";
+        if (!manifest.contains(rootMember))
+            return;
+        const std::string root = manifest[rootMember].get<std::string>();
+        const std::string page = manifest.at("Panel").get<std::string>();
+        const QString name = QString::fromStdString(manifest.at("PluginName").get<std::string>());
+        const std::string icon = manifest.contains("PanelIcon") ? manifest["PanelIcon"].get<std::string>() : "";
+        if (root.empty())
+            return;
+        const std::vector<std::string>& pages = plugins->panelURLs[root];
+        if (std::find(pages.begin(), pages.end(), page) != pages.end()) {
+            if (const auto& panel = plugins->panels[page]; panel.widget)
+                panel.widget->Reload();
+            return;
+        }
+
+        auto dock = std::make_unique<QDockWidget>(name, this);
+        dock->setObjectName(QString::fromStdString(page));
+        auto* scroll = new QScrollArea(dock.get());
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto* widget = new ScriptWidget(manifest, scroll, dock.get(), raisePanel);
+        scroll->setWidget(widget);
+        scroll->setWidgetResizable(true);
+        dock->setWidget(scroll);
+
+        UIStyle::DockTabIconTable()[name] =
+            icon.empty() ? UIStyle::DockTabIcon{QtPixmapURL::Kind::NoImage, name}
+                         : UIStyle::DockTabIcon{QtPixmapURL::Kind::Web, QString::fromStdString(icon)};
+        AddDock(Qt::RightDockWidgetArea, dock.get(), true);
+        plugins->panels[page] = {widget, dock.release()};
+        plugins->panelURLs[root].push_back(page);
+    } catch (const std::exception& error) {
+        ReportPluginError(error);
+    }
+}
+
+void QtMainWindow::CreatePluginDialog(const json& manifest) {
+    try {
+        if (!manifest.is_object() || !manifest.contains("DialogBoxType"))
+            return;
+        auto* dialog = new PluginDialog(this, manifest);
+        if (manifest["DialogBoxType"] == "Modeless")
+            dialog->show();
+        else
+            dialog->exec();
+    } catch (const std::exception& error) {
+        ReportPluginError(error);
+    }
+}
+
+void QtMainWindow::RemovePanel(const std::string& panelURL) {
+    for (auto panel = plugins->panels.begin(); panel != plugins->panels.end();) {
+        if (panel->second.widget && panel->second.widget->GetPluginRoot() == panelURL) {
+            if (QDockWidget* dock = panel->second.dock) {
+                removeDockWidget(dock);
+                dock->deleteLater();
+            }
+            panel = plugins->panels.erase(panel);
+        } else {
+            ++panel;
+        }
+    }
+    plugins->panelURLs.erase(panelURL);
+}
+
+void QtMainWindow::RemoveToolbar(const std::string& URL) {
+    // By location, or by root for all its versions, as uninstalling names it.
+    const auto matches = [&URL](const std::string& location) {
+        return location == URL || location.starts_with(URL + "/");
+    };
+    std::erase_if(plugins->toolbars, [this, &matches](const auto& entry) {
+        if (!matches(entry.first))
+            return false;
+        if (entry.second) {
+            removeToolBar(entry.second);
+            entry.second->deleteLater();
+        }
+        return true;
+    });
+    std::erase_if(plugins->backgroundPages, [&matches](const auto& entry) { return matches(entry.first); });
+}
+
+void QtMainWindow::SetToolbarIcon(const std::string& URL, const std::string& toolBarName, const std::string& buttonName,
+                                  const std::string& buttonPath) {
+    if (QActionIconURL* action = FindPluginButton(toolBarName, buttonName))
+        action->pixmapURL.SetURL(QString::fromStdString(Resolved(URL, buttonPath, true)));
+}
+
+void QtMainWindow::SetToolbarToolTip(const std::string& toolBarName, const std::string& buttonName,
+                                     const std::string& buttonToolTip) {
+    if (QActionIconURL* action = FindPluginButton(toolBarName, buttonName))
+        action->setToolTip(QString::fromStdString(buttonToolTip));
+}
+
+QActionIconURL* QtMainWindow::FindPluginButton(const std::string& toolBarName, const std::string& buttonName) const {
+    for (const auto& [location, toolbar] : plugins->toolbars) {
+        if (!toolbar || toolbar->objectName() != QString::fromStdString(toolBarName))
+            continue;
+        for (QAction* action : toolbar->actions()) {
+            auto* button = qobject_cast<QActionIconURL*>(action);
+            if (button && !action->isSeparator() && action->text() == QString::fromStdString(buttonName))
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+void QtMainWindow::ForgetPlugin(const std::string& root) {
+    RemovePanel(root);
+    RemoveToolbar(root);
+}

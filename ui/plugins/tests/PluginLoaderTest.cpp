@@ -1,0 +1,158 @@
+#include "core/scripting/ConsoleLog.h"
+#include "core/scripting/PluginFiles.h"
+#include "testing/WindowFixture.h"
+#include "ui/plugins/ScriptQtAPI.h"
+#include "ui/plugins/tests/PluginServer.h"
+#include "ui/scripting/ScriptEngineHost.h"
+
+#include <mutex>
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr auto kLoadTime = 30s;
+
+/// Keeps what the consoles get.
+class ConsoleLines : public IConsoleLog {
+public:
+    ConsoleLines() { AddConsoleLog(this); }
+    ~ConsoleLines() override { RemoveConsoleLog(this); }
+
+    void Log(const std::string&, const std::string& message, const std::string&) override {
+        const std::scoped_lock lock(mutex);
+        text += message + "\n";
+    }
+    void Clear() override {}
+
+    bool Shows(const std::string& line) {
+        return WaitFor(
+            [&] {
+                const std::scoped_lock lock(mutex);
+                return text.find(line) != std::string::npos;
+            },
+            kLoadTime);
+    }
+
+private:
+    std::mutex mutex;
+    std::string text;
+};
+
+} // namespace
+
+class PluginLoader : public WindowFixture {
+protected:
+    void Load(const std::string& path) {
+        ScriptQtAPI::Instance()->LoadPlugin(QString::fromStdString(server.Url(path)));
+    }
+
+    QToolBar* FindToolbar(const QString& name) const {
+        for (QToolBar* toolbar : window->findChildren<QToolBar*>(name))
+            if (!toolbar->isHidden())
+                return toolbar;
+        return nullptr;
+    }
+
+    int CountToolbars(const QString& name) const {
+        int count = 0;
+        for (QToolBar* toolbar : window->findChildren<QToolBar*>(name))
+            count += toolbar->isHidden() ? 0 : 1;
+        return count;
+    }
+
+    PluginServer server;
+    ConsoleLines console;
+};
+
+TEST_F(PluginLoader, RefusesAddressesThatAreNoWebAddresses) {
+    for (const char* url : {"ftp://example.org/plugin", "example.org/plugin", "http://"}) {
+        ScriptQtAPI::Instance()->InstallPlugin(url);
+        EXPECT_THAT(BalloonTexts(), HasSubstr("Malformed URL.")) << url;
+    }
+    // Only addresses that can load are kept, or every start would complain again.
+    EXPECT_TRUE(Velmo::Plugins::GetInstalledPluginList().empty());
+    ScriptQtAPI::Instance()->InstallPlugin(QString::fromStdString(server.Url("/p")));
+    ScriptQtAPI::Instance()->InstallPlugin(QString::fromStdString(server.Url("/p")));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Plugin already installed."));
+    EXPECT_EQ(Velmo::Plugins::GetInstalledPluginList(), std::set<std::string>{server.Url("/p")});
+}
+
+TEST_F(PluginLoader, SaysWhyALoadStops) {
+    // No versions document: the manifest at the root, which lacks its name.
+    server.Offer("/nameless/manifest.json", R"({"Scripts": []})");
+    Load("/nameless");
+    EXPECT_TRUE(console.Shows("Unable to find versions.json, using manifest at root for : " + server.Url("/nameless")));
+    EXPECT_TRUE(console.Shows("Unable to find PluginName in manifest: " + server.Url("/nameless")));
+
+    Load("/missing");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/missing")));
+
+    // A part that does not arrive is named, and the user interface is not built.
+    server.Offer("/partial/manifest.json", R"({"PluginName": "Partial", "Scripts": ["PLUGINLOCATION/gone.js"],
+                                               "Toolbar": {"name": "Partial", "buttons": [{"command": "x"}]}})");
+    Load("/partial");
+    EXPECT_TRUE(console.Shows("Loaded: Partial"));
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/partial/gone.js")));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FindToolbar("Partial"));
+}
+
+TEST_F(PluginLoader, RunsScriptsWithTheirLocationBeforeTheUserInterface) {
+    server.Offer("/p/versions.json", R"([{"version": "1.0", "path": "release"}])");
+    server.Offer("/p/release/manifest.json", R"({"PluginName": "P", "PluginURL": "elsewhere",
+        "Scripts": ["PLUGINLOCATION/a.js", "PLUGINLOCATION/b.js"],
+        "Toolbar": {"name": "P", "buttons": [{"command": "Edit: Undo", "iconText": "U"}]}})");
+    server.Offer("/p/release/a.js", "var seenA = 'PLUGINLOCATION';");
+    server.Offer("/p/release/b.js", "var seenB = \"it's \\\\ PLUGINLOCATION\";");
+    Load("/p");
+    ASSERT_TRUE(WaitFor([&] { return FindToolbar("P"); }, kLoadTime));
+    const std::string location = server.Url("/p/release");
+    EXPECT_EQ(EvaluateScript("seenA", "").toString().toStdString(), location);
+    EXPECT_EQ(EvaluateScript("seenB", "").toString().toStdString(), "it's \\ " + location);
+    const QList<QAction*> actions = FindToolbar("P")->actions();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0]->text(), "PEdit: Undo");
+
+    // Loading again replaces the toolbar rather than adding a second.
+    const QPointer<QToolBar> first = FindToolbar("P");
+    Load("/p");
+    ASSERT_TRUE(WaitFor([&] { return first.isNull() && FindToolbar("P"); }, kLoadTime));
+    EXPECT_EQ(CountToolbars("P"), 1);
+}
+
+TEST_F(PluginLoader, ReportsDescriptionsOfTheWrongType) {
+    const std::string location = server.Url("/p");
+    // The buttons before the faulty one stay.
+    window->CreateToolbar(location,
+                          json::parse(R"({"name": "T", "buttons": [{"command": "a"}, {"name": "no command"}]})"));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Could not load plugin: "));
+    ASSERT_TRUE(FindToolbar("T"));
+    EXPECT_EQ(FindToolbar("T")->actions().size(), 1);
+
+    window->CreateToolbar(location, json::parse(R"({"name": "U", "BackgroundHtml": 7})"));
+    window->CreatePanel(json::parse(R"({"PluginURL": "http://127.0.0.1:1/p", "PluginName": "P", "Panel": 5})"), true);
+    window->CreatePluginDialog(
+        json::parse(R"({"PluginURL": "x", "DialogBoxType": "Modeless", "DialogBoxWidth": "wide"})"));
+    const std::string texts = BalloonTexts();
+    EXPECT_THAT(texts, HasSubstr("type must be string, but is number"));
+    EXPECT_THAT(texts, HasSubstr("type must be number, but is string"));
+    EXPECT_FALSE(FindToolbar("U"));
+    EXPECT_FALSE(window->findChild<QDialog*>("PluginDialog"));
+}
+
+TEST_F(PluginLoader, AsksBeforeShowingUnprotectedPages) {
+    server.Offer("/p/manifest.json",
+                 R"({"PluginName": "P", "Panel": "http://example.org/panel.html", "Toolbar": {"name": "P"}})");
+    bool asked = false;
+    ExpectDialog([&asked](QDialog& dialog) {
+        asked = dialog.findChild<QLabel*>() != nullptr;
+        dialog.reject();
+    });
+    Load("/p");
+    EXPECT_TRUE(WaitFor([&] { return asked; }, kLoadTime));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FindToolbar("P"));
+    EXPECT_FALSE(window->findChild<QDockWidget*>("http://example.org/panel.html"));
+}
