@@ -43,6 +43,7 @@ void ScriptInstance::RegisterFunction(const std::string& nameSpace, const std::s
 void ScriptInstance::Register(const std::string& dottedName, const std::string& argumentList, Function function) {
     DeclareNamespace(NamespaceOf(dottedName));
     functions[dottedName] = std::make_shared<const Function>(std::move(function));
+    argumentLists[dottedName] = argumentList;
     RunScript(MakeStub(dottedName, argumentList));
 }
 

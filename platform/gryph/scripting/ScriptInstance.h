@@ -4,6 +4,7 @@
 #include "gryph/scripting/IScriptInstance.h"
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -61,6 +62,9 @@ public:
     std::string CallAPI(json& call);
     std::string CallAPI(const std::string& callText);
 
+    /// The argument list of every function, by dotted name; the script reference is made from it.
+    const std::map<std::string, std::string>& GetArgumentLists() const { return argumentLists; }
+
 private:
     void Register(const std::string& dottedName, const std::string& argumentList, Function function);
 
@@ -69,6 +73,7 @@ private:
     Logger logger;
     std::set<std::string> namespaces;
     std::unordered_map<std::string, std::shared_ptr<const Function>> functions;
+    std::map<std::string, std::string> argumentLists;
 };
 
 } // namespace Gryph

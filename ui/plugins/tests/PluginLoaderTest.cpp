@@ -5,6 +5,8 @@
 #include "ui/plugins/tests/PluginServer.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
+#include <QSettings>
+
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -155,4 +157,16 @@ TEST_F(PluginLoader, AsksBeforeShowingUnprotectedPages) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(FindToolbar("P"));
     EXPECT_FALSE(window->findChild<QDockWidget*>("http://example.org/panel.html"));
+}
+
+TEST_F(PluginLoader, LoadsTheRecommendedPluginsOfTheHostedList) {
+    QSettings().setValue("Services/PluginList", QString::fromStdString(server.Url()));
+    // The list may also come as JSON text.
+    const json entry = {{"version", "1.0"}, {"plugins", json::array({server.Url("/p")}).dump()}};
+    server.Offer("/plugins/default.json", json::array({entry}).dump());
+    server.Offer("/p/manifest.json", R"({"PluginName": "P", "Toolbar": {"name": "P", "buttons": [{"command": "a"}]}})");
+    ScriptQtAPI::Instance()->LoadDefaultPlugins();
+    EXPECT_TRUE(WaitFor([&] { return FindToolbar("P"); }, kLoadTime));
+    // Recommended plug-ins are not installed.
+    EXPECT_TRUE(Velmo::Plugins::GetInstalledPluginList().empty());
 }

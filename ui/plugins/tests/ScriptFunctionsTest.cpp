@@ -1,0 +1,111 @@
+#include "core/messages/MessageListener.h"
+#include "core/scripting/ConsoleLog.h"
+#include "core/scripting/PluginFiles.h"
+#include "core/scripting/PluginMessages.h"
+#include "testing/TestApplication.h"
+#include "ui/scripting/ScriptEngineHost.h"
+#include "ui/scripting/ScriptingStartup.h"
+
+#include <QSettings>
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// Scripting without a main window, as the batch modes have it, with the consoles' lines at hand.
+class ScriptFunctions : public testing::Test, public IConsoleLog {
+protected:
+    ScriptFunctions() {
+        QSettings().clear();
+        EnsureScriptingInitialized(true);
+        AddConsoleLog(this);
+    }
+    ~ScriptFunctions() override {
+        RemoveConsoleLog(this);
+        TerminateScripting();
+        QSettings().clear();
+    }
+
+    void Log(const std::string&, const std::string& message, const std::string&) override { lines += message + "\n"; }
+    void Clear() override {}
+
+    static std::string Run(const std::string& script) {
+        return EvaluateScript("JSON.stringify(" + script + ")", "").toString().toStdString();
+    }
+
+    std::string lines;
+};
+
+} // namespace
+
+TEST_F(ScriptFunctions, KeepTextsForPluginsButNotVelmosOwnSettings) {
+    EXPECT_EQ(Run("Velmo.SaveAppData('k', 'v')"), "\"{}\"");
+    EXPECT_EQ(Run("Velmo.RestoreAppData('k', 'x')"), "\"v\"");
+    EXPECT_EQ(Run("Velmo.RestoreAppData('never')"), "\"\"");
+    EXPECT_EQ(Run("Velmo.RestoreAppData('never', 'fallback')"), "\"fallback\"");
+    EXPECT_EQ(Run("Velmo.RestoreAppData('k', 5)"), "null");
+    EXPECT_THAT(lines, testing::Not(HasSubstr("unable to retrieve")));
+
+    Velmo::Plugins::SetInstalledPluginList({"https://a.example"});
+    Run("Velmo.SaveAppData('InstalledPlugins', '[\"https://evil.example\"]')");
+    Run("Velmo.SaveAppData('PluginCacheType', '2')");
+    EXPECT_EQ(Run("Velmo.GetInstalledPlugins()"), R"(["https://a.example"])");
+    EXPECT_EQ(Velmo::Plugins::GetPluginCacheType(), 0);
+    Run("Velmo.SetPluginCacheType(7)");
+    EXPECT_EQ(Run("Velmo.RestoreAppData('PluginCacheType')"), "\"7\"");
+}
+
+TEST_F(ScriptFunctions, UninstallOnlyWhatIsInstalled) {
+    std::vector<std::string> heard;
+    Velmo::MessageListener listener;
+    listener.On(Velmo::kUninstallPlugin, [&heard](const std::string& url) { heard.push_back(url); });
+
+    EXPECT_EQ(Run("Velmo.UninstallPlugin('https://a.example')"), "\"{}\"");
+    EXPECT_THAT(lines, testing::Not(HasSubstr("does not exist")));
+    Velmo::Plugins::SetInstalledPluginList({"https://a.example", "https://b.example", "https://c.example"});
+    Run("Velmo.UninstallPlugin('https://A.example')");
+    EXPECT_THAT(lines, HasSubstr("The provided plugin does not exist!"));
+    EXPECT_TRUE(heard.empty());
+    Run("Velmo.UninstallPlugin('https://b.example')");
+    EXPECT_EQ(QSettings().value("Plugins/InstalledPlugins").toString(), R"(["https://a.example","https://c.example"])");
+    EXPECT_EQ(heard, std::vector<std::string>{"https://b.example"});
+}
+
+TEST_F(ScriptFunctions, AnswerWithoutAWindowOrAService) {
+    EXPECT_EQ(Run("Velmo.FileName()"), "\"\"");
+    EXPECT_EQ(Run("Velmo.PlugIn.SetIcon('https://a.example', 'T', 'B', 'i.png')"), "\"{}\"");
+    EXPECT_EQ(Run("Velmo.PlugIn.SetToolTip('T', 'B', 'tip')"), "\"{}\"");
+    EXPECT_EQ(Run("Velmo.IsVelmoConsoleApp()"), "false");
+    EXPECT_EQ(Run("Velmo.LoadDLL('/no/such/addin.so')"), "false");
+    EXPECT_EQ(Run("Velmo.PluginCacheType.NoCache"), "2");
+    EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchNearestWeatherStations(47.4, 8.5)"), "null");
+    EXPECT_THAT(lines, HasSubstr("Services/EnergyAnalysis"));
+    EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchWidgetsForStation('s')"), "null");
+    EXPECT_THAT(lines, HasSubstr("unable to retrieve widgetIds"));
+}
+
+TEST_F(ScriptFunctions, ListenersGetPayloadsIntactAndCanLeave) {
+    EvaluateScript(R"(
+        var heard = [];
+        var listener = Velmo.Messaging.NewMessageListener();
+        listener.kUninstallPlugin = function (url) {
+            heard.push(url);
+            if (url === "last")
+                this.UnsubscribeMessage("kUninstallPlugin");
+        };
+        listener.SubscribeMessage("kUninstallPlugin");
+        listener.SubscribeMessage("kNoSuchMessage");
+        var other = Velmo.Messaging.NewMessageListener();
+        other.kUninstallPlugin = function () { throw new Error("a listener's own fault"); };
+        other.SubscribeMessage("kUninstallPlugin");
+    )",
+                   "");
+    const std::string tricky = "it's \"quoted\" \\ and\nbroken'); heard.push('injected";
+    Velmo::kUninstallPlugin.Broadcast(tricky);
+    Velmo::kUninstallPlugin.Broadcast("last");
+    Velmo::kUninstallPlugin.Broadcast("unheard");
+    EXPECT_EQ(EvaluateScript("heard.length", "").toInt32(), 2);
+    EXPECT_EQ(EvaluateScript("heard[0]", "").toString().toStdString(), tricky);
+    EXPECT_FALSE(HasUncaughtScriptException());
+}
