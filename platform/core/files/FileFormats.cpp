@@ -4,6 +4,7 @@
 #include "core/files/BrepJson.h"
 #include "core/files/Dae.h"
 #include "core/files/Kmx.h"
+#include "core/files/Kvlx.h"
 #include "core/files/Obj.h"
 #include "core/files/Prx.h"
 #include "core/files/Sat.h"
@@ -77,6 +78,7 @@ const std::vector<FileFormat>& GetFileFormats() {
         {Types::Tbx, "tbx", TrNoop("TBX Drawing"), Model, {Export}, nullptr, WriteTbx},
         {Types::Prx, "prx", TrNoop("PRX Package"), Model, {Export}, nullptr, WritePrx},
         {Types::Json, "json", TrNoop("JSON B-rep"), Model, {Export}, nullptr, WriteBrepJson, true},
+        {Types::Kvlx, "kvlx", TrNoop("KVLX Model"), Model, {Open, Export, Import}, ReadKvlx, WriteKvlx, true},
         {Types::Sat, "sat", TrNoop("SAT Model"), Model, {Open, Export, Import}, ReadSat, WriteSat},
         {Types::Gryph,
          "gryph",

@@ -3,11 +3,13 @@
 #include "core/files/ZipArchive.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
+#include "core/levels/Levels.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Materials.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
 #include "testing/ModelFixture.h"
 
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 
 using namespace Velmo;
 using Gryph::nObjectType;
@@ -111,7 +114,7 @@ TEST_F(FilesTest, EachScopeWritesItsPartInEachFormat) {
                                                               {SaveOptions::SelectedInWorld, 1, 101}};
     std::map<std::string, std::pair<double, double>> expected;
     for (const auto& [scope, volume, right] : scopes)
-        for (const char* extension : {".vmd", ".vmdf", ".gryph", ".OBJ", ".stl", ".sat", ".kmx", ".tbw"}) {
+        for (const char* extension : {".vmd", ".vmdf", ".gryph", ".OBJ", ".stl", ".sat", ".kmx", ".tbw", ".kvlx"}) {
             const std::string path = TempPath(std::to_string(static_cast<int>(scope)) + extension);
             ASSERT_TRUE(SaveFile(path, scope)) << notifications.back();
             expected[path] = {volume, right};
@@ -325,4 +328,70 @@ TEST_F(FilesTest, ADamagedTbwIsRefusedWithAReason) {
     AddCube(1, 5);
     for (const auto& [reason, damaged] : cases)
         ExpectRefused(Write("bad.tbw", damaged), reason);
+}
+
+TEST_F(FilesTest, KvlxKeepsGroupsCategoriesAndLevels) {
+    const Group tower = AddGroup({AddCube(2)}, Transf3d::translation({10, 0, 0}));
+    AddGroup({AddCube(1, 0, tower.history)}, Transf3d::translation({0, 5, 0}), tower.history);
+    AddCube(3, -10);
+    Gryph::FamilyInformationData family;
+    family.name = "Tower <&>";
+    family.familyCategory = "Walls";
+    ASSERT_TRUE(Gryph::APISetArdelFamilyInformation(tower.history, family));
+    std::vector<Levels::LevelID> levels;
+    ASSERT_TRUE(Levels::AddLevels(root, 2, 0, 10, levels));
+    ASSERT_TRUE(Levels::SetLevelsToObjects({levels[1]}, {{tower.instance}}));
+    Model::SetUnitTypeCurrent(UnitType::MetricCentimeter);
+    const double volume = Volume();
+    const auto bounds = Bounds();
+
+    const std::string path = TempPath("model.kvlx");
+    ASSERT_TRUE(SaveFile(path));
+    NewFile(true);
+    ASSERT_TRUE(OpenFile(path));
+    EXPECT_EQ(Volume(), volume);
+    EXPECT_NEAR(Bounds().max.x, bounds.max.x, 1e-9);
+    EXPECT_NEAR(Bounds().min.y, bounds.min.y, 1e-9);
+    const auto instances = Gryph::CurrentModel().Root().AllOfType(nObjectType::Instance);
+    ASSERT_EQ(instances.size(), 1u);
+    const Gryph::History* definition = Gryph::DefinitionOf(Gryph::CurrentModel().Root(), instances[0]);
+    ASSERT_TRUE(definition);
+    ASSERT_TRUE(Gryph::APIGetArdelFamilyInformationReadOnly(definition->Id(), family));
+    EXPECT_EQ(std::pair(family.name, family.familyCategory), std::pair(std::string("Tower <&>"), std::string("Walls")));
+    EXPECT_EQ(definition->AllOfType(nObjectType::Instance).size(), 1u);
+    const auto data = Levels::GetLevelsData(root, true);
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(std::pair(data[1].name, data[1].elevation), std::pair(std::string("Level 2"), 10.0));
+    std::set<Levels::LevelID> assigned;
+    Selection::SetSelections({{{root, instances[0]}}});
+    ASSERT_TRUE(Levels::GetLevelIDsFromSelectedObjects(root, assigned));
+    EXPECT_EQ(assigned.size(), 1u);
+
+    const std::string good = FileSystem::ReadFile(path).value_or("");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"no well-formed XML", good.substr(0, good.size() / 2)},
+        {"no KVLX file", "<other><model/></other>"},
+        {"another version", replaced("version=\"1\"", "version=\"2\"")},
+        {"unit is damaged", replaced("metresPerUnit=\"0.01\"", "metresPerUnit=\"-1\"")},
+        {"names a point", replaced("triangles=\"", "triangles=\"99999 ")},
+        {"numbers in the file is damaged", replaced("points=\"", "points=\"x ")},
+        {"no placement", replaced("transform=\"1 ", "transform=\"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ")},
+        {"names a level", replaced("levels=\"1\"", "levels=\"7\"")},
+        {"nest too deeply", "<kvlx version=\"1\" metresPerUnit=\"1\"><model>" +
+                                [] {
+                                    std::string nested;
+                                    for (int i = 0; i < 70; ++i)
+                                        nested += "<group transform=\"1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\">";
+                                    for (int i = 0; i < 70; ++i)
+                                        nested += "</group>";
+                                    return nested;
+                                }() +
+                                "</model></kvlx>"},
+    };
+    for (const auto& [reason, damaged] : cases)
+        ExpectRefused(Write("bad.kvlx", damaged), reason);
 }
