@@ -69,6 +69,29 @@ void AmendText(SceneFiles& files, const std::string& version) {
     files.main = document.dump(2);
 }
 
+/// The JSON chunk of a binary file, or nothing if the file is too short to hold it.
+std::string BinaryJson(const std::string& bytes) {
+    if (bytes.size() < kHeaderSize + kChunkHeaderSize)
+        return {};
+    const std::uint32_t length = ReadWord(bytes, kHeaderSize);
+    return length > bytes.size() - kHeaderSize - kChunkHeaderSize
+               ? std::string()
+               : bytes.substr(kHeaderSize + kChunkHeaderSize, length);
+}
+
+/// The reader would fetch any other file that the scene names, so a KMX file must carry all of its data.
+void RequireSelfContained(const std::string& text) {
+    const json document = json::parse(text, nullptr, false);
+    if (!document.is_object())
+        throw Error(Tr("The file is damaged, or is no KMX file."));
+    for (const char* list : {"buffers", "images"})
+        if (const auto found = document.find(list); found != document.end() && found->is_array())
+            for (const json& entry : *found)
+                if (entry.is_object() && entry.contains("uri") &&
+                    !(entry["uri"].is_string() && entry["uri"].get<std::string>().starts_with("data:")))
+                    throw Error(Tr("The file names other files, which a KMX file may not."));
+}
+
 /// From the file's metres, Y up, to feet, Z up.
 Point3d ToSketch(const aiVector3D& point) {
     return {point.x / kMetresPerFoot, -point.z / kMetresPerFoot, point.y / kMetresPerFoot};
@@ -137,10 +160,8 @@ private:
 Document::Content ReadKmx(const ReadRequest& request) {
     const std::string bytes = ReadBytes(request.path);
     const bool binary = bytes.starts_with(kBinaryMagic);
-    if (!binary && !json::accept(bytes))
-        throw Error(Tr("The file is damaged, or is no KMX file."));
+    RequireSelfContained(binary ? BinaryJson(bytes) : bytes);
     Assimp::Importer importer;
-    // From memory, the reader reaches no other file.
     const aiScene* scene = importer.ReadFileFromMemory(
         bytes.data(), bytes.size(), aiProcess_Triangulate | aiProcess_ValidateDataStructure, binary ? "glb" : "gltf");
     if (!scene || !scene->mRootNode)

@@ -164,6 +164,19 @@ TEST_F(ExchangeTest, KmxComesBackInBothLayoutsAndDamageIsRefused) {
     notifications.clear();
     EXPECT_FALSE(OpenFile(cut));
     EXPECT_EQ(notifications.size(), 1u);
+
+    // A file that names another, which the library would read, is refused before it is parsed.
+    const std::string secret = TempPath("secret.bin");
+    std::ofstream(secret) << std::string(1000, 'x');
+    std::string naming = FileSystem::ReadFile(ascii).value_or("");
+    const auto uri = naming.find("data:application/octet-stream;base64,");
+    naming.replace(uri, naming.find('"', uri) - uri, secret);
+    const std::string other = TempPath("other.kmx");
+    std::ofstream(other) << naming;
+    notifications.clear();
+    EXPECT_FALSE(OpenFile(other));
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_NE(notifications[0].find("names other files"), std::string::npos) << notifications[0];
 }
 
 TEST_F(ExchangeTest, AdmeshFindsTheStlClosedWithTheRightVolume) {
