@@ -12,6 +12,7 @@
 #include "core/images/ImageManager.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
+#include "core/tools/ToolUI.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
 #include "gryph/model/Transaction.h"
@@ -74,7 +75,10 @@ Imported MergeAsGroup(const Gryph::Model& source, Gryph::HistoryID target, const
     const Gryph::HistoryID definition = Gryph::CurrentModel().CreateHistory().Id();
     Gryph::ObjectIDs content;
     Gryph::Require(Gryph::MergeModel(source, definition, {.includeHistoryAttributes = true}, content));
-    Model::SetGroupHistoryName(definition, name);
+    // A file may name its content itself, as the samples do, which are copied to files of other names.
+    Gryph::FamilyInformationData family;
+    if (!Gryph::APIGetArdelFamilyInformationReadOnly(definition, family) || family.name.empty())
+        Model::SetGroupHistoryName(definition, name);
     Gryph::ObjectID instance = Gryph::INVALID_ID;
     Gryph::Require(Gryph::APIAddInstance(target, definition, Gryph::Transf3d::kIdentity, instance));
     return {{instance}, definition};
@@ -185,8 +189,16 @@ bool ImportFile(const std::string& path, bool select, std::uint64_t history, boo
 }
 
 std::uint64_t ImportToGroup(const std::string& extension, const std::string& path) {
-    const auto imported = ImportModel(Files::FindFormat(extension), path, GroupEdit::GetEditingHistoryID(), true);
-    return imported ? imported->definition : Gryph::INVALID_ID;
+    // The path knows better than a caller who, like the Content Library, names one type for every file.
+    const FileFormat* format = Files::FindFormat(FileSystem::GetFileExtension(path));
+    if (!format)
+        format = Files::FindFormat(extension);
+    const Gryph::HistoryID target = GroupEdit::GetEditingHistoryID();
+    const auto imported = ImportModel(format, path, target, true);
+    if (!imported)
+        return Gryph::INVALID_ID;
+    ToolUI::PlaceImportedGroup(target, imported->elements.front());
+    return imported->definition;
 }
 
 std::string GetCurrentFileName() {

@@ -53,8 +53,9 @@ bool SaveFile(const std::string& path, SaveOptions scope = SaveOptions::All, con
 bool ImportFile(const std::string& path, bool select = true,
                 std::uint64_t history = std::numeric_limits<std::uint64_t>::max(), bool asGroup = false);
 
-/// Imports a file of the given type ("vmd", "OBJ") as a new group, placed at the origin of the editing context.
-/// Answers the group's history; all ones on failure.
+/// Imports a file as a new group at the origin of the editing context, which the user then moves with the pointer.
+/// The format is that of the path's extension, else the given type ("vmd", "OBJ"). Answers the group's history; all
+/// ones on failure.
 std::uint64_t ImportToGroup(const std::string& extension, const std::string& path);
 
 /// The document's path; empty for an untitled sketch.

@@ -17,4 +17,8 @@ void OffsetBody(double distance);
 /// Lets the user place one more instance of a group's history with the pointer. `name`, if any, names the instance.
 void AddExistingAsset(uint64_t historyId, const std::string& name);
 
+/// Lets the user move a group's instance, which has just been imported at the origin of `history`, with the pointer.
+/// Until the click, or when another tool takes over, it stays at the origin.
+void PlaceImportedGroup(uint64_t history, uint64_t instance);
+
 } // namespace Velmo::ToolUI
