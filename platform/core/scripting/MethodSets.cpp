@@ -24,6 +24,7 @@ MethodSet RegisterVelmoCoreUIMethods;
 MethodSet RegisterVelmoCoreMessagingMethods;
 MethodSet RegisterVelmoCoreStatisticsMethods;
 MethodSet RegisterVelmoCoreFilesMethods;
+MethodSet RegisterVelmoCoreContentMethods;
 MethodSet RegisterVelmoTestingMethods;
 MethodSet RegisterVelmoCoreToolsMethods;
 MethodSet RegisterVelmoCoreHUDManagerMethods;
@@ -57,6 +58,7 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         RegisterVelmoCoreMessagingMethods,
         RegisterVelmoCoreStatisticsMethods,
         RegisterVelmoCoreFilesMethods,
+        RegisterVelmoCoreContentMethods,
         RegisterVelmoTestingMethods,
         RegisterVelmoCoreFileSystemMethods,
 
