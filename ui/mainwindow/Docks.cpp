@@ -2,6 +2,7 @@
 
 #include "core/app/Statistics.h"
 #include "ui/common/UIStyle.h"
+#include "ui/contentlibrary/ContentLibraryWidget.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -61,6 +62,7 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
         {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},
         {UIStyle::VisualStylesTitle(), "visual styles dock", Make<VisualStylesPanel>},
+        {UIStyle::ContentLibraryTitle(), "ContentLibraryDock", Make<ContentLibraryWidget>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
         {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},
