@@ -92,7 +92,7 @@ QToolBar* ContentLibraryWidget::CreateLinkToolbar() {
         toolbar, ":/Images/Toolbars/button_add_folder@2x.png", QTr("Link Content Library Directory"),
         [this] { OpenLibraryPreferences(); }, "LinkDirectory");
     Panels::AddToolbarButton(
-        toolbar, ":/Images/Customizers/refresh@2x.png", QTr("Refresh List"), [this] { OnRefreshList(); },
+        toolbar, ":/Images/Customizers/refresh@2x.png", QTr("Refresh List"), [this] { RefreshContent(); },
         "UpdateFilesList");
     return toolbar;
 }
@@ -119,7 +119,7 @@ QWidget* ContentLibraryWidget::CreateDirectoriesWidget() {
 }
 
 QToolBar* ContentLibraryWidget::CreateNavigateToolbar() {
-    navigateToolbar = new QToolBar(this);
+    auto* navigateToolbar = new QToolBar(this);
     navigateToolbar->setObjectName("NavigateContentToolbar");
     navigateToolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     upAction = Panels::AddToolbarButton(
@@ -189,15 +189,7 @@ void ContentLibraryWidget::OnLibraryChanged(int index) {
     root = entry == libraries.end() ? std::string() : entry->second.text;
     currentDirectory = root;
     ClearFilter();
-    UpdatePanes();
     RefreshContent();
-}
-
-void ContentLibraryWidget::UpdatePanes() {
-    // Samples and linked folders share the grid; a cloud library would have a page of its own.
-    navigateToolbar->show();
-    filterBox->show();
-    scrollArea->show();
 }
 
 void ContentLibraryWidget::RefreshContent() {
@@ -209,10 +201,6 @@ void ContentLibraryWidget::RefreshContent() {
     else
         ListDirectory(currentDirectory);
     UpdateDirectoryLabel(QString::fromStdString(currentDirectory));
-}
-
-void ContentLibraryWidget::OnRefreshList() {
-    RefreshContent();
 }
 
 void ContentLibraryWidget::OnFilterTextChanged(const QString& text) {

@@ -42,7 +42,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Kind { Samples = 0, Directory = 2 };
+    enum class Kind { Samples, Directory };
     struct Library {
         Kind kind = Kind::Samples;
         std::string text; ///< The samples' title, or the folder's path.
@@ -58,9 +58,7 @@ private:
     QWidget* CreateDirectoriesWidget();
     void PopulateLibraries();
     void OnLibraryChanged(int index);
-    void UpdatePanes();
     void RefreshContent();
-    void OnRefreshList();
     void OnFilterTextChanged(const QString& filter);
     void ClearFilter();
     void OpenLibraryPreferences();
@@ -97,7 +95,6 @@ private:
     bool initialized = false;
 
     QComboBox* directories = nullptr;
-    QToolBar* navigateToolbar = nullptr;
     QAction* upAction = nullptr;
     QLabel* currentDirectoryLabel = nullptr;
     QLineEdit* filterBox = nullptr;

@@ -20,14 +20,12 @@ namespace {
 
 class ContentLibrary : public WindowFixture {
 protected:
-    ContentLibrary() { panel.window()->resize(1400, 900); }
-
     /// The buttons of the grid by the text that they show.
     std::map<QString, QToolButton*> Buttons() const {
         // The grid shows new buttons from the event loop.
         QCoreApplication::processEvents();
         std::map<QString, QToolButton*> buttons;
-        for (QToolButton* button : panel.findChild<QWidget*>("ButtonHolder")->findChildren<QToolButton*>())
+        for (QToolButton* button : Panel().findChild<QWidget*>("ButtonHolder")->findChildren<QToolButton*>())
             if (!button->isHidden()) // Those of an earlier listing are hidden until they go.
                 buttons[button->text()] = button;
         return buttons;
@@ -69,7 +67,7 @@ protected:
         return names;
     }
 
-    void ShowLibrary(int index) const { panel.findChild<QComboBox*>("DirectoriesComboBox")->setCurrentIndex(index); }
+    void ShowLibrary(int index) const { Panel().findChild<QComboBox*>("DirectoriesComboBox")->setCurrentIndex(index); }
 
     /// A sketch of one box, which stands for a type of a family when it is given one.
     std::string SaveBox(const std::string& path, const std::string& reference = {}, const std::string& type = {}) {
@@ -81,7 +79,8 @@ protected:
         return path;
     }
 
-    ContentLibraryWidget& panel = *window->findChild<ContentLibraryWidget*>();
+    /// Of the window that runs now.
+    ContentLibraryWidget& Panel() const { return *window->findChild<ContentLibraryWidget*>(); }
 };
 
 TEST_F(ContentLibrary, ASampleClickedTwiceIsImportedOnceAndPlacedTwice) {
@@ -142,7 +141,7 @@ TEST_F(ContentLibrary, ALinkedFolderIsBrowsedAndFiltered) {
     SaveBox(archive + "/Chairs/Arm.vmd");
     QtMainWindow::SetContentLibraryDirs({archive});
     kContentLibraryLocationsChanged.Broadcast();
-    auto* libraries = panel.findChild<QComboBox*>("DirectoriesComboBox");
+    auto* libraries = Panel().findChild<QComboBox*>("DirectoriesComboBox");
     EXPECT_EQ(libraries->count(), 2);
     EXPECT_EQ(libraries->currentIndex(), 0) << "The samples come first";
 
@@ -155,11 +154,11 @@ TEST_F(ContentLibrary, ALinkedFolderIsBrowsedAndFiltered) {
     };
     EXPECT_EQ(keys(), QStringList({"Chairs", "Stool", "Tables", "Window Tall"}));
     // Files match by their whole path, which holds "ch" in "Archive"; folders by their names.
-    panel.findChild<QLineEdit*>("FilterBox")->setText("CH");
+    Panel().findChild<QLineEdit*>("FilterBox")->setText("CH");
     EXPECT_EQ(keys(), QStringList({"Chairs", "Stool", "Window Tall"}));
-    panel.findChild<QLineEdit*>("FilterBox")->setText("");
+    Panel().findChild<QLineEdit*>("FilterBox")->setText("");
 
-    QAction* up = panel.findChild<QAction*>("NavigateUp");
+    QAction* up = Panel().findChild<QAction*>("NavigateUp");
     EXPECT_FALSE(up->isEnabled());
     Button("Chairs")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -171,6 +170,35 @@ TEST_F(ContentLibrary, ALinkedFolderIsBrowsedAndFiltered) {
 
     kContentLibraryLocationsChanged.Broadcast();
     EXPECT_EQ(libraries->currentIndex(), 0);
+}
+
+TEST_F(ContentLibrary, TheChosenLibraryIsShownAgainAfterARestart) {
+    const std::string folder = TempPath("Kept");
+    QDir().mkpath(QString::fromStdString(folder));
+    QtMainWindow::SetContentLibraryDirs({TempPath("Gone"), folder});
+    kContentLibraryLocationsChanged.Broadcast();
+    ShowLibrary(1);
+    EXPECT_TRUE(Buttons().empty()) << "A folder that is gone lists nothing";
+    ShowLibrary(2);
+    EXPECT_TRUE(Buttons().empty());
+    SaveBox(folder + "/Stool.vmd");
+    Panel().findChild<QAction*>("UpdateFilesList")->trigger();
+    EXPECT_EQ(Buttons().size(), 1u);
+
+    Restart();
+    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 2);
+    EXPECT_TRUE(Button("Stool"));
+    QtMainWindow::SetContentLibraryDirs({});
+    Restart();
+    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 0) << "Index 2 names nothing now";
+
+    // The link button opens the preferences at the folders of the Content Library.
+    ExpectDialog([](QDialog& dialog) {
+        const QWidget* page = dialog.findChild<QWidget*>("ContentLibraryPrefsWidget");
+        EXPECT_TRUE(page && page->isVisible());
+        dialog.reject();
+    });
+    Panel().findChild<QAction*>("LinkDirectory")->trigger();
 }
 
 TEST_F(ContentLibrary, AFileThatCannotBeImportedChangesNothing) {
