@@ -68,6 +68,24 @@ TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
     EXPECT_FALSE(menu->isVisible());
 }
 
+TEST_F(Frame, EveryFieldStaysReadableWhenTheThemeChanges) {
+    constexpr int kLeastContrast = 100; // in lightness, out of 255
+    for (const char* theme :
+         {UICommand::kThemeDark, UICommand::kThemeBlue, UICommand::kThemeLight, UICommand::kThemeDark}) {
+        Run(theme);
+        QCoreApplication::processEvents();
+        for (const QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            // A read-only field that shows what lies behind it has no colours of its own.
+            const QPalette& palette = field->palette();
+            if (!field->isEnabled() || palette.color(QPalette::Base).alpha() == 0)
+                continue;
+            EXPECT_GT(std::abs(palette.color(QPalette::Text).lightness() - palette.color(QPalette::Base).lightness()),
+                      kLeastContrast)
+                << theme << ": " << field->parent()->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(Frame, TheUsersKeysGainNewDefaultsOnceAVersion) {
     const auto store = [](const char* text) { QSettings().setValue(kShortcutsKey, text); };
     const char* custom = R"({"version": 1, "shortcuts": {"Edit: Undo": ["F9"]}})";
