@@ -2,6 +2,7 @@
 
 #include "core/system/FileSystem.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMetaEnum>
 #include <QPainter>
@@ -66,6 +67,10 @@ bool Apply(const QString& styleSheetPath) {
     qApp->setStyleSheet({});
     QApplication::setPalette(ReadPalette(styleSheet, desktopPalette));
     qApp->setStyleSheet(styleSheet);
+    // A view keeps the row heights that it measured while the sheet was off, which clips the widgets in its rows.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+            view->doItemsLayout();
     return true;
 }
 

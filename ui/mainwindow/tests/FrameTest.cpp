@@ -68,7 +68,7 @@ TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
     EXPECT_FALSE(menu->isVisible());
 }
 
-TEST_F(Frame, EveryFieldStaysReadableWhenTheThemeChanges) {
+TEST_F(Frame, FieldsAndRowsStayReadableWhenTheThemeChanges) {
     constexpr int kLeastContrast = 100; // in lightness, out of 255
     for (const char* theme :
          {UICommand::kThemeDark, UICommand::kThemeBlue, UICommand::kThemeLight, UICommand::kThemeDark}) {
@@ -82,6 +82,13 @@ TEST_F(Frame, EveryFieldStaysReadableWhenTheThemeChanges) {
             EXPECT_GT(std::abs(palette.color(QPalette::Text).lightness() - palette.color(QPalette::Base).lightness()),
                       kLeastContrast)
                 << theme << ": " << field->parent()->objectName().toStdString();
+        }
+        for (QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
+            for (QTreeWidgetItemIterator item(tree); *item; ++item) {
+                if (const QWidget* row = tree->itemWidget(*item, 0))
+                    EXPECT_GE(tree->visualItemRect(*item).height(), row->sizeHint().height())
+                        << theme << ": " << row->objectName().toStdString();
+            }
         }
     }
 }
