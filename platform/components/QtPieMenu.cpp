@@ -85,8 +85,7 @@ void QtPieMenu::paintEvent(QPaintEvent*) {
     const QPointF centre = QRectF(rect()).center();
     painter.fillRect(rect(), palette().window());
     for (int sector = 0; sector < std::ssize(items); ++sector)
-        if (items[sector])
-            paintSector(painter, sector);
+        paintSector(painter, sector);
     painter.setPen(QPen(palette().dark(), kOutlineWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(Circle(centre, outerRadius));
@@ -116,6 +115,9 @@ void QtPieMenu::paintSector(QPainter& painter, int sector) const {
         tint.setAlpha(kHighlightAlpha);
         painter.fillPath(sectorPath(sector), tint);
     }
+    // An empty place keeps the ring whole.
+    if (!items[sector])
+        return;
     const double ringWidth = outerRadius - innerRadius;
     const QPointF place = centre + QLineF::fromPolar(innerRadius + ringWidth * kIconPosition, angle).p2();
     items[sector]->icon().paint(&painter, Circle(place, ringWidth * kIconFraction / 2).toRect(), Qt::AlignCenter,
