@@ -37,13 +37,13 @@ ExportedBodies CollectExportedBodies(const WriteRequest& request) {
         result.layers.push_back({data.name, data.displayed});
     }
 
-    std::vector<ObjectID> outerLayers;
+    ObjectID outerLayer = INVALID_ID;
     VisitPlacements(
         root,
         [&](const Placement& placement) {
             const ObjectID own = LayerOf(placement.history, placement.element);
             if (placement.path.ids.size() == 1)
-                outerLayers = {own};
+                outerLayer = own;
             const bool isBody = placement.element.type == nObjectType::Body;
             if (!isBody && placement.element.type != nObjectType::Mesh)
                 return true;
@@ -51,7 +51,7 @@ ExportedBodies CollectExportedBodies(const WriteRequest& request) {
                               isBody ? ReadBody(placement.history, placement.element.id)
                                      : ShapeOfMesh(placement.history, placement.element.id)};
             body.shape.Transform(placement.transform);
-            const ObjectID layer = own != INVALID_ID ? own : outerLayers.front();
+            const ObjectID layer = own != INVALID_ID ? own : outerLayer;
             if (const auto found = places.find(layer); found != places.end())
                 body.layer = found->second;
             result.bodies.push_back(std::move(body));
