@@ -66,6 +66,18 @@ protected:
     }
     std::size_t BackgroundPages() const { return window->findChildren<PluginInterface*>().size(); }
 
+    QStringList DebugMenuEntries() const {
+        QStringList entries;
+        for (QMenu* menu : window->findChildren<QMenu*>()) {
+            if (menu->title() != "&Debug Toolbar Plugin")
+                continue;
+            emit menu->aboutToShow();
+            for (const QAction* action : menu->actions())
+                entries << action->text();
+        }
+        return entries;
+    }
+
     QWebEnginePage& PanelPage() const { return *Panel()->findChild<WebView*>()->page(); }
 
     void WaitForPlugin() {
@@ -102,6 +114,15 @@ TEST_F(ExamplePlugin, InstallsWorksAndComesBackUntilUninstalled) {
     EXPECT_TRUE(Velmo::ShortcutSettings::DoCommand("Example : AddExampleBox"));
     ASSERT_TRUE(WaitFor([] { return CountBodies() == 3; }, kPageTime));
 
+    // So does the web menu.
+    QWebEnginePage* menu = nullptr;
+    for (WebView* view : window->findChildren<WebView*>())
+        menu = view->page()->requestedUrl().toString().endsWith("/menu.html") ? view->page() : menu;
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(PageShows(*menu, "velmo !== null", "true"));
+    RunInPage(*menu, "AddBox(5)");
+    ASSERT_TRUE(WaitFor([] { return CountBodies() == 4; }, kPageTime));
+
     Button("Example Dialog")->trigger();
     PluginDialog* dialog = nullptr;
     ASSERT_TRUE(
@@ -111,14 +132,29 @@ TEST_F(ExamplePlugin, InstallsWorksAndComesBackUntilUninstalled) {
     QWebEnginePage& dialogPage = *dialog->findChild<WebView*>()->page();
     EXPECT_TRUE(PageShows(dialogPage, "document.getElementById('greeting').textContent",
                           "Hello, dialog, from the example add-in"));
-    EXPECT_TRUE(PageShows(dialogPage, "document.getElementById('boxes').textContent", "3"));
+    EXPECT_TRUE(PageShows(dialogPage, "document.getElementById('boxes').textContent", "4"));
     QPointer<PluginDialog> closing = dialog;
     RunInPage(dialogPage, "document.getElementById('close').click()");
     EXPECT_TRUE(WaitFor([&] { return closing.isNull(); }, kPageTime));
 
+    // Scripts change the buttons; the developer menu lists the background page.
+    Evaluate("Velmo.PlugIn.SetToolTip('Example', 'Add Box', 'A new tip')");
+    EXPECT_EQ(Button("Add Box")->toolTip(), "A new tip");
+    EXPECT_EQ(DebugMenuEntries(), QStringList{QString::fromStdString(Location())});
+
     Restart();
     WaitForPlugin();
     EXPECT_EQ(Evaluate("Example.Greet('again')"), "Hello, again, from the example add-in");
+    // "Hard Reload" loads the plug-in again, which reloads the panel in place.
+    const auto loads = Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count;
+    const QPointer<QDockWidget> panel = Panel();
+    const auto panelLoads = [&] { return std::ranges::count(server.Requests(), "/example/1.0/panel.html"); };
+    const auto panelLoadsBefore = panelLoads();
+    Panel()->findChild<WebView*>()->HardReload();
+    EXPECT_EQ(Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count, loads + 1);
+    ASSERT_TRUE(WaitFor([&] { return panelLoads() > panelLoadsBefore; }, kPageTime));
+    EXPECT_EQ(Panel(), panel.data());
+    WaitForPlugin();
 
     EXPECT_EQ(Evaluate("JSON.stringify(Velmo.UninstallPlugin('" + Root() + "'))"), "\"{}\"");
     EXPECT_TRUE(WaitFor([&] { return !Panel() && !Toolbar() && BackgroundPages() == 0; }));
@@ -126,8 +162,10 @@ TEST_F(ExamplePlugin, InstallsWorksAndComesBackUntilUninstalled) {
     // Its command stays registered, and does nothing now.
     EXPECT_TRUE(Velmo::ShortcutSettings::DoCommand("Example : AddExampleBox"));
 
-    const auto loads = Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count;
+    EXPECT_TRUE(DebugMenuEntries().empty());
+
+    const auto loadsBefore = Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count;
     Restart();
-    EXPECT_EQ(Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count, loads);
+    EXPECT_EQ(Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count, loadsBefore);
     EXPECT_FALSE(Panel());
 }
