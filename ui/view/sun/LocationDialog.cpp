@@ -83,6 +83,9 @@ void LocationDialog::LoadPage() {
         const json address = SunAndLocation::GetProjectAddress();
         const std::string literal = address.dump(-1, ' ', true, json::error_handler_t::replace);
         webView->page()->runJavaScript(QString::fromStdString("LocationJSAPI.initAddress(" + literal + ")"));
+        // The page's own view exists only now, and the search box's autofocus passed while the page had no focus.
+        webView->setFocus();
+        webView->page()->runJavaScript("GoogleMapsSearchBox.focus()");
     });
     webView->load(QUrl("qrc:/html/location.html#" + QUrl::toPercentEncoding(MapScriptUrl())));
 }
