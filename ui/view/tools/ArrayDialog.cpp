@@ -3,6 +3,7 @@
 #include "lingvel/I18N.h"
 
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,8 +37,8 @@ void MakeExclusive(QRadioButton& checked, QRadioButton& other) {
 
 ArrayDialog::ArrayDialog(QWidget* parent)
     : QDialog(parent), totalLength(Tr("Total Length"), this), lengthBetweenCopies(Tr("Length between copies"), this),
-      linear(Tr("Linear"), this), radial(Tr("Radial"), this), numberOfCopies(this),
-      groupEachSolid(Tr("Group each solid then array"), this) {
+      linear(Tr("Linear"), this), radial(Tr("Radial"), this), groupEachSolid(Tr("Group each solid then array"), this),
+      numberOfCopies(this) {
     setWindowTitle(Tr("Array Properties"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -69,13 +70,14 @@ QLayout* ArrayDialog::CreateChoices() {
 }
 
 QLayout* ArrayDialog::CreateButtons() {
-    auto* ok = new QPushButton(Tr("OK"));
-    auto* cancel = new QPushButton(Tr("Cancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // A button box makes OK the default, so Return in the number of copies accepts.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    return buttons;
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(buttons);
+    return layout;
 }

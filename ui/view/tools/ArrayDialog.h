@@ -29,6 +29,7 @@ private:
     QRadioButton lengthBetweenCopies;
     QRadioButton linear;
     QRadioButton radial;
-    QSpinBox numberOfCopies;
+    // In the order of the layout, which is the order of Tab.
     QCheckBox groupEachSolid;
+    QSpinBox numberOfCopies;
 };
