@@ -10,6 +10,7 @@
 #include "ui/plugins/ScriptQtAPI.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptTestRunner.h"
+#include "ui/scripting/WidgetRectangle.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -131,4 +132,5 @@ void RegisterUIMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.PlugIn.SetIcon", "URL, toolBarName, buttonName, buttonPath", SetIcon);
     instance.Bind("Velmo.PlugIn.SetToolTip", "toolBarName, buttonName, buttonToolTip", SetToolTip);
     instance.Bind("Velmo.Testing.UpdateUI", "bUpdate", SetUpdateUIDuringTests);
+    instance.Bind("Velmo.Testing.GetWidgetRectangle", "text", GetWidgetRectangle);
 }

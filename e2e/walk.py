@@ -1,0 +1,282 @@
+"""A building designed as a new user designs it: the real window, the mouse and the keys, a check after each move.
+
+`Walk` holds the moves, so that the walk test can run them in each theme and scale, and a person can replay them.
+Lengths in the model are feet; the user works in metres, so `M` turns metres into feet.
+"""
+import math
+import os
+
+import harness
+from harness import xdotool
+
+M = 1 / 0.3048
+SQ_M = M * M
+CU_M = M * M * M
+BODY, FACE, INSTANCE = 1, 4, 24
+SELECTION = 4
+PODIUM_HEIGHT = 12
+TOWER = dict(centre=(7.5, 22.5), radius=6, height=30)
+
+
+def polygon_area(radius, sides=24):
+    return sides / 2 * radius * radius * math.sin(2 * math.pi / sides)
+
+
+class Walk:
+    """The moves of the walk on one running Velmo. `check` is the test case that asserts."""
+
+    def __init__(self, check, velmo):
+        self.check = check
+        self.velmo = velmo
+        self.shot = 0
+
+    def screenshot(self, name):
+        self.shot += 1
+        harness.screenshot(f"walk-{self.shot:02d}-{name}")
+
+    def look(self, position, target):
+        """Puts the camera where a user would have orbited to; the pointer must find the view again after it."""
+        velmo = self.velmo
+        velmo.call("Velmo.Cameras.SetCamera", camera={**velmo.call("Velmo.Cameras.GetCamera"),
+                                                      "position": [p * M for p in position],
+                                                      "target": [t * M for t in target]})
+
+    def at(self, x, y, z=0):
+        return [x * M, y * M, z * M]
+
+    def answer(self, text):
+        """Types a dimension as a user does: the first digit opens the editor, and the rest follows without a pause."""
+        velmo = self.velmo
+        before = velmo.call("Velmo.HUDManager.GetDimensions")
+        velmo.type(text)
+        velmo.key("Return")
+        velmo.wait_for(lambda: velmo.call("Velmo.HUDManager.GetDimensions") != before, "the dimension")
+        velmo.wait_until_closed("Tool Options")
+        velmo.window("Velmo")
+
+    def options(self, *values):
+        """Fills the fields of the Tool Options box after the first, which Tab opens."""
+        velmo = self.velmo
+        velmo.key("Tab")
+        velmo.window("Tool Options")
+        for value in values:
+            velmo.key("Tab", "ctrl+a")
+            velmo.type(value)
+        velmo.key("Return")
+        velmo.wait_until_closed("Tool Options")
+        velmo.window("Velmo")
+
+    def press(self, text, times=1):
+        """Clicks the visible button, tab or field that shows `text`."""
+        velmo = self.velmo
+        # A panel that rebuilds itself lays its rows out after showing them, so the place must hold still.
+        places = [None]
+        def settled():
+            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text))
+            return places[-1] == places[-2] and places[-1]
+        x, y, width, height = velmo.wait_for(settled, f"something showing {text}")
+        velmo.click(x + width / 2, y + height / 2, times=times)
+
+    def wait_for_tool(self, tool=SELECTION):
+        self.velmo.wait_for(lambda: self.velmo.call("Velmo.Tools.GetActiveToolType") == tool, f"the tool {tool}")
+
+    def volume(self, body=harness.INVALID_ID):
+        return self.velmo.measure(body)["volume"] / CU_M
+
+    def expect_volume(self, cubic_metres, tolerance=0.01):
+        self.velmo.wait_for(lambda: abs(self.volume() - cubic_metres) <= tolerance, f"a volume of {cubic_metres} m3")
+
+    def pull(self, face_point, grip, height):
+        """Drags a face up by a typed height: press on the face, move up, type, release."""
+        velmo = self.velmo
+        velmo.click_at(self.at(*face_point))
+        velmo.point_at(self.at(*grip))
+        xdotool("mousedown", harness.LEFT)
+        velmo.point_at(self.at(grip[0], grip[1], grip[2] + height / 2))
+        self.answer(str(height))
+        xdotool("mouseup", harness.LEFT)
+
+    def valid(self):
+        self.check.assertEqual(self.velmo.problems(), [])
+
+    # The moves
+
+    def set_metric_units_and_a_location(self):
+        velmo = self.velmo
+        velmo.command("Units: Metric (meters)")
+        velmo.command("Tools: Location")
+        velmo.window("Specify the location")
+        # The search box has the keyboard as soon as the map is there; keys typed before that are lost.
+        def typed():
+            velmo.key("ctrl+a")
+            velmo.type("47.37, 8.54")
+            velmo.key("Return")
+            try:
+                return harness.wait_for(lambda: velmo.call("Velmo.SunAndLocation.GetProjectAddress"), timeout=3)
+            except AssertionError:
+                return None
+        self.check.assertEqual(velmo.wait_for(typed, "the address"), "47.37, 8.54")
+        self.screenshot("location")
+        location = velmo.call("Velmo.SunAndLocation.GetLocationDateTime")
+        self.check.assertAlmostEqual(location["latitude"], 47.37)
+        self.check.assertAlmostEqual(location["longitude"], 8.54)
+        self.press("Set Location Only")
+        velmo.wait_until_closed("Specify the location")
+        velmo.window("Velmo")
+
+    def draw_the_podium(self):
+        """An L of two wings 15 m deep around a courtyard, pulled up 12 m."""
+        velmo = self.velmo
+        self.look((60, -45, 55), (18, 14, 0))
+        velmo.point_at(self.at(0, 0))
+        velmo.key("l")
+        velmo.click_at(self.at(0, 0))
+        for towards, length in [((10, 0), "40"), ((40, 8), "15"), ((30, 15), "25"), ((15, 22), "15"), ((8, 30), "15")]:
+            velmo.point_at(self.at(*towards))
+            self.answer(length)
+        velmo.click_at(self.at(0, 0))
+        velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the floor plate")
+        self.check.assertAlmostEqual(velmo.measure()["area"] / SQ_M, 825)
+
+        # The courtyard: a rectangle on the plate, whose face is deleted to leave a hole.
+        velmo.key("Escape")
+        velmo.point_at(self.at(22, 4))
+        velmo.key("r")
+        velmo.click_at(self.at(22, 4))
+        velmo.point_at(self.at(29, 10))
+        self.answer("8")
+        self.answer("7")
+        velmo.key("Escape")
+        velmo.click_at(self.at(26, 7))
+        velmo.key("Delete")
+        velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the courtyard")
+        self.check.assertAlmostEqual(velmo.measure()["area"] / SQ_M, 769)
+        self.screenshot("plan")
+
+        self.pull((5, 5, 0), (5, 10, 0), PODIUM_HEIGHT)
+        self.expect_volume(769 * PODIUM_HEIGHT)
+        self.check.assertTrue(velmo.measure()["closed"])
+        self.screenshot("podium")
+
+    def raise_the_tower(self):
+        velmo = self.velmo
+        x, y = TOWER["centre"]
+        velmo.key("Escape")
+        velmo.point_at(self.at(x, y, PODIUM_HEIGHT))
+        velmo.key("c")
+        velmo.click_at(self.at(x, y, PODIUM_HEIGHT))
+        velmo.point_at(self.at(x + 3.5, y, PODIUM_HEIGHT))
+        self.answer(str(TOWER["radius"]))
+        velmo.key("Escape")
+        self.pull((x, y, PODIUM_HEIGHT), (x, y - 2.5, PODIUM_HEIGHT), TOWER["height"])
+        self.tower_volume = polygon_area(TOWER["radius"]) * TOWER["height"]
+        self.massing = 769 * PODIUM_HEIGHT + self.tower_volume
+        self.expect_volume(self.massing)
+        self.screenshot("tower")
+
+    def roof_the_east_wing(self):
+        """A pitched roof 10 m by 15 m and 4 m high, with its corner on the podium's front edge."""
+        velmo = self.velmo
+        velmo.key("Escape", "Escape")
+        before = velmo.objects(BODY)
+        velmo.command("Solids: Roof")
+        velmo.point_at(self.at(35, 7.5, PODIUM_HEIGHT))
+        self.options("10", "15", "4")
+        velmo.click_at(self.at(30, 0, PODIUM_HEIGHT))
+        [roof] = velmo.wait_for(lambda: [b for b in velmo.objects(BODY) if b not in before], "the roof")
+        velmo.key("Escape")
+        self.roof = roof
+        self.check.assertAlmostEqual(self.volume(roof), 10 * 15 * 4 / 2, places=3)
+        self.massing += 10 * 15 * 4 / 2
+        box = velmo.call("Gryph.APIGetBoxReadOnly", history=velmo.root(), object=roof)
+        self.check.assertAlmostEqual(box["min"][2] / M, PODIUM_HEIGHT)
+        self.screenshot("roof")
+
+    def array_a_window_along_the_front(self):
+        """A window box 1.5 m by 2 m standing 0.3 m out of the front, grouped and repeated every 5 m."""
+        velmo = self.velmo
+        self.look((20, -30, 15), (10, 0, 5))
+        before = velmo.objects(BODY)
+        velmo.command("Solids: Cube")
+        velmo.point_at(self.at(2, 0, 4))
+        self.options("1.5", "2", "0.3")
+        velmo.click_at(self.at(2, 0, 4))
+        [window] = velmo.wait_for(lambda: [b for b in velmo.objects(BODY) if b not in before], "the window")
+        velmo.key("Escape")
+        self.check.assertAlmostEqual(self.volume(window), 0.9, places=3)
+
+        velmo.click_at(self.at(2.75, -0.3, 5), times=2)
+        velmo.wait_for(lambda: velmo.call("Velmo.Selection.GetSelections") == [[{"history": velmo.root(),
+                                                                                 "object": window}]], "the window")
+        velmo.key("g")
+        velmo.wait_for(lambda: velmo.objects(INSTANCE), "the group")
+        velmo.key("y")
+        velmo.window("Array Properties")
+        # Length between copies, then past Linear and the grouping to the number of copies.
+        velmo.key("Down", "Tab", "Tab", "Tab", "ctrl+a")
+        velmo.type("7")
+        self.screenshot("array-dialog")
+        velmo.key("Return")
+        velmo.wait_until_closed("Array Properties")
+        velmo.window("Velmo")
+        velmo.click_at(self.at(0, 0))
+        velmo.point_at(self.at(4, 0))
+        self.answer("5")
+        self.wait_for_tool()
+        instances = velmo.objects(INSTANCE)
+        self.check.assertEqual(len(instances), 8)
+        self.expect_volume(self.massing + 8 * 0.9)
+        starts = sorted(self.box(instance)["min"][0] / M for instance in instances)
+        self.check.assertEqual([round(b - a, 6) for a, b in zip(starts, starts[1:])], [5] * 7)
+        self.screenshot("windows")
+
+    def box(self, target):
+        return self.velmo.call("Gryph.APIGetBoxReadOnly", history=self.velmo.root(), object=target)
+
+    def fillet_a_corner(self):
+        """Rounds the podium's south-west corner with a radius of 2 m."""
+        velmo = self.velmo
+        self.look((75, -40, 45), (20, 15, 8))
+        velmo.send("Velmo.Commands.DoCommand", name="Tools: Fillet")
+        velmo.window("Enter Fillet Radius Value")
+        velmo.type("2")
+        velmo.key("Return")
+        self.check.assertTrue(velmo.receive())
+        velmo.window("Velmo")
+        velmo.click_at(self.at(0, 0, 9))
+        velmo.key("Return")
+        self.wait_for_tool()
+        # The quarter circle is faceted, so a little more than the exact 12 (4 - pi) m3 goes.
+        velmo.wait_for(lambda: self.volume() < self.massing + 8 * 0.9 - 10, "the fillet")
+        self.check.assertAlmostEqual(self.massing + 8 * 0.9 - self.volume(), 12 * (4 - math.pi), delta=0.5)
+        self.valid()
+        self.screenshot("fillet")
+
+    def add_levels_and_read_the_gross_area(self):
+        """Fourteen levels 3 m apart, which cut the podium four times and the tower ten times."""
+        velmo = self.velmo
+        self.press("Levels")
+        self.press("Add Multiple Levels")
+        velmo.window("Add Levels")
+        velmo.type("14")
+        velmo.key("Tab", "ctrl+a")
+        velmo.type("3")
+        velmo.key("Return")
+        velmo.wait_until_closed("Add Levels")
+        velmo.window("Velmo")
+        levels = velmo.wait_for(lambda: velmo.call("Velmo.Levels.GetLevelsData", history=velmo.root()), "levels")
+        self.check.assertEqual(sorted(round(level["elevation"] / M, 6) for level in levels), list(range(0, 42, 3)))
+        self.screenshot("levels")
+
+        velmo.click_at(self.at(20, 0, 6), times=2)
+        velmo.wait_for(lambda: velmo.call("Velmo.Selection.GetSelections") == [[{"history": velmo.root(),
+                                                                                 "object": 1}]], "the massing")
+        self.press("Properties")
+        self.press("Use levels")
+        self.press("Check All")
+        corner = 4 - math.pi * 4 / 4
+        floor = 769 - corner
+        expected = 4 * floor + 10 * polygon_area(TOWER["radius"])
+        velmo.wait_for(lambda: abs(velmo.call("Velmo.Levels.GetGrossArea") / SQ_M - expected) < 1, "the gross area")
+        velmo.key("Escape")
+        self.screenshot("gross-area")

@@ -1,0 +1,58 @@
+#include "ui/scripting/WidgetRectangle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+/// A widget's rectangle on the screen in device pixels, which tools that drive the mouse from outside work in.
+std::vector<int> OnScreen(const QWidget& widget, QRect rect) {
+    const qreal ratio = widget.devicePixelRatioF();
+    const QPoint topLeft = widget.mapToGlobal(rect.topLeft()) * ratio;
+    return {topLeft.x(), topLeft.y(), qRound(rect.width() * ratio), qRound(rect.height() * ratio)};
+}
+
+/// Where a visible widget or tab shows `text` (as its text, tool tip, placeholder or object name), if one does.
+std::optional<std::vector<int>> Find(const QWidget& within, const QString& text) {
+    for (QWidget* widget : within.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+            for (int tab = 0; tab < bar->count(); ++tab)
+                if (bar->tabText(tab) == text || bar->tabToolTip(tab) == text)
+                    return OnScreen(*bar, bar->tabRect(tab));
+        }
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (widget->objectName() == text || (button && QString(button->text()).remove('&') == text) ||
+            (button && button->text().isEmpty() && button->toolTip() == text) || (label && label->text() == text) ||
+            (edit && edit->placeholderText() == text))
+            // A check box reacts only on its box and text, which its size hint spans.
+            return OnScreen(*widget, button ? QRect({}, widget->size().boundedTo(widget->sizeHint())) : widget->rect());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+/// Looks in the active window first, so that a dialog's button wins over one of the same name behind it.
+std::vector<int> GetWidgetRectangle(const std::string& name) {
+    const QString text = QString::fromStdString(name);
+    std::vector<QWidget*> windows;
+    if (QWidget* active = QApplication::activeWindow())
+        windows.push_back(active);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            windows.push_back(window);
+    for (const QWidget* window : windows)
+        if (const auto found = Find(*window, text))
+            return *found;
+    return {};
+}
