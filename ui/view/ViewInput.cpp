@@ -1,6 +1,7 @@
 // How the 3D view hands mouse, wheel, key and touch input to the core.
 
 #include "core/graphics/StatusBar.h"
+#include "core/selection/Selection.h"
 #include "core/tools/Events.h"
 #include "ui/common/VirtualKeys.h"
 #include "ui/view/QtGlintGLView.h"
@@ -36,6 +37,9 @@ bool QtGlintGLView::event(QEvent* event) {
             return true;
         }
     }
+    // Nothing is under the pointer once it has left the view, so nothing may stay lit as if it were.
+    if (event->type() == QEvent::Leave && QGuiApplication::mouseButtons() == Qt::NoButton)
+        Selection::ClearPreSelections();
     if (event->type() == QEvent::Gesture && touchMode) {
         gestures->Dispatch(*static_cast<QGestureEvent*>(event));
         return true;

@@ -80,14 +80,17 @@ void PutOnLayer(const GroupInstancePath& object, LayerID layer) {
     Require(Gryph::APISetObjectsLayer(object.GetFinalHistoryID(), {object.GetFinalObjectID()}, layer));
 }
 
-/// What cannot be seen or picked must not be edited through the selection either.
+/// What cannot be seen or picked must not be edited through the selection either, nor stay lit under the pointer.
 void DeselectHiddenAndLocked() {
-    GroupInstancePaths selection = Selection::GetSelections();
     const auto unreachable = [](const GroupInstancePath& path) {
         return Gryph::Utils::IsObjectHiddenByPath(path) || Gryph::Utils::IsObjectLockedByPath(path);
     };
+    GroupInstancePaths selection = Selection::GetSelections();
     if (std::erase_if(selection, unreachable) > 0)
         Selection::SetSelections(selection);
+    GroupInstancePaths hovered = Selection::GetPreSelections();
+    if (std::erase_if(hovered, unreachable) > 0)
+        Selection::SetPreSelections(hovered);
 }
 
 /// The messages follow from the model itself, so undo, imports and collaborators send them too.

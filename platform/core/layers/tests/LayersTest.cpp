@@ -66,9 +66,11 @@ TEST_F(LayersTest, HidingReachesThroughInstancesAndDeselects) {
     const LayerID layer = Add("a");
     AssignLayerToObjects(layer, {instance});
     Selection::SetSelections({instance});
+    Selection::SetPreSelections({instance});
     SetLayerVisibility("a", false);
     EXPECT_TRUE(Gryph::Utils::IsObjectHiddenByPath(inner));
     EXPECT_FALSE(Selection::HasSelections());
+    EXPECT_TRUE(Selection::GetPreSelections().empty());
 
     DeleteLayers({layer});
     EXPECT_FALSE(Gryph::Utils::IsObjectHiddenByPath(inner));
