@@ -1,9 +1,12 @@
 #include "ui/scripting/WidgetRectangle.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabBar>
 #include <QWidget>
 
@@ -21,13 +24,26 @@ std::vector<int> OnScreen(const QWidget& widget, QRect rect) {
 /// Where a visible widget or tab shows `text` (as its text, tool tip, placeholder or object name), if one does.
 std::optional<std::vector<int>> Find(const QWidget& within, const QString& text) {
     for (QWidget* widget : within.findChildren<QWidget*>()) {
-        if (!widget->isVisible())
+        // Pages of panels that are tabbed away, and windows kept off the screen, count as visible to Qt.
+        if (!widget->isVisible() || widget->visibleRegion().isEmpty() ||
+            !widget->screen()->geometry().intersects(QRect(widget->mapToGlobal(QPoint()), widget->size())))
             continue;
         if (auto* bar = qobject_cast<QTabBar*>(widget)) {
             for (int tab = 0; tab < bar->count(); ++tab)
                 if (bar->tabText(tab) == text || bar->tabToolTip(tab) == text)
                     return OnScreen(*bar, bar->tabRect(tab));
         }
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget); view && view->model()) {
+            const QAbstractItemModel& model = *view->model();
+            for (int column = 0; column < model.columnCount(); ++column)
+                for (const QModelIndex& item : model.match(model.index(0, column), Qt::DisplayRole, text, 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive))
+                    if (const QRect rect = view->visualRect(item); rect.isValid())
+                        return OnScreen(*view->viewport(), rect);
+        }
+        const auto* combo = qobject_cast<QComboBox*>(widget);
+        if (combo && combo->currentText() == text)
+            return OnScreen(*widget, widget->rect());
         const auto* button = qobject_cast<QAbstractButton*>(widget);
         const auto* label = qobject_cast<QLabel*>(widget);
         const auto* edit = qobject_cast<QLineEdit*>(widget);
