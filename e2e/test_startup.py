@@ -16,12 +16,18 @@ def german_pack(texts):
 
 class Startup(harness.TestCase):
     def test_a_bad_option_prints_the_usage(self):
-        result = self.profile.run("-g")
-        self.assertEqual(result.returncode, 255)
-        self.assertTrue(result.stdout.startswith('Error: unrecognized option"-g"!\nUsage:\n\t'), result.stdout)
+        for arguments, error in [(["-g"], 'Error: unrecognized option"-g"!\n'), (["--help"], ""), (["-h"], ""),
+                                 (["-t"], 'Error: missing path to test file after "-t" option!\n'),
+                                 (["-c", "a.obj", "-e"], 'Error: missing path after "-e" option!\n')]:
+            result = self.profile.run(*arguments)
+            self.assertEqual(result.returncode, 255, arguments)
+            self.assertTrue(result.stdout.startswith(error + "Usage:\n\t"), result.stdout)
+            self.assertIn("CSY\n\n", result.stdout)
 
     def test_a_script_runs_without_a_display_or_a_utf8_locale(self):
-        (self.profile.home / "maße.js").write_text("console.log(6 * 7); 0")
+        (self.profile.home / "lib").mkdir()
+        (self.profile.home / "lib/six.js").write_text("exports.six = 6;")
+        (self.profile.home / "maße.js").write_text("console.log(require('lib/six').six * 7); 0")
         result = self.profile.run("-j", "maße.js", LANG="C")
         self.assertEqual(result.returncode, 0)
         self.assertRegex(result.stdout, "42\n(.|\n)*Script succeeded")
