@@ -173,6 +173,7 @@ TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
     EXPECT_EQ(Ask(socket, R"({"TestAPI": "No.Such"})"), R"({"cmd":"APIResult","params":{"result":"API FAILED"}})"
                                                         "\n");
     EXPECT_EQ(std::ranges::count(lines, "Velmo JS API server failed to parse command. "), 2);
+    EXPECT_THAT(lines, Contains("Velmo JS API server cannot open the reply pipe ../velmo/VelmoJSAPIServer"));
 
     InitializeScripting(root, true);
     EXPECT_THAT(Ask(socket, R"({"TestAPI": "Velmo.NewFile", "discard": true})"), HasSubstr(R"("result":true)"));
