@@ -437,3 +437,35 @@ End-of-ACIS-data
         UndoManagement::Undo();
     }
 }
+
+TEST_F(FilesTest, EachDialogListsTheTypesThatWorkThere) {
+    using enum Files::Action;
+    using enum Files::ContentType;
+    using UI::VelmoDialogBox;
+    const struct {
+        Files::Action action;
+        Files::ContentType content;
+        bool developer;
+        VelmoDialogBox dialog;
+        std::vector<std::string> listed, unlisted;
+    } cases[] = {
+        {Open, Model, false, VelmoDialogBox::Local, {"vmd", "vmdf", "vmdb", "obj", "stl"}, {"gryph", "png", "skp"}},
+        {Open, Model, true, VelmoDialogBox::Local, {"gryph"}, {}},
+        {Save, Model, false, VelmoDialogBox::Local, {"vmd", "vmdf"}, {"vmdb", "obj", "stl"}},
+        {Export, Model, false, VelmoDialogBox::Local, {"vmd", "obj", "stl"}, {"vmdb", "png", "mp4"}},
+        {Import, Model, false, VelmoDialogBox::Local, {"vmd", "obj", "stl"}, {"vmdb", "png"}},
+        {Save, Image, false, VelmoDialogBox::Local, {"png", "jpg", "bmp"}, {"vmd"}},
+        {Import, Image, false, VelmoDialogBox::Local, {"png", "jpg", "jpeg", "bmp"}, {"obj"}},
+        {Export, Video, false, VelmoDialogBox::Local, {"mp4", "wmv"}, {"png"}},
+        {Open, Model, true, VelmoDialogBox::LocalContentLibrary, {"vmd", "vmdf"}, {"obj", "stl", "gryph", "vmdb"}},
+    };
+    for (const auto& c : cases) {
+        const Files::FileOptionsList list = Files::GetSupportedFilesList(c.action, c.content, c.developer, c.dialog);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.action) << "/" << static_cast<int>(c.content));
+        for (const std::string& extension : c.listed)
+            EXPECT_TRUE(list.FindFromExtension(extension)) << extension;
+        for (const std::string& extension : c.unlisted)
+            EXPECT_FALSE(list.FindFromExtension(extension)) << extension;
+    }
+    EXPECT_EQ(Files::FileOptions(Files::Types::Stl).description, "STL Model (*.stl)");
+}
