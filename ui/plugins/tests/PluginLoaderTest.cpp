@@ -6,6 +6,7 @@
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QSettings>
+#include <QWebEngineView>
 
 #include <mutex>
 
@@ -169,4 +170,25 @@ TEST_F(PluginLoader, LoadsTheRecommendedPluginsOfTheHostedList) {
     EXPECT_TRUE(WaitFor([&] { return FindToolbar("P"); }, kLoadTime));
     // Recommended plug-ins are not installed.
     EXPECT_TRUE(Velmo::Plugins::GetInstalledPluginList().empty());
+}
+
+TEST_F(PluginLoader, AWebMenuTalksToTheIconPageOfItsButton) {
+    server.Offer("/p/icon.html", R"(<html><body><script>
+        var Velmo = {MessagingUtils: {ReceiveMessage: function (size) { document.title = "size " + size; return ""; }}};
+        </script></body></html>)");
+    // Until the icon's page is there to hear it.
+    server.Offer("/p/menu.html", R"(<html><head><script src="qwebchannel.js"></script></head><body><script>
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            setInterval(function () { channel.objects.VelmoInterface.EmitMessage("12"); }, 100);
+        });
+        </script></body></html>)");
+    window->CreateToolbar(server.Url("/p"), json::parse(R"({"name": "W", "buttons": [
+        {"webMenu": "PLUGINLOCATION/menu.html", "iconWebURL": "PLUGINLOCATION/icon.html", "menuSize": {"width": 320}}]})"));
+    ASSERT_TRUE(WaitFor([&] { return FindToolbar("W"); }));
+    QWebEngineView* icon = nullptr;
+    for (QWebEngineView* view : FindToolbar("W")->findChildren<QWebEngineView*>())
+        icon = view->page()->requestedUrl().toString().endsWith("/icon.html") ? view : icon;
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(WaitFor([&] { return icon->title() == "size 12"; }, kLoadTime));
+    EXPECT_EQ(icon->size(), QSize(36, 36));
 }
