@@ -1,6 +1,7 @@
 #include "gryph/Attributes.h"
 
 #include "gryph/display/Tessellation.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
 
@@ -27,6 +28,8 @@ Result APIGetObjectPropertiesReadOnly(HistoryID history, ObjectID object, std::s
 }
 
 Result APISetObjectProperties(HistoryID history, ObjectID object, const std::string& name, bool reportAreaByLevel) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetObjectProperties", history, object, name,
+                              reportAreaByLevel);
     return Edit(history, [&](History& h) {
         RequireAttributeHolder(h.Get(object));
         if (name.empty() && !reportAreaByLevel)
@@ -56,6 +59,7 @@ Result APIGetEdgeStyleReadOnly(HistoryID history, ObjectID edge, Color& color) {
 }
 
 Result APISetEdgeStyle(HistoryID history, const ObjectIDs& objects, const std::optional<Color>& color) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetEdgeStyle", history, objects, color);
     return Edit(history, [&](History& h) {
         for (ObjectID object : objects)
             for (ObjectID edge : Below(h, object, nObjectType::Edge))
@@ -67,6 +71,7 @@ Result APISetEdgeStyle(HistoryID history, const ObjectIDs& objects, const std::o
 }
 
 Result APISetFaceUVDataAttributes(HistoryID history, const ObjectIDs& faces, const Transf3d& placement, bool back) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetFaceUVDataAttributes", history, faces, placement, back);
     return Edit(history, [&](History& h) {
         Require(placement.isInvertible(), "The placement flattens the texture or is not a number.");
         for (ObjectID face : faces) {

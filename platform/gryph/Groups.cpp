@@ -1,6 +1,7 @@
 #include "gryph/Groups.h"
 
 #include "gryph/Materials.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Copier.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Placements.h"
@@ -112,6 +113,7 @@ private:
 
 Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& group,
                       const std::vector<Transf3d>& transforms, HistoryID definition, ObjectIDs* instances) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICreateGroup", history, objects, transforms, definition);
     return Edit(history, [&](History& h) {
         Model& model = h.GetModel();
         const ObjectIDs elements = ElementsOf(h, objects);
@@ -133,12 +135,14 @@ Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& gro
 }
 
 Result APIAddInstance(HistoryID history, HistoryID definition, const Transf3d& transform, ObjectID& instance) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddInstance", history, definition, transform);
     return Edit(history, [&](History& h) {
         instance = h.Add(MakeRecord(InstanceData{transform}), GroupWithRoom(h, definition));
     });
 }
 
 Result APIMakeInstancesUnique(HistoryID history, const ObjectIDs& instances) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIMakeInstancesUnique", history, instances);
     return Edit(history, [&](History& h) {
         std::map<HistoryID, HistoryID> copies;
         for (ObjectID instance : InstancesOf(h, instances)) {
@@ -153,6 +157,8 @@ Result APIMakeInstancesUnique(HistoryID history, const ObjectIDs& instances) {
 
 Result APIFlattenGroupsOrInstances(HistoryID history, const ObjectIDs& objects, bool recursive, bool keepOriginals,
                                    ObjectIDs* created) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIFlattenGroupsOrInstances", history, objects, recursive,
+                              keepOriginals);
     return Edit(history, [&](History& h) {
         if (recursive)
             CheckNesting(h);
@@ -192,6 +198,7 @@ Result APIGetArdelFamilyInformationReadOnly(HistoryID history, FamilyInformation
 }
 
 Result APISetArdelFamilyInformation(HistoryID history, const FamilyInformationData& information) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetArdelFamilyInformation", history, information);
     return Edit(history, [&](History& h) { SetAttribute(h, INVALID_ID, information); });
 }
 
@@ -203,6 +210,7 @@ Result APIGetLocalCoordinateSystemReadOnly(HistoryID history, Transf3d& axes) {
 }
 
 Result APISetLocalCoordinateSystem(HistoryID history, const Transf3d& axes) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetLocalCoordinateSystem", history, axes);
     return Edit(history, [&](History& h) {
         if (axes == Transf3d::kIdentity)
             RemoveAttributes(h, INVALID_ID, nObjectType::Axes);

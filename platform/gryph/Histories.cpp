@@ -1,5 +1,6 @@
 #include "gryph/Histories.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/storage/Serialization.h"
 
@@ -14,11 +15,13 @@ Result APIGetDatabaseVersionReadOnly(std::uint64_t& major, std::uint64_t& minor)
 }
 
 Result APICreateHistory(HistoryID& history, bool isGroupDefinition) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICreateHistory", isGroupDefinition);
     return Edit(Model::kRootHistory,
                 [&](History& root) { history = root.GetModel().CreateHistory(isGroupDefinition).Id(); });
 }
 
 Result APIDeleteHistory(HistoryID history) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIDeleteHistory", history);
     return Attempt([&] { CurrentModel().DeleteHistory(history); });
 }
 
@@ -44,6 +47,7 @@ Result APIGetIdOfActiveDeltaReadOnly(HistoryID history, DeltaID& delta) {
 }
 
 Result APIUndoOrRedoHistoryToDelta(HistoryID history, DeltaID delta, bool discardRedo) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIUndoOrRedoHistoryToDelta", history, delta, discardRedo);
     return Attempt([&] {
         CurrentModel().RollTo(history, delta);
         if (discardRedo)

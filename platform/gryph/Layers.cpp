@@ -1,5 +1,6 @@
 #include "gryph/Layers.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/RecordApi.h"
@@ -8,10 +9,12 @@
 namespace Gryph {
 
 Result APICreateLayer(HistoryID history, const LayerData& data, ObjectID& layer) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICreateLayer", history, data);
     return CreateRecord(RootFor(history), data, layer);
 }
 
 Result APISetLayerData(HistoryID history, ObjectID layer, const LayerData& data) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetLayerData", history, layer, data);
     return SetRecordData(RootFor(history), layer, data);
 }
 
@@ -20,6 +23,7 @@ Result APIGetLayerDataReadOnly(HistoryID history, ObjectID layer, LayerData& dat
 }
 
 Result APISetObjectsLayer(HistoryID history, const ObjectIDs& objects, ObjectID layer) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetObjectsLayer", history, objects, layer);
     return Edit(history, [&](History& h) {
         if (layer != INVALID_ID)
             h.GetModel().Root().Get(layer, nObjectType::Layer);

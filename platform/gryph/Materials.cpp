@@ -1,5 +1,6 @@
 #include "gryph/Materials.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/RecordApi.h"
@@ -47,6 +48,7 @@ ObjectID SharedMaterial(const History& history, ObjectID object, bool back) {
 
 Result APICreateMaterial(HistoryID history, const MaterialData& data, const std::vector<TextureData>& textures,
                          ObjectID& material) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICreateMaterial", history, data, textures);
     return Edit(RootFor(history), [&](History& root) {
         material = root.Add(MakeRecord(data));
         SetTextures(root, material, textures);
@@ -55,6 +57,7 @@ Result APICreateMaterial(HistoryID history, const MaterialData& data, const std:
 
 Result APISetMaterialData(HistoryID history, ObjectID material, const MaterialData& data,
                           const std::vector<TextureData>& textures) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetMaterialData", history, material, data, textures);
     return Edit(RootFor(history), [&](History& root) {
         root.SetData(material, data);
         SetTextures(root, material, textures);
@@ -93,6 +96,7 @@ Result APIGetUsedMaterialsReadOnly(HistoryID history, ObjectIDs& materials) {
 }
 
 Result APISetObjectsMaterial(HistoryID history, const ObjectIDs& objects, ObjectID material, bool back) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetObjectsMaterial", history, objects, material, back);
     return Edit(history, [&](History& h) {
         if (material != INVALID_ID)
             h.GetModel().Root().Get(material, nObjectType::Material);

@@ -1,5 +1,6 @@
 #include "gryph/Objects.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Copier.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Transaction.h"
@@ -93,6 +94,7 @@ Result APIGetObjectAttributesReadOnly(HistoryID history, ObjectID object, Object
 }
 
 Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIDeleteObjects", history, objects);
     return Edit(history, [&](History& h) {
         const SortedObjects sorted = SortObjects(h, objects);
         for (ObjectID element : sorted.elements)
@@ -110,10 +112,12 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
 }
 
 Result APIDeleteObject(HistoryID history, ObjectID object) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIDeleteObject", history, object);
     return APIDeleteObjects(history, {object});
 }
 
 Result APITransformObjects(HistoryID history, const ObjectIDs& objects, const Transf3d& transform) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APITransformObjects", history, objects, transform);
     return Edit(history, [&](History& h) {
         RequireUsable(transform);
         const SortedObjects sorted = SortObjects(h, objects);
@@ -127,6 +131,8 @@ Result APITransformObjects(HistoryID history, const ObjectIDs& objects, const Tr
 
 Result APICopyOrSketchAndTransformObjects(HistoryID source, HistoryID target, const ObjectIDs& objects,
                                           ObjectIDs& copies, const Transf3d& transform, int count, bool sketch) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICopyOrSketchAndTransformObjects", source, target, objects,
+                              transform, count, sketch);
     return Edit(target, [&](History& to) {
         constexpr int kMaxCopies = 100000;
         RequireUsable(transform);

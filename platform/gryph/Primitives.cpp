@@ -1,5 +1,6 @@
 #include "gryph/Primitives.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/BodyShape.h"
 
@@ -123,6 +124,7 @@ void RequireSimple(const Polygon& face) {
 } // namespace
 
 Result APIAddBox(HistoryID history, const Point3d& min, const Point3d& max, ObjectID& body, const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddBox", history, min, max, placement);
     return AddShape(history, body, placement, [&] {
         return InBox(min, max, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
                      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
@@ -131,6 +133,7 @@ Result APIAddBox(HistoryID history, const Point3d& min, const Point3d& max, Obje
 
 Result APIAddPyramid(HistoryID history, const Point3d& min, const Point3d& max, ObjectID& body,
                      const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddPyramid", history, min, max, placement);
     return AddShape(history, body, placement, [&] {
         return InBox(min, max, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}},
                      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
@@ -139,6 +142,7 @@ Result APIAddPyramid(HistoryID history, const Point3d& min, const Point3d& max, 
 
 Result APIAddRoof(HistoryID history, const Point3d& min, const Point3d& max, ObjectID& body,
                   const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddRoof", history, min, max, placement);
     return AddShape(history, body, placement, [&] {
         return InBox(min, max, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0, 1}, {0.5, 1, 1}},
                      {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 5, 4}, {2, 3, 5}, {3, 0, 4, 5}});
@@ -147,6 +151,8 @@ Result APIAddRoof(HistoryID history, const Point3d& min, const Point3d& max, Obj
 
 Result APIAddCylinder(HistoryID history, const Point3d& base, double radius, double height, int sides, ObjectID& body,
                       const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddCylinder", history, base, radius, height, sides,
+                              placement);
     return AddShape(history, body, placement, [&] {
         Require(std::abs(height) > kTolerance, "A cylinder needs a height.");
         Lathe lathe(base, radius, sides);
@@ -161,15 +167,18 @@ Result APIAddCylinder(HistoryID history, const Point3d& base, double radius, dou
 
 Result APIAddDome(HistoryID history, const Point3d& base, double radius, int sides, ObjectID& body,
                   const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddDome", history, base, radius, sides, placement);
     return AddShape(history, body, placement, [&] { return Sphere(base, radius, sides, true); });
 }
 
 Result APIAddSphere(HistoryID history, const Point3d& center, double radius, int sides, ObjectID& body,
                     const Transf3d& placement) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddSphere", history, center, radius, sides, placement);
     return AddShape(history, body, placement, [&] { return Sphere(center, radius, sides, false); });
 }
 
 Result APIAddFaces(HistoryID history, const std::vector<Polygon>& faces, ObjectID& body) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddFaces", history, faces);
     return AddShape(history, body, {}, [&] {
         for (const Polygon& face : faces)
             RequireSimple(face);

@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Chain.h"
@@ -68,6 +69,7 @@ std::vector<DraftFace> Covers(const Draft& draft, std::vector<Loop> rims) {
 } // namespace
 
 Result APICover(HistoryID history, const ObjectIDs& edges, ObjectIDs& faces) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICover", history, edges);
     return Edit(history, [&](History& target) {
         const ObjectIDs bodies = BodiesOf(target, edges);
         Draft draft = Load(target, bodies);

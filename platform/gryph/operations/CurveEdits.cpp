@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Curves.h"
@@ -116,6 +117,8 @@ int EdgesPerSpan(const LoadedShape<SplineData>& shape) {
 
 Result APIEditCircleEdges(HistoryID history, const ObjectIDs& edges, double radius, const Point3d& center,
                           const UnitVector3d& normal, const UnitVector3d& xAxis, double rotation) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIEditCircleEdges", history, edges, radius, center, normal,
+                              xAxis, rotation);
     return EditEach<CircleData>(history, edges, radius, [&](LoadedShape<CircleData>& shape, bool isFirst) {
         const CircleData& old = shape.data;
         const UnitVector3d oldNormal = old.xAxis.cross(old.yAxis);
@@ -128,6 +131,8 @@ Result APIEditCircleEdges(HistoryID history, const ObjectIDs& edges, double radi
 
 Result APIEditCylinderFaces(HistoryID history, const ObjectIDs& faces, double radius, const Point3d& center,
                             const UnitVector3d& axis, const UnitVector3d& xAxis) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIEditCylinderFaces", history, faces, radius, center, axis,
+                              xAxis);
     return EditEach<CylinderData>(history, faces, radius, [&](LoadedShape<CylinderData>& shape, bool isFirst) {
         const CylinderData& old = shape.data;
         const Transf3d to =
@@ -142,6 +147,8 @@ Result APIEditCylinderFaces(HistoryID history, const ObjectIDs& faces, double ra
 
 Result APIEditSphereFaces(HistoryID history, const ObjectIDs& faces, double radius, const Point3d& center,
                           const UnitVector3d& axis, const UnitVector3d& xAxis) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIEditSphereFaces", history, faces, radius, center, axis,
+                              xAxis);
     return EditEach<SphereData>(history, faces, radius, [&](LoadedShape<SphereData>& shape, bool isFirst) {
         const SphereData& old = shape.data;
         const Transf3d to = isFirst ? Frame(center, axis, xAxis, radius, radius)
@@ -151,6 +158,7 @@ Result APIEditSphereFaces(HistoryID history, const ObjectIDs& faces, double radi
 }
 
 Result APIEditSplineEdges(HistoryID history, ObjectID edge, const std::vector<Point3d>& controlPoints) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIEditSplineEdges", history, edge, controlPoints);
     return Edit(history, [&](History& target) {
         LoadedShape<SplineData> shape(target, edge);
         Require(controlPoints.size() == shape.data.controlPoints.size(),

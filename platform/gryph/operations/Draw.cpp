@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Curves.h"
@@ -40,11 +41,13 @@ Polygon OutlineOfThickLine(const std::vector<Point3d>& points, bool closed, cons
 } // namespace
 
 Result APIAddPolyline(HistoryID history, const std::vector<Point3d>& points, bool closed, ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddPolyline", history, points, closed);
     return Edit(history, [&](History& target) { Sketch(target, Wire(points, closed), edges); });
 }
 
 Result APIAddCircle(HistoryID history, const Point3d& center, const Vector3d& normal, const Vector3d& xAxis,
                     double radius, int sides, ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddCircle", history, center, normal, xAxis, radius, sides);
     return Edit(history, [&](History& target) {
         RequireRadius(radius);
         RequireSides(sides, 3);
@@ -56,6 +59,8 @@ Result APIAddCircle(HistoryID history, const Point3d& center, const Vector3d& no
 
 Result APIAddArc(HistoryID history, const Point3d& center, const Vector3d& normal, const Point3d& start, double angle,
                  int sidesPerCircle, ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddArc", history, center, normal, start, angle,
+                              sidesPerCircle);
     return Edit(history, [&](History& target) {
         RequireDirection(normal);
         RequireSides(sidesPerCircle, 3);
@@ -69,6 +74,7 @@ Result APIAddArc(HistoryID history, const Point3d& center, const Vector3d& norma
 
 Result APIAddSpline(HistoryID history, const std::vector<Point3d>& controlPoints, bool closed, int edgesPerSpan,
                     ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddSpline", history, controlPoints, closed, edgesPerSpan);
     return Edit(history, [&](History& target) {
         RequireSides(edgesPerSpan, 1);
         std::vector<Point3d> controls = controlPoints;
@@ -86,6 +92,8 @@ Result APIAddSpline(HistoryID history, const std::vector<Point3d>& controlPoints
 
 Result APIAddOffsetLine(HistoryID history, const std::vector<Point3d>& points, bool closed, const Vector3d& normal,
                         double thickness, LineAlignment alignment, ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIAddOffsetLine", history, points, closed, normal, thickness,
+                              alignment);
     return Edit(history, [&](History& target) {
         RequireDirection(normal);
         Require(thickness > kTolerance && thickness < kLongestLength, "The thickness must be greater than zero.");

@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
@@ -72,6 +73,7 @@ void Extrude(Draft& draft, const EdgeSet& edges, const Vector3d& direction) {
 } // namespace
 
 Result APIExtrudeEdges(HistoryID history, const ObjectIDs& edges, const Vector3d& direction, ObjectIDs& faces) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIExtrudeEdges", history, edges, direction);
     return Edit(history, [&](History& target) {
         RequireDistance(direction.length());
         for (const auto& [body, parts] : ByBody(target, edges)) {

@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
@@ -94,6 +95,7 @@ void MarkSmooth(const History& history, Draft& draft, const ObjectIDs& parts, bo
 } // namespace
 
 Result APITiltFace(HistoryID history, ObjectID face, const Point3d& axisPoint, const Vector3d& axis, double angle) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APITiltFace", history, face, axisPoint, axis, angle);
     return Edit(history, [&](History& target) {
         RequireDirection(axis);
         Require(std::isfinite(angle) && axisPoint.isFinite(), "The axis or angle is not a finite number.");
@@ -107,6 +109,7 @@ Result APITiltFace(HistoryID history, ObjectID face, const Point3d& axisPoint, c
 }
 
 Result APIScaleFace(HistoryID history, ObjectID face, double factor) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIScaleFace", history, face, factor);
     return Edit(history, [&](History& target) {
         Require(factor > kTolerance && factor < kLongestLength, "The factor must be a number greater than zero.");
         const Point3d centre = Centre(FacePolygon(target, face).front());
@@ -115,6 +118,7 @@ Result APIScaleFace(HistoryID history, ObjectID face, double factor) {
 }
 
 Result APIMergeFaces(HistoryID history, const ObjectIDs& objects) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIMergeFaces", history, objects);
     return Edit(history, [&](History& target) {
         bool merged = false;
         for (const auto& [body, parts] : ByBody(target, objects)) {
@@ -131,6 +135,7 @@ Result APIMergeFaces(HistoryID history, const ObjectIDs& objects) {
 }
 
 Result APIFlattenFaces(HistoryID history, const ObjectIDs& faces) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIFlattenFaces", history, faces);
     return Edit(history, [&](History& target) {
         const auto bodies = ByBody(target, faces);
         const Plane plane = MeanPlane(target, faces);
@@ -146,6 +151,7 @@ Result APIFlattenFaces(HistoryID history, const ObjectIDs& faces) {
 }
 
 Result APIReverseFaces(HistoryID history, const ObjectIDs& objects) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIReverseFaces", history, objects);
     return Edit(history, [&](History& target) {
         for (const auto& [body, parts] : ByBody(target, objects)) {
             Draft draft = Load(target, body);
@@ -159,6 +165,7 @@ Result APIReverseFaces(HistoryID history, const ObjectIDs& objects) {
 }
 
 Result APIMarkSmooth(HistoryID history, const ObjectIDs& objects, bool smooth) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIMarkSmooth", history, objects, smooth);
     return Edit(history, [&](History& target) {
         for (const auto& [body, parts] : ByBody(target, objects)) {
             Draft draft = Load(target, body);

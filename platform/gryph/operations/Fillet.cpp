@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
@@ -29,6 +30,7 @@ EdgeSet Creases(const Draft& solid, EdgeSet edges, const EdgeSet& named) {
 } // namespace
 
 Result APIFillet(HistoryID history, const ObjectIDs& objects, double radius, int sidesPerCircle) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIFillet", history, objects, radius, sidesPerCircle);
     return Edit(history, [&](History& target) {
         RequireRadius(radius);
         RequireSides(sidesPerCircle, 3);

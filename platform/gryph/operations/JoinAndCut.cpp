@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Boolean.h"
@@ -41,6 +42,7 @@ Draft LoadSolid(const History& history, ObjectID body, const char* reasonIfOpen)
 } // namespace
 
 Result APIJoin(HistoryID history, const ObjectIDs& bodies, ObjectIDs& results) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIJoin", history, bodies);
     return Edit(history, [&](History& target) {
         constexpr const char* kOpen = "Only solids can be joined.";
         const ObjectIDs operands = Distinct(bodies);
@@ -53,6 +55,7 @@ Result APIJoin(HistoryID history, const ObjectIDs& bodies, ObjectIDs& results) {
 }
 
 Result APICut(HistoryID history, ObjectID body, const ObjectIDs& cutters, ObjectIDs& results) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICut", history, body, cutters);
     return Edit(history, [&](History& target) {
         ObjectIDs operands = Distinct(cutters);
         Require(!operands.empty(), "There is nothing to cut with.");

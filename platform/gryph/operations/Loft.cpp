@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Chain.h"
@@ -108,6 +109,7 @@ Draft Loft(const std::vector<Outline>& profiles) {
 } // namespace
 
 Result APILoft(HistoryID history, const std::vector<ObjectIDs>& profiles, ObjectID& body) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APILoft", history, profiles);
     return Edit(history, [&](History& target) {
         Require(profiles.size() > 1, "A loft takes at least two profiles.");
         std::vector<Outline> outlines;

@@ -1,4 +1,5 @@
 #include "gryph/display/Tessellation.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Merging.h"
@@ -143,6 +144,7 @@ ObjectID ReplaceByBody(History& history, ObjectID mesh) {
 } // namespace
 
 Result APIBodiesToMeshes(HistoryID history, const ObjectIDs& bodies, ObjectIDs& meshes) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIBodiesToMeshes", history, bodies);
     ObjectIDs made;
     const Result result = Edit(history, [&](History& target) {
         for (ObjectID body : BodiesOf(target, bodies))
@@ -154,6 +156,7 @@ Result APIBodiesToMeshes(HistoryID history, const ObjectIDs& bodies, ObjectIDs& 
 }
 
 Result APIMeshesToBodies(HistoryID history, const ObjectIDs& meshes, ObjectIDs& bodies) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIMeshesToBodies", history, meshes);
     return Edit(history, [&](History& target) {
         Require(!meshes.empty(), "Nothing was given to work on.");
         ObjectIDs made;

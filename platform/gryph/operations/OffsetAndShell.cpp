@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
@@ -104,6 +105,7 @@ Draft Hollow(const Draft& solid, std::vector<int> openFaces, double distance) {
 } // namespace
 
 Result APIOffsetBody(HistoryID history, const ObjectIDs& bodies, double distance) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIOffsetBody", history, bodies, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         for (ObjectID body : BodiesOf(target, bodies))
@@ -112,6 +114,7 @@ Result APIOffsetBody(HistoryID history, const ObjectIDs& bodies, double distance
 }
 
 Result APIShell(HistoryID history, const ObjectIDs& objects, double distance) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIShell", history, objects, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         for (const auto& [body, parts] : ByBody(target, objects)) {

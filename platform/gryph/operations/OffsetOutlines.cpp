@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Curves.h"
@@ -72,6 +73,7 @@ bool IsToTheRight(const std::vector<Point3d>& points, bool closed, const Vector3
 } // namespace
 
 Result APIOffsetFace(HistoryID history, ObjectID face, double distance, ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIOffsetFace", history, face, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         const LoadedFace loaded(target, face);
@@ -93,6 +95,7 @@ Result APIOffsetFace(HistoryID history, ObjectID face, double distance, ObjectID
 
 Result APIOffsetEdges(HistoryID history, const ObjectIDs& chain, const Point3d& towards, double distance,
                       ObjectIDs& edges) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIOffsetEdges", history, chain, towards, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         Require(towards.isFinite(), "A point is not a finite number.");

@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
 #include "gryph/operations/Operations.h"
@@ -34,6 +35,7 @@ std::set<int> SlidingCorners(const Draft& draft, const DraftFace& face) {
 } // namespace
 
 Result APIPullFace(HistoryID history, ObjectID face, double distance) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIPullFace", history, face, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
         auto [draft, index] = LoadedFace(target, face);

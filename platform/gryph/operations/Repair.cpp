@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Checks.h"
@@ -135,6 +136,7 @@ Draft Unpicked(const Draft& draft) {
 } // namespace
 
 Result APICleanModel(HistoryID history, double tolerance, ObjectIDs* changed) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICleanModel", history, tolerance);
     if (!(tolerance >= 0 && tolerance < kLongestLength))
         return Result::Bad("The tolerance must not be negative.");
     return RepairAll(history, changed, [&](History& target, Draft draft) {
@@ -146,6 +148,7 @@ Result APICleanModel(HistoryID history, double tolerance, ObjectIDs* changed) {
 }
 
 Result APISplitAtNonManifoldEdgesAndVertices(HistoryID history, ObjectIDs* changed) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISplitAtNonManifoldEdgesAndVertices", history);
     return RepairAll(history, changed, [](History& target, const Draft& draft) {
         const Draft unpicked = Unpicked(draft);
         const bool sharedVertices = unpicked.vertices.size() > draft.vertices.size();

@@ -1,3 +1,4 @@
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Chain.h"
@@ -132,6 +133,7 @@ private:
 } // namespace
 
 Result APISweep(HistoryID history, const ObjectIDs& profile, const ObjectIDs& path, ObjectID& body) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISweep", history, profile, path);
     return Edit(history, [&](History& target) {
         body = Store(target, {}, Sweeper(Outline(target, profile), Outline(target, path)).Build());
     });

@@ -1,6 +1,7 @@
 #include "gryph/scripting/KernelMethods.h"
 
 #include "gryph/Utils.h"
+#include "gryph/journal/JournalMethods.h"
 #include "gryph/math/Polygon.h"
 #include "gryph/model/Record.h"
 #include "gryph/operations/OperationBindings.h"
@@ -69,6 +70,7 @@ void RegisterGryphMethods(ScriptInstance& s) {
     RegisterObjectMethods(s);
     RegisterContentMethods(s);
     BindOperations(s);
+    BindJournal(s);
 }
 
 void RegisterGryphGroupInstancePathMethods(ScriptInstance& s) {

@@ -1,11 +1,14 @@
 #include "gryph/scripting/ScriptInstance.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace Gryph {
 namespace {
 
 using Scripting::ToStringLiteral;
+
+std::atomic<int> callsUnderWay = 0;
 
 std::string NamespaceOf(const std::string& dottedName) {
     return dottedName.substr(0, dottedName.rfind('.'));
@@ -60,6 +63,10 @@ void ScriptInstance::BindConstant(const std::string& dottedName, const json& val
 }
 
 std::string ScriptInstance::CallAPI(json& call) {
+    ++callsUnderWay;
+    const struct Done {
+        ~Done() { --callsUnderWay; }
+    } done;
     try {
         const std::string name = call.at(Scripting::kFunctionKey);
         const auto found = functions.find(name);
@@ -71,6 +78,10 @@ std::string ScriptInstance::CallAPI(json& call) {
         logger(std::string("API call failed: ") + error.what());
         throw;
     }
+}
+
+bool ScriptInstance::IsCallUnderWay() {
+    return callsUnderWay > 0;
 }
 
 std::string ScriptInstance::CallAPI(const std::string& callText) {

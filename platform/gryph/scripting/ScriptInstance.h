@@ -61,6 +61,8 @@ public:
     /// script, a plug-in or the socket passes through here. Throws for an unknown function, or when the function does.
     std::string CallAPI(json& call);
     std::string CallAPI(const std::string& callText);
+    /// Whether a call of any instance is under way.
+    static bool IsCallUnderWay();
 
     /// The argument list of every function, by dotted name; the script reference is made from it.
     const std::map<std::string, std::string>& GetArgumentLists() const { return argumentLists; }
