@@ -4,6 +4,7 @@
 #include "core/app/CoreAreas.h"
 #include "core/commands/Commands.h"
 #include "core/document/Faceting.h"
+#include "gryph/journal/JournalCall.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -70,6 +71,7 @@ bool GetSnap() {
 }
 
 void SetSnap(bool snap) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoCameraUpdated, "Velmo.SetSnap", snap);
     settings.snap.Set(snap);
 }
 

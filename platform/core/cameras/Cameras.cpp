@@ -4,6 +4,7 @@
 #include "core/app/Testing.h"
 #include "core/cameras/View.h"
 #include "core/graphics/Graphics.h"
+#include "gryph/journal/JournalCall.h"
 
 #include <algorithm>
 #include <optional>
@@ -95,6 +96,7 @@ const Camera& GetCamera() {
 }
 
 void SetCamera(const Camera& camera) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoCameraUpdated, "Velmo.Cameras.SetCamera", camera);
     if (!camera.IsValid())
         return;
     const Camera wanted = camera; // It may be the animation's own.

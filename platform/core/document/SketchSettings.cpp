@@ -5,6 +5,7 @@
 #include "core/document/Faceting.h"
 #include "core/document/Model.h"
 #include "gryph/Result.h"
+#include "gryph/journal/JournalCall.h"
 
 namespace Velmo {
 
@@ -68,6 +69,7 @@ UnitType GetUnitTypeCurrent() {
 }
 
 void SetUnitTypeCurrent(UnitType unit) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoCameraUpdated, "Velmo.Model.SetUnitTypeCurrent", unit);
     if (IsValidUnitType(unit) && Change(current.unit, unit))
         kUnitTypeChanged.Broadcast(unit);
 }

@@ -15,6 +15,7 @@
 #include "core/tools/ToolUI.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/storage/Transfer.h"
 #include "lingvel/I18N.h"
@@ -122,6 +123,7 @@ Area FilesArea() {
 }
 
 bool NewFile(bool discard) {
+    const Gryph::JournalCall journal(Gryph::JournalType::Velmo, "Velmo.NewFile", discard);
     if (!discard && !Testing::IsRunning() && Model::IsModified() && !ConfirmDiscard())
         return false;
     AutoSave::Cleanup(true);
@@ -131,6 +133,7 @@ bool NewFile(bool discard) {
 }
 
 bool OpenFile(const std::string& givenPath) {
+    const Gryph::JournalCall journal(Gryph::JournalType::Velmo, "Velmo.OpenFile", givenPath);
     const std::string path = givenPath; // The caller's may not outlive the messages below.
     const FileFormat* format = Files::FindFormat(FileSystem::GetFileExtension(path));
     Document::Content content;

@@ -9,6 +9,7 @@
 #include "core/graphics/SceneUpdater.h"
 #include "core/graphics/ViewContext.h"
 #include "glint/SketchRenderer20.h"
+#include "gryph/journal/JournalCall.h"
 
 #include <QSettings>
 
@@ -147,6 +148,9 @@ void ResetCamera() {
 }
 
 void UpdateCamera() {
+    // Written as the camera itself, which is what a replay needs.
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoCameraUpdated, "Velmo.Cameras.SetCamera",
+                                     Cameras::GetCamera());
     kCameraChanged.Broadcast(Cameras::GetCamera());
 }
 

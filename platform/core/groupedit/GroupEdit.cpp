@@ -5,6 +5,7 @@
 #include "core/document/Model.h"
 #include "core/selection/Selection.h"
 #include "gryph/Utils.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
 
@@ -103,6 +104,8 @@ bool GetShowEditedGroupOnly() {
 }
 
 void SetShowEditedGroupOnly(bool only) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoGroupEditing, "Velmo.GroupEdit.SetShowEditedGroupOnly",
+                                     only);
     if (std::exchange(showEditedGroupOnly, only) == only)
         return;
     Isolate();

@@ -4,6 +4,7 @@
 #include "core/commands/Commands.h"
 #include "gryph/ModelChangeData.h"
 #include "gryph/ObjectTypeFilter.h"
+#include "gryph/journal/JournalCall.h"
 
 #include <set>
 
@@ -103,27 +104,32 @@ GroupInstancePath GetFirstSelectedObject() {
 }
 
 void SetSelections(const GroupInstancePaths& paths) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.SetSelections", paths);
     if (selected.Assign(paths))
         kSelectionsChanged.Broadcast();
 }
 
 void AddSelections(const GroupInstancePaths& paths) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.AddSelections", paths);
     GroupInstancePaths all = selected.Paths();
     all.insert(all.end(), paths.begin(), paths.end());
     SetSelections(all);
 }
 
 void RemoveSelections(const GroupInstancePaths& paths) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.RemoveSelections", paths);
     SetSelections(SelectedExcept(paths));
 }
 
 void ToggleObjects(const GroupInstancePaths& paths) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.ToggleObjects", paths);
     GroupInstancePaths toggled = SelectedExcept(paths);
     std::ranges::remove_copy_if(paths, std::back_inserter(toggled), IsSelected);
     SetSelections(toggled);
 }
 
 void ClearSelections() {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.ClearSelections");
     SetSelections({});
 }
 
@@ -136,11 +142,13 @@ GroupInstancePath GetFirstPreSelectedObject() {
 }
 
 void SetPreSelections(const GroupInstancePaths& paths) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.SetPreSelections", paths);
     if (preselected.Assign(paths))
         kObjectsPreselect.Broadcast(preselected.Paths());
 }
 
 void ClearPreSelections() {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.ClearPreSelections");
     SetPreSelections({});
 }
 

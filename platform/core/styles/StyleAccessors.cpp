@@ -3,6 +3,7 @@
 #include "core/graphics/Graphics.h"
 #include "core/styles/SectionStyle.h"
 #include "core/styles/VisualStyles.h"
+#include "gryph/journal/JournalCall.h"
 
 namespace Velmo {
 namespace {
@@ -90,6 +91,8 @@ bool IsGridVisible() {
 }
 
 void SetGridVisible(bool value) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoCameraUpdated, "Velmo.VisualStyles.SetGridVisible",
+                                     value);
     Set(&VisualStyle::grid, value);
 }
 

@@ -7,6 +7,7 @@
 #include "core/tools/NavigationDrag.h"
 #include "core/tools/ToolManager.h"
 #include "core/tools/ToolMessages.h"
+#include "gryph/journal/JournalCall.h"
 
 using Gryph::Point2d;
 
@@ -118,6 +119,8 @@ bool OpensEditor(const KeyboardInputEvent& key) {
 } // namespace
 
 void MouseDown(const Point2d& position, MouseButton button, KeyboardModifier modifiers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseDown", position, button,
+                                     modifiers);
     Track(position, modifiers);
     if (button == MouseButton::Left) {
         PressLeft();
@@ -128,6 +131,8 @@ void MouseDown(const Point2d& position, MouseButton button, KeyboardModifier mod
 }
 
 void MouseUp(const Point2d& position, MouseButton button, KeyboardModifier modifiers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseUp", position, button,
+                                     modifiers);
     Track(position, modifiers);
     if (button == MouseButton::Left) {
         ReleaseLeft();
@@ -138,6 +143,8 @@ void MouseUp(const Point2d& position, MouseButton button, KeyboardModifier modif
 }
 
 void MouseMove(const Point2d& position, MouseButton buttons, KeyboardModifier modifiers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseMove", position, buttons,
+                                     modifiers);
     // A dialog that opened during a drag has swallowed the release.
     if (input.navigation && !HasButton(buttons, input.navigation->button))
         input.navigation.reset();
@@ -155,7 +162,9 @@ void MouseMove(const Point2d& position, MouseButton buttons, KeyboardModifier mo
         SendPointer(&Tool::OnMove);
 }
 
-void MouseWheel(const Point2d& position, int delta, MouseButton, KeyboardModifier modifiers) {
+void MouseWheel(const Point2d& position, int delta, MouseButton buttons, KeyboardModifier modifiers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseWheel", position, delta,
+                                     buttons, modifiers);
     NavigationDrag(ToolType::Zoom, position).ZoomBy(std::pow(kZoomPerNotch, delta / kWheelNotch));
     Track(position, modifiers);
     if (!input.navigation && !input.handle)
@@ -163,6 +172,8 @@ void MouseWheel(const Point2d& position, int delta, MouseButton, KeyboardModifie
 }
 
 void KeyDown(int keyCode, KeyboardModifier modifiers, const std::string& text) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.KeyDown", keyCode, modifiers,
+                                     text);
     ToolManager& manager = ToolManager::Instance();
     const KeyboardInputEvent key{keyCode, modifiers, text};
     input.secondsSinceClick = HUGE_VAL;
@@ -174,7 +185,8 @@ void KeyDown(int keyCode, KeyboardModifier modifiers, const std::string& text) {
         ShortcutSettings::HandleKey(key);
 }
 
-void KeyUp(int key, KeyboardModifier) {
+void KeyUp(int key, KeyboardModifier modifiers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.KeyUp", key, modifiers);
     ToolManager::Instance().GetActiveTool().OnKeyUp(key);
 }
 
@@ -209,6 +221,7 @@ void DoubleTapTwoTouches(const Point2d&, KeyboardModifier) {
 }
 
 void Tick(float seconds) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.Tick", seconds);
     input.secondsSinceClick += seconds;
     ToolManager::Instance().GetActiveTool().OnTick(seconds);
 }

@@ -10,6 +10,7 @@
 #include "core/tools/ToolMessages.h"
 #include "core/tools/ToolTable.h"
 #include "gryph/inference/InferenceEngine.h"
+#include "gryph/journal/JournalCall.h"
 #include "lingvel/I18N.h"
 
 namespace Velmo {
@@ -49,6 +50,7 @@ void Close() {
 } // namespace
 
 bool StartTool(ToolType type) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoStartTool, "Velmo.Tools.StartTool", type);
     const auto entry = std::ranges::find(GetToolTable(), type, &ToolEntry::type);
     if (entry == GetToolTable().end() || !entry->make)
         return false;
