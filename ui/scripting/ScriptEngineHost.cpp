@@ -6,6 +6,9 @@
 #include <QScriptEngine>
 #include <QScriptEngineDebugger>
 
+#include <QScopeGuard>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -21,9 +24,13 @@ struct ScriptEngineHost {
 std::recursive_mutex engineMutex;
 /// Shared with each evaluation, since a script may run a command that replaces the engine.
 std::shared_ptr<ScriptEngineHost> host;
+/// Evaluations under way, on any thread.
+std::atomic<int> evaluations = 0;
 
 QScriptValue Evaluate(const QString& program, const std::string& fileName) {
     const std::scoped_lock lock(engineMutex);
+    ++evaluations;
+    const auto done = qScopeGuard([] { --evaluations; });
     const auto current = host;
     return current ? current->engine.evaluate(program, QString::fromStdString(fileName), 1) : QScriptValue();
 }
@@ -69,6 +76,10 @@ void RegisterScriptObject(const QString& name, QObject* object) {
     if (host)
         host->globalObject.setProperty(
             name, host->engine.newQObject(object, QScriptEngine::QtOwnership, QScriptEngine::ExcludeDeleteLater));
+}
+
+bool IsScriptEvaluating() {
+    return evaluations > 0;
 }
 
 bool HasUncaughtScriptException() {

@@ -27,6 +27,9 @@ QScriptValue& GetScriptGlobalObject();
 /// Shows an object, which the engine does not own, to scripts under a global name.
 void RegisterScriptObject(const QString& name, QObject* object);
 
+/// Whether script text is being evaluated at the moment.
+bool IsScriptEvaluating();
+
 bool HasUncaughtScriptException();
 int GetUncaughtScriptExceptionLineNumber();
 QStringList GetUncaughtScriptExceptionBacktrace();
