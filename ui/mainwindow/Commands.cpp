@@ -14,6 +14,7 @@
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/EditGeometry.h"
 #include "ui/preferences/PreferencesDialog.h"
+#include "ui/scripting/ScriptEditor.h"
 #include "ui/view/QtGlintGLView.h"
 
 #include <QSettings>
@@ -62,8 +63,12 @@ CommandRows ModellingCommands(QtMainWindow* window) {
         {kCleanModel, [window] { window->CleanModel(); }},
         {kSplitAtNonManifold, [window] { window->SplitAtNonManifold(); }},
         {kToolsEditTextures, {}},
-        {kRunScriptFromEditor, {}},
-        {kJournalingStartStop, {}},
+        {kRunScriptFromEditor,
+         [window] {
+             window->CreateScriptWindows();
+             window->GetScriptEditor()->RunScript();
+         }},
+        {kJournalingStartStop, [window] { window->DebugJournalingStartStop(); }},
     };
 }
 
@@ -172,10 +177,10 @@ CommandRows DeveloperCommands(QtMainWindow* window) {
         {kSuspendRendering, [window] { Invert(window->GetView()->renderingSuspended); }},
         {kUnnestModel, [window] { window->DebugUnnestModel(); }},
         {kUpdateQt, [window] { window->DebugUpdateQT(); }},
-        {kLaunchJSDebugger, {}},
-        {kRunAllTests, {}},
-        {kRunDirectoryOfTests, {}},
-        {kRunSingleTest, {}},
+        {kLaunchJSDebugger, [window] { window->LaunchJSDebugger(); }},
+        {kRunAllTests, [window] { window->RunAllTests(); }},
+        {kRunDirectoryOfTests, [window] { window->RunDirectoryOfTests(); }},
+        {kRunSingleTest, [window] { window->RunSingleTest(); }},
         {kFileImportObjectCloud, {}},
         {kCreateMaterialServerDB, {}},
         {kCopyMaterialsToSamples, {}},

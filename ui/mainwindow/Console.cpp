@@ -2,11 +2,15 @@
 
 #include "ui/common/ExWidgets.h"
 #include "ui/common/UIStyle.h"
+#include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
+#include "ui/scripting/ScriptEditorFrame.h"
 
 #include <QSettings>
 
 void QtMainWindow::CreateScriptWindows() {
+    if (docks->scriptOutput)
+        return;
     auto* dock = new QDockWidget(UIStyle::ScriptOutputTitle(), this);
     dock->setObjectName("ScriptOutputDock");
     dock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
@@ -20,6 +24,15 @@ void QtMainWindow::CreateScriptWindows() {
 
     AddDock(Qt::BottomDockWidgetArea, dock, true);
     dock->hide();
+
+    auto* editorDock = new QDockWidget(UIStyle::ScriptEditorTitle(), this);
+    editorDock->setObjectName("ScriptEditorDock");
+    auto* frame = new ScriptEditorFrame(editorDock);
+    frame->setFrameShape(QFrame::NoFrame);
+    developer->scriptEditor = frame->GetEditor();
+    editorDock->setWidget(frame);
+    AddDock(Qt::BottomDockWidgetArea, editorDock, true);
+    editorDock->hide();
     QSettings().setValue("ScriptingWindowsVisible", true);
 }
 

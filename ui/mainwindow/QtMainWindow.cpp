@@ -4,6 +4,7 @@
 #include "core/scenes/Playback.h"
 #include "core/undo/UndoManagement.h"
 #include "ui/mainwindow/CentralWidget.h"
+#include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/NotificationState.h"
@@ -27,11 +28,12 @@ constexpr QSize kNormalSize(1280, 800);
 
 } // namespace
 
-QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
+QtMainWindow::QtMainWindow(bool showTestWindows)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
-      plugins(std::make_unique<PluginState>()) {
+      plugins(std::make_unique<PluginState>()),
+      developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
@@ -49,6 +51,8 @@ QtMainWindow::QtMainWindow(bool /*showTestWindows*/)
     CreateContextMenuActions();
     CreateMenusAndToolbars();
     CreatePanels();
+    if (showTestWindows || QSettings().value("TestWindowsVisible").toBool())
+        CreateTestWindows();
     ApplyToolbarIconSize();
     UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});
 

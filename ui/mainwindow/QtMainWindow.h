@@ -20,10 +20,15 @@
 class CentralWidget;
 class PluginInterface;
 class QActionIconURL;
+class QLabel;
 class QToolBar;
 class QToolButton;
 class QWebEngineView;
 class QtGlintGLView;
+class ScriptEditor;
+class TestsTree;
+struct DeveloperState;
+struct TestRunState;
 class VelmoPopupToolbar;
 struct DockState;
 struct DocumentState;
@@ -120,6 +125,33 @@ public:
     /// Tells the user that this build cannot run the command.
     static void ShowNotAvailable(const std::string& command);
 
+    // Journaling.cpp. The journal goes to the file, and records the types, that the journaling preferences name.
+    void DebugJournalingStartStop();
+    /// Prepared starts of recorded tests: a header and the current view state.
+    void DebugJournalingInferenceTestStart();
+    void DebugJournalingSelectToolStart();
+    bool IsJournalingEnabled() const;
+    /// The status bar's journaling state, made on first use.
+    QLabel* GetJournalingStatusLabel();
+
+    // TestCommands.cpp
+    /// The script docks, and the tests dock while the developer menu is shown.
+    void CreateTestWindows();
+    /// Pressed again during a run, these ask the run to stop.
+    void RunAllTests();
+    void RunDirectoryOfTests();
+    /// An empty directory is the tests directory.
+    void RunTestsInDirectory(const std::string& directory);
+    void RunTestFile(const std::string& path);
+    /// What the last run started here counted.
+    const TestRunState& GetTestRun() const;
+    /// Asks for a test file and runs it.
+    void RunSingleTest();
+    void LaunchJSDebugger();
+    /// Null until the script docks are made; the tests panel until the tests dock is.
+    ScriptEditor* GetScriptEditor() const;
+    TestsTree* GetTestsTree() const;
+
     // EditCommands.cpp
     void Cut();
     void Copy();
@@ -189,6 +221,8 @@ public:
     void ShowDownloadProgress(uint64_t value, uint64_t maximum);
 
     // Console.cpp
+    /// The script editor and output docks, once.
+    void CreateScriptWindows();
     void Log(const std::string& category, const std::string& message, const std::string& source) override;
     void Clear() override;
 
@@ -351,7 +385,6 @@ private:
     void CloseNotification(Velmo::NotificationHandle handle);
 
     // Console.cpp
-    void CreateScriptWindows();
     void LogSlot(const QString& line);
 
     // OpenDocument.cpp
@@ -398,6 +431,7 @@ private:
     std::unique_ptr<DocumentState> document;
     std::unique_ptr<SiteState> site;
     std::unique_ptr<PluginState> plugins;
+    std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;
     QtGlintGLView* view = nullptr;
 };

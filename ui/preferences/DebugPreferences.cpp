@@ -65,5 +65,6 @@ void DebugPreferences::Apply() {
         QSettings().setValue(key, box->isChecked());
     SignInManager::Instance()->SetEnvironment(static_cast<SignInManager::Environment>(environmentBox->currentIndex()));
     if (boxes[kTestWindowsVisibleKey]->isChecked())
-        QtMainWindow::ShowNotAvailable(Tr("Show Development Window(s)"));
+        if (QtMainWindow* window = GetMainWindow())
+            window->CreateTestWindows();
 }

@@ -1,5 +1,6 @@
 #include "ui/preferences/JournalingPreferences.h"
 
+#include "gryph/journal/Journal.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/SaveDialog.h"
@@ -43,6 +44,9 @@ JournalingPreferences::JournalingPreferences(QWidget* parent)
     : PreferencesDialogWidget(parent), startStopBox(new QCheckBox(Tr("Journal Start/Stop"))), typeList(new QListWidget),
       journalFileEdit(new QLineEditEx(GetJournalFileName())) {
     setWindowTitle(Tr("Journaling Preferences"));
+    bool journaling = false;
+    Gryph::APIIsJournalingReadOnly(journaling);
+    startStopBox->setChecked(journaling);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(startStopBox);
     layout->addWidget(CreateTypesBox());
@@ -90,6 +94,9 @@ void JournalingPreferences::Apply() {
     settings.setValue(kJournalingTypesKey, chosen);
     settings.setValue(kJournalFileNameKey, journalFileEdit->text());
     // Last, so that a journal started here has the new types and file.
-    if (startStopBox->isChecked())
-        QtMainWindow::ShowNotAvailable(Tr("Journaling"));
+    bool journaling = false;
+    Gryph::APIIsJournalingReadOnly(journaling);
+    if (journaling != startStopBox->isChecked())
+        if (QtMainWindow* window = GetMainWindow())
+            window->DebugJournalingStartStop();
 }

@@ -1,0 +1,50 @@
+"""The journal, the script editor and the tests panel, driven as a developer drives them."""
+import json
+
+import harness
+
+FACE = 4
+
+
+class DeveloperTools(harness.TestCase):
+    def test_a_journal_of_the_mouse_replays_as_a_test(self):
+        # Journals go to a tests folder, whose _pretest.jst defines the hooks.
+        folder = self.profile.home / "Journals"
+        folder.mkdir()
+        (folder / "_pretest.jst").write_text("function pretest(path) { return true; }\n"
+                                             "function posttest(path) { return true; }\n")
+        journal = folder / "journal.js"
+        self.profile.set("JournalFileName", str(journal))
+        velmo = self.start()
+        velmo.call("Velmo.Cameras.SetCamera", camera={**velmo.call("Velmo.Cameras.GetCamera"),
+                                                      "position": [40, -45, 45], "target": [10, 12, 12]})
+        velmo.command("Journaling start/stop")
+
+        velmo.point_at([2, 3, 0])
+        velmo.key("r")
+        velmo.click_at([2, 3, 0])
+        velmo.click_at([14, 11, 0])
+        velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the rectangle")
+        velmo.key("Escape")
+        velmo.drag(velmo.pixel_of([8, 7, 0]), velmo.pixel_of([8, 7, 9]), steps=8)
+        velmo.wait_for(lambda: velmo.measure()["volume"] > 1, "the pull")
+        volume = velmo.measure()["volume"]
+        harness.screenshot("journaled")
+        velmo.command("Journaling start/stop")
+
+        text = journal.read_text()
+        self.assertIn("Gryph.APIAddPolyline(", text)
+        self.assertIn("Gryph.APIPullFace(", text)
+        self.assertIn(json.dumps(volume)[:8], text)
+        replay = self.profile.run("-t", journal)
+        self.assertEqual(replay.returncode, 0, replay.stdout + replay.stderr)
+
+        # A journal that replays to another model fails.
+        journal.write_text(text.replace("Gryph.APIPullFace(", "Gryph.APIPullFace(0, 0, 0) || Gryph.APIPullFace("))
+        broken = journal.read_text().replace(", true);\n", ", true);\n    Gryph.APIAddBox(0, [50, 0, 0], [51, 1, 1]);\n", 1)
+        journal.write_text(broken)
+        self.assertNotEqual(self.profile.run("-t", journal).returncode, 0)
+
+
+if __name__ == "__main__":
+    harness.main()

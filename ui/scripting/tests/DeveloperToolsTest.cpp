@@ -1,0 +1,363 @@
+#include "core/app/Settings.h"
+#include "core/ipc/Pipe.h"
+#include "core/layers/Layers.h"
+#include "gryph/journal/Journal.h"
+#include "testing/WindowFixture.h"
+#include "ui/mainwindow/WindowSettings.h"
+#include "ui/scripting/JSHighlighter.h"
+#include "ui/scripting/ScriptEditor.h"
+#include "ui/scripting/ScriptEngineHost.h"
+#include "ui/scripting/TestsTree.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sys/socket.h>
+#include <thread>
+
+using testing::HasSubstr;
+
+namespace {
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+/// The colour of a character of a highlighted line.
+struct Colouring {
+    QString line;
+    int position;
+    QColor colour;
+    bool bold;
+};
+
+} // namespace
+
+class ScriptEditorTest : public WindowFixture {
+protected:
+    ScriptEditorTest() {
+        window->CreateScriptWindows();
+        editor = window->GetScriptEditor();
+    }
+
+    ScriptEditor* editor = nullptr;
+};
+
+TEST_F(ScriptEditorTest, RunsTextOfAnyAlphabetAndHasItBackAfterARestart) {
+    const QString script = "var name = \"Grüße, Ζεύς ✓\";\n"
+                           "Velmo.Layers.AddLayer(Velmo.Model.GetHistoryID(), name, true);";
+    editor->setPlainText(script);
+    editor->RunScript();
+    EXPECT_NE(Velmo::Layers::GetLayerID("Grüße, Ζεύς ✓"), Gryph::INVALID_ID);
+    EXPECT_EQ(ReadFile(ScriptEditor::GetScratchFilePath()), script.toStdString());
+
+    Restart();
+    window->CreateScriptWindows();
+    EXPECT_EQ(window->GetScriptEditor()->toPlainText(), script);
+}
+
+TEST_F(ScriptEditorTest, RunsTheSelectionAndInsertsSpacesForTab) {
+    editor->setPlainText("Velmo.Layers.AddLayer(Velmo.Model.GetHistoryID(), \"Chosen\", true);\n"
+                         "Velmo.Layers.AddLayer(Velmo.Model.GetHistoryID(), \"Left out\", true);");
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    editor->RunSelection();
+    EXPECT_NE(Velmo::Layers::GetLayerID("Chosen"), Gryph::INVALID_ID);
+    EXPECT_EQ(Velmo::Layers::GetLayerID("Left out"), Gryph::INVALID_ID);
+
+    editor->clear();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(editor, &tab);
+    EXPECT_EQ(editor->toPlainText(), "    ");
+}
+
+TEST_F(ScriptEditorTest, LoadsATestWithItsHeader) {
+    const std::string path = TempPath("folder/test.js");
+    WriteFile(path, "function runtest() {\n    return \"ä\" == \"ä\";\n}\n");
+    editor->LoadScriptFile(path, true);
+    const QString folder = QFileInfo(QString::fromStdString(path)).canonicalPath();
+    EXPECT_EQ(editor->toPlainText(), "// " + QString::fromStdString(path) + "\ntestPath = \"" + folder +
+                                         "\";\nfunction runtest() {\n    return \"ä\" == \"ä\";\n}");
+    editor->LoadScriptFile(TempPath("missing.js"), true);
+    EXPECT_THAT(editor->toPlainText().toStdString(), HasSubstr("runtest"));
+}
+
+TEST_F(ScriptEditorTest, RunAsTestAsksAboutUnsavedChangesFirst) {
+    AddBox();
+    editor->setPlainText("function runtest() { return true; }");
+    ExpectDialog([](QDialog& dialog) { dialog.reject(); });
+    editor->RunAsTest();
+    EXPECT_TRUE(WaitFor([] { return !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(Velmo::Model::IsModified());
+}
+
+TEST(JSHighlighterTest, ColoursKeywordsCommentsStringsAndCalls) {
+    const Colouring cases[] = {
+        {"var x = 1;", 0, Qt::blue, true},
+        {"if(x) {}", 0, Qt::darkRed, false},
+        {"x = 1; // if", 10, Qt::darkGreen, false},
+        {"\"a\" + \"b\"", 4, Qt::darkMagenta, false},
+        {"x = 12;", 4, QColor(), false},
+        {"x = 'a';", 5, QColor(), false},
+        {"/*/ var", 2, Qt::darkGreen, false},
+        {"/*/ var", 4, Qt::blue, true},
+    };
+    for (const Colouring& expected : cases) {
+        QTextDocument document(expected.line);
+        JSHighlighter highlighter(&document);
+        highlighter.rehighlight();
+        const QTextLayout* layout = document.firstBlock().layout();
+        QTextCharFormat format;
+        for (const QTextLayout::FormatRange& range : layout->formats())
+            if (range.start <= expected.position && expected.position < range.start + range.length)
+                format = range.format;
+        const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color() : QColor();
+        EXPECT_EQ(colour, expected.colour) << expected.line.toStdString() << " at " << expected.position;
+        EXPECT_EQ(format.fontWeight() == QFont::Bold, expected.bold) << expected.line.toStdString();
+    }
+
+    QTextDocument document("a /* open\nstill var\nclosed */ var");
+    JSHighlighter highlighter(&document);
+    highlighter.rehighlight();
+    const QTextBlock inside = document.findBlockByNumber(1), after = document.findBlockByNumber(2);
+    EXPECT_EQ(inside.userState(), 1);
+    EXPECT_EQ(after.userState(), 0);
+    EXPECT_EQ(inside.layout()->formats().back().format.foreground().color(), QColor(Qt::darkGreen));
+    EXPECT_EQ(after.layout()->formats().back().format.foreground().color(), QColor(Qt::blue));
+}
+
+/// A tests folder that the panel lists beside the program's own, which is left unchecked.
+class TestsPanelTest : public WindowFixture {
+protected:
+    TestsPanelTest() {
+        folder = TempPath("suite");
+        WriteFile(folder + "/_pretest.jst", "function pretest(path) { return true; }\n"
+                                            "function posttest(path) { return true; }\n");
+        WriteFile(folder + "/pass.js", "function runtest() { return true; }\n");
+        WriteFile(folder + "/fail.js", "function runtest() { return false; }\n");
+        WriteFile(folder + "/sub/model.js", "function runtest() { return true; }\n");
+        WriteFile(folder + "/TestUtils/helper.js", "");
+        WriteFile(folder + "/readme.txt", "");
+
+        std::string root;
+        GetTestsDirectory(root);
+        QSettings settings;
+        settings.setValue("DotMenuAccessKey", VELMO_DEVELOPER_ACCESS_CODE);
+        settings.setValue(kShowDotMenuKey, true);
+        settings.setValue("TestWindowsVisible", true);
+        settings.setValue("RunTests/AddedDirs", QStringList(QString::fromStdString(folder)));
+        settings.setValue("RunTests/testFlags", QString::fromStdString(json{{root, false}}.dump()));
+        Restart();
+        tree = window->GetTestsTree();
+    }
+
+    TestsTreeItem* Row(const std::string& name) const { return tree->FindRow(folder + name); }
+    std::string Result(const std::string& name) const { return Row(name)->text(2).toStdString(); }
+
+    std::string folder;
+    TestsTree* tree = nullptr;
+};
+
+TEST_F(TestsPanelTest, ListsTheTestsOfAnAddedFolder) {
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(Row(""), nullptr);
+    EXPECT_EQ(Row("")->type(), AddedDirectoryItem);
+    EXPECT_EQ(Row("/sub")->child(0), Row("/sub/model.js"));
+    EXPECT_EQ(Row("/TestUtils"), nullptr);
+    EXPECT_EQ(Row("/readme.txt"), nullptr);
+    // Directories above tests.
+    EXPECT_EQ(Row("")->child(0), Row("/sub"));
+    EXPECT_TRUE(tree->IsTestEnabled(folder + "/pass.js"));
+}
+
+TEST_F(TestsPanelTest, RunsAFolderAndShowsEachResultAndTime) {
+    tree->RunAllInProcess();
+    EXPECT_EQ(Result("/pass.js"), "Passed");
+    EXPECT_EQ(Result("/fail.js"), "Failed");
+    EXPECT_EQ(Result("/sub/model.js"), "Passed");
+    EXPECT_EQ(Result(""), "Failed");
+    EXPECT_TRUE(Row("/pass.js")->text(1).endsWith("s"));
+    EXPECT_EQ(Row("/pass.js")->foreground(2).color(), QColor(50, 131, 48));
+    EXPECT_EQ(Row("/fail.js")->foreground(2).color(), QColor(255, 0, 0));
+    const std::string header = tree->headerItem()->text(0).toStdString();
+    EXPECT_THAT(header, HasSubstr("(3 / 3) / Passed: 2 / Failed: 1 / Time: "));
+    EXPECT_FALSE(tree->IsRunning());
+
+    // A folder run alone passes only when none of its tests fails.
+    tree->RunTestItem(Row(""), nullptr);
+    EXPECT_EQ(Result(""), "Failed");
+    tree->RunTestItem(Row("/sub"), nullptr);
+    EXPECT_EQ(Result("/sub"), "Passed");
+    // A single test's time has no unit.
+    tree->RunTestItem(Row("/pass.js"), nullptr);
+    EXPECT_FALSE(Row("/pass.js")->text(1).endsWith("s"));
+}
+
+TEST_F(TestsPanelTest, UncheckedTestsAndTheirFoldersAreSkippedAndRemembered) {
+    Row("/sub")->setCheckState(0, Qt::Unchecked);
+    Row("/fail.js")->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(tree->IsTestEnabled(folder + "/sub/model.js"));
+    const json flags = json::parse(QSettings().value("RunTests/testFlags").toString().toStdString());
+    EXPECT_EQ(flags[folder + "/sub/model.js"], false);
+    EXPECT_EQ(flags[folder + "/pass.js"], true);
+
+    tree->Refresh();
+    EXPECT_EQ(Row("/fail.js")->checkState(0), Qt::Unchecked);
+    tree->RunAllInProcess();
+    EXPECT_EQ(Result("/pass.js"), "Passed");
+    EXPECT_EQ(Result("/fail.js"), "");
+
+    // Flags that are no JSON leave everything checked.
+    QSettings().setValue("RunTests/testFlags", "{not json");
+    tree->Refresh();
+    EXPECT_EQ(Row("/fail.js")->checkState(0), Qt::Checked);
+}
+
+TEST_F(TestsPanelTest, SortsTimesAsNumbers) {
+    Row("/pass.js")->setText(1, "0.25");
+    Row("/fail.js")->setText(1, "0.3");
+    tree->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_TRUE(*Row("/pass.js") < *Row("/fail.js"));
+    Row("/pass.js")->setText(1, "10.5s");
+    Row("/fail.js")->setText(1, "9.25s");
+    EXPECT_TRUE(*Row("/fail.js") < *Row("/pass.js"));
+    Row("/fail.js")->setText(1, "");
+    EXPECT_TRUE(*Row("/pass.js") < *Row("/fail.js"));
+    EXPECT_TRUE(*Row("/sub") < *Row("/pass.js"));
+}
+
+TEST_F(TestsPanelTest, AFolderReachedThroughALinkIsRunThroughItsRealPath) {
+    const std::string link = TempPath("link");
+    std::filesystem::create_directory_symlink(folder, link);
+    QSettings().setValue("RunTests/AddedDirs", QStringList());
+    tree->Refresh();
+    ExpectFileDialog(link);
+    tree->AddTestDirectory();
+    const QString real = QFileInfo(QString::fromStdString(folder)).canonicalFilePath();
+    EXPECT_EQ(QSettings().value("RunTests/AddedDirs").toStringList(), QStringList(real));
+    tree->RunAllInProcess();
+    EXPECT_EQ(tree->FindRow(real.toStdString() + "/pass.js")->text(2), "Passed");
+}
+
+TEST_F(TestsPanelTest, NoRunStartsInsideAScript) {
+    EnsureScriptingInitialized(true);
+    EvaluateScript("Velmo.Commands.DoCommand(\"Test: Run All Enabled Tests\");", "");
+    EXPECT_EQ(Result("/pass.js"), "");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("cannot start"));
+}
+
+/// A tester in this process that answers each test it is sent, or hangs up on the first.
+struct FakeTester {
+    explicit FakeTester(bool hangUp) : socket(Velmo::IPC::Connect(TestsTree::kTestServerPipe)) {
+        reader = std::thread([this, hangUp] {
+            Velmo::IPC::SendLine(socket, R"({"cmd":"AddTester","params":{"Tester":1}})");
+            std::string line;
+            char c;
+            while (::read(socket.Get(), &c, 1) == 1) {
+                if (c != '\n') {
+                    line += c;
+                    continue;
+                }
+                const json command = json::parse(std::exchange(line, {}));
+                {
+                    const std::scoped_lock lock(mutex);
+                    commands.push_back(command["cmd"]);
+                }
+                if (command["cmd"] != "RunTest")
+                    continue;
+                if (hangUp) {
+                    ::shutdown(socket.Get(), SHUT_RDWR);
+                    return;
+                }
+                const std::string test = command["params"]["testFileName"];
+                Velmo::IPC::SendLine(
+                    socket,
+                    json{{"cmd", "RunTestResult"},
+                         {"params", {{"passed", test.ends_with("pass.js")}, {"testFileName", test}, {"time", 2}}}}
+                        .dump());
+                Velmo::IPC::SendLine(socket, R"({"cmd":"AddTester","params":{"Tester":1}})");
+            }
+        });
+    }
+    ~FakeTester() {
+        ::shutdown(socket.Get(), SHUT_RDWR);
+        reader.join();
+    }
+
+    std::size_t Count(const std::string& command) {
+        const std::scoped_lock lock(mutex);
+        return std::ranges::count(commands, command);
+    }
+
+    Velmo::IPC::Descriptor socket;
+    std::mutex mutex;
+    std::vector<std::string> commands;
+    std::thread reader;
+};
+
+TEST_F(TestsPanelTest, TestersRunTheTestsAndAreSentHome) {
+    std::vector<std::unique_ptr<FakeTester>> testers;
+    tree->startTester = [&] { testers.push_back(std::make_unique<FakeTester>(false)); };
+    Row("/sub")->setCheckState(0, Qt::Unchecked);
+    tree->RunAllMultiProcess();
+    ASSERT_TRUE(WaitFor([&] { return !tree->IsRunning(); }));
+    EXPECT_EQ(Result("/pass.js"), "Passed");
+    EXPECT_EQ(Result("/fail.js"), "Failed");
+    EXPECT_EQ(Row("/fail.js")->text(1), "2");
+    EXPECT_EQ(tree->GetRunState().elapsedSeconds, 4);
+    ASSERT_EQ(testers.size(), 2u);
+    for (const auto& tester : testers)
+        EXPECT_TRUE(WaitFor([&] { return tester->Count("exit") == 1; }));
+    EXPECT_EQ(testers[0]->Count("RunTest") + testers[1]->Count("RunTest"), 2u);
+    testers.clear();
+}
+
+TEST_F(TestsPanelTest, ALostTesterFailsItsTestAndEndsTheRun) {
+    std::vector<std::unique_ptr<FakeTester>> testers;
+    tree->startTester = [&] {
+        if (testers.empty())
+            testers.push_back(std::make_unique<FakeTester>(true));
+    };
+    tree->testerWait = std::chrono::milliseconds(300);
+    tree->RunAllMultiProcess();
+    ASSERT_TRUE(WaitFor([&] { return !tree->IsRunning(); }));
+    EXPECT_EQ(tree->GetRunState().failedCount, 3u);
+    EXPECT_EQ(Result("/pass.js"), "Failed");
+    testers.clear();
+}
+
+class JournalingCommands : public WindowFixture {};
+
+TEST_F(JournalingCommands, StartAndStopAndSayWhy) {
+    QSettings().setValue("JournalFileName", "/nonexistent-folder/journal.js");
+    window->DebugJournalingStartStop();
+    EXPECT_EQ(window->GetJournalingStatusLabel()->text(), "Not journaling");
+    EXPECT_FALSE(window->IsJournalingEnabled());
+    EXPECT_THAT(BalloonTexts(), HasSubstr("cannot be written"));
+
+    const std::string path = TempPath("journal.js");
+    QSettings().setValue("JournalFileName", QString::fromStdString(path));
+    QSettings().setValue("JournalingTypes", QStringList{"Gryph", "VelmoHandleEvent"});
+    window->DebugJournalingStartStop();
+    EXPECT_TRUE(window->IsJournalingEnabled());
+    EXPECT_EQ(window->GetJournalingStatusLabel()->text(), "Journaling");
+    AddBox();
+    Velmo::SetSnap(Velmo::GetSnap());
+    window->DebugJournalingStartStop();
+    EXPECT_EQ(window->GetJournalingStatusLabel()->text(), "Not journaling");
+
+    const std::string text = ReadFile(path);
+    EXPECT_THAT(text, HasSubstr("// START--------------------- Copy the camera"));
+    EXPECT_THAT(text, HasSubstr("    Velmo.Selection.ClearPreSelections();\n    Velmo.Selection.ClearSelections();\n"
+                                "    Velmo.Tools.StartTool(Velmo.ToolType.SELECTION);\n"));
+    EXPECT_THAT(text, HasSubstr("    Velmo.Cameras.SetCamera("));
+    EXPECT_THAT(text, HasSubstr("    Velmo.SetSnap("));
+    EXPECT_THAT(text, HasSubstr("    Gryph.APIAddBox(0, [0.0,0.0,0.0], [10.0,10.0,10.0]"));
+}
