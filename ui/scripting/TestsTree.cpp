@@ -429,6 +429,15 @@ void TestsTree::CollectEnabledTests(bool resetResults) {
     updating = wasUpdating;
 }
 
+std::uint64_t TestsTree::CountEnabledTests(QTreeWidgetItem* row) const {
+    if (row->type() == TestFileItem)
+        return IsTestEnabled(PathOf(row)) ? 1 : 0;
+    std::uint64_t count = 0;
+    for (int child = 0; child < row->childCount(); ++child)
+        count += CountEnabledTests(row->child(child));
+    return count;
+}
+
 void TestsTree::EnableOnlyFailedTests() {
     const bool wasUpdating = std::exchange(updating, true);
     for (int top = 0; top < topLevelItemCount(); ++top) {
@@ -526,6 +535,8 @@ void TestsTree::RunTestItem(TestsTreeItem* row, IIPC* connection) {
     }
     // A message row has no path, so the runner runs the tests directory; the row itself is not marked.
     runState.path = PathOf(row);
+    if (!connection)
+        enabledCount = CountEnabledTests(row);
     const bool isMessage = row->type() == MessageItem;
     const std::string path = runState.path;
 

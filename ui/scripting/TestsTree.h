@@ -111,6 +111,8 @@ private:
     void SetHeaderCount(std::uint64_t count);
     void ResizeColumns();
     void ForgetRows(QTreeWidgetItem* row);
+    /// The tests below the row that a run of it would run.
+    std::uint64_t CountEnabledTests(QTreeWidgetItem* row) const;
     /// Whether a run may start now; tells the user why not.
     bool MayStartRun();
 
