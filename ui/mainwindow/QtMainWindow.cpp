@@ -32,8 +32,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
-      plugins(std::make_unique<PluginState>()),
-      developer(std::make_unique<DeveloperState>()) {
+      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
