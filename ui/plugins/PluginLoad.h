@@ -7,7 +7,7 @@
 
 /// One load of one plug-in, from its versions document to its user interface. Only the GUI thread touches it.
 struct PluginLoad {
-    enum class Consent { Unasked, Granted, Refused };
+    enum class Consent { Unasked, Asking, Granted, Refused };
 
     std::string root;     ///< the address the load was asked for
     std::string subPath;  ///< "/" + the chosen version's path, or ""
@@ -22,4 +22,6 @@ struct PluginLoad {
     bool uiRequested = false;
     /// Whether the user allowed pages from plain HTTP to another machine; asked at most once a load.
     Consent unprotectedPages = Consent::Unasked;
+    /// Toolbar descriptions that arrived while the user was being asked.
+    std::vector<json> waitingToolbars;
 };

@@ -70,12 +70,14 @@ bool AllowsPages(PluginLoad& load, const std::vector<std::string>& urls) {
     if (unprotected == urls.end() || load.unprotectedPages == PluginLoad::Consent::Granted)
         return true;
     if (load.unprotectedPages == PluginLoad::Consent::Unasked) {
-        load.unprotectedPages = PluginLoad::Consent::Refused;
+        load.unprotectedPages = PluginLoad::Consent::Asking;
+        bool granted = false;
         UI::ShowConfirmationDialog(
             Tr("Unprotected plug-in"),
             Tr("The plug-in at ") + load.root + Tr(" shows pages that come unencrypted from another computer: ") +
                 *unprotected + Tr(". Anyone on the way could change them, and they can use your models. Show them?"),
-            Tr("Show"), Tr("Cancel"), [&load] { load.unprotectedPages = PluginLoad::Consent::Granted; }, {}, {}, true);
+            Tr("Show"), Tr("Cancel"), [&granted] { granted = true; }, {}, {}, true);
+        load.unprotectedPages = granted ? PluginLoad::Consent::Granted : PluginLoad::Consent::Refused;
     }
     return load.unprotectedPages == PluginLoad::Consent::Granted;
 }
@@ -248,6 +250,15 @@ void ScriptQtAPI::LoadUI(const Load& load) {
 }
 
 void ScriptQtAPI::RequestUI(const Load& load, const json& toolbar) {
+    // A toolbar that arrives while the user is being asked waits for the answer.
+    if (load->unprotectedPages == PluginLoad::Consent::Asking)
+        return load->waitingToolbars.push_back(toolbar);
+    ShowUI(load, toolbar);
+    for (const json& waiting : std::exchange(load->waitingToolbars, {}))
+        ShowUI(load, waiting);
+}
+
+void ScriptQtAPI::ShowUI(const Load& load, const json& toolbar) {
     QtMainWindow* window = GetMainWindow();
     if (!window || !AllowsPages(*load, PageUrls(load->uiRequested ? json() : load->manifest, toolbar, load->location)))
         return;

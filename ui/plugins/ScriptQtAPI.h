@@ -81,6 +81,7 @@ private:
     void FinishPart(const std::shared_ptr<PluginLoad>& load);
     void LoadUI(const std::shared_ptr<PluginLoad>& load);
     void RequestUI(const std::shared_ptr<PluginLoad>& load, const json& toolbar);
+    void ShowUI(const std::shared_ptr<PluginLoad>& load, const json& toolbar);
     void LoadPluginList(const json& entry);
 
     void RegisterScriptMethods();

@@ -192,3 +192,22 @@ TEST_F(PluginLoader, AWebMenuTalksToTheIconPageOfItsButton) {
     EXPECT_TRUE(WaitFor([&] { return icon->title() == "size 12"; }, kLoadTime));
     EXPECT_EQ(icon->size(), QSize(36, 36));
 }
+
+TEST_F(PluginLoader, AsksOnceALoadAndLetsATooLateToolbarWaitForTheAnswer) {
+    server.Offer("/p/manifest.json", R"({"PluginName": "P", "Panel": "http://example.org/panel.html",
+                                         "ToolbarURL": "PLUGINLOCATION/toolbar.json"})");
+    server.Offer("/p/toolbar.json", R"({"name": "P", "buttons": [{"command": "a"},
+                                        {"webMenu": "http://example.org/menu.html", "iconURL": "x.png"}]})");
+    ExpectDialog([this](QDialog& dialog) {
+        // The toolbar's description arrives while the question is open.
+        const auto arrived = [&] { return std::ranges::count(server.Requests(), "/p/toolbar.json") > 0; };
+        EXPECT_TRUE(WaitFor(arrived, kLoadTime));
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            if (button->text().remove('&') == "Show")
+                return button->click();
+        dialog.reject();
+    });
+    Load("/p");
+    EXPECT_TRUE(WaitFor([&] { return FindToolbar("P"); }, kLoadTime));
+    EXPECT_TRUE(WaitFor([&] { return window->findChild<QDockWidget*>("http://example.org/panel.html"); }, kLoadTime));
+}
