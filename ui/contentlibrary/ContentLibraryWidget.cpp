@@ -159,6 +159,7 @@ void ContentLibraryWidget::enterEvent(QEvent*) {
 void ContentLibraryWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutButtons();
+    UpdateDirectoryLabel(currentDirectoryLabel->toolTip());
 }
 
 void ContentLibraryWidget::PopulateLibraries() {
@@ -253,7 +254,9 @@ void ContentLibraryWidget::NavigateUp() {
 }
 
 void ContentLibraryWidget::UpdateDirectoryLabel(const QString& text) {
-    currentDirectoryLabel->setText(fontMetrics().elidedText(text, Qt::ElideLeft, width()));
+    // The label shares its row with the up button, so the panel's width would cut the text off on the right.
+    const int room = std::max(currentDirectoryLabel->contentsRect().width(), currentDirectoryLabel->minimumWidth());
+    currentDirectoryLabel->setText(fontMetrics().elidedText(text, Qt::ElideLeft, room));
     currentDirectoryLabel->setToolTip(QString::fromStdString(currentDirectory));
     upAction->setEnabled(currentDirectory != root);
 }
