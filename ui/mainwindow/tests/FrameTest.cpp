@@ -4,7 +4,9 @@
 #include "core/commands/ShortcutSettings.h"
 #include "core/styles/VisualStyles.h"
 #include "core/system/FileSystem.h"
+#include "core/tools/Tools.h"
 #include "gryph/Json.h"
+#include "gryph/Objects.h"
 #include "testing/WindowFixture.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
@@ -55,6 +57,44 @@ TEST_F(Frame, EveryActionAndDefaultKeyNamesACommandAndEveryIconExists) {
             EXPECT_EQ(ShortcutSettings::ShortcutKeyAssignment(ShortcutSettings::ParseKeySequence(sequence).value()),
                       command);
     }
+}
+
+TEST_F(Frame, EveryModellingEntryOfTheMenusAndThePieMenuHasABody) {
+    // Material placement comes with the material tools; the options are not modelling.
+    const std::set<std::string> elsewhere = {kToolsEditTextures, UICommand::kTouchMode, UICommand::kPreferences};
+    // These ask for their figures first.
+    const std::set<std::string> asking = {kToolsArray, kToolsOffsetBody, kToolsShellBodyOrFaces,
+                                          kToolsBlendFaceOrEdges};
+    std::vector<const QAction*> entries;
+    const std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {
+        for (const QAction* action : menu->actions())
+            action->menu() ? collect(action->menu()) : entries.push_back(action);
+    };
+    for (const QAction* entry : window->menuBar()->actions())
+        if (entry->menu() == Controls().editMenu || entry->text().remove('&') == "Create")
+            collect(entry->menu());
+    collect(Controls().selectMenu);
+    collect(Controls().measureMenu);
+    for (const auto& [id, action] : Controls().contextActions)
+        entries.push_back(action);
+
+    std::set<std::string> tried;
+    for (const QAction* entry : entries) {
+        const std::string command = entry->objectName().toStdString();
+        if (!dynamic_cast<const QVelmoAction*>(entry) || elsewhere.contains(command) || !tried.insert(command).second)
+            continue;
+        Gryph::ObjectIDs bodies;
+        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+        if (bodies.empty())
+            AddBox();
+        Run(kEditSelectAll);
+        if (asking.contains(command))
+            ExpectDialog([](QDialog& dialog) { dialog.reject(); });
+        Run(command);
+        EXPECT_THAT(BalloonTexts(), Not(HasSubstr('"' + command + '"')));
+        Tools::ClearTools();
+    }
+    EXPECT_GT(tried.size(), 60);
 }
 
 TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
