@@ -5,7 +5,6 @@
 #include "ui/contentlibrary/ContentLibraryWidget.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/WindowControls.h"
-#include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/groups/InstanceTree.h"
 #include "ui/panels/layers/LayerWidget.h"
 #include "ui/panels/levels/LevelWidget.h"
@@ -69,10 +68,8 @@ std::vector<PanelRow> PanelRows() {
     };
 }
 
-/// The angle that stands an icon upright on a vertical tab.
+/// The angle that stands an icon upright on a vertical tab. The desktop's own style turns vertical tabs here too.
 float IconAngle(QTabBar::Shape shape) {
-    if (CurrentThemeStyleSheet == ":/Themes/System/System.qss")
-        return 0;
     switch (shape) {
     case QTabBar::RoundedEast:
     case QTabBar::TriangularEast: return -90;
