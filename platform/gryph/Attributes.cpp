@@ -20,6 +20,7 @@ std::vector<Point2d> CornerUVs(const Polygon& polygon, const std::optional<Trans
 } // namespace
 
 Result APIGetObjectPropertiesReadOnly(HistoryID history, ObjectID object, std::string& name, bool& reportAreaByLevel) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectPropertiesReadOnly", history, object);
     return Query(history, [&](const History& h) {
         const auto* properties = FindAttribute<PropertiesData>(h, h.Get(object).id);
         name = properties ? properties->name : "";
@@ -41,6 +42,8 @@ Result APISetObjectProperties(HistoryID history, ObjectID object, const std::str
 
 Result APIGetStringAttributeKeyValueReadOnly(HistoryID history, ObjectID attribute, std::string& key,
                                              std::string& value, ObjectIDs* owners) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetStringAttributeKeyValueReadOnly", history,
+                              attribute);
     return Query(history, [&](const History& h) {
         const auto& data = h.DataOf<StringAttributeData>(attribute);
         key = data.key;
@@ -51,6 +54,7 @@ Result APIGetStringAttributeKeyValueReadOnly(HistoryID history, ObjectID attribu
 }
 
 Result APIGetEdgeStyleReadOnly(HistoryID history, ObjectID edge, Color& color) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetEdgeStyleReadOnly", history, edge);
     return Query(history, [&](const History& h) {
         const ObjectIDs styles = Below(h, edge, nObjectType::EdgeStyle);
         Require(!styles.empty(), "The edge has no style of its own.");
@@ -86,6 +90,8 @@ Result APISetFaceUVDataAttributes(HistoryID history, const ObjectIDs& faces, con
 
 Result APIGetFaceUVDataAttributeUVsReadOnly(HistoryID history, ObjectID attribute, std::vector<Point2d>& front,
                                             std::vector<Point2d>& back) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetFaceUVDataAttributeUVsReadOnly", history,
+                              attribute);
     return Query(history, [&](const History& h) {
         const auto& data = h.DataOf<FaceUVData>(attribute);
         const Polygon polygon = FacePolygon(h, h.Get(attribute).owners.front());

@@ -1,5 +1,6 @@
 #include "gryph/ObjectDataJson.h"
 #include "gryph/Objects.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 
 namespace Gryph {
@@ -27,6 +28,7 @@ json Describe(const std::shared_ptr<const BoxedData>& boxed) {
 } // namespace
 
 Result APIDebugObjectReadOnly(HistoryID history, ObjectID object, std::string& text) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIDebugObjectReadOnly", history, object);
     return Query(history, [&](const History& h) {
         const Record& record = h.Get(object);
         std::string lines = std::string(TypeName(record.type)) + " " + std::to_string(object) + " in history " +

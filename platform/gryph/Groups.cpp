@@ -172,15 +172,19 @@ Result APIFlattenGroupsOrInstances(HistoryID history, const ObjectIDs& objects, 
 }
 
 Result APIGetGroupReferencedHistoryReadOnly(HistoryID history, ObjectID object, HistoryID& referenced) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetGroupReferencedHistoryReadOnly", history,
+                              object);
     return Query(history, [&](const History& h) { referenced = RequireDefinition(h, object).Id(); });
 }
 
 Result APIGetInstanceTransf3dReadOnly(HistoryID history, ObjectID instance, Transf3d& transform) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetInstanceTransf3dReadOnly", history, instance);
     return Query(history, [&](const History& h) { transform = h.DataOf<InstanceData>(instance).transform; });
 }
 
 Result APIGetAllAggregateTransf3dsReadOnly(HistoryID history, HistoryID top, std::vector<Transf3d>& transforms,
                                            GroupInstancePaths& paths) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetAllAggregateTransf3dsReadOnly", history, top);
     return Query(history, [&](const History& h) {
         PathFinder finder(h);
         finder.Walk(h.GetModel().Get(top), {}, {});
@@ -190,6 +194,7 @@ Result APIGetAllAggregateTransf3dsReadOnly(HistoryID history, HistoryID top, std
 }
 
 Result APIGetArdelFamilyInformationReadOnly(HistoryID history, FamilyInformationData& information) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetArdelFamilyInformationReadOnly", history);
     return Query(history, [&](const History& h) {
         const auto* found = FindAttribute<FamilyInformationData>(h, INVALID_ID);
         Require(found, "The history has no family information.");
@@ -203,6 +208,7 @@ Result APISetArdelFamilyInformation(HistoryID history, const FamilyInformationDa
 }
 
 Result APIGetLocalCoordinateSystemReadOnly(HistoryID history, Transf3d& axes) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetLocalCoordinateSystemReadOnly", history);
     return Query(history, [&](const History& h) {
         const auto* found = FindAttribute<AxesData>(h, INVALID_ID);
         axes = found ? found->transform : Transf3d{};

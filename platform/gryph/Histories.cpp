@@ -9,6 +9,7 @@
 namespace Gryph {
 
 Result APIGetDatabaseVersionReadOnly(std::uint64_t& major, std::uint64_t& minor) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetDatabaseVersionReadOnly");
     major = kDatabaseMajorVersion;
     minor = kDatabaseMinorVersion;
     return {};
@@ -26,6 +27,7 @@ Result APIDeleteHistory(HistoryID history) {
 }
 
 Result APIGetAllHistoriesReadOnly(std::vector<HistoryID>& histories, bool includeScratch) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetAllHistoriesReadOnly", includeScratch);
     const Model& model = CurrentModel();
     histories = model.HistoryIds();
     if (!includeScratch)
@@ -35,14 +37,17 @@ Result APIGetAllHistoriesReadOnly(std::vector<HistoryID>& histories, bool includ
 }
 
 Result APICanUndoHistoryReadOnly(HistoryID history, bool& canUndo) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APICanUndoHistoryReadOnly", history);
     return Query(history, [&](const History& h) { canUndo = h.AppliedCount() > 0; });
 }
 
 Result APICanRedoHistoryReadOnly(HistoryID history, bool& canRedo) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APICanRedoHistoryReadOnly", history);
     return Query(history, [&](const History& h) { canRedo = h.AppliedCount() < h.Deltas().size(); });
 }
 
 Result APIGetIdOfActiveDeltaReadOnly(HistoryID history, DeltaID& delta) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetIdOfActiveDeltaReadOnly", history);
     return Query(history, [&](const History& h) { delta = h.ActiveDelta(); });
 }
 
@@ -58,6 +63,8 @@ Result APIUndoOrRedoHistoryToDelta(HistoryID history, DeltaID delta, bool discar
 Result APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly(HistoryID history, DeltaID first, DeltaID last,
                                                           ObjectIDs& created, ObjectIDs& changed, ObjectIDs& deleted,
                                                           const std::vector<nObjectType>& types) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly",
+                              history, first, last, types);
     return Query(history, [&](const History& h) {
         for (const Change& change : CombineChanges(h.DeltaRange(first, last)))
             if (types.empty() || std::ranges::count(types, change.Either().type) > 0)

@@ -19,6 +19,7 @@ Result APISetLayerData(HistoryID history, ObjectID layer, const LayerData& data)
 }
 
 Result APIGetLayerDataReadOnly(HistoryID history, ObjectID layer, LayerData& data) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetLayerDataReadOnly", history, layer);
     return GetRecordData(RootFor(history), layer, data);
 }
 
@@ -36,6 +37,7 @@ Result APISetObjectsLayer(HistoryID history, const ObjectIDs& objects, ObjectID 
 }
 
 Result APIGetObjectLayerReadOnly(HistoryID history, ObjectID object, ObjectID& layer) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectLayerReadOnly", history, object);
     return Query(history, [&](const History& h) { layer = LayerOf(h, h.Get(ElementOf(h, object))); });
 }
 

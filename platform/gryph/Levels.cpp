@@ -1,5 +1,6 @@
 #include "gryph/Levels.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/RecordApi.h"
 #include "gryph/topology/Topology.h"
@@ -21,18 +22,22 @@ ObjectIDs LiveLevels(const History& history, const ObjectIDs& ids) {
 } // namespace
 
 Result APICreateLevel(HistoryID history, const LevelData& data, ObjectID& level) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APICreateLevel", history, data);
     return CreateRecord(history, data, level);
 }
 
 Result APISetLevelData(HistoryID history, ObjectID level, const LevelData& data) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetLevelData", history, level, data);
     return SetRecordData(history, level, data);
 }
 
 Result APIGetLevelDataReadOnly(HistoryID history, ObjectID level, LevelData& data) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetLevelDataReadOnly", history, level);
     return GetRecordData(history, level, data);
 }
 
 Result APISetObjectLevels(HistoryID history, ObjectID object, const ObjectIDs& levels) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APISetObjectLevels", history, object, levels);
     return Edit(history, [&](History& h) {
         const ObjectIDs live = LiveLevels(h, levels);
         for (ObjectID level : levels)
@@ -46,6 +51,7 @@ Result APISetObjectLevels(HistoryID history, ObjectID object, const ObjectIDs& l
 }
 
 Result APIGetObjectLevelsReadOnly(HistoryID history, ObjectID object, ObjectIDs& levels) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectLevelsReadOnly", history, object);
     return Query(history, [&](const History& h) {
         const auto* chosen = FindAttribute<LevelAttributeData>(h, ElementOf(h, object));
         levels = chosen ? LiveLevels(h, chosen->levels) : ObjectIDs{};

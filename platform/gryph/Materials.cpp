@@ -65,6 +65,7 @@ Result APISetMaterialData(HistoryID history, ObjectID material, const MaterialDa
 }
 
 Result APIGetMaterialDataReadOnly(HistoryID history, ObjectID material, MaterialData& data, ObjectID* texture) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetMaterialDataReadOnly", history, material);
     return Query(RootFor(history), [&](const History& root) {
         data = root.DataOf<MaterialData>(material);
         const IdList& textures = root.Get(material).children;
@@ -76,6 +77,7 @@ Result APIGetMaterialDataReadOnly(HistoryID history, ObjectID material, Material
 }
 
 Result APIGetMaterialTexturesReadOnly(HistoryID history, ObjectID material, std::vector<TextureData>& textures) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetMaterialTexturesReadOnly", history, material);
     return Query(RootFor(history), [&](const History& root) {
         const IdList& ids = root.Get(material, nObjectType::Material).children;
         textures.clear();
@@ -85,6 +87,7 @@ Result APIGetMaterialTexturesReadOnly(HistoryID history, ObjectID material, std:
 }
 
 Result APIGetUsedMaterialsReadOnly(HistoryID history, ObjectIDs& materials) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetUsedMaterialsReadOnly", history);
     return Query(history, [&](const History& top) {
         std::set<ObjectID> used;
         for (const History* h : ReachableHistories(top))
@@ -113,14 +116,17 @@ Result APISetObjectsMaterial(HistoryID history, const ObjectIDs& objects, Object
 }
 
 Result APIGetObjectMaterialReadOnly(HistoryID history, ObjectID object, ObjectID& material) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectMaterialReadOnly", history, object);
     return Query(history, [&](const History& h) { material = SharedMaterial(h, object, false); });
 }
 
 Result APIGetFaceBacksideMaterialReadOnly(HistoryID history, ObjectID face, ObjectID& material) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetFaceBacksideMaterialReadOnly", history, face);
     return Query(history, [&](const History& h) { material = SharedMaterial(h, face, true); });
 }
 
 Result APIGetTextureDataReadOnly(HistoryID history, ObjectID texture, TextureData& data) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetTextureDataReadOnly", history, texture);
     return GetRecordData(CurrentModel().Root().Find(texture) ? RootFor(history) : history, texture, data);
 }
 

@@ -1,6 +1,7 @@
 #include "gryph/Measures.h"
 
 #include "gryph/display/Tessellation.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
@@ -150,10 +151,12 @@ Interval3d BoxOf(const History& history, ObjectID object, const Transf3d& transf
 }
 
 Result APIGetBoxReadOnly(HistoryID history, ObjectID object, Interval3d& box, const Transf3d& transform) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetBoxReadOnly", history, object, transform);
     return Query(history, [&](const History& h) { box = BoxOf(h, object, transform); });
 }
 
 Result APIMeasureReadOnly(HistoryID history, ObjectID object, Measurement& measurement, const Transf3d& transform) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIMeasureReadOnly", history, object, transform);
     return Query(history, [&](const History& h) {
         Tally tally;
         VisitGeometry(h, object, transform, std::bind_front(&Tally::Add, &tally));

@@ -35,37 +35,46 @@ BodyShape TakeEdges(const History& history, ObjectIDs& objects) {
 } // namespace
 
 Result APIIsObjectLiveReadOnly(HistoryID history, ObjectID object, bool& live) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIIsObjectLiveReadOnly", history, object);
     const History* found = CurrentModel().Find(history);
     live = found && found->Find(object);
     return {};
 }
 
 Result APIGetObjectTypeReadOnly(HistoryID history, ObjectID object, nObjectType& type) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectTypeReadOnly", history, object);
     return Query(history, [&](const History& h) { type = h.Get(object).type; });
 }
 
 Result APIGetObjectNameReadOnly(HistoryID history, ObjectID object, const char*& name) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectNameReadOnly", history, object);
     return Query(history, [&](const History& h) { name = TypeName(h.Get(object).type); });
 }
 
 Result APIGetAllObjectsByTypeReadOnly(HistoryID history, nObjectType type, ObjectIDs& objects) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetAllObjectsByTypeReadOnly", history, type);
     return Query(history, [&](const History& h) { objects = h.AllOfType(type); });
 }
 
 Result APIGetAllNonOwnedReadOnly(HistoryID history, ObjectIDs& objects) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetAllNonOwnedReadOnly", history);
     return Query(history, [&](const History& h) { objects = h.NonOwned(); });
 }
 
 Result APIGetAllElementsReadOnly(HistoryID history, ObjectIDs& elements) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetAllElementsReadOnly", history);
     return Query(history, [&](const History& h) { elements = h.Elements(); });
 }
 
 Result APIIsNonOwnedReadOnly(HistoryID history, ObjectID object, bool& nonOwned) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIIsNonOwnedReadOnly", history, object);
     return Query(history, [&](const History& h) { nonOwned = h.Get(object).owners.empty(); });
 }
 
 Result APIGetObjectsByTypeReadOnly(HistoryID history, ObjectID object, nObjectType type, ObjectIDs& objects,
                                    bool upward) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectsByTypeReadOnly", history, object, type,
+                              upward);
     return Query(history, [&](const History& h) {
         const bool wantsUses =
             type == nObjectType::MaterialAttribute && h.GetModel().Root().TypeOf(object) == nObjectType::Material;
@@ -77,6 +86,7 @@ Result APIGetObjectsByTypeReadOnly(HistoryID history, ObjectID object, nObjectTy
 }
 
 Result APIGetTopLevelOwnersReadOnly(HistoryID history, ObjectID object, ObjectIDs& owners) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetTopLevelOwnersReadOnly", history, object);
     return Query(history, [&](const History& h) {
         // Whatever has several owners has them all in one body.
         const Record* top = &h.Get(object);
@@ -87,6 +97,7 @@ Result APIGetTopLevelOwnersReadOnly(HistoryID history, ObjectID object, ObjectID
 }
 
 Result APIGetObjectAttributesReadOnly(HistoryID history, ObjectID object, ObjectIDs& attributes) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectAttributesReadOnly", history, object);
     return Query(history, [&](const History& h) {
         attributes = object == INVALID_ID ? h.NonOwned() : h.Get(object).attributes.toVector();
         std::erase_if(attributes, [&](ObjectID id) { return !IsAttribute(h.TypeOf(id)); });

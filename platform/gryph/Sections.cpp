@@ -2,6 +2,7 @@
 
 #include "gryph/Measures.h"
 #include "gryph/display/Tessellation.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 
@@ -122,6 +123,8 @@ bool Reaches(const Interval3d& box, const Plane& plane) {
 
 Result APIGetSectionReadOnly(HistoryID history, ObjectID object, const Plane& plane, Section& section,
                              const Transf3d& transform) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetSectionReadOnly", history, object, plane,
+                              transform);
     return Query(history, [&](const History& top) {
         Require(plane.normal.isFinite() && std::isfinite(plane.distance) && transform.isInvertible(),
                 "The plane or transform is not usable.");
@@ -138,6 +141,8 @@ Result APIGetSectionReadOnly(HistoryID history, ObjectID object, const Plane& pl
 
 Result APIGetHorizontalSectionReadOnly(HistoryID history, ObjectID object, double elevation, Section& section,
                                        const Transf3d& transform) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetHorizontalSectionReadOnly", history, object,
+                              elevation, transform);
     return APIGetSectionReadOnly(history, object, {UnitVector3d::kZ, elevation}, section, transform);
 }
 

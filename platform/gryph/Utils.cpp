@@ -1,6 +1,7 @@
 #include "gryph/Utils.h"
 
 #include "gryph/Groups.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
@@ -80,6 +81,8 @@ std::optional<std::string> GetStringAttributeForObject(HistoryID history, Object
 
 Result SetOrCreateStringAttributeForObject(HistoryID history, ObjectID object, const std::string& key,
                                            const std::string& value, CopyBehavior copyBehavior, bool overwrite) {
+    const JournalCall journal(JournalType::GryphUtils, "Gryph.Utils.SetOrCreateStringAttributeForObject", history,
+                              object, key, value, copyBehavior, overwrite);
     return Edit(history, [&](History& h) {
         Require(!key.empty(), "An attribute needs a key.");
         if (object != INVALID_ID)
@@ -93,6 +96,8 @@ Result SetOrCreateStringAttributeForObject(HistoryID history, ObjectID object, c
 }
 
 Result DeleteStringAttributeForObject(HistoryID history, ObjectID object, const std::string& key) {
+    const JournalCall journal(JournalType::GryphUtils, "Gryph.Utils.DeleteStringAttributeForObject", history, object,
+                              key);
     return Edit(history, [&](History& h) {
         if (const Record* old = FindString(h, object, key))
             h.Remove(old->id);
@@ -100,6 +105,7 @@ Result DeleteStringAttributeForObject(HistoryID history, ObjectID object, const 
 }
 
 bool UnnestOrExplodeNestedGroups(HistoryID history) {
+    const JournalCall journal(JournalType::GryphUtils, "Gryph.Utils.UnnestOrExplodeNestedGroups", history);
     const Result result = Edit(history, [](History& h) {
         for (ObjectID group : h.AllOfType(nObjectType::Group))
             if (const History* definition = DefinitionOf(h, group))

@@ -1,5 +1,6 @@
 #include "gryph/Validity.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/BodyShape.h"
@@ -190,6 +191,7 @@ void CheckChanges(const History& history, const std::vector<Change>& changes) {
 }
 
 Result APICheckHistoryValidityReadOnly(HistoryID history, std::vector<Result>& problems) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APICheckHistoryValidityReadOnly", history);
     return Query(history, [&](const History& top) {
         problems.clear();
         for (const History* reached : ReachableHistories(top))

@@ -8,6 +8,7 @@
 #include "gryph/Layers.h"
 #include "gryph/Objects.h"
 #include "gryph/Utils.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
 
@@ -181,6 +182,7 @@ LayerID GetLayerID(const std::string& name) {
 }
 
 std::pair<bool, std::string> AddLayer(Gryph::HistoryID history, const std::string& name, bool visible) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.AddLayer", history, name, visible);
     Gryph::LayerData data{.name = name.empty() ? NextDefaultName() : name, .displayed = visible};
     if (std::string refusal; !IsValidLayerName(INVALID_ID, data.name, refusal))
         return {false, data.name};
@@ -191,6 +193,7 @@ std::pair<bool, std::string> AddLayer(Gryph::HistoryID history, const std::strin
 }
 
 void DeleteLayers(const std::vector<LayerID>& layers) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.DeleteLayers", layers);
     const QScopedValueRollback guard(deleting, true);
     InUndoStep(Tr("Delete Layer"), [&] {
         for (const LayerID layer : layers)
@@ -211,12 +214,14 @@ bool IsValidLayerName(LayerID layer, const std::string& name, std::string& messa
 }
 
 bool SetLayerName(LayerID layer, const std::string& name) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.SetLayerName", layer, name);
     std::string refusal;
     return IsValidLayerName(layer, name, refusal) &&
            InUndoStep(Tr("Rename Layer"), [&] { SetField(layer, &Gryph::LayerData::name, name); });
 }
 
 bool ChangeLayerOrder(LayerID layer, std::uint64_t index) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.ChangeLayerOrder", layer, index);
     std::vector<LayerID> layers = GetAllLayers();
     if (!IsValid(layer) || index >= layers.size())
         return false;
@@ -242,17 +247,20 @@ void SetLayersVisibility(const std::vector<LayerData>& layers) {
 }
 
 bool SetLayerVisibility(const std::string& name, bool visible) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.SetLayerVisibility", name, visible);
     const LayerID layer = GetLayerID(name);
     SetLayersVisibility({{layer, name, visible}});
     return layer != INVALID_ID;
 }
 
 bool SetLayerPickable(LayerID layer, bool pickable) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.SetLayerPickable", layer, pickable);
     return InUndoStep(pickable ? Tr("Unlock Layer") : Tr("Lock Layer"),
                       [&] { SetField(layer, &Gryph::LayerData::pickable, pickable); });
 }
 
 bool SetLoadInArdel(LayerID layer, bool include) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.SetLoadInArdel", layer, include);
     return IsValid(layer) && InUndoStep(include ? Tr("Include Layer") : Tr("Exclude Layer"), [&] {
                Require(include ? Gryph::Utils::DeleteStringAttributeForObject(kRoot, layer, kExcludedKey)
                                : Gryph::Utils::SetOrCreateStringAttributeForObject(kRoot, layer, kExcludedKey, "1"));
@@ -260,6 +268,8 @@ bool SetLoadInArdel(LayerID layer, bool include) {
 }
 
 bool AssignLayerToObjects(LayerID layer, const GroupInstancePaths& objects) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.AssignLayerToObjects", layer,
+                                     objects);
     const bool assigned = IsValid(layer) && InUndoStep(Tr("Assign Layer"), [&] {
                               for (const GroupInstancePath& object : objects)
                                   PutOnLayer(object, layer);
@@ -274,6 +284,8 @@ bool AssignLayerToObjects(const std::string& name, const GroupInstancePaths& obj
 }
 
 void RemoveLayersFromObjects(const std::vector<LayerID>& layers, const GroupInstancePaths& objects) {
+    const Gryph::JournalCall journal(Gryph::JournalType::VelmoLayers, "Velmo.Layers.RemoveLayersFromObjects", layers,
+                                     objects);
     InUndoStep(Tr("Remove From Layer"), [&] {
         for (const GroupInstancePath& object : objects)
             if (std::ranges::count(layers, LayerOf(object.GetFinalObjectHistoryID())) > 0)

@@ -1,5 +1,6 @@
 #include "gryph/inference/InputPointFinder.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/math/Polygon.h"
 
 #include <algorithm>
@@ -328,6 +329,7 @@ void InputPointFinder::Rest() {
 }
 
 void InputPointFinder::Reset() {
+    const JournalCall journal(JournalType::GryphInferenceEngine, "Gryph.InferenceEngine.Reset");
     *this = {};
 }
 

@@ -1,5 +1,6 @@
 #include "gryph/sat/Sat.h"
 
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/scripting/ScriptInstance.h"
@@ -22,6 +23,8 @@ int SidesFor(double accuracy) {
 
 Result APILoadSatFile(HistoryID history, const std::string& path, int mode, double curveAccuracy,
                       double surfaceAccuracy) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APILoadSatFile", history, path, mode, curveAccuracy,
+                              surfaceAccuracy);
     return Edit(history, [&](History& target) {
         std::ostringstream text;
         Require(static_cast<bool>(text << std::ifstream(path).rdbuf()), "The file cannot be read.");
@@ -34,6 +37,7 @@ Result APILoadSatFile(HistoryID history, const std::string& path, int mode, doub
 }
 
 Result APISaveToFileReadOnly(HistoryID history, const ObjectIDs& objects, const std::string& path) {
+    const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APISaveToFileReadOnly", history, objects, path);
     return Query(history, [&](const History& source) {
         const std::string text = WriteSat(source, objects, kMetresPerFoot);
         std::ofstream file(path);

@@ -1,4 +1,5 @@
 #include "gryph/journal/Journal.h"
+#include "gryph/Measures.h"
 #include "gryph/journal/JournalCall.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/tests/KernelFixture.h"
@@ -92,8 +93,11 @@ TEST_F(Journaling, TypesAreChosenByName) {
 
     EXPECT_GOOD(APIEnableJournalingTypes({"GryphReadOnly"}, false));
     ASSERT_GOOD(APIEnableJournaling(kRoot, path));
-    Box();
-    EXPECT_TRUE(Stop().empty());
+    const ObjectID body = Box();
+    Measurement measure;
+    EXPECT_GOOD(APIMeasureReadOnly(kRoot, body, measure));
+    EXPECT_EQ(Stop(), std::vector<std::string>{"APIMeasureReadOnly(0, " + std::to_string(body) + ", " +
+                                               json(Transf3d::kIdentity).dump() + ");"});
 }
 
 TEST_F(Journaling, RefusesWhatCannotBeDone) {
