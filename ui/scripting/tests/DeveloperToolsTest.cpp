@@ -333,6 +333,41 @@ TEST_F(TestsPanelTest, ALostTesterFailsItsTestAndEndsTheRun) {
     testers.clear();
 }
 
+TEST_F(TestsPanelTest, ATesterRunsWhatTheDispatcherSendsAndAnswers) {
+    std::mutex mutex;
+    std::vector<json> received;
+    CmdProcessorPool dispatcher(
+        TestsTree::kTestServerPipe,
+        [&](json command, IIPC* peer) {
+            if (!peer)
+                return;
+            const std::scoped_lock lock(mutex);
+            if (command["cmd"] == "AddTester" && received.empty())
+                peer->Write(json{{"cmd", "RunTest"}, {"params", {{"testFileName", folder + "/pass.js"}}}}.dump());
+            received.push_back(command);
+        },
+        "dispatcher");
+    ASSERT_TRUE(dispatcher.Start());
+    qputenv(TestsTree::kTesterEnvironment, TestsTree::kTestServerPipe);
+    Restart();
+    qunsetenv(TestsTree::kTesterEnvironment);
+    tree = window->GetTestsTree();
+
+    const auto count = [&] {
+        const std::scoped_lock lock(mutex);
+        return received.size();
+    };
+    ASSERT_TRUE(WaitFor([&] { return count() == 3; }));
+    const std::scoped_lock lock(mutex);
+    EXPECT_EQ(received[0]["cmd"], "AddTester");
+    EXPECT_EQ(received[1]["cmd"], "RunTestResult");
+    EXPECT_EQ(received[1]["params"]["passed"], true);
+    EXPECT_EQ(received[1]["params"]["testFileName"], folder + "/pass.js");
+    EXPECT_EQ(received[2]["cmd"], "AddTester");
+    EXPECT_EQ(Result("/pass.js"), "Passed");
+    dispatcher.Stop();
+}
+
 class JournalingCommands : public WindowFixture {};
 
 TEST_F(JournalingCommands, StartAndStopAndSayWhy) {
