@@ -4,6 +4,7 @@ import json
 import harness
 
 FACE = 4
+SELECTION, RECTANGLE = 4, 13
 
 
 class DeveloperTools(harness.TestCase):
@@ -22,11 +23,19 @@ class DeveloperTools(harness.TestCase):
 
         velmo.point_at([2, 3, 0])
         velmo.key("r")
+        velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == RECTANGLE, "the rectangle tool")
         velmo.click_at([2, 3, 0])
         velmo.click_at([14, 11, 0])
         velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the rectangle")
         velmo.key("Escape")
-        velmo.drag(velmo.pixel_of([8, 7, 0]), velmo.pixel_of([8, 7, 9]), steps=8)
+        velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == SELECTION, "the selection tool")
+
+        # Each step waits until the program has seen the pointer, so that a busy machine drags alike.
+        velmo.point_at([8, 7, 0])
+        harness.xdotool("mousedown", harness.LEFT)
+        for height in [3, 6, 9]:
+            velmo.point_at([8, 7, height])
+        harness.xdotool("mouseup", harness.LEFT)
         velmo.wait_for(lambda: velmo.measure()["volume"] > 1, "the pull")
         volume = velmo.measure()["volume"]
         harness.screenshot("journaled")
