@@ -1,3 +1,4 @@
+#include "components/VelmoPopupToolbar.h"
 #include "core/app/Settings.h"
 #include "core/app/Statistics.h"
 #include "core/commands/CommandNames.h"
@@ -59,7 +60,7 @@ TEST_F(Frame, EveryActionAndDefaultKeyNamesACommandAndEveryIconExists) {
     }
 }
 
-TEST_F(Frame, EveryModellingEntryOfTheMenusAndThePieMenuHasABody) {
+TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
     // Material placement comes with the material tools; the options are not modelling.
     const std::set<std::string> elsewhere = {kToolsEditTextures, UICommand::kTouchMode, UICommand::kPreferences};
     // These ask for their figures first.
@@ -75,6 +76,14 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusAndThePieMenuHasABody) {
             collect(entry->menu());
     collect(Controls().selectMenu);
     collect(Controls().measureMenu);
+    for (const ToolbarId id : {ToolbarId::Sketch, ToolbarId::Geometry, ToolbarId::Solids})
+        for (const QAction* action : Controls().toolbars.at(id)->actions())
+            action->menu() ? collect(action->menu()) : entries.push_back(action);
+    for (const QWidget* popup :
+         {Controls().drawPopup, Controls().advancedPopup, Controls().solidsPopup, Controls().groupPopup})
+        for (const QToolButton* button : popup->findChildren<QToolButton*>())
+            if (button->defaultAction())
+                entries.push_back(button->defaultAction());
     for (const auto& [id, action] : Controls().contextActions)
         entries.push_back(action);
 
@@ -94,7 +103,7 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusAndThePieMenuHasABody) {
         EXPECT_THAT(BalloonTexts(), Not(HasSubstr('"' + command + '"')));
         Tools::ClearTools();
     }
-    EXPECT_GT(tried.size(), 60);
+    EXPECT_GT(tried.size(), 70);
 }
 
 TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
