@@ -220,6 +220,36 @@ TEST_F(TestsPanelTest, UncheckedTestsAndTheirFoldersAreSkippedAndRemembered) {
     EXPECT_EQ(Row("/fail.js")->checkState(0), Qt::Checked);
 }
 
+TEST_F(TestsPanelTest, AMessageRowRunsTheTestsFolderButIsNotMarked) {
+    WriteFile(folder + "/fail.js", "function runtest() { reportTestResult(\"FAIL\"); return false; }\n");
+    tree->RunTestItem(Row("/fail.js"), nullptr);
+    ASSERT_EQ(Row("/fail.js")->childCount(), 1);
+    auto* message = static_cast<TestsTreeItem*>(Row("/fail.js")->child(0));
+    EXPECT_EQ(message->type(), MessageItem);
+    EXPECT_THAT(message->text(0).toStdString(), HasSubstr("runtest() @ line 1"));
+
+    tree->RunTestItem(message, nullptr);
+    ASSERT_EQ(Row("/fail.js")->childCount(), 1);
+    EXPECT_EQ(Row("/fail.js")->child(0)->text(1), "");
+    EXPECT_EQ(Row("/fail.js")->child(0)->text(2), "");
+    EXPECT_FALSE(tree->IsRunning());
+}
+
+TEST_F(TestsPanelTest, ResultsOfTheWrongShapeAreIgnored) {
+    for (const json& params : {json{{"passed", true}, {"testFileName", folder + "/pass.js"}, {"time", "2"}},
+                               json{{"passed", 1}, {"testFileName", folder + "/pass.js"}, {"time", 2}},
+                               json{{"passed", true}, {"testFileName", folder + "/none.js"}, {"time", 2}},
+                               json{{"passed", true}, {"time", 2}}, json("text")})
+        tree->RunTestResult(params, nullptr);
+    EXPECT_EQ(tree->GetRunState().passedCount, 0u);
+    EXPECT_EQ(Result("/pass.js"), "");
+    tree->RunTestResult({{"passed", false}, {"testFileName", folder + "/pass.js"}, {"time", 3}}, nullptr);
+    EXPECT_EQ(tree->GetRunState().failedCount, 1u);
+    EXPECT_EQ(tree->GetRunState().elapsedSeconds, 3);
+    EXPECT_EQ(Row("/pass.js")->text(1), "3");
+    EXPECT_EQ(Result("/pass.js"), "Failed");
+}
+
 TEST_F(TestsPanelTest, SortsTimesAsNumbers) {
     Row("/pass.js")->setText(1, "0.25");
     Row("/fail.js")->setText(1, "0.3");
