@@ -4,8 +4,8 @@ from walk import Walk
 
 
 class WalkTest(harness.TestCase):
-    def walk(self, **environment):
-        walk = Walk(self, self.start(**environment))
+    def walk(self, scale=1, **environment):
+        walk = Walk(self, self.start(**environment), scale)
         walk.set_metric_units_and_a_location()
         walk.draw_the_podium()
         walk.raise_the_tower()
@@ -13,8 +13,14 @@ class WalkTest(harness.TestCase):
         walk.array_a_window_along_the_front()
         walk.fillet_a_corner()
         walk.add_levels_and_read_the_gross_area()
-        walk.valid()
-        return walk
+        walk.put_the_roof_on_a_layer()
+        walk.shadows_on_midsummer()
+        walk.analyse_the_roofs()
+        walk.cut_a_section()
+        walk.make_three_scenes()
+        walk.export_an_obj_an_image_and_a_video()
+        walk.save_quit_and_reopen(lambda: self.start(**environment))
+        walk.carry_on_and_undo_twenty_times()
 
     def test_the_light_theme(self):
         self.walk()

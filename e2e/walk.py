@@ -4,7 +4,7 @@
 Lengths in the model are feet; the user works in metres, so `M` turns metres into feet.
 """
 import math
-import os
+import subprocess
 
 import harness
 from harness import xdotool
@@ -25,9 +25,10 @@ def polygon_area(radius, sides=24):
 class Walk:
     """The moves of the walk on one running Velmo. `check` is the test case that asserts."""
 
-    def __init__(self, check, velmo):
+    def __init__(self, check, velmo, scale=1):
         self.check = check
         self.velmo = velmo
+        self.scale = scale  # device pixels to a pixel of the layout
         self.shot = 0
 
     def screenshot(self, name):
@@ -66,13 +67,13 @@ class Walk:
         velmo.wait_until_closed("Tool Options")
         velmo.window("Velmo")
 
-    def press(self, text, times=1):
+    def press(self, text, times=1, row=False):
         """Clicks the visible button, tab or field that shows `text`."""
         velmo = self.velmo
         # A panel that rebuilds itself lays its rows out after showing them, so the place must hold still.
         places = [None]
         def settled():
-            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text))
+            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text, rowsOnly=row))
             return places[-1] == places[-2] and places[-1]
         x, y, width, height = velmo.wait_for(settled, f"something showing {text}")
         velmo.click(x + width / 2, y + height / 2, times=times)
@@ -278,5 +279,207 @@ class Walk:
         floor = 769 - corner
         expected = 4 * floor + 10 * polygon_area(TOWER["radius"])
         velmo.wait_for(lambda: abs(velmo.call("Velmo.Levels.GetGrossArea") / SQ_M - expected) < 1, "the gross area")
+        self.gross_area = velmo.call("Velmo.Levels.GetGrossArea") / SQ_M
         velmo.key("Escape")
         self.screenshot("gross-area")
+
+    def put_the_roof_on_a_layer(self):
+        """A layer "Roofs" for the roof: hidden, the roof is neither drawn nor picked; shown again, it is back."""
+        velmo = self.velmo
+        self.press("Layers")
+        self.press("Add Layer")
+        self.press("Layer 1", times=2, row=True)
+        velmo.key("ctrl+a")
+        velmo.type("Roofs")
+        velmo.key("Return")
+        [layer] = velmo.wait_for(lambda: [layer for layer in velmo.call("Velmo.Layers.GetLayerList")
+                                          if layer["name"] == "Roofs"], "the layer")
+        velmo.click_at(self.at(35, 3, 13), times=2)
+        velmo.wait_for(lambda: velmo.call("Velmo.Selection.GetSelections") == [[{"history": velmo.root(),
+                                                                                 "object": self.roof}]], "the roof")
+        self.press("Properties")
+        self.press("No Layer")
+        self.press("Roofs", row=True)
+        on_layer = {"history": velmo.root(), "object": self.roof}
+        velmo.wait_for(lambda: velmo.call("Velmo.Layers.GetAllObjectsOnLayers", layers=[layer["id"]]) == [[on_layer]],
+                       "the roof on its layer")
+        self.press("Layers")
+        eye = velmo.call("Velmo.Testing.GetWidgetRectangle", text="Roofs", rowsOnly=True)
+        velmo.click(eye[0] - 50 * self.scale, eye[1] + eye[3] / 2)
+        velmo.wait_for(lambda: not velmo.call("Velmo.Layers.GetLayerList")[0]["visible"], "the layer to hide")
+        self.check.assertEqual(velmo.call("Velmo.Selection.GetPreSelections"), [])
+        self.screenshot("roof-hidden")
+        velmo.click(eye[0] - 50 * self.scale, eye[1] + eye[3] / 2)
+        velmo.wait_for(lambda: velmo.call("Velmo.Layers.GetLayerList")[0]["visible"], "the layer to show")
+
+    def shadows_on_midsummer(self):
+        velmo = self.velmo
+        self.press("Sun + Shadows")
+        self.press("ShadowsCheckbox")
+        velmo.wait_for(lambda: velmo.call("Velmo.VisualStyles.GetShadowsVisible"), "the shadows")
+        date = velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="SunAndShadowsDate"), "date")
+        velmo.click(date[0] + 8 * self.scale, date[1] + date[3] / 2)
+        velmo.key("ctrl+a")
+        velmo.type("21 Jun 2026")
+        velmo.key("Return")
+        velmo.wait_for(lambda: velmo.call("Velmo.SunAndLocation.GetLocationDateTime")["month"] == 6, "midsummer")
+        when = velmo.call("Velmo.SunAndLocation.GetLocationDateTime")
+        self.check.assertEqual((when["day"], when["month"]), (21, 6))
+        self.screenshot("shadows")
+        velmo.key("Escape")
+
+    def analyse_the_roofs(self):
+        """Solar analysis of the roof's south slope and the podium's roof, from the sample weather."""
+        velmo = self.velmo
+        self.press("Sun + Shadows")
+        self.press("Solar Analysis")
+        velmo.wait_for(lambda: velmo.call("Velmo.Analysis.Solar.IsInSolarAnalysisMode"), "the analysis")
+        velmo.click_at(self.at(35, 3, 13))
+        xdotool("keydown", "ctrl")
+        velmo.click_at(self.at(15, 7, PODIUM_HEIGHT))
+        xdotool("keyup", "ctrl")
+        velmo.wait_for(lambda: len(velmo.call("Velmo.Selection.GetSelections")) == 2, "the two roofs")
+        self.press("Analyze")
+        velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Wh/sq m"), "the legend")
+        low, high = velmo.call("Velmo.Analysis.Solar.GetLimits")
+        self.check.assertLess(low, high)
+        self.screenshot("solar")
+        self.press("SolarAnalysisFinishButton")
+        velmo.wait_for(lambda: not velmo.call("Velmo.Analysis.Solar.IsInSolarAnalysisMode"), "the analysis to end")
+
+    def cut_a_section(self):
+        """A section plane on the courtyard's west wall cuts away the east of the building."""
+        velmo = self.velmo
+        velmo.command("Tools: Section Plane")
+        velmo.click_at(self.at(22, 8, 10.5))
+        [plane] = velmo.wait_for(lambda: velmo.call("Velmo.SectionPlanes.GetClippingPlanes"), "the section")
+        self.check.assertEqual(plane["normal"], [1, 0, 0])
+        self.check.assertAlmostEqual(plane["distance"] / M, 22, delta=0.01)  # a hair in front of the face
+        velmo.key("Escape")
+        self.wait_for_tool()
+        self.screenshot("section")
+
+    def make_three_scenes(self):
+        """An animation of three scenes: the corner view, the front and the default 3D view."""
+        velmo = self.velmo
+        self.press("Scenes")
+        self.press("Add an animation")
+        velmo.wait_for(lambda: velmo.call("Velmo.Scenes.GetAnimationNames") == ["Animation 1"], "the animation")
+        for view in [None, "View: Along -Y", "View: 3D Home"]:
+            if view:
+                before = velmo.call("Velmo.Cameras.GetCamera")
+                velmo.command(view)
+                velmo.wait_for(lambda: velmo.call("Velmo.Cameras.GetCamera") != before, "the camera to move")
+            self.press("Animation 1", row=True)
+            count = len(velmo.call("Velmo.Scenes.GetSceneNamesFromAnimation", animation="Animation 1"))
+            self.press("Add a scene")
+            velmo.wait_for(lambda: len(velmo.call("Velmo.Scenes.GetSceneNamesFromAnimation",
+                                                  animation="Animation 1")) == count + 1, "the scene")
+        self.check.assertEqual(velmo.call("Velmo.Scenes.GetSceneNamesFromAnimation", animation="Animation 1"),
+                               ["Scene 1", "Scene 2", "Scene 3"])
+        self.screenshot("scenes")
+
+    def export(self, row, name, title="Specify file to save to", settings=lambda: None):
+        """Exports through File > Export in the format of `row`, and answers the file dialog."""
+        velmo = self.velmo
+        velmo.window("Velmo")
+        velmo.key("ctrl+e")
+        velmo.window("Export File")
+        self.press(row, row=True)
+        settings()
+        self.press("Export")
+        velmo.window(title)
+        path = velmo.profile.home / name
+        velmo.type(str(path))
+        velmo.key("Return")
+        velmo.wait_until_closed(title)
+        return path
+
+    def export_an_obj_an_image_and_a_video(self):
+        velmo = self.velmo
+        obj = self.export("OBJ", "building.obj")
+        velmo.wait_for(obj.exists, "the OBJ")
+        # OBJ files count in the sketch's unit. The section plane's frame comes last, as lines.
+        text = obj.read_text().split("o Line_Mesh")[0]
+        points = [list(map(float, line.split()[1:4])) for line in text.splitlines() if line.startswith("v ")]
+        self.check.assertEqual(len([line for line in text.splitlines() if line.startswith("o Body")]), 2 + 8)
+        low = [round(min(p[axis] for p in points), 3) for axis in range(3)]
+        high = [round(max(p[axis] for p in points), 3) for axis in range(3)]
+        self.check.assertEqual((low[1:], high[1:]), ([-0.3, 0], [30, PODIUM_HEIGHT + TOWER["height"]]))
+
+        image = self.export("As Image", "building.png")
+        velmo.wait_for(image.exists, "the image")
+        width, height = map(int, subprocess.run(["identify", "-format", "%w %h", image], capture_output=True,
+                                                text=True).stdout.split())
+        self.check.assertGreater(width * height, 0)
+
+        def small_and_slow():
+            size = velmo.call("Velmo.Testing.GetWidgetRectangle", text="Dimensions (px) ")
+            velmo.click(size[0] + size[2] + 25 * self.scale, size[1] + size[3] / 2)
+            velmo.key("ctrl+a")
+            velmo.type("320")
+            velmo.key("Tab", "ctrl+a")
+            velmo.type("240")
+            self.press("30")
+            self.press("5", row=True)
+        video = self.export("As Video", "building.mp4", "Specify video file to save to", small_and_slow)
+        velmo.wait_for(video.exists, "the video")
+        velmo.wait_until_closed("Exporting Video")
+        stream = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height,nb_frames",
+                                 "-of", "default=noprint_wrappers=1", video], capture_output=True, text=True).stdout
+        # Three pauses of a second and two transitions of two seconds, at five frames a second.
+        self.check.assertEqual(stream.split(), ["codec_name=h264", "width=320", "height=240", "nb_frames=35"])
+        velmo.window("Velmo")
+
+    def save_quit_and_reopen(self, start):
+        """Saves with Ctrl+S, quits from the File menu, and opens the sketch again as the first recent file."""
+        velmo = self.velmo
+        path = velmo.profile.home / "building.vmd"
+        self.summary = velmo.call("Velmo.Testing.GetModelSummary")
+        velmo.window("Velmo")
+        velmo.key("ctrl+s")
+        velmo.window("Specify file to save to")
+        velmo.type(str(path.with_suffix("")))
+        velmo.key("Return")
+        velmo.wait_for(lambda: velmo.title().endswith(f" - {path}"), "the saved title")
+        velmo.key("alt+f", "e")
+        self.check.assertEqual(velmo.wait_for_exit(), 0)
+
+        self.velmo = velmo = start()
+        velmo.window("Velmo")
+        velmo.key("alt+f", "1")
+        velmo.wait_for(lambda: velmo.title().endswith(f" - {path}"), "the reopened sketch")
+        self.check.assertEqual(velmo.call("Velmo.Testing.GetModelSummary"), self.summary)
+        self.check.assertAlmostEqual(velmo.call("Velmo.Levels.GetGrossArea") / SQ_M, self.gross_area, places=6)
+        self.check.assertEqual(velmo.call("Velmo.Scenes.GetSceneNamesFromAnimation", animation="Animation 1"),
+                               ["Scene 1", "Scene 2", "Scene 3"])
+        self.check.assertEqual(velmo.call("Velmo.SunAndLocation.GetProjectAddress"), "47.37, 8.54")
+        self.screenshot("reopened")
+
+    def carry_on_and_undo_twenty_times(self):
+        """A window box on the east facade, grouped; then twenty undos take back what was done since the reopening,
+        and no more, and redo brings it back."""
+        velmo = self.velmo
+        self.look((75, -40, 45), (20, 15, 8))
+        bodies = len(velmo.objects(BODY))
+        velmo.command("Solids: Cube")
+        velmo.point_at(self.at(40, 5, 4))
+        self.options("2", "1.5", "0.3")
+        velmo.click_at(self.at(40, 5, 4))
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == bodies + 1, "the new window")
+        velmo.key("Escape")
+        self.wait_for_tool()
+        velmo.key("ctrl+a", "g")
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == 0, "everything in one group")
+        self.screenshot("carried-on")
+        for _ in range(20):
+            velmo.key("ctrl+z")
+        velmo.wait_for(lambda: not velmo.call("Velmo.UndoManagement.CanUndo"), "the first state")
+        self.check.assertEqual(velmo.call("Velmo.Testing.GetModelSummary"), self.summary)
+        self.valid()
+        velmo.key("ctrl+y", "ctrl+y")
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == 0, "the group again")
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == bodies + 1, "the window again")
+        self.valid()
+        self.screenshot("undone")

@@ -132,5 +132,5 @@ void RegisterUIMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.PlugIn.SetIcon", "URL, toolBarName, buttonName, buttonPath", SetIcon);
     instance.Bind("Velmo.PlugIn.SetToolTip", "toolBarName, buttonName, buttonToolTip", SetToolTip);
     instance.Bind("Velmo.Testing.UpdateUI", "bUpdate", SetUpdateUIDuringTests);
-    instance.Bind("Velmo.Testing.GetWidgetRectangle", "text", GetWidgetRectangle);
+    instance.Bind("Velmo.Testing.GetWidgetRectangle", "text, rowsOnly = false", GetWidgetRectangle);
 }

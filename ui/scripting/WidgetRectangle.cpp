@@ -22,7 +22,7 @@ std::vector<int> OnScreen(const QWidget& widget, QRect rect) {
 }
 
 /// Where a visible widget or tab shows `text` (as its text, tool tip, placeholder or object name), if one does.
-std::optional<std::vector<int>> Find(const QWidget& within, const QString& text) {
+std::optional<std::vector<int>> Find(const QWidget& within, const QString& text, bool rowsOnly) {
     for (QWidget* widget : within.findChildren<QWidget*>()) {
         // Pages of panels that are tabbed away, and windows kept off the screen, count as visible to Qt.
         if (!widget->isVisible() || widget->visibleRegion().isEmpty() ||
@@ -41,6 +41,8 @@ std::optional<std::vector<int>> Find(const QWidget& within, const QString& text)
                     if (const QRect rect = view->visualRect(item); rect.isValid())
                         return OnScreen(*view->viewport(), rect);
         }
+        if (rowsOnly)
+            continue;
         const auto* combo = qobject_cast<QComboBox*>(widget);
         if (combo && combo->currentText() == text)
             return OnScreen(*widget, widget->rect());
@@ -59,7 +61,7 @@ std::optional<std::vector<int>> Find(const QWidget& within, const QString& text)
 } // namespace
 
 /// Looks in the active window first, so that a dialog's button wins over one of the same name behind it.
-std::vector<int> GetWidgetRectangle(const std::string& name) {
+std::vector<int> GetWidgetRectangle(const std::string& name, bool rowsOnly) {
     const QString text = QString::fromStdString(name);
     std::vector<QWidget*> windows;
     if (QWidget* active = QApplication::activeWindow())
@@ -68,7 +70,7 @@ std::vector<int> GetWidgetRectangle(const std::string& name) {
         if (window->isVisible())
             windows.push_back(window);
     for (const QWidget* window : windows)
-        if (const auto found = Find(*window, text))
+        if (const auto found = Find(*window, text, rowsOnly))
             return *found;
     return {};
 }

@@ -82,6 +82,7 @@ SunAndShadowsWidget::SunAndShadowsWidget(QWidget* parent) : Flyout(parent) {
 
 QLayout* SunAndShadowsWidget::CreateDateAndTimeControls() {
     dateEdit = new QDateEdit;
+    dateEdit->setObjectName("SunAndShadowsDate");
     dateEdit->setCalendarPopup(true);
     dateEdit->calendarWidget()->setObjectName("SunAndShadowsWidgetCalendar");
     connect(dateEdit, &QDateEdit::dateChanged,
