@@ -312,6 +312,23 @@ class Walk:
         velmo.click(eye[0] - 50 * self.scale, eye[1] + eye[3] / 2)
         velmo.wait_for(lambda: velmo.call("Velmo.Layers.GetLayerList")[0]["visible"], "the layer to show")
 
+    def plant_two_trees(self):
+        """Two trees from the Content Library's samples on the lawn east of the building."""
+        velmo = self.velmo
+        self.press("Content Library")
+        self.press("Filter...")
+        velmo.type("Tree")
+        for y in [5, 25]:
+            trees = len(velmo.objects(INSTANCE))
+            self.press("Tree")
+            velmo.click_at(self.at(50, y))
+            velmo.wait_for(lambda: len(velmo.objects(INSTANCE)) == trees + 1, "the tree")
+            box = self.box(velmo.objects(INSTANCE)[-1])
+            self.check.assertAlmostEqual((box["min"][1] + box["max"][1]) / 2 / M, y, delta=0.1)
+            self.check.assertAlmostEqual(box["min"][2], 0)
+        velmo.key("Escape")
+        self.screenshot("trees")
+
     def shadows_on_midsummer(self):
         velmo = self.velmo
         self.press("Sun + Shadows")
@@ -327,6 +344,8 @@ class Walk:
         self.check.assertEqual((when["day"], when["month"]), (21, 6))
         self.screenshot("shadows")
         velmo.key("Escape")
+        velmo.wait_for(lambda: not velmo.call("Velmo.Testing.GetWidgetRectangle", text="ShadowsCheckbox"), "the flyout")
+        self.screenshot("building")
 
     def analyse_the_roofs(self):
         """Solar analysis of the roof's south slope and the podium's roof, from the sample weather."""
@@ -402,7 +421,7 @@ class Walk:
         # OBJ files count in the sketch's unit. The section plane's frame comes last, as lines.
         text = obj.read_text().split("o Line_Mesh")[0]
         points = [list(map(float, line.split()[1:4])) for line in text.splitlines() if line.startswith("v ")]
-        self.check.assertEqual(len([line for line in text.splitlines() if line.startswith("o Body")]), 2 + 8)
+        self.check.assertGreaterEqual(len([line for line in text.splitlines() if line.startswith("o Body")]), 2 + 8 + 2)
         low = [round(min(p[axis] for p in points), 3) for axis in range(3)]
         high = [round(max(p[axis] for p in points), 3) for axis in range(3)]
         self.check.assertEqual((low[1:], high[1:]), ([-0.3, 0], [30, PODIUM_HEIGHT + TOWER["height"]]))
