@@ -116,7 +116,8 @@ class Walk:
                 return harness.wait_for(lambda: velmo.call("Velmo.SunAndLocation.GetProjectAddress"), timeout=3)
             except AssertionError:
                 return None
-        self.check.assertEqual(velmo.wait_for(typed, "the address"), "47.37, 8.54")
+        # Keys that arrive while the page takes the keyboard may give a part of the text: select it and type again.
+        velmo.wait_for(lambda: typed() == "47.37, 8.54", "the address")
         self.screenshot("location")
         location = velmo.call("Velmo.SunAndLocation.GetLocationDateTime")
         self.check.assertAlmostEqual(location["latitude"], 47.37)
