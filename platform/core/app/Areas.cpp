@@ -5,6 +5,8 @@
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
+#include "core/materials/MaterialProvider.h"
+#include "core/materials/SampleMaterials.h"
 #include "core/properties/ProjectProperties.h"
 #include "core/scenes/CameraEditor.h"
 #include "core/scenes/Playback.h"
@@ -33,6 +35,8 @@ const std::vector<Area>& GetAreas() {
         // Organising the model
         Layers::GetArea(),
         Levels::GetArea(),
+        MaterialProvider::GetArea(),
+        SampleMaterials::GetArea(),
         ImageManager::GetArea(),
         GetPropertiesArea(),
 
