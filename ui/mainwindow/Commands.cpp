@@ -62,7 +62,7 @@ CommandRows ModellingCommands(QtMainWindow* window) {
         {kValidateModel, [window] { window->ValidateModel(); }},
         {kCleanModel, [window] { window->CleanModel(); }},
         {kSplitAtNonManifold, [window] { window->SplitAtNonManifold(); }},
-        {kToolsEditTextures, {}},
+        {kToolsEditTextures, [window] { window->DebugSetUVAttrs(); }},
         {kRunScriptFromEditor,
          [window] {
              window->CreateScriptWindows();

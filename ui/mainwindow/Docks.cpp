@@ -5,6 +5,7 @@
 #include "ui/contentlibrary/ContentLibraryWidget.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/WindowControls.h"
+#include "ui/materials/MaterialWidget.h"
 #include "ui/panels/groups/InstanceTree.h"
 #include "ui/panels/layers/LayerWidget.h"
 #include "ui/panels/levels/LevelWidget.h"
@@ -57,6 +58,7 @@ QWidget* MakeScrolling(QWidget* dock) {
 std::vector<PanelRow> PanelRows() {
     return {
         {UIStyle::PropertiesTitle(), kPropertiesDock, MakeScrolling<PropertiesPanel>},
+        {UIStyle::MaterialsTitle(), "MaterialDock", Make<MaterialWidget>},
         {UIStyle::LayersTitle(), "LayerDock", Make<LayerWidget>},
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
         {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},

@@ -177,6 +177,10 @@ public:
     /// Asks for an edge tolerance first.
     void CleanModel();
     void SplitAtNonManifold();
+
+    // MaterialPlacement.cpp
+    /// Shows the one texture placement dialog, made on first use.
+    void DebugSetUVAttrs();
     void DebugUnnestModel();
     /// Redraws the whole interface, and says nothing.
     void DebugUpdateQT();

@@ -36,6 +36,8 @@ const QImage& MaterialPreview::render() {
 }
 
 void MaterialPreview::resize(int newWidth, int newHeight) {
+    if (newWidth == width && newHeight == height)
+        return;
     width = newWidth;
     height = newHeight;
     stale = true;

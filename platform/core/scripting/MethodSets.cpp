@@ -32,6 +32,7 @@ MethodSet RegisterVelmoCoreClipboardMethods;
 MethodSet RegisterVelmoCoreSectionPlanesMethods;
 MethodSet RegisterVelmoCoreLayersMethods;
 MethodSet RegisterVelmoCoreLevelsMethods;
+MethodSet RegisterVelmoCoreMaterialsMethods;
 MethodSet RegisterVelmoCoreImageManagerMethods;
 MethodSet RegisterVelmoCorePropertiesMethods;
 MethodSet RegisterVelmoCoreCamerasMethods;
@@ -65,6 +66,7 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         // Organising the model
         RegisterVelmoCoreLayersMethods,
         RegisterVelmoCoreLevelsMethods,
+        RegisterVelmoCoreMaterialsMethods,
         RegisterVelmoCoreImageManagerMethods,
         RegisterVelmoCorePropertiesMethods,
 
