@@ -181,6 +181,7 @@ void MaterialEditorDialog::BuildLayout(int side, int width3D, int button) {
     // Properties.
     auto* grid = new QGridLayout;
     nameField = new QLineEditEx(QString::fromStdString(data->name));
+    nameField->setObjectName("MaterialNameField");
     connect(nameField, &QLineEdit::editingFinished, this, &MaterialEditorDialog::onNameChanged);
     grid->addWidget(new QLabel(QTr("Name")), 0, 0);
     grid->addWidget(nameField, 0, 1);
@@ -191,7 +192,9 @@ void MaterialEditorDialog::BuildLayout(int side, int width3D, int button) {
     grid->addLayout(scaleLabels, 1, 0);
     auto* scaleFields = new QVBoxLayout;
     horizontalField = new QLineEditEx("12'");
+    horizontalField->setObjectName("MaterialHorizontalScaleField");
     verticalField = new QLineEditEx("12'");
+    verticalField->setObjectName("MaterialVerticalScaleField");
     scaleFields->addWidget(horizontalField);
     scaleFields->addWidget(verticalField);
     auto* scaleRow = new QHBoxLayout;

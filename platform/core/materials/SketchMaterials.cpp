@@ -12,6 +12,8 @@
 #include "lingvel/I18N.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -193,9 +195,19 @@ std::size_t HashValueForMaterialData(const Materials::MaterialData& data) {
     mix(std::hash<double>{}(data.scale.x));
     mix(std::hash<double>{}(data.scale.y));
     mix(data.textureUsesAlpha);
-    for (const auto& [key, value] : data.parameters) {
+    // The order of the parameters does not count either: the model keeps them by key.
+    Materials::Parameters parameters = data.parameters;
+    std::ranges::stable_sort(parameters, {}, &Materials::Parameters::value_type::first);
+    for (const auto& [key, value] : parameters) {
         mixText(key);
-        mixText(value);
+        // The fractions count by their value, so that "0.29" and "0.290000" are alike.
+        double fraction = 0;
+        const bool isFraction = key == Graphics::kGlossKey || key == Graphics::kDirectReflectionKey ||
+                                key == Graphics::kObliqueReflectionKey;
+        if (isFraction && std::from_chars(value.data(), value.data() + value.size(), fraction).ec == std::errc())
+            mix(std::hash<long long>{}(std::llround(fraction * 1e6)));
+        else
+            mixText(value);
     }
     for (const auto& [key, bytes] : data.maps) {
         mixText(key);

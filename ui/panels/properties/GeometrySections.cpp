@@ -1,5 +1,6 @@
 // The sections of edges and faces.
 
+#include "core/groupedit/GroupEdit.h"
 #include "core/tools/Tools.h"
 #include "lingvel/I18N.h"
 #include "ui/panels/EditGeometry.h"
@@ -28,6 +29,7 @@ void PropertiesPanel::AddCurveSection(const Record& record) {
 }
 
 void PropertiesPanel::AddSurfaceSection(const Record& record) {
+    AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     AddGeometryField(TrNoop("Area"), record.areaText,
                      [area = record.faceArea](const std::string& text) { OnFaceAreaEdited(text, area); });
     if (!EditGeometryEnabled)

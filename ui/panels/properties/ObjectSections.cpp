@@ -22,6 +22,7 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
         const bool mixed = record.groupHistoryId == Gryph::INVALID_ID;
         AddField(TrNoop("Group of"),
                  mixed ? std::string(Tr("Multiple")) : Model::GetGroupHistoryName(record.groupHistoryId));
+        AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     }
     AddLayerSection(record);
     AddGeometryField(TrNoop("Volume"), record.volumeText,
@@ -33,6 +34,7 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
 
 void PropertiesPanel::AddMeshSection(const Record& record) {
     AddNameRow(record);
+    AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     AddLayerSection(record);
     AddField(TrNoop("Volume"), record.volumeText);
     AddField(TrNoop("Surface Area"), record.surfaceAreaText);

@@ -51,6 +51,8 @@ private:
     void AddSiteSection(const Record& record);
     void AddNameRow(const Record& record);
     void AddLayerSection(const Record& record);
+    /// The material of the selection, or "Multiple", and a button that takes it off.
+    void AddMaterialSection(bool backSide, std::uint64_t historyId, std::uint64_t materialId, bool multiple);
 
     // LevelsSection.cpp
     void AddLevelsSection(const Record& record);

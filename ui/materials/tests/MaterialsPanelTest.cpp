@@ -1,0 +1,255 @@
+#include "core/files/Files.h"
+#include "core/files/ZipArchive.h"
+#include "core/materials/MaterialProvider.h"
+#include "core/materials/SampleMaterialsDirectories.h"
+#include "core/materials/SketchMaterials.h"
+#include "core/tools/Tools.h"
+#include "gryph/Materials.h"
+#include "gryph/Objects.h"
+#include "ui/mainwindow/QToolButtonContextMenu.h"
+#include "ui/materials/ImageChoiceButton.h"
+#include "ui/materials/MaterialEditorDialog.h"
+#include "ui/materials/MaterialListWidget.h"
+#include "ui/materials/MaterialWidget.h"
+#include "ui/materials/SampleMaterialsWidget.h"
+#include "ui/panels/tests/PanelFixture.h"
+
+using namespace Velmo;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kSwatch = 0, kName = 1;
+
+QByteArray Png(QColor colour, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Materials::MaterialData Stored(MaterialID id) {
+    Materials::MaterialData data;
+    EXPECT_TRUE(MaterialProvider::GetMaterialData(kSketchLibrary, id, data));
+    return data;
+}
+
+MaterialID Make(const std::string& name, std::vector<std::pair<std::string, std::string>> parameters = {}) {
+    Materials::MaterialData data;
+    data.name = name;
+    data.parameters = std::move(parameters);
+    return MaterialProvider::CreateMaterial(kSketchLibrary, data);
+}
+
+Gryph::ObjectIDs FacesOf(Gryph::ObjectID body) {
+    Gryph::ObjectIDs faces;
+    Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), body, Gryph::nObjectType::Face, faces);
+    return faces;
+}
+
+MaterialID MaterialOf(Gryph::ObjectID face) {
+    MaterialID material = kNoMaterial;
+    Gryph::APIGetObjectMaterialReadOnly(Model::GetHistoryID(), face, material);
+    return material;
+}
+
+class MaterialsPanelTest : public PanelFixture {
+protected:
+    MaterialsPanelTest() {
+        Open("MaterialDock");
+        panel = dock->findChild<MaterialWidget*>();
+        panel->GetSourceBox()->setCurrentIndex(0);
+        Settle();
+    }
+
+    QTreeWidget* List() const { return panel->GetList(); }
+    QTreeWidgetItem* RowNamed(const QString& name) const {
+        const QList<QTreeWidgetItem*> rows = List()->findItems(name, Qt::MatchExactly, kName);
+        return rows.isEmpty() ? nullptr : rows.front();
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int row = 0; row < List()->topLevelItemCount(); ++row)
+            names.push_back(List()->topLevelItem(row)->text(kName).toStdString());
+        return names;
+    }
+    QAction* Action(const QString& tip) const {
+        for (QAction* action : panel->findChild<QToolBar*>("MaterialWidgetToolbar")->actions())
+            if (action->toolTip() == tip)
+                return action;
+        throw std::runtime_error("No action " + tip.toStdString());
+    }
+    /// The single click that paints the selection waits to be sure that it is no double click.
+    static void WaitForTheClick(const std::function<bool()>& done) { EXPECT_TRUE(QTest::qWaitFor(done, 5000)); }
+
+    MaterialWidget* panel = nullptr;
+};
+
+TEST_F(MaterialsPanelTest, ABrickWithATextureIsMadePaintedSavedAndKeptAtItsSize) {
+    const Gryph::ObjectID box = AddBox();
+    const std::string picture = TempPath("brick.png");
+    const QByteArray bytes = Png(QColor(170, 70, 50), 64, 32);
+    QFile file(QString::fromStdString(picture));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    ExpectDialog([](QDialog& editor) {
+        auto* name = editor.findChild<QLineEdit*>("MaterialNameField");
+        name->setText("Brick");
+        emit name->editingFinished();
+        auto* texture = editor.findChildren<ImageChoiceButton*>().at(0);
+        QTest::mouseClick(texture, Qt::LeftButton);
+        auto* horizontal = editor.findChild<QLineEdit*>("MaterialHorizontalScaleField");
+        horizontal->setText("2'");
+        emit horizontal->editingFinished();
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ExpectFileDialog(picture);
+    Action(QTr("Create a new material"))->trigger();
+    Settle();
+
+    ASSERT_EQ(MaterialProvider::GetMaterials(kSketchLibrary).size(), 1U);
+    const MaterialID brick = MaterialProvider::GetMaterials(kSketchLibrary).front();
+    Materials::MaterialData data = Stored(brick);
+    EXPECT_EQ(data.name, "Brick");
+    EXPECT_EQ(data.texture, std::vector<char>(bytes.begin(), bytes.end()));
+    // The lock keeps the picture's proportions.
+    EXPECT_DOUBLE_EQ(data.scale.x, 2);
+    EXPECT_DOUBLE_EQ(data.scale.y, 1);
+    ASSERT_TRUE(RowNamed("Brick"));
+
+    const Gryph::ObjectID face = FacesOf(box).front();
+    Selection::SetSelections({Gryph::GroupInstancePath({Model::GetHistoryID(), face})});
+    Click(RowNamed("Brick"), kName);
+    WaitForTheClick([&] { return MaterialOf(face) == brick; });
+    EXPECT_EQ(MaterialOf(FacesOf(box).back()), kNoMaterial);
+
+    const std::string path = TempPath("brick.vmd");
+    ASSERT_TRUE(SaveFile(path));
+    Restart();
+    Open("MaterialDock");
+    panel = dock->findChild<MaterialWidget*>();
+    // At start-up the panel shows the first collection, once the core has listed them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->GetSourceBox()->count() > 1; }, 5000));
+    EXPECT_EQ(panel->GetSourceBox()->currentIndex(), 1);
+    ASSERT_TRUE(OpenFile(path));
+    Settle();
+    EXPECT_EQ(panel->GetSourceBox()->currentIndex(), 0) << "a sketch with materials shows them";
+    EXPECT_EQ(MaterialOf(face), brick);
+    data = Stored(brick);
+    EXPECT_EQ(data.scale, (Gryph::Vector2d{2, 1}));
+    EXPECT_EQ(data.texture.size(), static_cast<std::size_t>(bytes.size()));
+    EXPECT_THAT(Names(), ElementsAre("[Default]", "Brick"));
+}
+
+TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
+    const MaterialID oak = Make("Oak", {{"g", "0.29"}, {"vendor", "x"}});
+    const MaterialID odd = Make("Odd", {{"r0", "shiny"}});
+    Settle();
+    const Materials::MaterialData before = Stored(oak);
+    for (const auto& leave : std::vector<std::function<void(QDialog&)>>{
+             [](QDialog& editor) { QTest::keyClick(&editor, Qt::Key_Escape); },
+             [](QDialog& editor) { editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click(); },
+             [](QDialog& editor) { editor.close(); }}) {
+        bool wasLive = false;
+        ExpectDialog([&](QDialog& editor) {
+            static_cast<MaterialEditorDialog&>(editor).colorChanged(Qt::blue);
+            wasLive = SketchMaterials::IsMaterialLive(oak);
+            leave(editor);
+        });
+        DoubleClick(RowNamed("Oak"), kSwatch);
+        Settle();
+        EXPECT_TRUE(wasLive);
+        EXPECT_FALSE(SketchMaterials::IsMaterialLive(oak));
+        EXPECT_EQ(Stored(oak), before);
+    }
+
+    // Confirming unchanged values changes nothing, also not 0.29; a change renames the material, once.
+    ExpectDialog([](QDialog& editor) { editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+    DoubleClick(RowNamed("Oak"), kSwatch);
+    Settle();
+    using Parameter = std::pair<std::string, std::string>;
+    EXPECT_THAT(Stored(oak).parameters, ElementsAre(Parameter("g", "0.290000"), Parameter("vendor", "x")));
+    EXPECT_EQ(Stored(oak).name, "Oak");
+
+    bool directChecked = true;
+    ExpectDialog([&](QDialog& editor) {
+        for (const QCheckBox* box : editor.findChildren<QCheckBox*>())
+            if (box->text() == QTr("Reflection: Direct"))
+                directChecked = box->isChecked();
+        editor.reject();
+    });
+    DoubleClick(RowNamed("Odd"), kSwatch);
+    Settle();
+    EXPECT_FALSE(directChecked) << "a text that is no number leaves its box unchecked";
+    EXPECT_EQ(Stored(odd).parameters.size(), 1U);
+    ExpectDialog([](QDialog& editor) {
+        static_cast<MaterialEditorDialog&>(editor).colorChanged(Qt::blue);
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    DoubleClick(RowNamed("Oak"), kSwatch);
+    Settle();
+    EXPECT_EQ(Stored(oak).name, "Oak (modified)");
+    EXPECT_EQ(Stored(oak).color, (Gryph::Color{0, 0, 255, 255}));
+}
+
+TEST_F(MaterialsPanelTest, PurgeDeletesTheUnusedAndUndoBringsThemBack) {
+    const Gryph::ObjectID box = AddBox();
+    const MaterialID used = Make("Used");
+    Make("Spare");
+    Make("Other");
+    SketchMaterials::AssignMaterialToObjects(used, {Gryph::GroupInstancePath({Model::GetHistoryID(), box})},
+                                             Gryph::Transf3d::kIdentity);
+    Settle();
+    ASSERT_TRUE(Action(QTr("Delete all unused materials"))->isEnabled());
+    ExpectQuestion("This will delete all unused materials", "OK");
+    Action(QTr("Delete all unused materials"))->trigger();
+    Settle();
+    EXPECT_THAT(Names(), ElementsAre("[Default]", "Used"));
+    EXPECT_FALSE(Action(QTr("Delete all unused materials"))->isEnabled());
+    UndoManagement::Undo();
+    Settle();
+    EXPECT_THAT(Names(), ElementsAre("[Default]", "Used", "Spare", "Other"));
+    EXPECT_TRUE(Action(QTr("Delete all unused materials"))->isEnabled());
+}
+
+TEST_F(MaterialsPanelTest, AFilterFindsAccentedNamesAndMovesCountTheHiddenRows) {
+    for (const char* name : {"Ébène", "Oak", "ébène clair"})
+        Make(name);
+    Settle();
+    panel->findChild<QLineEdit*>("FilterBox")->setText("É");
+    EXPECT_THAT(Names(), ElementsAre("[Default]", "Ébène", "ébène clair"));
+    Click(RowNamed("Ébène"), kName);
+    QTest::keyClick(List(), Qt::Key_Down, Qt::ControlModifier);
+    panel->findChild<QLineEdit*>("FilterBox")->clear();
+    EXPECT_THAT(Names(), ElementsAre("[Default]", "Oak", "Ébène", "ébène clair"));
+}
+
+TEST_F(MaterialsPanelTest, ASampleClickedCopiesItIntoTheSketchAndPaintsWithIt) {
+    const std::string folder = TempPath("Linked");
+    QDir().mkpath(QString::fromStdString(folder));
+    Files::WriteZip(folder + "/Granite.vmat", {{"material.json", R"({"name": "Granite", "scale": [3, 3],
+                                                                      "texture": "t.png"})"},
+                                               {"t.png", Png(Qt::darkGray, 8, 8).toStdString()}});
+    SampleMaterials::SetSampleMaterialsDirectories({folder});
+    kSampleMaterialsLocationsChanged.Broadcast();
+    QComboBox* sources = panel->GetSourceBox();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources->findText("Linked") > 0; }, 5000));
+    sources->setCurrentIndex(sources->findText("Linked"));
+    SampleMaterialsWidget* browser = panel->GetSampleBrowser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->GetButtons().size() == 1; }, 5000));
+    EXPECT_TRUE(browser->isVisible());
+    browser->GetButtons().front()->click();
+    Settle();
+    ASSERT_EQ(MaterialProvider::GetMaterials(kSketchLibrary).size(), 1U);
+    EXPECT_EQ(MaterialProvider::GetMaterialName(kSketchLibrary, MaterialProvider::GetMaterials(kSketchLibrary)[0]),
+              "Granite");
+    EXPECT_EQ(sources->currentIndex(), 0);
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Paint);
+}
+
+} // namespace
