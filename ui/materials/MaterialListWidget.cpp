@@ -8,6 +8,8 @@
 #include "core/tools/PaintTool.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
+#include "gryph/Materials.h"
+#include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ColumnWidths.h"
 #include "ui/common/ExWidgets.h"
@@ -142,6 +144,7 @@ void MaterialListWidget::Rebuild(const std::string& filter) {
         clear();
     }
     hoveredRow = -1;
+    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, usedMaterials);
     AddRow(kNoMaterial);
     const QString wanted = QString::fromStdString(filter).toLower();
     const std::vector<MaterialID> ids = MaterialProvider::GetMaterials(kSketchLibrary);
@@ -227,6 +230,13 @@ void MaterialListWidget::PaintRow(QTreeWidgetItem* row, int inset) {
 void MaterialListWidget::PaintAllRows() {
     for (int index = 0; index < topLevelItemCount(); ++index)
         PaintRow(topLevelItem(index), 0);
+}
+
+void MaterialListWidget::RefreshUsage() {
+    std::vector<std::uint64_t> used;
+    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used);
+    if (used != std::exchange(usedMaterials, used))
+        PaintAllRows();
 }
 
 void MaterialListWidget::RefreshSelectionMaterials() {

@@ -55,6 +55,8 @@ public:
     /// The row to centre after the next rebuild.
     void SetScrollTarget(std::uint64_t id) { scrollTarget = id; }
     bool HasRow(std::uint64_t id) const { return rowsByMaterial.contains(id); }
+    /// Repaints the names when what the sketch uses has changed, since used materials are shown in another colour.
+    void RefreshUsage();
 
     void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
 
@@ -97,6 +99,7 @@ private:
     std::map<std::uint64_t, QTreeWidgetItem*> rowsByMaterial;
     std::map<QTreeWidgetItem*, std::uint64_t> materialsByRow;
     std::set<std::uint64_t> selectionMaterials;
+    std::vector<std::uint64_t> usedMaterials;
     QIcon paintMark;
     QIcon selectionMark;
     std::uint64_t scrollTarget = Velmo::kNoMaterial;

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -105,11 +106,18 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
     directories->addWidget(sourceBox);
     connect(sourceBox, SIGNAL(currentIndexChanged(int)), this, SLOT(OnMaterialSourceChanged(int)));
 
+    // The two views share one stack, whose size does not depend on which is shown, so that switching the source
+    // never changes the layout of the docks.
+    views = new QStackedWidget(this);
+    auto* sketchPage = new QWidget(views);
+    auto* sketchLayout = new QVBoxLayout(sketchPage);
+    sketchLayout->setContentsMargins(0, 0, 0, 0);
+    sketchLayout->setSpacing(0);
     auto* filterRow = new QHBoxLayout;
     filterRow->setObjectName("MaterialsFilterBoxLayout");
     filterRow->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(filterRow);
-    filterBox = new QLineEditEx(this);
+    sketchLayout->addLayout(filterRow);
+    filterBox = new QLineEditEx(sketchPage);
     filterBox->setObjectName("FilterBox");
     filterBox->setPlaceholderText(QTr("Filter..."));
     filterBox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -117,11 +125,13 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
     filterBox->setClearButtonEnabled(true);
     connect(filterBox, &QLineEdit::textChanged, this, &MaterialWidget::OnFilterTextChanged);
     filterRow->addWidget(filterBox);
-
-    layout->addWidget(materialList);
-    sampleBrowser = new SampleMaterialsWidget(this);
-    layout->addWidget(sampleBrowser);
-    sampleBrowser->hide();
+    materialList->setParent(sketchPage);
+    sketchLayout->addWidget(materialList);
+    views->addWidget(sketchPage);
+    sampleBrowser = new SampleMaterialsWidget(views);
+    views->addWidget(sampleBrowser);
+    views->setCurrentIndex(0);
+    layout->addWidget(views, 1);
     connect(materialList, &QTreeWidget::itemSelectionChanged, this, &MaterialWidget::UpdateDeleteAction);
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
@@ -166,9 +176,7 @@ void MaterialWidget::OnMaterialSourceChanged(int index) {
     if (index < 0)
         return;
     const bool inSketch = index == 0;
-    filterBox->setVisible(inSketch);
-    materialList->setVisible(inSketch);
-    sampleBrowser->setVisible(!inSketch);
+    views->setCurrentIndex(inSketch ? 0 : 1);
     deleteAction->setEnabled(inSketch);
     purgeAction->setEnabled(inSketch);
     refreshAction->setEnabled(!inSketch && !nodeLoading);
@@ -277,6 +285,7 @@ void MaterialWidget::ReceiveMessage(const MessageStruct& message, const MessageP
             filterBox->clear();
             materialList->Rebuild({});
         }
+        materialList->RefreshUsage();
         UpdatePurgeAction();
     } else if (&message == &kLoadComplete || &message == &kUndoRedoMultipleHistoriesEnded) {
         UpdatePurgeAction();

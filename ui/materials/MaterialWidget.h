@@ -10,6 +10,7 @@ class MaterialListWidget;
 class QAction;
 class QComboBox;
 class QLineEditEx;
+class QStackedWidget;
 class QToolBar;
 class SampleMaterialsWidget;
 
@@ -57,6 +58,7 @@ private:
     QToolBar* toolbar = nullptr;
     QComboBox* sourceBox = nullptr;
     QWidget* directoriesWidget = nullptr;
+    QStackedWidget* views = nullptr;
     /// Cleared by the destructor, so that the core's history callback no longer reaches the panel.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

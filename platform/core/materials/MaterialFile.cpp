@@ -52,7 +52,8 @@ MaterialData ReadArchive(const std::string& path) {
                 const json& scale = description.at("scale");
                 data.scale = {scale.at(0).get<double>(), scale.at(1).get<double>()};
             }
-            for (const auto& [key, value] : description.value("parameters", json::object()).items())
+            const json parameters = description.value("parameters", json::object());
+            for (const auto& [key, value] : parameters.items())
                 data.parameters.emplace_back(key, value.get<std::string>());
             data.textureUsesAlpha = description.value("textureUsesAlpha", true);
         }) ||

@@ -1,9 +1,11 @@
+#include "core/commands/CommandNames.h"
 #include "core/files/Files.h"
 #include "core/files/ZipArchive.h"
 #include "core/materials/MaterialProvider.h"
 #include "core/materials/SampleMaterialsDirectories.h"
 #include "core/materials/SketchMaterials.h"
 #include "core/tools/Tools.h"
+#include "gryph/Attributes.h"
 #include "gryph/Materials.h"
 #include "gryph/Objects.h"
 #include "ui/mainwindow/QToolButtonContextMenu.h"
@@ -12,6 +14,7 @@
 #include "ui/materials/MaterialListWidget.h"
 #include "ui/materials/MaterialWidget.h"
 #include "ui/materials/SampleMaterialsWidget.h"
+#include "ui/materials/SetUVAttrsDialog.h"
 #include "ui/panels/tests/PanelFixture.h"
 
 using namespace Velmo;
@@ -221,11 +224,11 @@ TEST_F(MaterialsPanelTest, AFilterFindsAccentedNamesAndMovesCountTheHiddenRows) 
     for (const char* name : {"Ébène", "Oak", "ébène clair"})
         Make(name);
     Settle();
-    panel->findChild<QLineEdit*>("FilterBox")->setText("É");
+    List()->parentWidget()->findChild<QLineEdit*>("FilterBox")->setText("É");
     EXPECT_THAT(Names(), ElementsAre("[Default]", "Ébène", "ébène clair"));
     Click(RowNamed("Ébène"), kName);
     QTest::keyClick(List(), Qt::Key_Down, Qt::ControlModifier);
-    panel->findChild<QLineEdit*>("FilterBox")->clear();
+    List()->parentWidget()->findChild<QLineEdit*>("FilterBox")->clear();
     EXPECT_THAT(Names(), ElementsAre("[Default]", "Oak", "Ébène", "ébène clair"));
 }
 
@@ -250,6 +253,60 @@ TEST_F(MaterialsPanelTest, ASampleClickedCopiesItIntoTheSketchAndPaintsWithIt) {
               "Granite");
     EXPECT_EQ(sources->currentIndex(), 0);
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Paint);
+}
+
+} // namespace
+
+namespace {
+
+class PlacementTest : public PanelFixture {};
+
+TEST_F(PlacementTest, TheDialogPlacesAndResetsTheTexturesOfTheSelectedFaces) {
+    const Gryph::ObjectID box = AddBox();
+    const Gryph::ObjectID face = FacesOf(box).front();
+    Run(kToolsEditTextures);
+    auto* dialog = window->findChild<SetUVAttrsDialog*>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    const auto press = [dialog](const QString& label) {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == label)
+                return button->click();
+        FAIL() << label.toStdString();
+    };
+    const auto placements = [face] {
+        Gryph::ObjectIDs found;
+        Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), face, Gryph::nObjectType::FaceUV, found);
+        return found;
+    };
+
+    ExpectQuestion("No faces selected.", "OK");
+    press(QTr("Apply"));
+    Settle();
+    Selection::SetSelections({Gryph::GroupInstancePath({Model::GetHistoryID(), face})});
+    QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
+    boxes.at(0)->setValue(0);
+    ExpectQuestion("Scale cannot be zero.", "OK");
+    press(QTr("Apply"));
+    Settle();
+    EXPECT_TRUE(placements().empty());
+
+    boxes.at(0)->setValue(0.5);
+    press(QTr("Apply"));
+    ASSERT_EQ(placements().size(), 1U);
+    std::vector<Gryph::Point2d> front, back;
+    ASSERT_TRUE(Gryph::APIGetFaceUVDataAttributeUVsReadOnly(Model::GetHistoryID(), placements().front(), front, back));
+    EXPECT_FALSE(front.empty());
+    UndoManagement::Undo();
+    EXPECT_TRUE(placements().empty()) << "one undo step";
+    UndoManagement::Redo();
+    press(QTr("Reset"));
+    EXPECT_TRUE(placements().empty());
+
+    // Close only hides it, and the values stay for the next time.
+    dialog->reject();
+    Run(kToolsEditTextures);
+    EXPECT_EQ(window->findChild<SetUVAttrsDialog*>(), dialog);
+    EXPECT_DOUBLE_EQ(dialog->findChildren<QDoubleSpinBox*>().at(0)->value(), 0.5);
 }
 
 } // namespace

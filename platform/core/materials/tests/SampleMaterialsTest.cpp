@@ -114,6 +114,7 @@ TEST_F(SampleMaterialsTest, TheTreeIsReadOnRequestAndAnswersLater) {
     Materials::MaterialData granite;
     ASSERT_TRUE(GetMaterialData(Named(stones, "Granite"), granite));
     EXPECT_EQ(granite.scale, (Gryph::Vector2d{3, 1.5}));
+    EXPECT_EQ(granite.parameters, (Materials::Parameters{{"g", "0.4"}}));
     EXPECT_FALSE(granite.texture.empty());
     ASSERT_EQ(granite.maps.size(), 1U);
     EXPECT_EQ(granite.maps.front().first, "normalMap");
