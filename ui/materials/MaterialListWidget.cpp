@@ -218,7 +218,7 @@ void MaterialListWidget::PaintRow(QTreeWidgetItem* row, int inset) {
     if (highlighted)
         colour = SelectionColor();
     else if (id != kNoMaterial)
-        colour = SketchMaterials::IsMaterialUsed(id) ? QColor("#4676A9") : QColor(Qt::gray);
+        colour = std::ranges::binary_search(usedMaterials, id) ? QColor("#4676A9") : QColor(Qt::gray);
     row->setForeground(kNameColumn, colour);
 
     MaterialStatus* status = StatusOf(row);

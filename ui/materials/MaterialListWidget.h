@@ -99,6 +99,7 @@ private:
     std::map<std::uint64_t, QTreeWidgetItem*> rowsByMaterial;
     std::map<QTreeWidgetItem*, std::uint64_t> materialsByRow;
     std::set<std::uint64_t> selectionMaterials;
+    /// What the sketch uses, ascending, as of the last rebuild or change of the model.
     std::vector<std::uint64_t> usedMaterials;
     QIcon paintMark;
     QIcon selectionMark;

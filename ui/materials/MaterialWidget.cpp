@@ -12,6 +12,8 @@
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "core/undo/UndoManagement.h"
+#include "gryph/Materials.h"
+#include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/UIStyle.h"
@@ -39,9 +41,12 @@ constexpr char kEyedropperIcon[] = ":/Images/MaterialEdition/button_eyedropper@2
 constexpr char kEyedropperSelectedIcon[] = ":/Images/MaterialEdition/button_eyedropper_selected@2x.png";
 
 std::vector<MaterialID> UnusedMaterials() {
+    // One walk over the sketch for all materials, since this runs after every change of the model.
+    Gryph::ObjectIDs used;
+    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used);
     std::vector<MaterialID> unused;
     for (const MaterialID id : MaterialProvider::GetMaterials(kSketchLibrary))
-        if (!SketchMaterials::IsMaterialUsed(id))
+        if (!std::ranges::binary_search(used, id))
             unused.push_back(id);
     return unused;
 }
