@@ -398,7 +398,9 @@ void MaterialEditorDialog::colorClicked() {
 }
 
 void MaterialEditorDialog::UpdateColorButton() {
-    colorButton->setStyleSheet("QPushButton { background-color: " + currentColor.name() + "; }");
+    // Its label in black or white, whichever stands out from the colour, whatever the theme.
+    const QString label = currentColor.lightnessF() > 0.5 ? "#000000" : "#ffffff";
+    colorButton->setStyleSheet("QPushButton { background-color: " + currentColor.name() + "; color: " + label + "; }");
     colorButton->update();
 }
 

@@ -214,7 +214,8 @@ void MaterialListWidget::PaintRow(QTreeWidgetItem* row, int inset) {
     row->setIcon(kSwatchColumn, QIcon(pixmap));
     row->setToolTip(kSwatchColumn, tooltip);
     row->setText(kNameColumn, name);
-    QColor colour = Qt::black;
+    // The default row takes the theme's text colour, so that it stays legible on a dark list.
+    QColor colour = palette().color(QPalette::Text);
     if (highlighted)
         colour = SelectionColor();
     else if (id != kNoMaterial)
