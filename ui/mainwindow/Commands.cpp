@@ -182,8 +182,8 @@ CommandRows DeveloperCommands(QtMainWindow* window) {
         {kRunDirectoryOfTests, [window] { window->RunDirectoryOfTests(); }},
         {kRunSingleTest, [window] { window->RunSingleTest(); }},
         {kFileImportObjectCloud, {}},
-        {kCreateMaterialServerDB, {}},
-        {kCopyMaterialsToSamples, {}},
+        {kCreateMaterialServerDB, [window] { window->CreateMaterialServerDB(); }},
+        {kCopyMaterialsToSamples, [window] { window->CreateSampleMaterialsCache(); }},
     };
 }
 

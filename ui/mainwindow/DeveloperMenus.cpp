@@ -3,6 +3,8 @@
 #include "core/app/DebugMode.h"
 #include "core/commands/CommandNames.h"
 #include "core/graphics/Graphics.h"
+#include "core/materials/MaterialServer.h"
+#include "core/materials/SampleMaterialsCache.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/QtMainWindow.h"
@@ -10,6 +12,7 @@
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/EditGeometry.h"
 
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QSettings>
 #include <QShortcut>
@@ -54,6 +57,23 @@ ActionRows DeveloperRows() {
         {TrNoop("Create Material Server Database Files"), TrNoop("Create Material Server Database Files"),
          kCreateMaterialServerDB},
     };
+}
+
+void AddMaterialServerEntries(QMenu* menu) {
+    menu->addAction(QTr("Clear Sample Materials cache"), [] { SampleMaterials::ClearMaterialsCacheDirectory(); });
+    auto* environments = new QMenu(QTr("Material Server Environment"), menu);
+    const char* labels[] = {TrNoop("Dev"), TrNoop("Staging"), TrNoop("Production"), TrNoop("localhost")};
+    for (int environment = 0; environment < 4; ++environment) {
+        QAction* action = environments->addAction(QTr(labels[environment]), [environment] {
+            Materials::MaterialServer::SetEnvironment(environment);
+            SampleMaterials::ClearMaterialsCacheDirectory();
+        });
+        action->setCheckable(true);
+        QObject::connect(environments, &QMenu::aboutToShow, action, [action, environment] {
+            action->setChecked(Materials::MaterialServer::GetEnvironment() == environment);
+        });
+    }
+    menu->addMenu(environments);
 }
 
 void AddDebugModes(QMenu* menu, bool techPreview) {
@@ -101,6 +121,7 @@ void CreateDotMenu(QtMainWindow& window) {
                                 [&dotMenuShown](bool shown) { dotMenuShown = shown; });
     dotMenuShown = menu->menuAction()->isVisible();
     AddActions(menu, DeveloperRows());
+    AddMaterialServerEntries(menu);
     AddDebugModes(menu, false);
 }
 
@@ -110,4 +131,16 @@ void AddDeveloperMenus(QtMainWindow& window) {
     CreatePrototypeMenu(window);
     if (QSettings().value("DotMenuAccessKey").toString() == VELMO_DEVELOPER_ACCESS_CODE)
         CreateDotMenu(window);
+}
+
+void QtMainWindow::CreateSampleMaterialsCache() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QTr("Select folder which contains the vmd files for the Sample Materials cache"), {},
+        QFileDialog::ShowDirsOnly);
+    if (!folder.isEmpty())
+        SampleMaterials::CreateCacheFromVMDFiles(folder.toStdString());
+}
+
+void QtMainWindow::CreateMaterialServerDB() {
+    SampleMaterials::CreateServerDB("");
 }

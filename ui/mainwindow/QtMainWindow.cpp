@@ -1,8 +1,10 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
 #include "core/app/Statistics.h"
+#include "core/materials/MaterialServer.h"
 #include "core/scenes/Playback.h"
 #include "core/undo/UndoManagement.h"
+#include "ui/account/SignInManager.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
@@ -34,6 +36,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
       plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
+    // Until the developer menu chooses another, the material server is that of the sign-in.
+    Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
     // Before there are widgets, so that each is styled once.
     LoadStyleSheet();

@@ -148,6 +148,10 @@ public:
     /// Asks for a test file and runs it.
     void RunSingleTest();
     void LaunchJSDebugger();
+    // DeveloperMenus.cpp
+    /// Asks for a folder of sketches and makes the sample materials cache of them.
+    void CreateSampleMaterialsCache();
+    void CreateMaterialServerDB();
     /// Null until the script docks are made; the tests panel until the tests dock is.
     ScriptEditor* GetScriptEditor() const;
     TestsTree* GetTestsTree() const;

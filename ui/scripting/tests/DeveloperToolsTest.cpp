@@ -1,6 +1,8 @@
 #include "core/app/Settings.h"
 #include "core/ipc/Pipe.h"
 #include "core/layers/Layers.h"
+#include "core/materials/MaterialServer.h"
+#include "core/materials/SampleMaterialsCache.h"
 #include "gryph/journal/Journal.h"
 #include "testing/WindowFixture.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -396,6 +398,26 @@ TEST_F(TestsPanelTest, ATesterRunsWhatTheDispatcherSendsAndAnswers) {
     EXPECT_EQ(received[2]["cmd"], "AddTester");
     EXPECT_EQ(Result("/pass.js"), "Passed");
     dispatcher.Stop();
+}
+
+TEST_F(TestsPanelTest, TheDeveloperMenuChoosesTheMaterialServerAndClearsTheCache) {
+    QMenu* environments = nullptr;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        if (menu->title() == "Material Server Environment")
+            environments = menu;
+    ASSERT_NE(environments, nullptr);
+    const QDir cache(QString::fromStdString(Velmo::SampleMaterials::GetMaterialsCacheDirectory()));
+    QDir().mkpath(cache.filePath("sub"));
+
+    QList<QAction*> actions = environments->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[3]->text(), "localhost");
+    actions[1]->trigger();
+    EXPECT_EQ(Velmo::Materials::MaterialServer::GetEnvironment(), 1);
+    EXPECT_FALSE(cache.exists());
+    emit environments->aboutToShow();
+    EXPECT_TRUE(actions[1]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked());
 }
 
 class JournalingCommands : public WindowFixture {};
