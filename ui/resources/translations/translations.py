@@ -3,7 +3,8 @@
 
   translations.py missing LANGUAGE [AREA]   prints the texts without a translation, as JSON by area
   translations.py add LANGUAGE FILE         files the {source: translation} pairs of FILE under their areas
-  translations.py check LANGUAGE            lists unused texts and translations that lose a placeholder
+  translations.py check LANGUAGE            fails on a text without a translation or one that loses a placeholder,
+                                            and lists the unused texts
   translations.py pack FOLDER               writes LocalizationCache.zip and localeManifest.json
 """
 
@@ -88,8 +89,13 @@ def add(language, file):
 
 def check(language):
     used = extract()
+    known = read_language(language)
     broken = False
-    for text, translation in read_language(language).items():
+    for text, area in used.items():
+        if not known.get(text):
+            print(f"Untranslated, in {area}: {text!r}")
+            broken = True
+    for text, translation in known.items():
         if text not in used:
             print(f"Unused: {text!r}")
         if sorted(PLACEHOLDER.findall(text)) != sorted(PLACEHOLDER.findall(translation)):
