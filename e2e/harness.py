@@ -99,6 +99,8 @@ class Velmo:
 
     def __init__(self, profile, *arguments, **environment):
         self.profile = profile
+        # The view measures itself in pixels of the layout, and the screen has this many device pixels to one.
+        self.scale = float(environment.get("QT_SCALE_FACTOR", 1))
         self.log_file = pathlib.Path(tempfile.mkstemp(suffix=".log")[1])
         with self.log_file.open("w") as log:
             self.process = subprocess.Popen([BIN / "velmo", *map(str, arguments)], cwd=profile.home, stdout=log,
@@ -222,10 +224,15 @@ class Velmo:
     # The 3D view
 
     def _view_size(self):
-        return self.call("Velmo.Graphics.GetScreenWidth"), self.call("Velmo.Graphics.GetScreenHeight")
+        return (self.scale * self.call("Velmo.Graphics.GetScreenWidth"),
+                self.scale * self.call("Velmo.Graphics.GetScreenHeight"))
 
     def _pointer_in_view(self):
         return [round(f * size) for f, size in zip(self.call("Velmo.Events.GetPointerPosition"), self._view_size())]
+
+    def _near(self, seen, expected):
+        """Whether the view saw the pointer at a device pixel, which it knows only to the nearest pixel of the layout."""
+        return all(abs(a - b) <= self.scale - 1 for a, b in zip(seen, expected))
 
     def _find_view(self):
         """The view's top left on the screen, found by moving the pointer in it until the program has seen that."""
@@ -236,7 +243,7 @@ class Velmo:
             first = self._pointer_in_view()
             self.move(x, y)
             second = self._pointer_in_view()
-            return second == [first[0] + 9, first[1]] and (x - second[0], y - second[1])
+            return self._near(second, [first[0] + 9, first[1]]) and (x - second[0], y - second[1])
         return self.wait_for(seen, "the pointer to reach the view")
 
     def pixel_of(self, point):
@@ -249,7 +256,8 @@ class Velmo:
         """Moves the pointer over a point of the world, and waits until the program has seen it there."""
         pixel = self.pixel_of(point)
         self.move(*pixel)
-        self.wait_for(lambda: self._pointer_in_view() == [p - o for p, o in zip(pixel, self.view_origin)], "the pointer")
+        self.wait_for(lambda: self._near(self._pointer_in_view(), [p - o for p, o in zip(pixel, self.view_origin)]),
+                      "the pointer")
         return pixel
 
     def click_at(self, point, button=LEFT, times=1):

@@ -4,8 +4,11 @@ from walk import Walk
 
 
 class WalkTest(harness.TestCase):
-    def walk(self, scale=1, **environment):
+    def walk(self, theme=None, scale=1):
+        environment = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
         walk = Walk(self, self.start(**environment), scale)
+        if theme:
+            walk.velmo.command(theme)
         walk.set_metric_units_and_a_location()
         walk.draw_the_podium()
         walk.raise_the_tower()
@@ -25,6 +28,9 @@ class WalkTest(harness.TestCase):
 
     def test_the_light_theme(self):
         self.walk()
+
+    def test_the_dark_theme(self):
+        self.walk("View: Theme: Dark")
 
 
 if __name__ == "__main__":
