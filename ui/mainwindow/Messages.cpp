@@ -15,6 +15,7 @@
 #include "core/undo/UndoManagement.h"
 #include "gryph/AppHelper.h"
 #include "ui/account/SignInManager.h"
+#include "ui/account/UserInfoWidget.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
@@ -155,6 +156,9 @@ void QtMainWindow::SubscribeToMessages() {
     On(kPelloraAuthenticationStatusChanged, [this] {
         RemoveCloudRecentFiles();
         UpdateSignInAction();
+        // The flyout may have heard the message before this; refilling it here covers both orders.
+        GetUserInfoWidget()->ResetUserInfo();
+        GetUserInfoWidget()->UpdateUserInfo();
     });
 }
 

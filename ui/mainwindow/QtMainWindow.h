@@ -27,6 +27,7 @@ class QWebEngineView;
 class QtGlintGLView;
 class ScriptEditor;
 class TestsTree;
+class UserInfoWidget;
 struct DeveloperState;
 struct TestRunState;
 class VelmoPopupToolbar;
@@ -257,6 +258,16 @@ public:
     QString GetCurrentFileName() const;
     void UpdateWindowTitle();
 
+    // Account.cpp
+    /// Runs the action once the user is signed in; when signed out, asks first if `askToSignIn`, and signs in.
+    void RunWithSignIn(std::function<void()> action, bool askToSignIn);
+    /// Signs out when signed in, else signs in.
+    void ToggleSignInOut();
+    /// The account flyout, made on first use.
+    UserInfoWidget* GetUserInfoWidget();
+    /// Opens or closes the account flyout under the account button.
+    void ShowAccountFlyout();
+
     // Location.cpp
     void ShowSunAndShadows(QToolButton* button);
     void Location();
@@ -352,6 +363,9 @@ private:
     void ApplyToolbarIconSize();
     void UpdateSignInAction();
 
+    // Account.cpp
+    void SignInAndRun(const std::function<void()>& action);
+
     // Overlays.cpp
     void CreateNavigationBars();
     void ShowFinishOperationTip(int toolId, bool backEnabled, bool nextEnabled, bool confirmEnabled,
@@ -442,6 +456,7 @@ private:
     std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;
     QtGlintGLView* view = nullptr;
+    UserInfoWidget* userInfoWidget = nullptr;
 };
 
 /// The main window; null before it is made, after it is gone, and in the modes that have none.

@@ -147,7 +147,7 @@ private:
         controls.account = new QAction(&window);
         controls.account->setMenu(indicatorMenu);
         QObject::connect(controls.account, &QAction::triggered, &window,
-                         [] { QtMainWindow::ShowNotAvailable(Tr("Account")); });
+                         [&window = window] { window.ShowAccountFlyout(); });
     }
 
     void FileGroup() {
@@ -278,6 +278,7 @@ void QtMainWindow::UpdateSignInAction() {
     controls->account->setIcon(
         QIcon(signedIn ? ":/Images/Sketch/button_signout@2x.png" : ":/Images/Sketch/button_signin@2x.png"));
     controls->account->setText(Tr("Account"));
+    controls->account->setToolTip(Tr("Account"));
 }
 
 void QtMainWindow::SetLargeButtons(bool large) {
