@@ -29,6 +29,8 @@ struct ElementInfo {
     PermissionsInfo permissions;
 };
 
+struct FolderInfo : ElementInfo {};
+
 struct FileInfo : ElementInfo {
     std::string derivativeId;
     std::string versionId;
@@ -52,6 +54,12 @@ struct HubInfo {
     std::string name;
     std::string type;
     std::vector<ProjectInfo> projects;
+};
+
+/// A folder's entries.
+struct FolderContents {
+    std::vector<FileInfo> files;
+    std::vector<FolderInfo> folders;
 };
 
 } // namespace Velmo::Tarsis

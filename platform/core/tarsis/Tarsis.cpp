@@ -1,0 +1,398 @@
+#include "core/tarsis/Tarsis.h"
+
+#include "core/system/Services.h"
+#include "lingvel/I18N.h"
+#include "syndral/Request.h"
+
+#include <QUrl>
+#include <tinyxml2.h>
+
+#include <future>
+#include <optional>
+
+namespace Velmo::Tarsis {
+namespace {
+
+using Services::Service;
+
+constexpr char kPreviews[] = "previews";
+constexpr auto kListingTimeout = std::chrono::seconds(30);
+constexpr auto kTransferTimeout = std::chrono::minutes(5);
+
+constexpr char kPropfind[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:displayname/><D:getcontentlength/><D:getlastmodified/>
+<D:getetag/><D:current-user-privilege-set/></D:prop></D:propfind>)";
+
+struct Answer {
+    int status = web::utils::kNoAnswer;
+    std::string body;
+
+    bool IsSuccess() const { return status / 100 == 2; }
+};
+
+struct Request {
+    std::string method;
+    std::string path; ///< on the server, beginning with "/"
+    std::string body;
+    std::map<std::string, std::string> headers;
+    std::string contentType = "application/octet-stream";
+    std::chrono::milliseconds timeout = kListingTimeout;
+};
+
+Answer Send(const std::string& bearer, const Request& request) {
+    const std::optional<std::string> url = Services::GetUrl(Service::CloudPlatform, request.path);
+    // The token goes to the configured service alone.
+    if (!url || !Services::IsServiceUrl(Service::CloudPlatform, *url))
+        return {};
+    web::utils::RequestOptions options{request.headers, request.contentType, request.timeout};
+    options.headers["Authorization"] = bearer;
+    auto promise = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> future = promise->get_future();
+    web::utils::request(
+        request.method, *url, request.body,
+        [promise](const std::string& body) {
+            promise->set_value({200, body});
+        },
+        [promise](int status) {
+            promise->set_value({status, {}});
+        },
+        [promise] { promise->set_value({}); }, {}, options);
+    Answer answer = future.get();
+    // The success handler does not tell 207 from 200; both are answers with a body.
+    return answer;
+}
+
+ErrorCode Failure(const Answer& answer, ErrorCode otherwise) {
+    if (answer.status == web::utils::kNoAnswer)
+        return ErrorCode::NoConnection;
+    if (answer.status == 401 || answer.status == 403)
+        return ErrorCode::NoPermission;
+    return otherwise;
+}
+
+std::string LocalName(const char* name) {
+    const std::string text = name ? name : "";
+    const size_t colon = text.find(':');
+    return colon == std::string::npos ? text : text.substr(colon + 1);
+}
+
+const tinyxml2::XMLElement* Child(const tinyxml2::XMLElement* parent, const std::string& name) {
+    for (auto* child = parent ? parent->FirstChildElement() : nullptr; child; child = child->NextSiblingElement())
+        if (LocalName(child->Name()) == name)
+            return child;
+    return nullptr;
+}
+
+std::string Text(const tinyxml2::XMLElement* element) {
+    return element && element->GetText() ? element->GetText() : "";
+}
+
+/// One entry of a listing.
+struct Entry {
+    std::string path; ///< percent-encoded, as the server gives it
+    std::string name;
+    bool collection = false;
+    std::string size;
+    std::string modified;
+    std::string etag;
+    std::optional<PermissionsInfo> permissions;
+};
+
+PermissionsInfo ReadPrivileges(const tinyxml2::XMLElement* set) {
+    PermissionsInfo permissions{false, false, false, false, false};
+    for (auto* privilege = set->FirstChildElement(); privilege; privilege = privilege->NextSiblingElement())
+        for (auto* kind = privilege->FirstChildElement(); kind; kind = kind->NextSiblingElement()) {
+            const std::string name = LocalName(kind->Name());
+            const bool all = name == "all";
+            permissions.download |= all || name == "read";
+            permissions.view |= all || name == "read";
+            permissions.upload |= all || name == "write" || name == "write-content";
+            permissions.create |= all || name == "write" || name == "bind";
+            permissions.admin |= all || name == "write-acl";
+        }
+    return permissions;
+}
+
+std::string PathOf(const std::string& href) {
+    if (href.starts_with("/"))
+        return href;
+    const QUrl url(QString::fromStdString(href));
+    return url.isValid() ? url.path(QUrl::FullyEncoded).toStdString() : std::string();
+}
+
+std::string LastSegment(std::string path) {
+    while (path.ends_with('/'))
+        path.pop_back();
+    return QUrl::fromPercentEncoding(QByteArray::fromStdString(path.substr(path.rfind('/') + 1))).toStdString();
+}
+
+std::optional<std::vector<Entry>> ParseMultistatus(const std::string& xml) {
+    tinyxml2::XMLDocument document;
+    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || !document.RootElement() ||
+        LocalName(document.RootElement()->Name()) != "multistatus")
+        return std::nullopt;
+    std::vector<Entry> entries;
+    for (auto* response = document.RootElement()->FirstChildElement(); response;
+         response = response->NextSiblingElement()) {
+        if (LocalName(response->Name()) != "response")
+            continue;
+        Entry entry{PathOf(Text(Child(response, "href")))};
+        if (entry.path.empty())
+            continue;
+        for (auto* propstat = response->FirstChildElement(); propstat; propstat = propstat->NextSiblingElement()) {
+            if (LocalName(propstat->Name()) != "propstat" ||
+                Text(Child(propstat, "status")).find(" 200") == std::string::npos)
+                continue;
+            const tinyxml2::XMLElement* prop = Child(propstat, "prop");
+            entry.collection = entry.collection || Child(Child(prop, "resourcetype"), "collection");
+            if (const std::string name = Text(Child(prop, "displayname")); !name.empty())
+                entry.name = name;
+            if (auto* size = Child(prop, "getcontentlength"))
+                entry.size = Text(size);
+            if (auto* modified = Child(prop, "getlastmodified"))
+                entry.modified = Text(modified);
+            if (auto* etag = Child(prop, "getetag"))
+                entry.etag = Text(etag);
+            if (auto* privileges = Child(prop, "current-user-privilege-set"))
+                entry.permissions = ReadPrivileges(privileges);
+        }
+        if (entry.name.empty())
+            entry.name = LastSegment(entry.path);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string WithSlash(std::string path) {
+    return path.ends_with('/') ? path : path + "/";
+}
+
+/// The collection's own entry comes first, then its members.
+ErrorCode List(const std::string& bearer, const std::string& path, std::vector<Entry>& entries, ErrorCode failure) {
+    const Answer answer =
+        Send(bearer, {"PROPFIND", WithSlash(path), kPropfind, {{"Depth", "1"}}, "application/xml; charset=utf-8"});
+    if (!answer.IsSuccess())
+        return Failure(answer, failure);
+    std::optional<std::vector<Entry>> parsed = ParseMultistatus(answer.body);
+    if (!parsed)
+        return failure;
+    entries.clear();
+    std::vector<Entry> members;
+    for (Entry& entry : *parsed)
+        (WithSlash(entry.path) == WithSlash(path) ? entries : members).push_back(std::move(entry));
+    entries.insert(entries.end(), members.begin(), members.end());
+    if (entries.empty() || WithSlash(entries.front().path) != WithSlash(path))
+        entries.insert(entries.begin(), Entry{WithSlash(path), LastSegment(path), true});
+    return ErrorCode::Success;
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
+}
+
+std::string ThumbnailPath(const std::string& filePath) {
+    return std::string("/") + kPreviews + filePath + ".png";
+}
+
+FileInfo MakeFile(const Entry& entry, const std::string& folderId, const std::string& projectId) {
+    FileInfo file;
+    file.id = entry.path;
+    file.type = "items";
+    file.name = entry.name;
+    file.modifiedTime = entry.modified;
+    file.folderId = folderId;
+    file.permissions = entry.permissions.value_or(PermissionsInfo());
+    file.versionId = entry.etag;
+    file.storageId = entry.path;
+    file.projectId = projectId;
+    file.extension = ExtensionOf(entry.name);
+    file.size = entry.size;
+    if (const auto url = Services::GetUrl(Service::CloudPlatform, ThumbnailPath(entry.path)))
+        file.thumbnailUrl = *url;
+    return file;
+}
+
+FolderContents MakeContents(const std::vector<Entry>& entries, const std::string& projectId) {
+    FolderContents contents;
+    const std::string folderId = entries.front().path;
+    for (auto entry = entries.begin() + 1; entry != entries.end(); ++entry) {
+        if (!entry->collection) {
+            contents.files.push_back(MakeFile(*entry, folderId, projectId));
+            continue;
+        }
+        FolderInfo folder;
+        folder.id = WithSlash(entry->path);
+        folder.type = "folders";
+        folder.name = entry->name;
+        folder.modifiedTime = entry->modified;
+        folder.folderId = folderId;
+        folder.permissions = entry->permissions.value_or(PermissionsInfo());
+        contents.folders.push_back(std::move(folder));
+    }
+    return contents;
+}
+
+/// Makes the collections of `path` that are missing, from the top.
+void MakeCollections(const std::string& bearer, const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        Send(bearer, {"MKCOL", path.substr(0, slash + 1)});
+}
+
+} // namespace
+
+bool IsValidFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+ErrorCode GetHubsWithProjects(const std::string& bearer, std::vector<HubInfo>& hubs) {
+    std::vector<Entry> top;
+    if (const ErrorCode error = List(bearer, "/", top, ErrorCode::HubsFailed); error != ErrorCode::Success)
+        return error;
+    std::vector<HubInfo> found;
+    for (auto entry = top.begin() + 1; entry != top.end(); ++entry) {
+        if (!entry->collection || LastSegment(entry->path) == kPreviews)
+            continue;
+        HubInfo hub{WithSlash(entry->path), entry->name, "hubs", {}};
+        std::vector<Entry> projects;
+        if (const ErrorCode error = List(bearer, hub.id, projects, ErrorCode::HubsFailed); error != ErrorCode::Success)
+            return error;
+        for (auto project = projects.begin() + 1; project != projects.end(); ++project)
+            if (project->collection)
+                hub.projects.push_back({WithSlash(project->path), project->name, WithSlash(project->path), "projects"});
+        found.push_back(std::move(hub));
+    }
+    hubs = std::move(found);
+    return ErrorCode::Success;
+}
+
+ErrorCode GetTopFolders(const std::string& bearer, const std::string&, const std::string& projectId,
+                        FolderContents& contents) {
+    return ListContents(bearer, projectId, projectId, contents);
+}
+
+ErrorCode ListContents(const std::string& bearer, const std::string& projectId, const std::string& folderId,
+                       FolderContents& contents) {
+    if (!folderId.starts_with('/'))
+        return ErrorCode::ListingFailed;
+    std::vector<Entry> entries;
+    if (const ErrorCode error = List(bearer, folderId, entries, ErrorCode::ListingFailed); error != ErrorCode::Success)
+        return error;
+    contents = MakeContents(entries, projectId);
+    return ErrorCode::Success;
+}
+
+ErrorCode GetContentPermissions(const std::string& bearer, const std::string& projectId, FolderContents& contents) {
+    const std::string folderId = !contents.files.empty()     ? contents.files.front().folderId
+                                 : !contents.folders.empty() ? contents.folders.front().folderId
+                                                             : std::string();
+    if (folderId.empty())
+        return ErrorCode::Success;
+    FolderContents listed;
+    if (const ErrorCode error = ListContents(bearer, projectId, folderId, listed); error != ErrorCode::Success)
+        return error;
+    const auto copy = [](auto& targets, const auto& sources) {
+        for (auto& target : targets)
+            for (const auto& source : sources)
+                if (source.id == target.id)
+                    target.permissions = source.permissions;
+    };
+    copy(contents.files, listed.files);
+    copy(contents.folders, listed.folders);
+    return ErrorCode::Success;
+}
+
+ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::string& bytes) {
+    if (!file.storageId.starts_with('/'))
+        return ErrorCode::DownloadFailed;
+    Answer answer = Send(bearer, {web::utils::kGet, file.storageId, {}, {}, {}, kTransferTimeout});
+    if (!answer.IsSuccess())
+        return Failure(answer, ErrorCode::DownloadFailed);
+    bytes = std::move(answer.body);
+    return ErrorCode::Success;
+}
+
+ErrorCode UploadFile(const std::string& bearer, const std::string& folderId, const std::string& name,
+                     const std::string& bytes, bool replace, FileInfo& uploaded) {
+    if (!folderId.starts_with('/') || !IsValidFileName(name))
+        return ErrorCode::SaveFailed;
+    const std::string path = WithSlash(folderId) + QUrl::toPercentEncoding(QString::fromStdString(name)).toStdString();
+    Request put{web::utils::kPut, path, bytes, {}, "application/octet-stream", kTransferTimeout};
+    if (!replace)
+        put.headers["If-None-Match"] = "*";
+    const Answer answer = Send(bearer, put);
+    if (answer.status == 412)
+        return ErrorCode::FileExists;
+    if (!answer.IsSuccess())
+        return Failure(answer, ErrorCode::SaveFailed);
+    Entry entry{path, name};
+    entry.size = std::to_string(bytes.size());
+    uploaded = MakeFile(entry, WithSlash(folderId), uploaded.projectId);
+    return ErrorCode::Success;
+}
+
+ErrorCode UploadThumbnail(const std::string& bearer, const FileInfo& file, const std::string& png) {
+    if (!file.id.starts_with('/'))
+        return ErrorCode::SaveFailed;
+    const std::string path = ThumbnailPath(file.id);
+    MakeCollections(bearer, path);
+    const Answer answer = Send(bearer, {web::utils::kPut, path, png, {}, "image/png", kTransferTimeout});
+    return answer.IsSuccess() ? ErrorCode::Success : Failure(answer, ErrorCode::SaveFailed);
+}
+
+ErrorCode CreateThumbNailDerivative(const std::string& bearer, const FileInfo& file) {
+    if (!file.id.starts_with('/'))
+        return ErrorCode::Unexpected;
+    const Answer answer = Send(bearer, {"HEAD", ThumbnailPath(file.id)});
+    if (answer.IsSuccess())
+        return ErrorCode::Success;
+    return answer.status == 404 ? ErrorCode::Busy : Failure(answer, ErrorCode::Unexpected);
+}
+
+namespace UI {
+
+Message ConstructMessage(ErrorCode code) {
+    struct Entry {
+        ErrorCode code;
+        const char* text;
+        MessageType type;
+    };
+    static const Entry kMessages[] = {
+        {ErrorCode::Success, "", MessageType::Information},
+        {ErrorCode::FileExists, TrNoop("A file of this name is already there."), MessageType::Error},
+        {ErrorCode::Busy, TrNoop("The service is still busy. Please try again shortly."), MessageType::Information},
+        {ErrorCode::NoConnection,
+         TrNoop("Velmo cannot reach the cloud documents service. Please check your internet connection."),
+         MessageType::Error},
+        {ErrorCode::HubsFailed, TrNoop("Velmo could not list your accounts and projects."), MessageType::Error},
+        {ErrorCode::ListingFailed, TrNoop("Velmo could not list the contents of this folder."), MessageType::Error},
+        {ErrorCode::NothingToOpen, TrNoop("This folder holds no files that Velmo can open."), MessageType::Information},
+        {ErrorCode::DownloadFailed, TrNoop("Velmo could not download the file."), MessageType::Error},
+        {ErrorCode::SaveFailed, TrNoop("Velmo could not save the file to the cloud."), MessageType::Error},
+        {ErrorCode::ExportFailed, TrNoop("Velmo could not export the file to the cloud."), MessageType::Error},
+        {ErrorCode::Unexpected, TrNoop("Something went wrong. Please try again."), MessageType::Error},
+        {ErrorCode::NoPermission, TrNoop("You do not have permission to do this."), MessageType::Error},
+        {ErrorCode::NotSignedIn, TrNoop("Please sign in to use your cloud documents."), MessageType::Information},
+        {ErrorCode::UploadOnlyFolder, TrNoop("You may add files to this folder, but not see the ones in it."),
+         MessageType::Information},
+        {ErrorCode::ProjectTopLevel, TrNoop("Please choose a folder of the project."), MessageType::Information},
+        {ErrorCode::ContentTopLevel, TrNoop("Please choose a folder of the project to see its content."),
+         MessageType::Information},
+    };
+    for (const Entry& entry : kMessages)
+        if (entry.code == code)
+            return {*entry.text ? QTr(entry.text).toStdString() : std::string(), entry.type};
+    return ConstructMessage(ErrorCode::Unexpected);
+}
+
+Message ConstructMessageWithReason(ErrorCode code, ErrorCode reason) {
+    Message message = ConstructMessage(code);
+    if (reason != ErrorCode::Success && reason != code)
+        message.text += "<br>" + ConstructMessage(reason).text;
+    return message;
+}
+
+} // namespace UI
+
+} // namespace Velmo::Tarsis

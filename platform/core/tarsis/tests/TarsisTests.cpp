@@ -1,0 +1,181 @@
+#include "core/tarsis/Tarsis.h"
+
+#include "testing/DavServer.h"
+#include "testing/LoopbackServer.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace Velmo::Tarsis;
+
+namespace {
+
+constexpr char kBearer[] = "Bearer good";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void UseService(const std::string& url) {
+    QSettings().setValue("Services/CloudPlatform", QString::fromStdString(url));
+}
+
+class Depotra : public testing::Test {
+protected:
+    void SetUp() override {
+        server.AddFolder("Studio/House Project/Plans");
+        server.AddFolder("Studio/Empty");
+        server.AddFolder("previews");
+        server.AddFolder("Other");
+        server.AddFile("Studio/House Project/Plans/Ground floor.vmdf", "ground");
+        server.AddFile("Studio/House Project/notes 100%.txt", "n");
+        UseService(server.GetUrl());
+    }
+
+    DavServer server{"good"};
+};
+
+} // namespace
+
+TEST_F(Depotra, ListsHubsProjectsAndFolders) {
+    std::vector<HubInfo> hubs;
+    ASSERT_EQ(GetHubsWithProjects(kBearer, hubs), ErrorCode::Success);
+    ASSERT_EQ(hubs.size(), 2u); // "previews" is no hub
+    std::sort(hubs.begin(), hubs.end(), [](const HubInfo& a, const HubInfo& b) { return a.name < b.name; });
+    EXPECT_EQ(hubs[0].name, "Other");
+    EXPECT_TRUE(hubs[0].projects.empty());
+    const HubInfo& studio = hubs[1];
+    EXPECT_EQ(studio.id, "/Studio/");
+    ASSERT_EQ(studio.projects.size(), 2u);
+    const auto project = std::find_if(studio.projects.begin(), studio.projects.end(),
+                                      [](const ProjectInfo& found) { return found.name == "House Project"; });
+    ASSERT_NE(project, studio.projects.end());
+
+    FolderContents top;
+    ASSERT_EQ(GetTopFolders(kBearer, studio.id, project->id, top), ErrorCode::Success);
+    ASSERT_EQ(top.folders.size(), 1u);
+    EXPECT_EQ(top.folders[0].name, "Plans");
+    EXPECT_EQ(top.folders[0].type, "folders");
+    ASSERT_EQ(top.files.size(), 1u);
+    EXPECT_EQ(top.files[0].name, "notes 100%.txt");
+    EXPECT_EQ(top.files[0].extension, "txt");
+    // Apache tells no privileges, so everything is allowed.
+    EXPECT_EQ(top.files[0].permissions, PermissionsInfo());
+
+    FolderContents plans;
+    ASSERT_EQ(ListContents(kBearer, project->id, top.folders[0].id, plans), ErrorCode::Success);
+    ASSERT_EQ(plans.files.size(), 1u);
+    const FileInfo& ground = plans.files[0];
+    EXPECT_EQ(ground.name, "Ground floor.vmdf");
+    EXPECT_EQ(ground.folderId, top.folders[0].id);
+    EXPECT_EQ(ground.projectId, project->id);
+    EXPECT_EQ(ground.size, "6");
+    std::string bytes;
+    ASSERT_EQ(DownloadFile(kBearer, ground, bytes), ErrorCode::Success);
+    EXPECT_EQ(bytes, "ground");
+}
+
+TEST_F(Depotra, CreatesWithoutReplacingAndKeepsThePicture) {
+    const std::string folder = "/Studio/House%20Project/Plans/";
+    FileInfo uploaded;
+    ASSERT_EQ(UploadFile(kBearer, folder, "House.vmdf", "first", false, uploaded), ErrorCode::Success);
+    EXPECT_EQ(ReadFile(server.GetRoot() + "/Studio/House Project/Plans/House.vmdf"), "first");
+    EXPECT_EQ(uploaded.name, "House.vmdf");
+    EXPECT_EQ(UploadFile(kBearer, folder, "House.vmdf", "second", false, uploaded), ErrorCode::FileExists);
+    EXPECT_EQ(ReadFile(server.GetRoot() + "/Studio/House Project/Plans/House.vmdf"), "first");
+    ASSERT_EQ(UploadFile(kBearer, folder, "House.vmdf", "second", true, uploaded), ErrorCode::Success);
+    EXPECT_EQ(ReadFile(server.GetRoot() + "/Studio/House Project/Plans/House.vmdf"), "second");
+
+    EXPECT_EQ(CreateThumbNailDerivative(kBearer, uploaded), ErrorCode::Busy);
+    ASSERT_EQ(UploadThumbnail(kBearer, uploaded, "png bytes"), ErrorCode::Success);
+    EXPECT_EQ(CreateThumbNailDerivative(kBearer, uploaded), ErrorCode::Success);
+    EXPECT_TRUE(uploaded.thumbnailUrl.starts_with(server.GetUrl() + "/previews/Studio/"));
+    EXPECT_EQ(ReadFile(server.GetRoot() + "/previews/Studio/House Project/Plans/House.vmdf.png"), "png bytes");
+
+    // The picture folder is no hub, even once it holds pictures.
+    std::vector<HubInfo> hubs;
+    ASSERT_EQ(GetHubsWithProjects(kBearer, hubs), ErrorCode::Success);
+    EXPECT_EQ(hubs.size(), 2u);
+}
+
+TEST_F(Depotra, RefusesHostileNamesAndReportsFailures) {
+    FileInfo uploaded;
+    for (const char* name : {"", ".", "..", "../x.vmdf", "a/b.vmdf"})
+        EXPECT_EQ(UploadFile(kBearer, "/Studio/Empty/", name, "x", false, uploaded), ErrorCode::SaveFailed) << name;
+    EXPECT_FALSE(std::filesystem::exists(server.GetRoot() + "/Studio/x.vmdf"));
+
+    std::vector<HubInfo> hubs;
+    EXPECT_EQ(GetHubsWithProjects("Bearer bad", hubs), ErrorCode::NoPermission);
+    EXPECT_EQ(UploadFile("Bearer bad", "/Studio/Empty/", "a.vmdf", "x", false, uploaded), ErrorCode::NoPermission);
+    FolderContents contents;
+    EXPECT_EQ(ListContents(kBearer, "/Studio/Empty/", "/Studio/Missing/", contents), ErrorCode::ListingFailed);
+
+    UseService("http://127.0.0.1:1");
+    EXPECT_EQ(GetHubsWithProjects(kBearer, hubs), ErrorCode::NoConnection);
+    UseService("");
+    EXPECT_EQ(GetHubsWithProjects(kBearer, hubs), ErrorCode::NoConnection);
+}
+
+TEST(DepotraPermissions, ComeFromTheCurrentUsersPrivileges) {
+    constexpr char kListing[] = R"(<?xml version="1.0"?>
+<d:multistatus xmlns:d="DAV:">
+ <d:response><d:href>/Hub/P/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype>
+  <d:current-user-privilege-set><d:privilege><d:read/></d:privilege></d:current-user-privilege-set>
+  </d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>
+ <d:response><d:href>http://127.0.0.1/Hub/P/view.vmdf</d:href><d:propstat><d:prop>
+  <d:current-user-privilege-set><d:privilege><d:read/></d:privilege></d:current-user-privilege-set>
+  </d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>
+ <d:response><d:href>/Hub/P/drop/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype>
+  <d:current-user-privilege-set><d:privilege><d:write-content/></d:privilege></d:current-user-privilege-set>
+  </d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>
+ <d:response><d:href>/Hub/P/mine/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype>
+  <d:displayname>Mine &lt;b&gt;</d:displayname>
+  <d:current-user-privilege-set><d:privilege><d:all/></d:privilege></d:current-user-privilege-set>
+  </d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>
+</d:multistatus>)";
+    std::string seen;
+    LoopbackServer server([&](const std::string& request) -> std::optional<LoopbackServer::Reply> {
+        seen = request;
+        return LoopbackServer::Reply{207, kListing, "Content-Type: application/xml\r\n"};
+    });
+    UseService(server.GetUrl());
+    FolderContents contents;
+    ASSERT_EQ(ListContents(kBearer, "/Hub/P/", "/Hub/P/", contents), ErrorCode::Success);
+    EXPECT_NE(seen.find("Authorization:Bearer good"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("current-user-privilege-set"), std::string::npos);
+    ASSERT_EQ(contents.files.size(), 1u);
+    EXPECT_TRUE(contents.files[0].permissions.IsViewAndDownloadOnly());
+    EXPECT_EQ(contents.files[0].id, "/Hub/P/view.vmdf");
+    ASSERT_EQ(contents.folders.size(), 2u);
+    EXPECT_TRUE(contents.folders[0].permissions.IsUploadOnly());
+    EXPECT_EQ(contents.folders[1].name, "Mine <b>");
+    EXPECT_EQ(contents.folders[1].permissions, PermissionsInfo());
+}
+
+TEST(DepotraPermissions, TheTokenGoesToTheConfiguredServiceAlone) {
+    bool asked = false;
+    LoopbackServer other([&](const std::string&) -> std::optional<LoopbackServer::Reply> {
+        asked = true;
+        return LoopbackServer::Reply{207, "<multistatus/>"};
+    });
+    UseService("https://cloud.invalid");
+    FileInfo file;
+    file.storageId = "/../" + other.GetUrl();
+    std::string bytes;
+    EXPECT_NE(DownloadFile(kBearer, file, bytes), ErrorCode::Success);
+    EXPECT_FALSE(asked);
+}
+
+TEST(DepotraMessages, NameTheFailureAndItsReason) {
+    EXPECT_EQ(UI::ConstructMessage(ErrorCode::DownloadFailed).type, UI::MessageType::Error);
+    EXPECT_FALSE(UI::ConstructMessage(ErrorCode::NoConnection).text.empty());
+    const UI::Message message = UI::ConstructMessageWithReason(ErrorCode::SaveFailed, ErrorCode::NoPermission);
+    EXPECT_EQ(message.text, UI::ConstructMessage(ErrorCode::SaveFailed).text + "<br>" +
+                                UI::ConstructMessage(ErrorCode::NoPermission).text);
+}
