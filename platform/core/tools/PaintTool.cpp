@@ -55,8 +55,8 @@ MaterialID MaterialAt(const Point2d& position) {
     return kNoMaterial;
 }
 
-/// Paints the side of a face that is clicked, or a mesh or group, with one material. In its eyedropper mode, or with
-/// Alt held, a click takes the material to paint with from what it hits.
+/// Paints the side of a face that is clicked, or a mesh or group, with one material. In its eyedropper mode a click
+/// takes the material to paint with from what it hits.
 class PaintTool final : public Tool {
 public:
     PaintTool(MaterialID material, bool picking) : material(material), picking(picking) {}
@@ -65,12 +65,11 @@ public:
     ToolType GetSubType() const override { return picking ? ToolType::Eyedropper : ToolType::None; }
     std::string GetUndoName() const override { return Tr("Paint"); }
     std::string GetPrompt() const override {
-        return picking ? Tr("Click a face to pick its material.")
-                       : Tr("Click a face, mesh or group to paint it. Alt+click picks a material.");
+        return picking ? Tr("Click a face to pick its material.") : Tr("Click a face, mesh or group to paint it.");
     }
 
     ToolStep OnPress(const PointerEvent& event) override {
-        if (picking || HasModifier(event.modifiers, KeyboardModifier::Alt)) {
+        if (picking) {
             material = MaterialAt(event.position);
             picking = false;
             kMaterialPicked.Broadcast(material);
