@@ -1,6 +1,7 @@
 #include "core/app/CoreAreas.h"
 #include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
+#include "core/collaboration/Collaboration.h"
 #include "core/graphics/Graphics.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
@@ -60,6 +61,9 @@ const std::vector<Area>& GetAreas() {
         Scenes::GetArea(),
         Scenes::GetPlaybackArea(),
         Scenes::GetCameraEditorArea(),
+
+        // Sharing
+        Collaboration::GetArea(),
     };
     return areas;
 }

@@ -1,0 +1,439 @@
+#include "core/collaboration/Collaboration.h"
+#include "core/collaboration/Frame.h"
+#include "core/collaboration/SessionLink.h"
+#include "core/undo/UndoManagement.h"
+#include "gryph/Objects.h"
+#include "gryph/model/Model.h"
+#include "gryph/storage/Codec.h"
+#include "testing/ModelFixture.h"
+#include "testing/TestApplication.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <csignal>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace Velmo;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kTimeout = 60s;
+
+/// What all copies of a model share: every record of every history.
+std::string Digest() {
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    std::size_t records = 0;
+    for (const Gryph::HistoryID history : Gryph::CurrentModel().HistoryIds()) {
+        mix(history);
+        for (const Gryph::Record* record : Gryph::CurrentModel().Get(history).Records()) {
+            Gryph::Encoder out({});
+            out.OptionalRecord(record);
+            mix(record->id);
+            mix(Gryph::Checksum(out.Finish()));
+            ++records;
+        }
+    }
+    return std::to_string(hash) + " " + std::to_string(records);
+}
+
+void Say(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+/// The lines that the test writes to a participant.
+class Commands {
+public:
+    Commands() {
+        reader = std::thread([this] {
+            for (std::string line; std::getline(std::cin, line);) {
+                const std::lock_guard lock(mutex);
+                lines.push_back(line);
+            }
+            const std::lock_guard lock(mutex);
+            ended = true;
+        });
+        reader.detach();
+    }
+
+    /// Empty at the end of the input.
+    std::string Next() {
+        std::string line;
+        static_cast<void>(WaitFor(
+            [&] {
+                const std::lock_guard lock(mutex);
+                if (lines.empty())
+                    return ended;
+                line = lines.front();
+                lines.erase(lines.begin());
+                return true;
+            },
+            std::chrono::hours(1)));
+        return line;
+    }
+
+private:
+    std::thread reader;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    bool ended = false;
+};
+
+/// Adds, moves, undoes and redoes at random, letting the others' edits in between.
+void EditAtRandom(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    const Gryph::HistoryID root = Model::GetHistoryID();
+    for (int step = 0; step < count; ++step) {
+        switch (random() % 5) {
+        case 0:
+        case 1: {
+            const double x = double(random() % 20) * 3;
+            const double y = double(random() % 20) * 3;
+            Gryph::ObjectID body = Gryph::INVALID_ID;
+            Gryph::APIAddBox(root, {x, y, 0}, {x + 1, y + 1, 1 + double(random() % 3)}, body);
+            break;
+        }
+        case 2: UndoManagement::Undo(); break;
+        case 3: UndoManagement::Redo(); break;
+        default: {
+            Gryph::ObjectIDs elements;
+            Gryph::APIGetAllElementsReadOnly(root, elements);
+            if (!elements.empty())
+                Gryph::APITransformObjects(root, {elements[random() % elements.size()]},
+                                           Gryph::Transf3d::translation({0, 0, double(random() % 5) + 1}));
+        }
+        }
+        for (int turn = int(random() % 4); turn > 0; --turn)
+            QCoreApplication::processEvents();
+    }
+}
+
+/// Says what the session tells this participant.
+class Reporter : public MessageListener {
+public:
+    Reporter() {
+        On(kCollabConnectionChange, [](std::size_t reason) {
+            if (reason)
+                Say("reason " + std::to_string(reason));
+        });
+        On(kChatReceived, [this](const Collaboration::ChatMessage& chat) {
+            chats.push_back(chat.text);
+            Say("chat " + chat.senderName + ": " + chat.text);
+        });
+        On(kCollaborationInitProgressUpdated, [](double progress) {
+            if (progress >= 1.0)
+                Say("loaded");
+        });
+    }
+
+    long Count(const std::string& text) const { return std::ranges::count(chats, text); }
+
+private:
+    std::vector<std::string> chats;
+};
+
+/// One participant in a process of its own, started by the tests below.
+class Participant {
+public:
+    Participant(const QString& role, quint16 port, const QString& session = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A home of its own, so that the participants' settings stay apart.
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        environment.insert("VELMO_PEER", role);
+        environment.insert("VELMO_PEER_PORT", QString::number(port));
+        environment.insert("VELMO_PEER_SESSION", session);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CollaborationPeer.Plays"});
+    }
+
+    ~Participant() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    void Tell(const std::string& line) {
+        process.write((line + "\n").c_str());
+        process.waitForBytesWritten();
+    }
+
+    /// The rest of the first line that starts with the word; empty when none comes in time.
+    std::string Await(const std::string& word) {
+        std::string found;
+        static_cast<void>(WaitFor(
+            [&] {
+                while (process.canReadLine()) {
+                    const std::string line = process.readLine().trimmed().toStdString();
+                    seen.push_back(line);
+                    if (line == word || line.starts_with(word + " ")) {
+                        found = line == word ? " " : line.substr(word.size() + 1);
+                        return true;
+                    }
+                }
+                return process.state() == QProcess::NotRunning;
+            },
+            kTimeout));
+        return found;
+    }
+
+    void Kill() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+private:
+    QTemporaryDir home;
+    QProcess process;
+    std::vector<std::string> seen;
+};
+
+/// The relay, on a free port.
+class RelayProcess {
+public:
+    RelayProcess() {
+        process.start(QCoreApplication::applicationDirPath() + "/velmo-relay", {"--port", "0"});
+        if (!WaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, kTimeout))
+            return;
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        port = quint16(line.section(' ', -1).toUInt());
+    }
+
+    ~RelayProcess() { Kill(); }
+
+    void Kill() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    quint16 port = 0;
+
+private:
+    QProcess process;
+};
+
+/// A session of a host and guests.
+struct Session {
+    explicit Session(int guestCount) {
+        host = std::make_unique<Participant>("host", relay.port);
+        id = host->Await("session");
+        for (int index = 0; index < guestCount; ++index)
+            guests.push_back(std::make_unique<Participant>("guest", relay.port, QString::fromStdString(id)));
+        for (auto& guest : guests)
+            EXPECT_EQ(guest->Await("synced"), " ");
+    }
+
+    std::vector<Participant*> All() {
+        std::vector<Participant*> all{host.get()};
+        for (auto& guest : guests)
+            all.push_back(guest.get());
+        return all;
+    }
+
+    /// Waits until every edit has reached everyone.
+    void Settle() {
+        for (auto& guest : guests)
+            guest->Tell("done");
+        host->Tell("barrier " + std::to_string(guests.size()));
+        for (Participant* participant : All())
+            participant->Tell("settle");
+        for (Participant* participant : All())
+            ASSERT_EQ(participant->Await("settled"), " ");
+    }
+
+    std::vector<std::string> Digests() {
+        std::vector<std::string> digests;
+        for (Participant* participant : All()) {
+            participant->Tell("digest");
+            digests.push_back(participant->Await("digest"));
+        }
+        return digests;
+    }
+
+    RelayProcess relay;
+    std::unique_ptr<Participant> host;
+    std::vector<std::unique_ptr<Participant>> guests;
+    std::string id;
+};
+
+} // namespace
+
+/// A participant of the tests below, which start it in a process of its own; on its own it does nothing.
+using CollaborationPeer = ModelFixture;
+
+TEST_F(CollaborationPeer, Plays) {
+    const std::string role = qEnvironmentVariable("VELMO_PEER").toStdString();
+    if (role.empty())
+        GTEST_SKIP() << "started by the session tests";
+    QSettings().setValue("Services/Collaboration", "http://127.0.0.1:" + qEnvironmentVariable("VELMO_PEER_PORT"));
+    Reporter reporter;
+    Commands commands;
+    const std::string session = qEnvironmentVariable("VELMO_PEER_SESSION").toStdString();
+    Collaboration::SetLocalUser(role, role, "");
+    const bool isHost = role == "host";
+    if (!Collaboration::Connect(Collaboration::SessionLink::Build(
+            "local", isHost ? Collaboration::SessionLink::kPlaceholderSessionId : session))) {
+        Say("failed");
+        return;
+    }
+    if (isHost)
+        Say("session " + Collaboration::GetSessionId());
+    Say(WaitFor(Collaboration::IsSynchronized, kTimeout) ? "synced" : "not synced");
+    for (std::string line; !(line = commands.Next()).empty();) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "edit") {
+            int count = 0;
+            unsigned seed = 0;
+            words >> count >> seed;
+            EditAtRandom(count, seed);
+            Say("edited");
+        } else if (command == "chat" || command == "done") {
+            std::string text = command == "done" ? "done" : line.substr(5);
+            kChatEmit.Broadcast({text, 0});
+        } else if (command == "barrier") {
+            long guests = 0;
+            words >> guests;
+            if (!WaitFor([&] { return reporter.Count("done") == guests; }, kTimeout))
+                Say("missing guests");
+            kChatEmit.Broadcast({"final", 0});
+        } else if (command == "settle") {
+            Say(WaitFor([&] { return reporter.Count("final") == 1 && Collaboration::IsSynchronized(); }, kTimeout)
+                    ? "settled"
+                    : "unsettled");
+        } else if (command == "digest") {
+            Say("digest " + Digest());
+        } else if (command == "connected") {
+            Say(Collaboration::IsConnected() ? "connected yes" : "connected no");
+        } else if (command == "leave") {
+            Say(Collaboration::Disconnect() ? "left" : "not-left");
+        }
+    }
+}
+
+TEST(CollaborationSession, ThreeParticipantsEditAndUndoAtOnceAndEndAlike) {
+    Session session(2);
+    unsigned seed = 7;
+    for (Participant* participant : session.All())
+        participant->Tell("edit 80 " + std::to_string(seed++));
+    for (Participant* participant : session.All())
+        ASSERT_EQ(participant->Await("edited"), " ");
+    session.Settle();
+    const std::vector<std::string> digests = session.Digests();
+    EXPECT_NE(digests[0], "");
+    EXPECT_NE(digests[0].substr(digests[0].find(' ')), " 0") << "the random edits left something";
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+}
+
+TEST(CollaborationSession, ChatIsEchoedToItsSenderAndReachesEveryone) {
+    Session session(1);
+    session.guests[0]->Tell("chat <b>hello</b>");
+    EXPECT_EQ(session.guests[0]->Await("chat"), "guest: <b>hello</b>");
+    EXPECT_EQ(session.host->Await("chat"), "guest: <b>hello</b>");
+}
+
+TEST(CollaborationSession, TheHostKeepsItsModelWhenAGuestOrTheRelayGoes) {
+    Session session(2);
+    session.host->Tell("edit 30 3");
+    ASSERT_EQ(session.host->Await("edited"), " ");
+    session.Settle();
+    const std::string before = session.Digests()[0];
+
+    session.guests[0]->Kill();
+    session.host->Tell("connected");
+    EXPECT_EQ(session.host->Await("connected"), "yes");
+    session.relay.Kill();
+    EXPECT_EQ(session.host->Await("reason"), "3");
+    EXPECT_EQ(session.guests[1]->Await("reason"), "3");
+    session.host->Tell("digest");
+    EXPECT_EQ(session.host->Await("digest"), before);
+}
+
+TEST(CollaborationSession, GuestsLearnWhyTheSessionEnded) {
+    {
+        Session session(1);
+        session.host->Kill();
+        EXPECT_EQ(session.guests[0]->Await("reason"), "4");
+    }
+    {
+        Session session(1);
+        session.guests[0]->Tell("leave");
+        EXPECT_EQ(session.guests[0]->Await("reason"), "2");
+        EXPECT_EQ(session.guests[0]->Await("left"), " ");
+    }
+    RelayProcess relay;
+    Participant stranger("guest", relay.port, "zzzzzzzz");
+    EXPECT_EQ(stranger.Await("reason"), "6");
+    EXPECT_EQ(stranger.Await("failed"), " ");
+    relay.Kill();
+    Participant lost("guest", relay.port, "zzzzzzzz");
+    EXPECT_EQ(lost.Await("reason"), "7");
+}
+
+TEST(CollaborationSession, BadMessagesOfAGuestLeaveTheHostsModelAlone) {
+    Session session(0);
+    session.host->Tell("edit 20 5");
+    ASSERT_EQ(session.host->Await("edited"), " ");
+    session.host->Tell("digest");
+    const std::string before = session.host->Await("digest");
+
+    QWebSocket intruder;
+    std::vector<json> received;
+    QObject::connect(&intruder, &QWebSocket::binaryMessageReceived, [&](const QByteArray& bytes) {
+        if (const auto frame = Collaboration::Frame::Parse(bytes))
+            received.push_back(frame->header);
+    });
+    intruder.open(QUrl(QString("ws://127.0.0.1:%1/session").arg(session.relay.port)));
+    ASSERT_TRUE(WaitFor([&] { return intruder.state() == QAbstractSocket::ConnectedState; }, kTimeout));
+    intruder.sendBinaryMessage(Collaboration::Frame{
+        {{"type", "join"}, {"protocol", 1}, {"session", session.id}, {"user", {{"id", "x"}}}},
+        {}}.Serialize());
+    const auto has = [&](const std::string& type) {
+        return std::ranges::any_of(received, [&](const json& header) { return header.value("type", "") == type; });
+    };
+    ASSERT_TRUE(WaitFor([&] { return has("model"); }, kTimeout));
+    // An edit that is not a patch, one out of order, and a stale one.
+    intruder.sendBinaryMessage(Collaboration::Frame{{{"type", "edit"}, {"edit", 2}}, "garbage"}.Serialize());
+    intruder.sendBinaryMessage(Collaboration::Frame{{{"type", "edit"}, {"edit", 1}}, "GRYPHPAT"}.Serialize());
+    ASSERT_TRUE(WaitFor([&] { return has("refused"); }, kTimeout));
+    // Then bytes that are no frame at all, for which the relay drops the guest.
+    intruder.sendBinaryMessage(QByteArray("\xff\xff\xff\xff{", 5));
+    EXPECT_TRUE(WaitFor([&] { return intruder.state() == QAbstractSocket::UnconnectedState; }, kTimeout));
+    EXPECT_TRUE(has("bye"));
+
+    session.host->Tell("connected");
+    EXPECT_EQ(session.host->Await("connected"), "yes");
+    session.host->Tell("digest");
+    EXPECT_EQ(session.host->Await("digest"), before);
+}
+
+TEST(CollaborationSession, TheRelayAnswersVersionAndInvitationRequests) {
+    RelayProcess relay;
+    for (const char* service : {"Services/Collaboration", "Services/CollaborationWebApp"})
+        QSettings().setValue(service, QString("http://127.0.0.1:%1").arg(relay.port));
+    const std::string link = Collaboration::SessionLink::Build("local", "ab12cd34");
+    EXPECT_EQ(Collaboration::IsClientCompatibleWithCollaborationServer(link), std::pair(true, true));
+
+    QNetworkAccessManager network;
+    QNetworkReply* page = network.get(QNetworkRequest(QUrl(QString::fromStdString(link))));
+    ASSERT_TRUE(WaitFor([&] { return page->isFinished(); }, kTimeout));
+    const QString html = QString::fromUtf8(page->readAll());
+    EXPECT_TRUE(html.contains("Join existing session")) << html.toStdString();
+    EXPECT_TRUE(html.contains("ab12cd34"));
+    page->deleteLater();
+
+    relay.Kill();
+    EXPECT_EQ(Collaboration::IsClientCompatibleWithCollaborationServer(link), std::pair(false, false));
+}

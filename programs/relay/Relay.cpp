@@ -1,0 +1,258 @@
+#include "Relay.h"
+
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+namespace {
+
+/// The reasons of the "bye" message, as clients show them.
+enum Reason { kByServer = 1, kHostEnded = 4, kRemovedByHost = 5, kInvalidSession = 6 };
+
+constexpr qint64 kMaximumRequestSize = 16 * 1024;
+/// A model of many thousand objects goes to a joining guest in one message.
+constexpr quint64 kMaximumMessageSize = 512ull * 1024 * 1024;
+constexpr int kMaximumChatLength = 4000;
+constexpr int kMaximumNameLength = 200;
+
+/// Participants' colours, red, green and blue from 0 to 1, given out in turn.
+constexpr double kColors[][3] = {{0.90, 0.30, 0.24}, {0.20, 0.55, 0.85}, {0.30, 0.70, 0.35}, {0.95, 0.60, 0.10},
+                                 {0.60, 0.35, 0.75}, {0.10, 0.65, 0.65}, {0.85, 0.35, 0.60}, {0.55, 0.45, 0.30}};
+
+QString Limited(const QJsonValue& value) {
+    return value.toString().left(kMaximumNameLength);
+}
+
+QString Escaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QByteArray InvitationPage(const QString& session) {
+    const QString page =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Velmo collaboration</title></head><body>"
+        "<h1>You are invited to a Velmo collaboration session</h1>"
+        "<p>Sessions are joined from Velmo itself: open Velmo, choose <b>Collaboration &gt; Join existing "
+        "session</b>, and paste the link of this page (or the session ID below).</p>" +
+        (session.isEmpty() ? QString() : "<p>Session ID: <code>" + Escaped(session) + "</code></p>") + "</body></html>";
+    return page.toUtf8();
+}
+
+void Reply(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body) {
+    const QByteArray statusText = status == 200 ? "OK" : status == 404 ? "Not Found" : "Bad Request";
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " " + statusText + "\r\nContent-Type: " + type +
+                  "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+Relay::Relay(QObject* parent)
+    : QObject(parent), server(QStringLiteral("Velmo relay"), QWebSocketServer::NonSecureMode) {
+    connect(&tcp, &QTcpServer::newConnection, this, &Relay::OnTcpConnection);
+    connect(&server, &QWebSocketServer::newConnection, this, &Relay::OnWebSocket);
+}
+
+Relay::~Relay() {
+    for (auto& [socket, peer] : peers)
+        socket->disconnect(this);
+}
+
+bool Relay::Listen(const QHostAddress& address, quint16 port) {
+    return tcp.listen(address, port);
+}
+
+void Relay::OnTcpConnection() {
+    while (QTcpSocket* socket = tcp.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
+    }
+}
+
+void Relay::OnRequest(QTcpSocket* socket) {
+    const QByteArray head = socket->peek(kMaximumRequestSize);
+    const int end = head.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (socket->bytesAvailable() >= kMaximumRequestSize)
+            socket->abort();
+        return;
+    }
+    if (head.left(end).toLower().contains("upgrade: websocket")) {
+        // The WebSocket server reads the handshake itself, so it was only peeked at.
+        socket->disconnect(this);
+        disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        server.handleConnection(socket);
+        return;
+    }
+    socket->disconnect(this);
+    socket->read(end + 4);
+    const QList<QByteArray> line = head.left(head.indexOf("\r\n")).split(' ');
+    if (line.size() != 3 || line[0] != "GET")
+        return Reply(socket, 400, "text/plain", "Only GET is served here.\n");
+    const QUrl url(QString::fromLatin1(line[1]));
+    if (url.path() == "/version") {
+        const QByteArray body = "{\"protocol\":" + QByteArray::number(kProtocolVersion) +
+                                ",\"minimumProtocol\":" + QByteArray::number(kMinimumProtocolVersion) + "}";
+        return Reply(socket, 200, "application/json", body);
+    }
+    if (url.path() != "/")
+        return Reply(socket, 404, "text/plain", "Not found.\n");
+    const QString session = QUrlQuery(url).queryItemValue("session");
+    static const QRegularExpression kSessionId("^[0-9a-z]{8}$");
+    Reply(socket, 200, "text/html; charset=utf-8", InvitationPage(kSessionId.match(session).hasMatch() ? session : ""));
+}
+
+void Relay::OnWebSocket() {
+    while (QWebSocket* socket = server.nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(kMaximumMessageSize);
+        peers[socket].socket = socket;
+        connect(socket, &QWebSocket::binaryMessageReceived, this,
+                [this, socket](const QByteArray& bytes) { OnMessage(socket, bytes); });
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket] { Drop(socket, kByServer); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { OnClosed(socket); });
+    }
+}
+
+void Relay::OnMessage(QWebSocket* socket, const QByteArray& bytes) {
+    const auto found = peers.find(socket);
+    if (found == peers.end() || found->second.dropped)
+        return;
+    Peer& peer = found->second;
+    std::optional<Frame> frame = Frame::Parse(bytes);
+    if (!frame)
+        return Drop(socket, kByServer);
+    if (peer.session.isEmpty())
+        return OnHello(peer, *frame);
+
+    Session& session = sessions.at(peer.session);
+    const QString type = frame->header.value("type").toString();
+    const bool isHost = socket == session.host;
+    frame->header["peer"] = peer.number;
+    if (type == "chat") {
+        const QString text = frame->header.value("text").toString().left(kMaximumChatLength);
+        SendToAll(session, {QJsonObject{{"type", "chat"}, {"peer", peer.number}, {"user", peer.user}, {"text", text}}});
+    } else if (type == "presence") {
+        SendToAll(session, *frame, socket);
+    } else if (type == "remove" && isHost) {
+        const auto guest = session.guests.find(frame->header.value("guest").toInt());
+        if (guest != session.guests.end())
+            Drop(guest->second, kRemovedByHost);
+    } else if (isHost) {
+        const QJsonValue to = frame->header.take("to");
+        if (to.isUndefined())
+            return SendToAll(session, *frame, socket);
+        const auto guest = session.guests.find(to.toInt());
+        if (guest != session.guests.end())
+            Send(guest->second, *frame);
+    } else if (!type.isEmpty() && type != "welcome" && type != "bye") {
+        Send(session.host, *frame);
+    }
+}
+
+void Relay::OnHello(Peer& peer, const Frame& frame) {
+    const QString type = frame.header.value("type").toString();
+    const int protocol = frame.header.value("protocol").toInt();
+    if ((type != "host" && type != "join") || protocol < kMinimumProtocolVersion)
+        return Drop(peer.socket, kByServer);
+    QWebSocket* socket = peer.socket;
+    Session* session = nullptr;
+    if (type == "host") {
+        QString id = NewSessionId();
+        session = &sessions[id];
+        session->id = id;
+        session->host = socket;
+        peer.number = 0;
+    } else {
+        const auto found = sessions.find(frame.header.value("session").toString());
+        if (found == sessions.end())
+            return Drop(socket, kInvalidSession);
+        session = &found->second;
+        peer.number = session->nextGuest++;
+        session->guests[peer.number] = socket;
+    }
+    peer.session = session->id;
+    peer.user = NewUser(*session, frame.header.value("user").toObject());
+    peer.user["peer"] = peer.number;
+    Send(socket, {QJsonObject{{"type", "welcome"},
+                              {"session", session->id},
+                              {"peer", peer.number},
+                              {"protocol", kProtocolVersion},
+                              {"user", peer.user}}});
+    if (peer.number != 0)
+        Send(session->host, {QJsonObject{{"type", "joined"}, {"peer", peer.number}, {"user", peer.user}}});
+    SendUsers(*session);
+}
+
+void Relay::OnClosed(QWebSocket* socket) {
+    const auto found = peers.find(socket);
+    if (found == peers.end())
+        return;
+    const Peer peer = found->second;
+    peers.erase(found);
+    socket->deleteLater();
+    const auto session = sessions.find(peer.session);
+    if (session == sessions.end())
+        return;
+    if (session->second.host == socket) {
+        const std::map<int, QWebSocket*> guests = session->second.guests;
+        sessions.erase(session);
+        for (const auto& [number, guest] : guests) {
+            peers.at(guest).session.clear();
+            Drop(guest, kHostEnded);
+        }
+        return;
+    }
+    session->second.guests.erase(peer.number);
+    Send(session->second.host, {QJsonObject{{"type", "left"}, {"peer", peer.number}}});
+    SendUsers(session->second);
+}
+
+QString Relay::NewSessionId() const {
+    constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (;;) {
+        QString id;
+        for (int index = 0; index < 8; ++index)
+            id += QChar(kAlphabet[QRandomGenerator::system()->bounded(36)]);
+        if (!sessions.contains(id))
+            return id;
+    }
+}
+
+QJsonObject Relay::NewUser(Session& session, const QJsonObject& given) {
+    const double* color = kColors[session.nextColor++ % std::size(kColors)];
+    return {{"id", Limited(given.value("id"))},
+            {"first", Limited(given.value("first"))},
+            {"last", Limited(given.value("last"))},
+            {"color", QJsonArray{color[0], color[1], color[2]}}};
+}
+
+void Relay::SendUsers(const Session& session) {
+    QJsonArray users{peers.at(session.host).user};
+    for (const auto& [number, guest] : session.guests)
+        users.append(peers.at(guest).user);
+    SendToAll(session, {QJsonObject{{"type", "users"}, {"users", users}}});
+}
+
+void Relay::Send(QWebSocket* socket, const Frame& frame) {
+    socket->sendBinaryMessage(frame.Serialize());
+}
+
+void Relay::SendToAll(const Session& session, const Frame& frame, const QWebSocket* except) {
+    const QByteArray bytes = frame.Serialize();
+    if (session.host != except)
+        session.host->sendBinaryMessage(bytes);
+    for (const auto& [number, guest] : session.guests)
+        if (guest != except)
+            guest->sendBinaryMessage(bytes);
+}
+
+void Relay::Drop(QWebSocket* socket, int reason) {
+    if (const auto found = peers.find(socket); found != peers.end())
+        found->second.dropped = true;
+    Send(socket, {QJsonObject{{"type", "bye"}, {"reason", reason}}});
+    socket->close(QWebSocketProtocol::CloseCodeNormal);
+}
