@@ -148,9 +148,9 @@ CommandRows DisplayCommands(QtMainWindow* window) {
 
 CommandRows ServiceCommands(QtMainWindow* window) {
     return {
-        {kCollaborationStart, {}},
-        {kCollaborationJoin, {}},
-        {kCollaborationInvite, {}},
+        {kCollaborationStart, [window] { window->StartStopSharing(); }},
+        {kCollaborationJoin, [window] { window->JoinSharing(); }},
+        {kCollaborationInvite, [window] { window->ShowInviteDialog(); }},
 
         {kEnergyGenerate, {}},
         {kEnergyView, {}},

@@ -12,6 +12,7 @@
 #include "ui/mainwindow/NotificationState.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/PluginState.h"
+#include "ui/mainwindow/SharingState.h"
 #include "ui/mainwindow/SiteState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -34,7 +35,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
-      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
+      sharing(std::make_unique<SharingState>()), plugins(std::make_unique<PluginState>()),
+      developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     // Until the developer menu chooses another, the material server is that of the sign-in.
     Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));
@@ -63,6 +65,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     InstallNativeCallbacks();
     SubscribeToMessages();
     SubscribeToSiteMessages();
+    SubscribeToSharingMessages();
     SubscribeToSolarMessages();
     RegisterLocationDialog();
     AddConsoleLog(this);

@@ -37,6 +37,7 @@ struct NotificationState;
 struct OverlayState;
 struct PluginState;
 struct SiteDownload;
+struct SharingState;
 struct SiteState;
 struct WindowControls;
 enum class DepotraDocsActionType : int;
@@ -274,6 +275,11 @@ public:
     /// Asks the user to sign in first, unless there is no account service to sign in to.
     void RunWithSignInIfConfigured(std::function<void()> action);
 
+    // Sharing.cpp. Collaboration sessions: start, join, invite and leave.
+    void StartStopSharing();
+    void JoinSharing();
+    void ShowInviteDialog();
+
     // SolarAnalysis.cpp
     void ToggleSolarAnalysis();
     /// Enters solar analysis at a later tick, once the location's weather has arrived or has failed to.
@@ -435,6 +441,17 @@ private:
     static void OnLocationNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
     static void OnTerrainNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
 
+    // Sharing.cpp
+    void SubscribeToSharingMessages();
+    void StartOrStopSharingSession();
+    /// Replaces the model by a new one, then asks for the session to join.
+    void ShowJoinSessionDialog();
+    void OnCollabConnectionChange(std::size_t reason);
+    void OnCollabConnected();
+    void OnCollabDisconnected();
+    /// The Chat and Users docks, made on the first connection.
+    void CreateChatDock();
+
     // SolarAnalysis.cpp
     void SubscribeToSolarMessages();
     void RunPendingSolarWork();
@@ -452,6 +469,7 @@ private:
     std::unique_ptr<NotificationState> notifications;
     std::unique_ptr<DocumentState> document;
     std::unique_ptr<SiteState> site;
+    std::unique_ptr<SharingState> sharing;
     std::unique_ptr<PluginState> plugins;
     std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;

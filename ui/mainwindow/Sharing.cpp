@@ -1,0 +1,226 @@
+#include "ui/mainwindow/QtMainWindow.h"
+
+#include "core/autosave/AutoSave.h"
+#include "core/collaboration/Collaboration.h"
+#include "core/document/Model.h"
+#include "core/files/Files.h"
+#include "core/notifications/UI.h"
+#include "ui/collaboration/ChatWidget.h"
+#include "ui/collaboration/StartCollaborationDialog.h"
+#include "ui/collaboration/UserAwarenessView.h"
+#include "ui/common/QMessageBoxEx.h"
+#include "ui/common/WaitCursor.h"
+#include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/QVelmoAction.h"
+#include "ui/mainwindow/SharingState.h"
+#include "ui/mainwindow/WindowControls.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QSettings>
+#include <QToolButton>
+
+#include <array>
+
+using namespace Velmo;
+
+namespace {
+
+constexpr int kDialogWidth = 650;
+constexpr int kNotificationTime = 8000;
+constexpr char kLastLinkKey[] = "CollabURI";
+
+/// The messages of the disconnection reasons, by the reason's low three bits.
+const std::array<std::string, 8>& ReasonMessages() {
+    static const std::array<std::string, 8> messages = {
+        "",
+        Tr("The server disconnected you from the session."),
+        Tr("You have been disconnected from the session."),
+        Tr("The connection was lost due to a network error."),
+        Tr("The sharing host ended the session."),
+        Tr("The sharing host removed you from the session."),
+        Tr("The session ID you provided was invalid."),
+        Tr("The connection was not established due to a network error."),
+    };
+    return messages;
+}
+
+QInputDialog* LinkDialog(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                         const QString& okText) {
+    auto* dialog = new QInputDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(title);
+    dialog->setInputMode(QInputDialog::TextInput);
+    dialog->setLabelText(label);
+    dialog->setTextValue(text);
+    dialog->setOkButtonText(okText);
+    dialog->setCancelButtonText(QTr("Cancel"));
+    dialog->resize(kDialogWidth, dialog->height());
+    dialog->setModal(true);
+    return dialog;
+}
+
+bool IsQuiet() {
+    return QSettings().value("QuietMode").toBool();
+}
+
+} // namespace
+
+void QtMainWindow::SubscribeToSharingMessages() {
+    sharing->listener.On(kCollabConnectionChange, [this](std::size_t reason) {
+        if (sharing->dialog)
+            sharing->dialog->UpdateConnectionState();
+        OnCollabConnectionChange(reason);
+    });
+    sharing->listener.On(kCollabSessionInit, [this] {
+        if (sharing->dialog)
+            sharing->dialog->UpdateConnectionState();
+    });
+    sharing->listener.On(kCollaborationInitProgressUpdated, [this](double progress) {
+        if (sharing->dialog)
+            sharing->dialog->ShowLoadProgress(progress);
+    });
+}
+
+void QtMainWindow::StartStopSharing() {
+    RunWithSignInIfConfigured([this] { StartOrStopSharingSession(); });
+}
+
+void QtMainWindow::StartOrStopSharingSession() {
+    if (!sharing->connected) {
+        delete sharing->dialog;
+        auto* dialog = new StartCollaborationDialog(this);
+        sharing->dialog = dialog;
+        if (dialog->exec() == QDialog::Accepted && !dialog->GetLink().isEmpty())
+            sharing->sessionLink = dialog->GetLink().toStdString();
+        delete dialog;
+        return;
+    }
+    Utils::WaitCursor cursor;
+    sharing->connected = !Collaboration::Disconnect();
+    cursor.Restore();
+    if (sharing->connected) {
+        if (!IsQuiet())
+            QMessageBoxEx::Critical(this, QTr("Error"), QTr("Could not disconnect from sharing session"),
+                                    QMessageBox::Ok);
+    } else {
+        OnCollabDisconnected();
+    }
+}
+
+void QtMainWindow::JoinSharing() {
+    RunWithSignInIfConfigured([this] {
+        if (Model::IsModified())
+            UI::ShowConfirmationDialog(
+                Tr("Joining As Guest"),
+                Tr("You have unsaved changes.\nIf you continue joining a sharing session as "
+                   "a guest, your changes will be lost."),
+                Tr("Confirm and discard"), Tr("Cancel"), [this] { ShowJoinSessionDialog(); }, {}, "", true);
+        else
+            ShowJoinSessionDialog();
+    });
+}
+
+void QtMainWindow::ShowJoinSessionDialog() {
+    AutoSave::Cleanup(true);
+    NewFile(true);
+    QPointer<QInputDialog> dialog = LinkDialog(this, QTr("Join Session"), QTr("Enter session ID or link:"),
+                                               QSettings().value(kLastLinkKey).toString(), QTr("OK"));
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    const QString text = dialog ? dialog->textValue().trimmed() : QString();
+    delete dialog;
+    if (!accepted || text.isEmpty())
+        return;
+
+    Utils::WaitCursor cursor;
+    if (sharing->connected) {
+        sharing->connected = !Collaboration::Disconnect();
+        if (sharing->connected)
+            UI::ShowNotification(Tr("Could not disconnect from sharing session"), NotificationType::Error,
+                                 kNotificationTime);
+    }
+    const auto [reachable, compatible] = Collaboration::IsClientCompatibleWithCollaborationServer(text.toStdString());
+    if (!reachable) {
+        cursor.Restore();
+        QMessageBoxEx::Critical(this, QTr("Error"), QTr("Could not connect to Collaboration server"), QMessageBox::Ok);
+    } else if (!compatible) {
+        cursor.Restore();
+        QMessageBoxEx::Critical(this, QTr("Error"),
+                                QTr("Your Velmo version is too old and is no longer compatible with Collaboration."),
+                                QMessageBox::Ok);
+    } else if ((sharing->connected = Collaboration::Connect(text.toStdString()))) {
+        sharing->sessionLink = text.toStdString();
+        QSettings().setValue(kLastLinkKey, text);
+    } else {
+        UI::ShowNotification(Tr("Could not connect to sharing session"), NotificationType::Error, kNotificationTime);
+    }
+}
+
+void QtMainWindow::ShowInviteDialog() {
+    const std::string link = sharing->sessionLink.empty() ? Collaboration::GetSessionId() : sharing->sessionLink;
+    if (link.empty()) {
+        if (!IsQuiet())
+            QMessageBoxEx::Information(this, QTr("Error"), QTr("Sharing session ID is unknown"), QMessageBox::Ok);
+        return;
+    }
+    QPointer<QInputDialog> dialog = LinkDialog(this, QTr("Invite to Collaboration"), QTr("Current session link:"),
+                                               QString::fromStdString(link), QTr("OK + Copy to Clipboard"));
+    if (dialog->exec() == QDialog::Accepted)
+        QApplication::clipboard()->setText(QString::fromStdString(link));
+    delete dialog;
+}
+
+void QtMainWindow::OnCollabConnectionChange(std::size_t reason) {
+    sharing->connected = reason == 0;
+    if (reason == 0)
+        return OnCollabConnected();
+    OnCollabDisconnected();
+    if (!Collaboration::IsSessionOwner())
+        NewFile(true);
+    const bool isError = ((reason - 3) & ~std::size_t{4}) == 0;
+    UI::ShowNotification(ReasonMessages()[reason & 7],
+                         isError ? NotificationType::Error : NotificationType::Information, kNotificationTime);
+}
+
+void QtMainWindow::CreateChatDock() {
+    const auto make = [this](QPointer<QDockWidget>& dock, const QString& title, const char* name, auto create) {
+        if (!dock) {
+            dock = new QDockWidget(title, this);
+            dock->setObjectName(name);
+            dock->setWidget(create(dock.data()));
+            AddDock(Qt::RightDockWidgetArea, dock, true);
+        }
+        dock->show();
+    };
+    make(sharing->chatDock, QTr("Chat"), "ChatDock", [](QWidget* parent) { return new ChatWidget(parent); });
+    make(sharing->usersDock, QTr("Users"), "UserAwareness",
+         [](QWidget* parent) { return new UserAwarenessView(parent); });
+    if (auto* users = dynamic_cast<UserAwarenessView*>(sharing->usersDock->widget()))
+        users->UpdateUserList();
+}
+
+void QtMainWindow::OnCollabConnected() {
+    CreateChatDock();
+    controls->Action(UICommand::kCollaborationStart)->setText(QTr("Stop sharing"));
+    for (QToolButton* button : controls->shareButtons)
+        button->setIcon(QIcon(":/Images/Share/button_share_activated@2x.png"));
+    controls->Action(UICommand::kCollaborationInvite)->setEnabled(true);
+    controls->Action(UICommand::kCollaborationJoin)->setEnabled(false);
+    controls->fileMenu->SetActionsEnabled(Collaboration::IsSessionOwner());
+}
+
+void QtMainWindow::OnCollabDisconnected() {
+    for (QDockWidget* dock : {sharing->chatDock.data(), sharing->usersDock.data()})
+        if (dock)
+            dock->hide();
+    if (sharing->dialog)
+        sharing->dialog->UpdateConnectionState();
+    controls->Action(UICommand::kCollaborationStart)->setText(QTr("Start sharing session"));
+    for (QToolButton* button : controls->shareButtons)
+        button->setIcon(QIcon(":/Images/Share/button_share@2x.png"));
+    controls->Action(UICommand::kCollaborationInvite)->setEnabled(false);
+    controls->Action(UICommand::kCollaborationJoin)->setEnabled(true);
+    controls->fileMenu->SetActionsEnabled(true);
+}

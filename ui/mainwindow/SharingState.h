@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/messages/MessageListener.h"
+
+#include <QPointer>
+
+#include <string>
+
+class QDockWidget;
+class StartCollaborationDialog;
+
+/// The window's share of collaboration sessions.
+struct SharingState {
+    Velmo::MessageListener listener;
+    bool connected = false;
+    /// The invitation link of the current session.
+    std::string sessionLink;
+    /// Open only while a start is being asked for.
+    QPointer<StartCollaborationDialog> dialog;
+    QPointer<QDockWidget> chatDock;
+    QPointer<QDockWidget> usersDock;
+};
