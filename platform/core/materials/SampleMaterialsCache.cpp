@@ -1,9 +1,11 @@
 #include "core/materials/SampleMaterialsCache.h"
 
+#include "core/materials/MaterialFile.h"
 #include "core/materials/SampleMaterialsDirectories.h"
 #include "core/notifications/UI.h"
 #include "core/system/FileSystem.h"
 #include "gryph/Json.h"
+#include "gryph/Result.h"
 #include "lingvel/I18N.h"
 
 #include <QDir>
@@ -81,8 +83,18 @@ void CreateCacheFromVMDFiles(const std::string& folder) {
 void CreateServerDB(const std::string& folder) {
     const QDir cache(QString::fromStdString(GetMaterialsCacheDirectory()));
     json sketches = json::array();
-    for (const QString& sketch : CachedSketches())
-        sketches.push_back({{"file", sketch.toStdString()}, {"size", QFileInfo(cache.filePath(sketch)).size()}});
+    for (const QString& sketch : CachedSketches()) {
+        const QString path = cache.filePath(sketch);
+        json materials = json::array();
+        try {
+            for (const Materials::MaterialData& material : Materials::ReadSketchMaterials(path.toStdString()))
+                materials.push_back(material.name);
+        } catch (const Gryph::Error&) {
+            // A sketch that cannot be read offers no materials; it is still listed.
+        }
+        sketches.push_back(
+            {{"file", sketch.toStdString()}, {"size", QFileInfo(path).size()}, {"materials", materials}});
+    }
     const QString target =
         QDir(folder.empty() ? cache.path() : QString::fromStdString(folder)).filePath(kDatabaseFileName);
     QDir().mkpath(QFileInfo(target).path());

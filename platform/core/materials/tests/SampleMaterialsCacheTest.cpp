@@ -1,4 +1,6 @@
 #include "core/materials/SampleMaterialsCache.h"
+#include "core/files/Files.h"
+#include "core/materials/MaterialProvider.h"
 #include "core/materials/MaterialServer.h"
 #include "core/materials/SampleMaterialsDirectories.h"
 #include "gryph/Json.h"
@@ -38,7 +40,10 @@ protected:
 };
 
 TEST_F(SampleMaterialsCache, IsMadeOfTheSketchesOfAFolderListedAndCleared) {
-    Write("brick.vmd");
+    Materials::MaterialData oak;
+    oak.name = "Oak";
+    MaterialProvider::CreateMaterial(kSketchLibrary, oak);
+    ASSERT_TRUE(SaveFile(source.filePath("brick.vmd").toStdString()));
     Write("walls/stone.vmd", "stone sketch");
     Write("notes.txt");
     SampleMaterials::CreateCacheFromVMDFiles(source.path().toStdString());
@@ -52,8 +57,11 @@ TEST_F(SampleMaterialsCache, IsMadeOfTheSketchesOfAFolderListedAndCleared) {
 
     SampleMaterials::CreateServerDB("");
     std::ifstream database(Cached("materials.json").toStdString());
-    EXPECT_EQ(json::parse(database)["sketches"],
-              json::parse(R"([{"file": "brick.vmd", "size": 6}, {"file": "walls/stone.vmd", "size": 12}])"));
+    const json sketches = json::parse(database)["sketches"];
+    ASSERT_EQ(sketches.size(), 2u);
+    EXPECT_EQ(sketches[0]["file"], "brick.vmd");
+    EXPECT_EQ(sketches[0]["materials"], json::array({"Oak"}));
+    EXPECT_EQ(sketches[1], json::parse(R"({"file": "walls/stone.vmd", "size": 12, "materials": []})"));
 
     SampleMaterials::ClearMaterialsCacheDirectory();
     EXPECT_FALSE(QDir(Cached("")).exists());
