@@ -443,6 +443,8 @@ private:
 
     // Sharing.cpp
     void SubscribeToSharingMessages();
+    /// Behind the sign-in gate when there is an account service.
+    void RunSharingCommand(const std::function<void()>& action);
     void StartOrStopSharingSession();
     /// Replaces the model by a new one, then asks for the session to join.
     void ShowJoinSessionDialog();

@@ -5,6 +5,8 @@
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/notifications/UI.h"
+#include "core/system/Services.h"
+#include "ui/account/SignInManager.h"
 #include "ui/collaboration/ChatWidget.h"
 #include "ui/collaboration/StartCollaborationDialog.h"
 #include "ui/collaboration/UserAwarenessView.h"
@@ -66,6 +68,13 @@ bool IsQuiet() {
     return QSettings().value("QuietMode").toBool();
 }
 
+/// The others see the signed-in user by name.
+void TakeUpSignedInUser() {
+    const SignInManager* manager = SignInManager::Instance();
+    if (manager->IsLoggedIn())
+        Collaboration::SetLocalUser(manager->GetUserId(), manager->GetUserFirstName(), manager->GetUserLastName());
+}
+
 } // namespace
 
 void QtMainWindow::SubscribeToSharingMessages() {
@@ -84,8 +93,20 @@ void QtMainWindow::SubscribeToSharingMessages() {
     });
 }
 
+void QtMainWindow::RunSharingCommand(const std::function<void()>& action) {
+    // Without an account service there is no one to sign in to, and the others see the login name.
+    if (!Services::GetAddress(Services::Service::Accounts))
+        return action();
+    RunWithSignIn(
+        [action] {
+            TakeUpSignedInUser();
+            action();
+        },
+        true);
+}
+
 void QtMainWindow::StartStopSharing() {
-    RunWithSignInIfConfigured([this] { StartOrStopSharingSession(); });
+    RunSharingCommand([this] { StartOrStopSharingSession(); });
 }
 
 void QtMainWindow::StartOrStopSharingSession() {
@@ -111,7 +132,7 @@ void QtMainWindow::StartOrStopSharingSession() {
 }
 
 void QtMainWindow::JoinSharing() {
-    RunWithSignInIfConfigured([this] {
+    RunSharingCommand([this] {
         if (Model::IsModified())
             UI::ShowConfirmationDialog(
                 Tr("Joining As Guest"),
