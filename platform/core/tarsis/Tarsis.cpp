@@ -7,6 +7,10 @@
 #include <QUrl>
 #include <tinyxml2.h>
 
+#include <openssl/sha.h>
+
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 
@@ -239,6 +243,20 @@ void MakeCollections(const std::string& bearer, const std::string& path) {
         Send(bearer, {"MKCOL", path.substr(0, slash + 1)});
 }
 
+/// Hexadecimal digits of the id's digest: the same for one file in every run.
+std::string FolderNameFor(const std::string& id) {
+    constexpr size_t kBytes = 8;
+    constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest);
+    std::string name;
+    for (size_t i = 0; i < kBytes; ++i) {
+        name += kDigits[digest[i] >> 4];
+        name += kDigits[digest[i] & 0xF];
+    }
+    return name;
+}
+
 } // namespace
 
 bool IsValidFileName(const std::string& name) {
@@ -310,6 +328,32 @@ ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::str
     if (!answer.IsSuccess())
         return Failure(answer, ErrorCode::DownloadFailed);
     bytes = std::move(answer.body);
+    return ErrorCode::Success;
+}
+
+ErrorCode DownloadToFolder(const std::string& bearer, const FileInfo& file, const std::string& folder,
+                           std::string& path) {
+    // The service's name may hold any path; only its last component names a file here.
+    std::string name = file.name;
+    if (const size_t slash = name.find_last_of("/\\"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (!IsValidFileName(name))
+        return ErrorCode::DownloadFailed;
+    std::string bytes;
+    if (const ErrorCode error = DownloadFile(bearer, file, bytes); error != ErrorCode::Success)
+        return error;
+
+    const std::filesystem::path target = std::filesystem::path(folder) / FolderNameFor(file.id) / name;
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    std::ofstream stream(target, std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.close();
+    if (error || !stream) {
+        std::filesystem::remove(target, error);
+        return ErrorCode::DownloadFailed;
+    }
+    path = target.string();
     return ErrorCode::Success;
 }
 

@@ -42,6 +42,11 @@ ErrorCode ListContents(const std::string& bearer, const std::string& projectId, 
 ErrorCode GetContentPermissions(const std::string& bearer, const std::string& projectId, FolderContents& contents);
 /// The whole file.
 ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::string& bytes);
+/// Downloads the file into a folder of its own below `folder`, named by its id, so that two files of one name stay
+/// apart; the file keeps its name. Only the name's last component is used, and a name that is empty, "." or ".."
+/// is refused with DownloadFailed. A failed write leaves no file behind. `path` is where it lies.
+ErrorCode DownloadToFolder(const std::string& bearer, const FileInfo& file, const std::string& folder,
+                           std::string& path);
 /// Stores `bytes` as `name` in the folder. Without `replace`, a file of that name is left alone and the result
 /// is FileExists. `uploaded` describes the file afterwards.
 ErrorCode UploadFile(const std::string& bearer, const std::string& folderId, const std::string& name,

@@ -4,6 +4,7 @@
 #include "testing/LoopbackServer.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -178,4 +179,39 @@ TEST(DepotraMessages, NameTheFailureAndItsReason) {
     const UI::Message message = UI::ConstructMessageWithReason(ErrorCode::SaveFailed, ErrorCode::NoPermission);
     EXPECT_EQ(message.text, UI::ConstructMessage(ErrorCode::SaveFailed).text + "<br>" +
                                 UI::ConstructMessage(ErrorCode::NoPermission).text);
+}
+
+TEST_F(Depotra, DownloadsIntoAFolderOfTheFileAndNowhereElse) {
+    server.AddFolder("Studio/House Project/Other");
+    server.AddFile("Studio/House Project/Other/Ground floor.vmdf", "other");
+    QTemporaryDir temporary;
+    const std::string folder = temporary.path().toStdString();
+    FolderContents plans;
+    FolderContents other;
+    ASSERT_EQ(ListContents(kBearer, "/Studio/", "/Studio/House%20Project/Plans/", plans), ErrorCode::Success);
+    ASSERT_EQ(ListContents(kBearer, "/Studio/", "/Studio/House%20Project/Other/", other), ErrorCode::Success);
+    std::string first;
+    std::string second;
+    ASSERT_EQ(DownloadToFolder(kBearer, plans.files.at(0), folder, first), ErrorCode::Success);
+    ASSERT_EQ(DownloadToFolder(kBearer, other.files.at(0), folder, second), ErrorCode::Success);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.ends_with("/Ground floor.vmdf"));
+    EXPECT_EQ(ReadFile(first), "ground");
+    EXPECT_EQ(ReadFile(second), "other");
+
+    FileInfo hostile = plans.files.at(0);
+    std::string path;
+    hostile.name = "../../escaped.vmdf";
+    ASSERT_EQ(DownloadToFolder(kBearer, hostile, folder, path), ErrorCode::Success);
+    EXPECT_TRUE(path.starts_with(folder + "/"));
+    EXPECT_TRUE(path.ends_with("/escaped.vmdf"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "escaped.vmdf"));
+    for (const char* name : {"", ".", "..", "a/.."}) {
+        hostile.name = name;
+        EXPECT_EQ(DownloadToFolder(kBearer, hostile, folder, path), ErrorCode::DownloadFailed) << name;
+    }
+
+    // A folder that cannot be written keeps nothing.
+    hostile.name = "Ground floor.vmdf";
+    EXPECT_EQ(DownloadToFolder(kBearer, hostile, "/proc/velmo", path), ErrorCode::DownloadFailed);
 }
