@@ -37,7 +37,7 @@ QLabel* FieldLabel(const QString& text) {
 
 } // namespace
 
-QWidget* UserInfoWidget::currentAnchor = nullptr;
+QPointer<QWidget> UserInfoWidget::currentAnchor;
 
 UserInfoWidget::UserInfoWidget(QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),

@@ -3,6 +3,7 @@
 #include "core/messages/MessageListener.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 class QNetworkAccessManager;
@@ -49,5 +50,6 @@ private:
     QPushButton* signInButton;
     QNetworkReply* avatarReply = nullptr;
 
-    static QWidget* currentAnchor;
+    /// Null once the anchor is gone, which may be before the flyout when their window closes.
+    static QPointer<QWidget> currentAnchor;
 };

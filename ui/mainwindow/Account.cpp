@@ -1,3 +1,5 @@
+#include "core/tarsis/Tarsis.h"
+#include "syndral/Request.h"
 #include "ui/account/SignInManager.h"
 #include "ui/account/UserInfoWidget.h"
 #include "ui/mainwindow/QtMainWindow.h"
@@ -7,7 +9,26 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace {
+
+/// Whether the sign-in provider answers; the cloud commands warn, and go on, when it does not.
+bool InternetConnectivity() {
+    const std::optional<std::string> accounts = Velmo::Services::GetAddress(Velmo::Services::Service::Accounts);
+    std::string ignored;
+    web::utils::RequestOptions options;
+    options.timeout = std::chrono::seconds(5);
+    return accounts &&
+           web::utils::request(web::utils::kGet, *accounts + "/.well-known/openid-configuration", {}, ignored, options);
+}
+
+} // namespace
+
 void QtMainWindow::RunWithSignIn(std::function<void()> action, bool askToSignIn) {
+    if (!InternetConnectivity()) {
+        const auto message = Velmo::Tarsis::UI::ConstructMessage(Velmo::Tarsis::ErrorCode::NoConnection);
+        Velmo::UI::ShowNotification(message.text, static_cast<Velmo::NotificationType>(message.type),
+                                    message.durationMs);
+    }
     if (SignInManager::Instance()->IsLoggedIn())
         return action();
     if (!askToSignIn)
