@@ -1,6 +1,8 @@
+#include "core/cameras/Cameras.h"
 #include "core/collaboration/Collaboration.h"
 #include "core/collaboration/Frame.h"
 #include "core/collaboration/SessionLink.h"
+#include "core/selection/Selection.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Objects.h"
 #include "gryph/model/Model.h"
@@ -316,6 +318,33 @@ TEST_F(CollaborationPeer, Plays) {
             Say("digest " + Digest());
         } else if (command == "connected") {
             Say(Collaboration::IsConnected() ? "connected yes" : "connected no");
+        } else if (command == "box") {
+            Gryph::ObjectID body = Gryph::INVALID_ID;
+            Gryph::APIAddBox(Model::GetHistoryID(), {0, 0, 0}, {1, 1, 1}, body);
+        } else if (command == "select") {
+            Gryph::ObjectIDs elements;
+            Gryph::APIGetAllElementsReadOnly(Model::GetHistoryID(), elements);
+            Gryph::GroupInstancePaths paths;
+            for (const Gryph::ObjectID element : elements)
+                paths.push_back(Gryph::GroupInstancePath({Model::GetHistoryID(), element}));
+            Selection::SetSelections(paths);
+        } else if (command == "remote") {
+            std::size_t count = 0;
+            for (const Collaboration::RemoteSelection& selection : Collaboration::GetRemoteSelections())
+                count += selection.objects.size();
+            Say("remote " + std::to_string(count));
+        } else if (command == "follow") {
+            std::string user;
+            words >> user;
+            Collaboration::FollowCamera(user);
+        } else if (command == "look") {
+            double x = 0;
+            words >> x;
+            Camera camera = Cameras::GetCamera();
+            camera.position.x = x;
+            Cameras::SetCamera(camera);
+        } else if (command == "position") {
+            Say("position " + std::to_string(int(Cameras::GetCamera().position.x)));
         } else if (command == "leave") {
             Say(Collaboration::Disconnect() ? "left" : "not-left");
         }
@@ -342,6 +371,23 @@ TEST(CollaborationSession, ChatIsEchoedToItsSenderAndReachesEveryone) {
     session.guests[0]->Tell("chat <b>hello</b>");
     EXPECT_EQ(session.guests[0]->Await("chat"), "guest: <b>hello</b>");
     EXPECT_EQ(session.host->Await("chat"), "guest: <b>hello</b>");
+}
+
+TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
+    Session session(1);
+    session.host->Tell("box");
+    session.host->Tell("select");
+    session.guests[0]->Tell("follow host");
+    session.host->Tell("look 42");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            session.guests[0]->Tell("position");
+            return session.guests[0]->Await("position") == "42";
+        },
+        kTimeout));
+    // The selection went out before the camera, on the same connection.
+    session.guests[0]->Tell("remote");
+    EXPECT_NE(session.guests[0]->Await("remote"), "0");
 }
 
 TEST(CollaborationSession, TheHostKeepsItsModelWhenAGuestOrTheRelayGoes) {
