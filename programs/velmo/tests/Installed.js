@@ -1,0 +1,25 @@
+// Run by the installed program: it finds its samples and assets beside itself, and can open a sample.
+
+function check(condition, what) {
+    if (!condition)
+        throw new Error(what);
+}
+
+function runtest() {
+    var samples = Velmo.GetAppDefaultContentsWithoutVMD();
+    check(samples.length > 0, "the Content Library has no samples");
+    samples.forEach(function(sample) {
+        check(Velmo.FileSystem.FileExists(sample.path), "missing sample " + sample.path);
+        check(sample.hasPreview, "no preview in " + sample.fileName);
+    });
+    check(Velmo.FileSystem.FileExists(Velmo.FileSystem.GetFullPathFromPathInAssetsFolder("default.vsf")),
+          "the default style is missing");
+
+    var copy = Velmo.FileSystem.GetTemporaryFolder(true) + "sample.vmd";
+    check(Velmo.WriteAppDefaultContentToFile(samples[0].uuid, copy), "copying " + samples[0].fileName);
+    check(Velmo.OpenFile(copy), "opening " + samples[0].fileName);
+    var root = Velmo.Model.GetHistoryID();
+    check(Gryph.APIGetAllObjectsByTypeReadOnly(root, 4).length > 0, samples[0].fileName + " has no faces");
+    Velmo.NewFile(true);
+    return true;
+}

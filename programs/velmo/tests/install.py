@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Installs the built tree into a fresh prefix and checks that the installed program works on its own.
+Usage: install.py BUILD_DIR"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+BUILD = Path(sys.argv.pop(1)).resolve()
+HERE = Path(__file__).resolve().parent
+
+
+class Installed(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = Path(tempfile.mkdtemp())
+        cls.prefix = cls.folder / "prefix"
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", cls.prefix], check=True, stdout=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_program_finds_only_installed_libraries(self):
+        files = [self.prefix / "bin/velmo", *(self.prefix / "lib/velmo").glob("*.so")]
+        self.assertGreater(len(files), 1)
+        for file in files:
+            dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
+            self.assertNotIn(str(BUILD), dynamic, file)
+
+    def test_samples_and_assets(self):
+        data = self.prefix / "share/velmo"
+        self.assertTrue(list((data / "Content Library Samples").glob("*.vmd")))
+        self.assertTrue((data / "assets/default.vsf").is_file())
+        self.assertTrue((data / "localization/localeManifest.json").is_file())
+
+    def test_desktop_entry_and_file_type(self):
+        share = self.prefix / "share"
+        entry = share / "applications/velmo.desktop"
+        subprocess.run(["desktop-file-validate", entry], check=True)
+        text = entry.read_text()
+        self.assertIn("Exec=velmo %f\n", text)
+        self.assertIn("MimeType=application/x-velmo-sketch;\n", text)
+        for icon in ["apps/velmo.svg", "mimetypes/application-x-velmo-sketch.svg"]:
+            self.assertTrue((share / "icons/hicolor/scalable" / icon).is_file(), icon)
+        # The install has already compiled the databases that the desktop reads.
+        self.assertIn("application/x-velmo-sketch=velmo.desktop", (share / "applications/mimeinfo.cache").read_text())
+        self.assertIn("application/x-velmo-sketch:*.vmd", (share / "mime/globs2").read_text())
+        self.assertIn("application/x-velmo-sketch application/zip", (share / "mime/subclasses").read_text())
+
+    def test_installed_program_runs_a_script_test(self):
+        script = self.folder / "scripts/Installed.js"
+        script.parent.mkdir()
+        shutil.copy(HERE / "Installed.js", script)
+        log = self.folder / "log.txt"
+        environment = {name: value for name, value in os.environ.items() if name != "LD_LIBRARY_PATH"}
+        result = subprocess.run([self.prefix / "bin/velmo", "-o", log, "-t", script], cwd=self.folder,
+                                env=environment, capture_output=True, text=True, timeout=300)
+        output = result.stdout + result.stderr + (log.read_text() if log.exists() else "")
+        self.assertEqual(result.returncode, 0, output)
+
+
+if __name__ == "__main__":
+    unittest.main()
