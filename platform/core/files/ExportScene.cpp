@@ -80,7 +80,7 @@ private:
         result->AddProperty(&color, 1, AI_MATKEY_BASE_COLOR);
         const ai_real opacity = color.a;
         result->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
-        if (const TextureData* texture = FindColorTexture(material)) {
+        if (const TextureData* texture = FindColorTexture(root, material)) {
             const aiString reference("*" + std::to_string(textures.size()));
             result->AddProperty(&reference, AI_MATKEY_TEXTURE_DIFFUSE(0));
             result->AddProperty(&reference, AI_MATKEY_TEXTURE(aiTextureType_BASE_COLOR, 0));
@@ -88,14 +88,6 @@ private:
         }
         materials.push_back(result);
         return indices[material] = static_cast<unsigned>(materials.size() - 1);
-    }
-
-    const TextureData* FindColorTexture(ObjectID material) const {
-        if (material != INVALID_ID)
-            for (const ObjectID child : root.Get(material).children)
-                if (const auto* texture = root.FindData<TextureData>(child); texture && texture->role.empty())
-                    return texture;
-        return nullptr;
     }
 
     static aiTexture* MakeTexture(const TextureData& data) {

@@ -25,6 +25,14 @@ void Transform(Tessellation& geometry, const Transf3d& transform) {
 
 } // namespace
 
+const TextureData* FindColorTexture(const History& root, ObjectID material) {
+    if (material != INVALID_ID)
+        for (const ObjectID child : root.Get(material).children)
+            if (const auto* texture = root.FindData<TextureData>(child); texture && texture->role.empty())
+                return texture;
+    return nullptr;
+}
+
 std::string ExportedName(const History& history, const Record& element) {
     for (const ObjectID attribute : element.attributes)
         if (const auto* properties = history.FindData<PropertiesData>(attribute);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/FileFormat.h"
+#include "gryph/ObjectData.h"
 #include "gryph/display/Tessellation.h"
 
 #include <functional>
@@ -19,6 +20,9 @@ struct ExportedShape {
 
 /// The element's own name, or one made of its type and id.
 std::string ExportedName(const Gryph::History& history, const Gryph::Record& element);
+
+/// The material's colour texture, which is its texture without a role; null for none or for no material.
+const Gryph::TextureData* FindColorTexture(const Gryph::History& root, Gryph::ObjectID material);
 
 /// Visits every body and mesh of the request's model, through all instances. Placed images are left out.
 void VisitExportedShapes(const WriteRequest& request, Gryph::TessellationDetail detail,

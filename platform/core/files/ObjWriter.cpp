@@ -59,7 +59,7 @@ public:
             text += "newmtl " + name + "\n";
             text += Line("Kd", {color.r / kFullChannel, color.g / kFullChannel, color.b / kFullChannel});
             text += Line("d", {color.a / kFullChannel});
-            if (const TextureData* texture = FindColorTexture(material))
+            if (const TextureData* texture = FindColorTexture(root, material))
                 text += "map_Kd " + WriteTexture(*texture, path, material) + "\n";
             text += "\n";
         }
@@ -67,14 +67,6 @@ public:
     }
 
 private:
-    const TextureData* FindColorTexture(ObjectID material) const {
-        if (material != INVALID_ID)
-            for (const ObjectID child : root.Get(material).children)
-                if (const auto* texture = root.FindData<TextureData>(child); texture && texture->role.empty())
-                    return texture;
-        return nullptr;
-    }
-
     /// Answers the file's name. No part of it comes from the model, which may be somebody else's.
     static std::string WriteTexture(const TextureData& texture, const std::string& libraryPath, ObjectID material) {
         QByteArray bytes = QByteArray::fromRawData(texture.bytes.data(), static_cast<int>(texture.bytes.size()));
