@@ -55,7 +55,8 @@ class Installed(unittest.TestCase):
     def test_installed_program_runs_a_script_test(self):
         script = self.folder / "scripts/Installed.js"
         script.parent.mkdir()
-        shutil.copy(HERE / "Installed.js", script)
+        for name in ["_pretest.jst", "Installed.js"]:
+            shutil.copy(HERE / name, script.parent)
         log = self.folder / "log.txt"
         environment = {name: value for name, value in os.environ.items() if name != "LD_LIBRARY_PATH"}
         result = subprocess.run([self.prefix / "bin/velmo", "-o", log, "-t", script], cwd=self.folder,
