@@ -26,7 +26,7 @@ class Installed(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def test_program_finds_only_installed_libraries(self):
-        files = [self.prefix / "bin/velmo", *(self.prefix / "lib/velmo").glob("*.so")]
+        files = [*(self.prefix / "bin").iterdir(), *(self.prefix / "lib/velmo").glob("*.so")]
         self.assertGreater(len(files), 1)
         for file in files:
             dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
