@@ -156,7 +156,7 @@ CommandRows ServiceCommands(QtMainWindow* window) {
         {kEnergyView, {}},
         {kEnergyCancel, {}},
 
-        {kSendToArdel, {}},
+        {kSendToArdel, [window] { window->SendToArdel(); }},
         {kCameraSyncWithArdel, [] { SetCameraSyncEnabled(!GetCameraSyncEnabled()); }},
         {kShowCameraSyncOption,
          [window] {

@@ -90,10 +90,10 @@ void QtMainWindow::HandleStartupEvent() {
 void QtMainWindow::OpenStartupFile() {
     const StartupArguments arguments = ReadCommandLine(QCoreApplication::arguments().mid(1));
     const QFileInfo file(QString::fromStdString(arguments.file));
-    if (arguments.linkMode != Ardel::ImportFromArdelType::None)
-        ShowNotAvailable(kSendToArdel);
-    else if (file.exists())
+    if (file.exists())
         Open(file.absoluteFilePath());
+    if (arguments.linkMode != Ardel::ImportFromArdelType::None)
+        StartArdelLink(arguments.linkMode);
 }
 
 void QtMainWindow::FinishStartup() {

@@ -5,6 +5,7 @@
 #include "core/scenes/Playback.h"
 #include "core/undo/UndoManagement.h"
 #include "ui/account/SignInManager.h"
+#include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
@@ -35,8 +36,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     : controls(std::make_unique<WindowControls>()), docks(std::make_unique<DockState>()),
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
-      sharing(std::make_unique<SharingState>()), plugins(std::make_unique<PluginState>()),
-      developer(std::make_unique<DeveloperState>()) {
+      sharing(std::make_unique<SharingState>()), ardel(std::make_unique<ArdelState>()),
+      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     // Until the developer menu chooses another, the material server is that of the sign-in.
     Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));
@@ -73,6 +74,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
 }
 
 QtMainWindow::~QtMainWindow() {
+    StopArdelLink();
     // A recording gives the window back when it ends.
     Scenes::StopAnimation();
     // Worker threads may still notify and log.

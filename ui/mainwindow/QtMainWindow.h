@@ -37,6 +37,7 @@ struct NotificationState;
 struct OverlayState;
 struct PluginState;
 struct SiteDownload;
+struct ArdelState;
 struct SharingState;
 struct SiteState;
 struct WindowControls;
@@ -44,6 +45,9 @@ enum class DepotraDocsActionType : int;
 
 namespace Velmo {
 enum class SaveOptions;
+namespace Ardel {
+enum class ImportFromArdelType;
+}
 namespace Files {
 class FileOptionsList;
 struct FileOptions;
@@ -275,6 +279,12 @@ public:
     /// Asks the user to sign in first, unless there is no account service to sign in to.
     void RunWithSignInIfConfigured(std::function<void()> action);
 
+    // ArdelLink.cpp
+    /// Sends the chosen objects to Ardel in the context mode; saves in the linking modes.
+    void SendToArdel();
+    /// Stops the link; false when it was not running.
+    bool StopArdelLink();
+
     // Sharing.cpp. Collaboration sessions: start, join, invite and leave.
     void StartStopSharing();
     void JoinSharing();
@@ -441,6 +451,11 @@ private:
     static void OnLocationNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
     static void OnTerrainNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
 
+    // ArdelLink.cpp
+    /// Opens the pipe and writes the port file that Ardel reads.
+    void StartArdelLink(Velmo::Ardel::ImportFromArdelType mode);
+    void ArdelConnectionChange(std::size_t state);
+
     // Sharing.cpp
     void SubscribeToSharingMessages();
     /// Behind the sign-in gate when there is an account service.
@@ -472,6 +487,7 @@ private:
     std::unique_ptr<DocumentState> document;
     std::unique_ptr<SiteState> site;
     std::unique_ptr<SharingState> sharing;
+    std::unique_ptr<ArdelState> ardel;
     std::unique_ptr<PluginState> plugins;
     std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;
