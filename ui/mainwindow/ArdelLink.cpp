@@ -74,6 +74,20 @@ void QtMainWindow::ArdelConnectionChange(std::size_t state) {
         Statistics::Log(state == 0 ? kUnlinkedEvent : state == 1 ? kHandshakeEvent : kLinkedEvent);
 }
 
+bool QtMainWindow::IsEditingArdelLink() const {
+    return ardel->mode == ImportFromArdelType::NewLink || ardel->mode == ImportFromArdelType::EditingLink;
+}
+
+bool QtMainWindow::ConfirmJoinDisconnectsArdel() {
+    bool confirmed = false;
+    UI::ShowConfirmationDialog(
+        Tr("Join session and disconnect from Ardel?"),
+        Tr("If you join a collaboration session, the current sketch will be disconnected from "
+           "Ardel.\n\nContinue and join session?"),
+        Tr("Continue"), Tr("Cancel"), [&confirmed] { confirmed = true; }, {}, "", true);
+    return confirmed;
+}
+
 void QtMainWindow::SendToArdel() {
     if (ardel->mode == ImportFromArdelType::NewLink || ardel->mode == ImportFromArdelType::EditingLink)
         return Save();

@@ -284,6 +284,10 @@ public:
     void SendToArdel();
     /// Stops the link; false when it was not running.
     bool StopArdelLink();
+    /// In the modes that link the sketch into Ardel.
+    bool IsEditingArdelLink() const;
+    /// Asks before joining a session drops the link; true to go on.
+    bool ConfirmJoinDisconnectsArdel();
 
     // Sharing.cpp. Collaboration sessions: start, join, invite and leave.
     void StartStopSharing();

@@ -145,6 +145,11 @@ void QtMainWindow::JoinSharing() {
 }
 
 void QtMainWindow::ShowJoinSessionDialog() {
+    if (IsEditingArdelLink()) {
+        if (!ConfirmJoinDisconnectsArdel())
+            return;
+        StopArdelLink();
+    }
     AutoSave::Cleanup(true);
     NewFile(true);
     QPointer<QInputDialog> dialog = LinkDialog(this, QTr("Join Session"), QTr("Enter session ID or link:"),
