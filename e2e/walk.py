@@ -313,6 +313,28 @@ class Walk:
         velmo.click(eye[0] - 50 * self.scale, eye[1] + eye[3] / 2)
         velmo.wait_for(lambda: velmo.call("Velmo.Layers.GetLayerList")[0]["visible"], "the layer to show")
 
+    def material_of(self, target):
+        velmo = self.velmo
+        material = velmo.call("Gryph.APIGetObjectMaterialReadOnly", history=velmo.root(), object=target)
+        return material is not None and velmo.call("Gryph.APIGetMaterialDataReadOnly", history=velmo.root(),
+                                                   material=material)["name"]
+
+    def paint_it_brick(self):
+        """Red brick from the samples on the massing."""
+        velmo = self.velmo
+        root = velmo.root()
+        velmo.click_at(self.at(20, 0, 6), times=2)
+        velmo.wait_for(lambda: velmo.call("Velmo.Selection.GetSelections") == [[{"history": root, "object": 1}]],
+                       "the massing")
+        self.press("Materials")
+        self.press("Brick")
+        self.press("Red Brick")
+        velmo.wait_for(lambda: self.material_of(1) == "Red Brick", "the brick")
+        # Painting a sample picks up the brush; the keyboard stays with the panel, so the toolbar puts it down.
+        velmo.command("Tools: Select")
+        self.wait_for_tool()
+        self.screenshot("materials")
+
     def plant_two_trees(self):
         """Two trees from the Content Library's samples on the lawn east of the building."""
         velmo = self.velmo
