@@ -12,6 +12,11 @@ function runtest() {
         check(Velmo.FileSystem.FileExists(sample.path), "missing sample " + sample.path);
         check(sample.hasPreview, "no preview in " + sample.fileName);
     });
+    var materials = Velmo.SampleMaterials.GetInstalledSamplesFolder();
+    var kinds = Velmo.FileSystem.GetContentsOfDirectory(materials, "directory");
+    check(kinds.length > 0, "no material samples in " + materials);
+    check(Velmo.FileSystem.GetContentsOfDirectory(Velmo.FileSystem.PathJoin([materials, kinds[0]]), "vmat").length > 0,
+          "no materials in " + kinds[0]);
     check(Velmo.FileSystem.FileExists(Velmo.FileSystem.GetFullPathFromPathInAssetsFolder("default.vsf")),
           "the default style is missing");
 

@@ -35,6 +35,7 @@ class Installed(unittest.TestCase):
     def test_samples_and_assets(self):
         data = self.prefix / "share/velmo"
         self.assertTrue(list((data / "Content Library Samples").glob("*.vmd")))
+        self.assertTrue(list((data / "Material Samples").glob("*/*.vmat")))
         self.assertTrue((data / "assets/default.vsf").is_file())
         self.assertTrue((data / "localization/localeManifest.json").is_file())
 
