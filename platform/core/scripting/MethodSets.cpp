@@ -7,8 +7,6 @@
 
 namespace Velmo::Scripting {
 
-using MethodSet = void(Gryph::ScriptInstance&);
-
 // Each is defined in its area's folder.
 MethodSet RegisterVelmoCoreMethods;
 MethodSet RegisterVelmoCoreStringConversionMethods;
@@ -42,7 +40,7 @@ MethodSet RegisterVelmoCoreScenesMethods;
 MethodSet RegisterVelmoCoreSunAndLocationMethods;
 MethodSet RegisterVelmoCoreAnalysisSolarMethods;
 
-void RegisterAllMethods(Gryph::ScriptInstance& instance) {
+std::span<MethodSet* const> AllMethodSets() {
     static MethodSet* const sets[] = {
         // The document
         RegisterVelmoCoreMethods,
@@ -94,7 +92,11 @@ void RegisterAllMethods(Gryph::ScriptInstance& instance) {
         Gryph::Scripting::RegisterGryphSatMethods,
         Gryph::Scripting::RegisterGryphUtilsMethods,
     };
-    for (MethodSet* registerSet : sets)
+    return sets;
+}
+
+void RegisterAllMethods(Gryph::ScriptInstance& instance) {
+    for (MethodSet* registerSet : AllMethodSets())
         registerSet(instance);
 }
 
