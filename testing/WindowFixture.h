@@ -88,6 +88,8 @@ protected:
     std::string Title() const { return window->windowTitle().toStdString(); }
 
     std::unique_ptr<QtMainWindow> window;
+    /// Whether a dialog that nobody expects is cancelled without failing the test.
+    bool cancelUnexpectedDialogs = false;
 
 private:
     void Start() {
@@ -119,6 +121,8 @@ private:
         QObject::connect(dialog, &QDialog::finished, [dialog] { dialog->setProperty(kAnswered, false); });
 
         std::function<void(QDialog&)> answer = Refuse;
+        if (cancelUnexpectedDialogs)
+            answer = [](QDialog& unexpected) { unexpected.reject(); };
         if (!answers.empty()) {
             answer = std::move(answers.front());
             answers.pop_front();

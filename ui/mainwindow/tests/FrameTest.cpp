@@ -3,6 +3,7 @@
 #include "core/app/Statistics.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/notifications/UI.h"
 #include "core/styles/VisualStyles.h"
 #include "core/system/FileSystem.h"
 #include "core/tools/Tools.h"
@@ -104,6 +105,72 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
         Tools::ClearTools();
     }
     EXPECT_GT(tried.size(), 70);
+}
+
+TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
+    using namespace UICommand;
+    // Still to come with the cloud documents, collaboration, energy analysis and the building-design link.
+    const std::set<std::string> unfinished = {
+        kFileOpenFromDocs,  kFileSaveToDocs,      kFileSaveAsToDocs,      kFileImportFromDocs,
+        kFileExportToDocs,  kFileViewFilesOnDocs, kFileImportObjectCloud, kCollaborationStart,
+        kCollaborationJoin, kCollaborationInvite, kEnergyGenerate,        kEnergyView,
+        kEnergyCancel,      kSendToArdel,
+    };
+    std::vector<QAction*> entries;
+    const std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {
+        for (QAction* action : menu->actions())
+            action->menu() ? collect(action->menu()) : entries.push_back(action);
+    };
+    for (const QAction* entry : window->menuBar()->actions())
+        if (entry->menu())
+            collect(entry->menu());
+    for (const auto& [id, toolbar] : Controls().toolbars)
+        for (QAction* action : toolbar->actions())
+            action->menu() ? collect(action->menu()) : entries.push_back(action);
+    for (const QWidget* popup :
+         {Controls().drawPopup, Controls().advancedPopup, Controls().solidsPopup, Controls().groupPopup})
+        for (const QToolButton* button : popup->findChildren<QToolButton*>())
+            if (button->defaultAction())
+                entries.push_back(button->defaultAction());
+    for (const auto& [id, action] : Controls().contextActions)
+        entries.push_back(action);
+
+    const auto exit =
+        std::ranges::find(entries, "Exit", [](const QAction* entry) { return entry->text().remove('&'); });
+    ASSERT_NE(exit, entries.end());
+
+    cancelUnexpectedDialogs = true;
+    // Balloons wait their turn on the screen, so the entries' notifications are taken as they are sent.
+    std::string notified;
+    UI::SetNativeShowNotification([&notified](const std::string& text, NotificationType, int, UI::LinkCallback) {
+        notified += text + '\n';
+        return NotificationHandle{};
+    });
+    std::set<QAction*> tried;
+    std::set<std::string> notAvailable;
+    for (QAction* entry : entries) {
+        const std::string command = entry->objectName().toStdString();
+        if (entry->isSeparator() || !entry->isEnabled() || entry == *exit || !tried.insert(entry).second)
+            continue;
+        Gryph::ObjectIDs bodies;
+        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+        if (bodies.empty())
+            AddBox();
+        Run(kEditSelectAll);
+        notified.clear();
+        entry->trigger();
+        QCoreApplication::processEvents();
+        // The language entries switch the language, and with it the quotation marks.
+        if (!command.empty() && (notified.find('"' + command + '"') != std::string::npos ||
+                                 notified.find("„" + command + "“") != std::string::npos))
+            notAvailable.insert(command);
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        Tools::ClearTools();
+    }
+    for (const std::string& command : notAvailable)
+        EXPECT_TRUE(unfinished.contains(command)) << command << " has no body";
+    EXPECT_GT(tried.size(), 150u);
 }
 
 TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
