@@ -67,16 +67,16 @@ private:
 
 } // namespace
 
-CmdProcessor::CmdProcessor(std::string pipeName, Handler onCommand, std::string name)
-    : pipeName(std::move(pipeName)), onCommand(std::move(onCommand)), listener(Listen(this->pipeName)),
-      stopEvent(eventfd(0, EFD_CLOEXEC)) {
+CmdProcessor::CmdProcessor(std::string pipeName, Handler onCommand, std::string name, std::string folder)
+    : pipeName(std::move(pipeName)), folder(std::move(folder)), onCommand(std::move(onCommand)),
+      listener(Listen(this->pipeName, this->folder)), stopEvent(eventfd(0, EFD_CLOEXEC)) {
     if (!listener)
         LogToConsolesWithSource("Unable to serve the pipe " + this->pipeName, name);
 }
 
 CmdProcessor::~CmdProcessor() {
     if (listener)
-        unlink(GetPipePath(pipeName).c_str());
+        unlink(GetPipePath(pipeName, folder).c_str());
 }
 
 void CmdProcessor::Open() {
@@ -108,8 +108,10 @@ void CmdProcessor::Stop() {
     eventfd_write(stopEvent.Get(), 1);
 }
 
-CmdProcessorPool::CmdProcessorPool(std::string pipeName, CmdProcessor::Handler onCommand, std::string poolName)
-    : pipeName(std::move(pipeName)), onCommand(std::move(onCommand)), poolName(std::move(poolName)) {}
+CmdProcessorPool::CmdProcessorPool(std::string pipeName, CmdProcessor::Handler onCommand, std::string poolName,
+                                   std::string folder)
+    : pipeName(std::move(pipeName)), onCommand(std::move(onCommand)), poolName(std::move(poolName)),
+      folder(std::move(folder)) {}
 
 CmdProcessorPool::~CmdProcessorPool() {
     Stop();
@@ -117,7 +119,7 @@ CmdProcessorPool::~CmdProcessorPool() {
 
 bool CmdProcessorPool::Start() {
     if (!processor) {
-        processor = std::make_unique<CmdProcessor>(pipeName, onCommand, poolName);
+        processor = std::make_unique<CmdProcessor>(pipeName, onCommand, poolName, folder);
         thread = std::thread(&CmdProcessor::Open, processor.get());
     }
     return processor->IsListening();

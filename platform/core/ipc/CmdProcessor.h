@@ -24,8 +24,8 @@ public:
     /// Also gets {"cmd": "Started"} without a peer at first, and {"cmd": "failed"} for a line that is no JSON.
     using Handler = std::function<void(json command, IIPC* peer)>;
 
-    /// Peers can connect from here on.
-    CmdProcessor(std::string pipeName, Handler onCommand, std::string name);
+    /// Peers can connect from here on. The pipe lies in `folder`, or in the runtime folder.
+    CmdProcessor(std::string pipeName, Handler onCommand, std::string name, std::string folder = {});
     ~CmdProcessor();
 
     /// False when the pipe could not be made, as when another process serves it.
@@ -37,6 +37,7 @@ public:
 
 private:
     std::string pipeName;
+    std::string folder;
     Handler onCommand;
     Velmo::IPC::Descriptor listener;
     Velmo::IPC::Descriptor stopEvent;
@@ -45,7 +46,8 @@ private:
 /// A CmdProcessor on a thread of its own, on which the handler runs.
 class CmdProcessorPool {
 public:
-    CmdProcessorPool(std::string pipeName, CmdProcessor::Handler onCommand, std::string poolName);
+    CmdProcessorPool(std::string pipeName, CmdProcessor::Handler onCommand, std::string poolName,
+                     std::string folder = {});
     ~CmdProcessorPool();
 
     /// Whether the pipe is being served.
@@ -57,6 +59,7 @@ private:
     std::string pipeName;
     CmdProcessor::Handler onCommand;
     std::string poolName;
+    std::string folder;
     std::unique_ptr<CmdProcessor> processor;
     std::thread thread;
 };

@@ -20,11 +20,12 @@ Descriptor MakeSocket() {
 }
 
 /// Calls bind() or connect() with the pipe's address.
-bool Attach(const Descriptor& socket, const std::string& name, int (*call)(int, const sockaddr*, socklen_t)) {
+bool Attach(const Descriptor& socket, const std::string& name, const std::string& in,
+            int (*call)(int, const sockaddr*, socklen_t)) {
     sockaddr_un address{.sun_family = AF_UNIX};
-    std::string path = GetPipePath(name);
+    std::string path = GetPipePath(name, in);
     // An address holds about a hundred bytes; a deeper folder is reached through a descriptor.
-    const Descriptor folder(open(FileSystem::GetRuntimeFolder().c_str(), O_PATH | O_CLOEXEC));
+    const Descriptor folder(open((in.empty() ? FileSystem::GetRuntimeFolder() : in).c_str(), O_PATH | O_CLOEXEC));
     if (path.size() >= sizeof address.sun_path)
         path = "/proc/self/fd/" + std::to_string(folder.Get()) + "/" + name;
     if (!IsValidPipeName(name) || path.size() >= sizeof address.sun_path)
@@ -53,16 +54,17 @@ bool IsValidPipeName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\\") + '\0') == name.npos;
 }
 
-std::string GetPipePath(const std::string& name) {
-    return FileSystem::GetRuntimeFolder() + name;
+std::string GetPipePath(const std::string& name, const std::string& folder) {
+    return (folder.empty() ? FileSystem::GetRuntimeFolder() : folder) + name;
 }
 
-Descriptor Listen(const std::string& name) {
-    if (!IsValidPipeName(name) || Connect(name))
+Descriptor Listen(const std::string& name, const std::string& folder) {
+    if (!IsValidPipeName(name) || Connect(name, folder))
         return Descriptor();
-    unlink(GetPipePath(name).c_str());
+    unlink(GetPipePath(name, folder).c_str());
     Descriptor listener = MakeSocket();
-    const bool listening = Attach(listener, name, bind) && chmod(GetPipePath(name).c_str(), S_IRUSR | S_IWUSR) == 0 &&
+    const bool listening = Attach(listener, name, folder, bind) &&
+                           chmod(GetPipePath(name, folder).c_str(), S_IRUSR | S_IWUSR) == 0 &&
                            listen(listener.Get(), SOMAXCONN) == 0;
     return listening ? std::move(listener) : Descriptor();
 }
@@ -71,9 +73,9 @@ Descriptor Accept(const Descriptor& listener) {
     return AdmitPeer(Descriptor(accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC)));
 }
 
-Descriptor Connect(const std::string& name) {
+Descriptor Connect(const std::string& name, const std::string& folder) {
     Descriptor socket = MakeSocket();
-    return Attach(socket, name, connect) ? AdmitPeer(std::move(socket)) : Descriptor();
+    return Attach(socket, name, folder, connect) ? AdmitPeer(std::move(socket)) : Descriptor();
 }
 
 Descriptor TryLock(const std::string& name) {

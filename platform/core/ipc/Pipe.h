@@ -26,12 +26,13 @@ private:
 
 /// Whether the name is a plain file name, and so cannot lead out of the runtime folder.
 bool IsValidPipeName(const std::string& name);
-std::string GetPipePath(const std::string& name);
+/// A folder, ending in "/", keeps the pipe out of the runtime folder, as for a link that only two processes share.
+std::string GetPipePath(const std::string& name, const std::string& folder = {});
 
 /// Each answers an empty descriptor on failure. Listen() takes the place of a socket that a dead process left behind.
-Descriptor Listen(const std::string& name);
+Descriptor Listen(const std::string& name, const std::string& folder = {});
 Descriptor Accept(const Descriptor& listener);
-Descriptor Connect(const std::string& name);
+Descriptor Connect(const std::string& name, const std::string& folder = {});
 /// The named lock, held until the descriptor closes or the process ends.
 Descriptor TryLock(const std::string& name);
 

@@ -1,0 +1,95 @@
+#include "core/kinetra/Kinetra.h"
+
+#include "core/groupedit/GroupEdit.h"
+#include "core/selection/Selection.h"
+#include "gryph/Attributes.h"
+#include "gryph/GroupInstancePath.h"
+#include "gryph/Groups.h"
+#include "gryph/Objects.h"
+#include "gryph/Utils.h"
+
+namespace Velmo {
+
+VELMO_DEFINE_MESSAGE(kKinetraRunStateChanged);
+VELMO_DEFINE_MESSAGE(kKinetraFileLocationsChanged);
+
+namespace Kinetra {
+
+namespace {
+
+const std::string kGraphKey = "VelmoKinetraGraph";
+const std::string kGuidKey = "VelmoKinetraGUID";
+const std::string kNameKey = "VelmoKinetraName";
+const std::string kBakeNodeKey = "VelmoKinetraBakeNode";
+
+/// The innermost Kinetra group along the path, or -1.
+Gryph::HistoryID KinetraHistoryOnPath(const Gryph::GroupInstancePath& path) {
+    Gryph::HistoryID found = Gryph::INVALID_ID;
+    for (const Gryph::ObjectHistoryID& step : path.ids) {
+        Gryph::HistoryID referenced = Gryph::INVALID_ID;
+        if (Gryph::APIGetGroupReferencedHistoryReadOnly(step.history, step.object, referenced) &&
+            IsKinetraHistory(referenced))
+            found = referenced;
+    }
+    return found;
+}
+
+} // namespace
+
+bool IsKinetraHistory(Gryph::HistoryID history) {
+    return history != Gryph::INVALID_ID &&
+           Gryph::Utils::GetStringAttributeForObject(history, Gryph::INVALID_ID, kGraphKey);
+}
+
+std::string GetKinetraGroupName(Gryph::HistoryID history) {
+    return Gryph::Utils::GetStringAttributeForObject(history, Gryph::INVALID_ID, kNameKey).value_or("");
+}
+
+void SetKinetraGroupName(Gryph::HistoryID history, const std::string& name) {
+    Gryph::Utils::SetOrCreateStringAttributeForObject(history, Gryph::INVALID_ID, kNameKey, name);
+}
+
+bool SetKinetraFile(Gryph::HistoryID history, const std::string& graph, const std::string& guid) {
+    return Gryph::Utils::SetOrCreateStringAttributeForObject(history, Gryph::INVALID_ID, kGraphKey, graph) &&
+           Gryph::Utils::SetOrCreateStringAttributeForObject(history, Gryph::INVALID_ID, kGuidKey, guid);
+}
+
+std::optional<std::string> GetKinetraFile(Gryph::HistoryID history) {
+    return Gryph::Utils::GetStringAttributeForObject(history, Gryph::INVALID_ID, kGraphKey);
+}
+
+Gryph::HistoryID GetKinetraHistoryInCurrentContext() {
+    const Gryph::GroupInstancePaths selected = Selection::GetSelections();
+    if (!selected.empty())
+        if (const Gryph::HistoryID history = KinetraHistoryOnPath(selected.front()); history != Gryph::INVALID_ID)
+            return history;
+    return KinetraHistoryOnPath(GroupEdit::GetInContextEditingPath());
+}
+
+bool GetBakeNodeToHistoryMap(Gryph::HistoryID history, std::map<std::string, Gryph::HistoryID>& map) {
+    if (!IsKinetraHistory(history))
+        return false;
+    Gryph::ObjectIDs groups;
+    Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups);
+    for (const Gryph::ObjectID group : groups) {
+        std::string id;
+        Gryph::HistoryID bake = Gryph::INVALID_ID;
+        if (GetGroupBakeNodeID(history, group, id) && Gryph::APIGetGroupReferencedHistoryReadOnly(history, group, bake))
+            map[id] = bake;
+    }
+    return true;
+}
+
+bool SetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, const std::string& id) {
+    return static_cast<bool>(Gryph::Utils::SetOrCreateStringAttributeForObject(history, object, kBakeNodeKey, id));
+}
+
+bool GetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, std::string& id) {
+    const std::optional<std::string> value = Gryph::Utils::GetStringAttributeForObject(history, object, kBakeNodeKey);
+    if (value)
+        id = *value;
+    return value.has_value();
+}
+
+} // namespace Kinetra
+} // namespace Velmo

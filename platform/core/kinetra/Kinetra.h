@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/messages/Message.h"
+#include "gryph/Ids.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Velmo {
+
+class KinetraFile;
+
+extern const Message<void> kKinetraRunStateChanged;
+extern const Message<void> kKinetraFileLocationsChanged;
+
+/// Kinetra groups: groups whose geometry a Kinetra graph makes. The graph, its id and the bake node of each baked
+/// object are string attributes of the group's history, so they are saved, undone and copied with it.
+namespace Kinetra {
+
+bool IsKinetraHistory(Gryph::HistoryID history);
+/// The graph file's name without its folder, as the group was made from it; empty for none.
+std::string GetKinetraGroupName(Gryph::HistoryID history);
+void SetKinetraGroupName(Gryph::HistoryID history, const std::string& name);
+/// Stores the graph with the group.
+bool SetKinetraFile(Gryph::HistoryID history, const std::string& graph, const std::string& guid);
+std::optional<std::string> GetKinetraFile(Gryph::HistoryID history);
+/// The Kinetra group that is being edited, or that contains the first selected object; -1 when there is none.
+Gryph::HistoryID GetKinetraHistoryInCurrentContext();
+
+/// Bake node id -> the history that holds what the node baked, through the group tagged with the node. False when the
+/// history is no Kinetra group.
+bool GetBakeNodeToHistoryMap(Gryph::HistoryID history, std::map<std::string, Gryph::HistoryID>& map);
+bool SetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, const std::string& id);
+bool GetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, std::string& id);
+
+} // namespace Kinetra
+} // namespace Velmo
