@@ -109,7 +109,10 @@ std::string SafePathComponent(const std::string& name) {
     return safe.substr(0, 200);
 }
 
-KinetraFile::KinetraFile(Gryph::HistoryID history) : history(history), document(json::object()) {}
+KinetraFile::KinetraFile(Gryph::HistoryID history) : history(history), document(json::object()) {
+    if (Kinetra::IsKinetraHistory(history))
+        SetKTGFromHistory(history);
+}
 
 bool KinetraFile::LoadKTGText(const std::string& text) {
     json parsed = json::parse(text, nullptr, false);

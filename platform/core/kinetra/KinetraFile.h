@@ -21,6 +21,7 @@ using KinetraNodeRecords = std::vector<KinetraNodeRecord>;
 /// that the user picked in Velmo. Numbers of lengths are metres.
 class KinetraFile {
 public:
+    /// With a Kinetra group's history, the graph that the group keeps.
     explicit KinetraFile(Gryph::HistoryID history = Gryph::INVALID_ID);
     KinetraFile(KinetraFile&&) = default;
     KinetraFile& operator=(KinetraFile&&) = default;

@@ -30,6 +30,7 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
     if (record.showLevels)
         AddField(TrNoop("Area by Level"), record.areaText);
     AddLevelsSection(record);
+    AddKinetraSection(record);
 }
 
 void PropertiesPanel::AddMeshSection(const Record& record) {
@@ -78,6 +79,7 @@ void PropertiesPanel::AddCategorySection(const Record& record) {
     help->setObjectName("LearnMoreLabel");
     help->hide();
     connect(learnMore, &QCheckBox::toggled, help, &QWidget::setVisible);
+    AddKinetraSection(record);
 }
 
 void PropertiesPanel::AddSiteSection(const Record& record) {

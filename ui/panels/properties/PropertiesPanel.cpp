@@ -5,6 +5,7 @@
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
 #include "core/properties/ProjectProperties.h"
 #include "core/selection/Selection.h"
@@ -12,6 +13,7 @@
 #include "ui/mainwindow/WebPages.h"
 #include "ui/panels/EditGeometry.h"
 #include "ui/panels/common/PanelParts.h"
+#include "ui/visualprogramming/CustomizerPropertiesController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +44,7 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
              &kLoadComplete, &kModelChanged, &kProjectPropertiesChanged, &kSelectionsChanged, &kInContextEditing,
-             &kTestRunning, &kTimerTicked, &kLayerVisibilityChanged, &kNewModelRequested})
+             &kTestRunning, &kTimerTicked, &kLayerVisibilityChanged, &kNewModelRequested, &kKinetraRunStateChanged})
         MessageBroadcaster::SubscribeToMessage(this, *message);
 }
 
@@ -87,6 +89,11 @@ void PropertiesPanel::Refresh() {
     if (oldForm->isAncestorOf(focused) && !focused->objectName().isEmpty())
         if (auto* successor = form->findChild<QWidget*>(focused->objectName()))
             successor->setFocus(Qt::TabFocusReason);
+    // The Kinetra inputs outlive the form that showed them.
+    if (customizer && oldForm->isAncestorOf(customizer)) {
+        customizer->hide();
+        customizer->setParent(this);
+    }
     // One of its widgets may be in the middle of a signal.
     oldForm->hide();
     oldForm->deleteLater();

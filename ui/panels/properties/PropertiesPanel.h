@@ -8,8 +8,10 @@
 
 #include <functional>
 
+class CustomizerPropertiesController;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 class QToolBar;
 
@@ -54,6 +56,12 @@ private:
     /// The material of the selection, or "Multiple", and a button that takes it off.
     void AddMaterialSection(bool backSide, std::uint64_t historyId, std::uint64_t materialId, bool multiple);
 
+    // KinetraSection.cpp: the box of a group that a Kinetra graph makes
+    void AddKinetraSection(const Record& record);
+    void RunKinetraInputs();
+    void EditEmbeddedGraph(Gryph::HistoryID history);
+    void MarkKinetraInputsModified();
+
     // LevelsSection.cpp
     void AddLevelsSection(const Record& record);
 
@@ -72,6 +80,11 @@ private:
     QWidget* form = nullptr;
     QFormLayout* contentLayout = nullptr;
     QPointer<QSlider> transparencySlider;
+    /// Kept across rebuilds; each rebuild that shows a Kinetra box takes it in.
+    CustomizerPropertiesController* customizer = nullptr;
+    QPointer<QPushButton> runButton;
+    QString runButtonStyleSheet;
+    QPointer<QPushButton> editGraphButton;
     /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
     bool editInProgress = false;
     bool refreshPending = true;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/kinetra/KinetraFile.h"
+#include "core/tools/MultiSelectAction.h"
+
+#include <memory>
+
+class KinetraRunner;
+
+namespace Velmo {
+
+/// Picks the geometry of a graph's selection nodes, one step a node, for the runner that asked. It holds the runner
+/// weakly: when the runner goes while the user picks, finishing hands the picks to nobody and ends the tool.
+class KinetraSelectionAction final : public MultiSelectAction {
+public:
+    KinetraSelectionAction(std::weak_ptr<KinetraRunner> runner, KinetraNodeRecords nodes);
+
+    Gryph::Utils::ObjectTypeFilter GetObjectTypeFilter() const override;
+    std::string GetPrompt() const override;
+    bool Finish() override;
+    bool HasFurtherSteps() const override { return selections.size() < nodes.size() - 1; }
+    bool IsOnLastStep() const override { return selections.size() == nodes.size() - 1; }
+    bool IsComplete() const override { return selections.size() == nodes.size(); }
+
+    /// Node id -> the JSON text of the paths picked for it; null when nothing was picked.
+    json GetSelectedItems() const;
+
+private:
+    std::weak_ptr<KinetraRunner> runner;
+    KinetraNodeRecords nodes;
+};
+
+} // namespace Velmo

@@ -1,0 +1,143 @@
+#include "ui/visualprogramming/KinetraRunner.h"
+#include "core/kinetra/Kinetra.h"
+#include "core/layers/Layers.h"
+#include "core/undo/UndoManagement.h"
+#include "gryph/Groups.h"
+#include "gryph/Objects.h"
+#include "ui/panels/tests/PanelFixture.h"
+
+#include <QPushButton>
+#include <QSlider>
+
+#include <chrono>
+
+using namespace Velmo;
+
+namespace {
+
+/// A real window whose Kinetra groups are made by the real CLI.
+class KinetraRunnerTest : public PanelFixture {
+protected:
+    ~KinetraRunnerTest() override { KinetraRunner::ClearKinetraRunners(); }
+
+    static std::string Sample(const std::string& name) {
+        return (QCoreApplication::applicationDirPath() + "/Kinetra Samples/").toStdString() + name + ".ktg";
+    }
+
+    /// Lets the link, the bake timer and the rebuilds run until the condition holds.
+    static bool WaitUntil(const std::function<bool()>& condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            Settle();
+        }
+        return condition();
+    }
+
+    /// The instances of Kinetra groups in the sketch.
+    static Gryph::GroupInstancePaths KinetraGroups() {
+        Gryph::ObjectIDs instances;
+        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Instance, instances);
+        Gryph::GroupInstancePaths groups;
+        for (const Gryph::ObjectID instance : instances) {
+            Gryph::HistoryID history = Gryph::INVALID_ID;
+            Gryph::APIGetGroupReferencedHistoryReadOnly(Model::GetHistoryID(), instance, history);
+            if (Kinetra::IsKinetraHistory(history))
+                groups.push_back({{Model::GetHistoryID(), instance}});
+        }
+        return groups;
+    }
+
+    static Gryph::HistoryID HistoryOf(const Gryph::GroupInstancePath& group) {
+        Gryph::HistoryID history = Gryph::INVALID_ID;
+        Gryph::APIGetGroupReferencedHistoryReadOnly(group.GetFinalHistoryID(), group.GetFinalObjectID(), history);
+        return history;
+    }
+
+    /// Inserts a sample at the origin and waits for its first bake.
+    std::shared_ptr<KinetraRunner> Insert(const std::string& name) {
+        const std::size_t before = KinetraGroups().size();
+        std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+        EXPECT_TRUE(runner->AddKTGInstance(Sample(name), false, true, false));
+        EXPECT_TRUE(WaitUntil([&] { return KinetraGroups().size() == before + 1 && !runner->IsRunningOrBaking(); }));
+        return runner;
+    }
+
+    /// In cubic feet; the graph's lengths are the sketch's units, here feet.
+    static double Volume() { return std::round(Massing::Volume() * 1e6) / 1e6; }
+};
+
+} // namespace
+
+TEST_F(KinetraRunnerTest, ASampleBecomesAGroupThatRunsAgainWithNewValuesAndUndoesInOneStep) {
+    const std::shared_ptr<KinetraRunner> runner = Insert("Box with Volume");
+    ASSERT_EQ(KinetraGroups().size(), 1u);
+    EXPECT_EQ(Volume(), 15);
+    const Gryph::HistoryID history = HistoryOf(KinetraGroups()[0]);
+    EXPECT_EQ(KinetraRunner::GetRunnerForHistory(history), runner);
+    EXPECT_TRUE(runner->IsCLIRunning());
+
+    // A slider in Properties, and Run.
+    Open("PropertyDock");
+    Selection::SetSelections(KinetraGroups());
+    Settle();
+    auto* width = Find<QSlider>("widthSlider");
+    width->setValue(width->value() + 10);
+    auto* run = Find<QPushButton>("KinetraActionButton");
+    EXPECT_EQ(run->text().trimmed(), "Run (modified)");
+    run->click();
+    emit run->pressed();
+    ASSERT_TRUE(WaitUntil([&] { return Volume() == 20; })) << Volume();
+    // The same CLI took the values.
+    EXPECT_TRUE(runner->IsCLIRunning());
+    EXPECT_EQ(runner->GetGraph().GetNode("width")["InputValue"], 4);
+
+    // One undo takes back the geometry and the value.
+    ASSERT_TRUE(UndoManagement::Undo());
+    Settle();
+    EXPECT_EQ(Volume(), 15);
+    EXPECT_EQ(KinetraRunner::GetRunnerForHistory(history)->GetGraph().GetNode("width")["InputValue"], 3);
+}
+
+TEST_F(KinetraRunnerTest, TwoInsertsOfOneSampleAreIndependent) {
+    const std::shared_ptr<KinetraRunner> first = Insert("Box with Volume");
+    const std::shared_ptr<KinetraRunner> second = Insert("Box with Volume");
+    ASSERT_EQ(KinetraGroups().size(), 2u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Volume(), 30);
+    ASSERT_TRUE(second->SetNodeValues({{"height", 5}}, false));
+    ASSERT_TRUE(WaitUntil([&] { return Volume() == 45; })) << Volume();
+    EXPECT_EQ(first->GetGraph().GetNode("height")["InputValue"], 2.5);
+}
+
+TEST_F(KinetraRunnerTest, TheTowerBakesEachNodeIntoAGroupOfItsOwn) {
+    const std::shared_ptr<KinetraRunner> runner = Insert("Tower");
+    std::map<std::string, Gryph::HistoryID> bakes;
+    ASSERT_TRUE(Kinetra::GetBakeNodeToHistoryMap(runner->GetGraph().GetHistory(), bakes));
+    EXPECT_EQ(bakes.size(), 2u);
+    EXPECT_NEAR(Volume(), 8 * 12 * 12 * 0.3 + 4 * 4 * 8 * 3.2, 1e-6);
+    EXPECT_NE(Layers::GetLayerID("Tower Floors"), Gryph::INVALID_ID);
+    EXPECT_NE(Layers::GetLayerID("Tower Core"), Gryph::INVALID_ID);
+}
+
+TEST_F(KinetraRunnerTest, AGraphWithoutBakeNodeOrWithAFaultSaysSoAndLeavesTheRunnerIdle) {
+    const std::string noBake = TempPath("Nothing.ktg");
+    std::ofstream(noBake) << R"({"Nodes": [{"Id": "a", "ConcreteType": "NodeKit.Input.DoubleInput, NodeKit"}]})";
+    std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+    runner->AddKTGInstance(noBake, false, true, false);
+    EXPECT_THAT(BalloonTexts(), testing::HasSubstr("SendToVelmo"));
+    EXPECT_FALSE(runner->IsBusy());
+
+    const std::string broken = TempPath("Broken.ktg");
+    std::ofstream(broken) << R"({"Nodes": [
+        {"Id": "a", "ConcreteType": "NodeKit.Math.Add, NodeKit", "Inputs": {"a": {"Node": "b"}}},
+        {"Id": "b", "ConcreteType": "NodeKit.Math.Add, NodeKit", "Inputs": {"a": {"Node": "a"}}},
+        {"Id": "out", "ConcreteType": "Velmo.SendToVelmo, VelmoPackage", "Inputs": {"geometry": {"Node": "a"}}}],
+        "View": {"NodeViews": [{"Id": "out", "IsSetAsOutput": true}]}})";
+    runner = KinetraRunner::CreateUnboundRunner();
+    runner->AddKTGInstance(broken, false, true, false);
+    ASSERT_TRUE(WaitUntil([&] { return !runner->IsRunningOrBaking(); }));
+    EXPECT_THAT(BalloonTexts(), testing::HasSubstr("did not receive geometry"));
+    EXPECT_TRUE(KinetraGroups().empty());
+    EXPECT_FALSE(UndoManagement::StateManager::CreatingState());
+}
