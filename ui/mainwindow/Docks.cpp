@@ -14,6 +14,7 @@
 #include "ui/panels/undo/UndoRedoWidget.h"
 #include "ui/scenes/ScenesWidget.h"
 #include "ui/view/VisualStylesPanel.h"
+#include "ui/visualprogramming/KinetraWidget.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -63,6 +64,7 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
         {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},
         {UIStyle::VisualStylesTitle(), "visual styles dock", Make<VisualStylesPanel>},
+        {UIStyle::KinetraTitle(), "Kinetra", Make<KinetraWidget>},
         {UIStyle::ContentLibraryTitle(), "ContentLibraryDock", Make<ContentLibraryWidget>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},

@@ -6,7 +6,6 @@
 
 namespace Velmo {
 VELMO_DEFINE_MESSAGE(kContentLibraryLocationsChanged);
-VELMO_DEFINE_MESSAGE(kKinetraFileLocationsChanged);
 } // namespace Velmo
 
 ConentLibraryPrefs::ConentLibraryPrefs(QWidget* parent)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/kinetra/Kinetra.h"
 #include "ui/preferences/FolderListPage.h"
 
 namespace Velmo {
 extern const Message<> kContentLibraryLocationsChanged;
-extern const Message<> kKinetraFileLocationsChanged;
 } // namespace Velmo
 
 /// The folders that the Content Library panel shows.

@@ -1,13 +1,16 @@
 #include "ui/visualprogramming/KinetraRunner.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
+#include "core/tools/ToolManager.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
 #include "ui/panels/tests/PanelFixture.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include <chrono>
 
@@ -140,4 +143,23 @@ TEST_F(KinetraRunnerTest, AGraphWithoutBakeNodeOrWithAFaultSaysSoAndLeavesTheRun
     EXPECT_THAT(BalloonTexts(), testing::HasSubstr("did not receive geometry"));
     EXPECT_TRUE(KinetraGroups().empty());
     EXPECT_FALSE(UndoManagement::StateManager::CreatingState());
+}
+
+TEST_F(KinetraRunnerTest, ThePanelListsTheSamplesAndAClickBakesOneForPlacing) {
+    Open("Kinetra");
+    auto* folders = Find<QComboBox>("DirectoriesComboBox");
+    EXPECT_EQ(folders->currentText(), "Kinetra Samples");
+    for (const char* sample : {"Box with Volume", "Tower", "Stair", "3D Text", "Columns along a Selection"})
+        EXPECT_NO_THROW(Find<QToolButton>(sample)) << sample;
+    // Samples have no menu of their own.
+    EXPECT_EQ(Find<QToolButton>("Stair")->menu(), nullptr);
+
+    Find<QLineEdit>("FilterLineEdit")->setText("sta");
+    EXPECT_NO_THROW(Find<QToolButton>("Stair"));
+    EXPECT_THROW(Find<QToolButton>("Tower"), std::runtime_error);
+    Find<QLineEdit>("FilterLineEdit")->clear();
+
+    Find<QToolButton>("Stair")->click();
+    ASSERT_TRUE(WaitUntil([] { return ToolManager::Instance().GetActiveTool().GetType() == ToolType::AddAsset; }));
+    EXPECT_TRUE(KinetraGroups().empty());
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/messages/MessageListener.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class KinetraRunner;
+class QAction;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+/// The Kinetra panel: the graph files of the samples and of the user's Kinetra folders, as tiles. A click inserts a
+/// graph as a new Kinetra group; a tile's menu runs it afresh or opens it in Kinetra to edit.
+class KinetraWidget : public QWidget, public Velmo::MessageListener {
+public:
+    explicit KinetraWidget(QWidget* parent);
+    ~KinetraWidget() override;
+
+    bool AddKTGInstance(const std::string& fileName, bool forceBake, bool insertDirectly, bool wait);
+    bool AddVelmoKinetraStartTemplate(bool wait);
+    bool EditSourceGraph(const std::string& fileName, bool wait);
+    void FinishSelection(const json& selectedItems, bool wait);
+
+    static std::string GetKinetraSamplesPath();
+
+private:
+    void UpdateDirectoriesCombo();
+    void SelectDirectory(int index);
+    void UpdateFilesList();
+    void AddDirectoryTiles(const QString& folder);
+    QToolButton* AddGraphTile(const std::string& path, bool withMenu);
+    void OpenFolder(const QString& folder);
+    void LayoutTiles();
+    void ClearTiles();
+    void UpdateNavigationBar();
+    void NavigateUp();
+    void UpdateBusy();
+
+    std::shared_ptr<KinetraRunner> runner;
+    QComboBox* directories;
+    std::map<int, std::string> folderByIndex;
+    QLabel* currentLabel;
+    QAction* navigateUp;
+    QLineEdit* filter;
+    QWidget* holder;
+    QGridLayout* grid;
+    std::vector<QToolButton*> tiles;
+    QString rootFolder;
+    QString currentFolder;
+    std::map<std::string, std::string> parentByFolder;
+};
