@@ -1,4 +1,5 @@
 #include "ui/visualprogramming/KinetraRunner.h"
+#include "core/files/Files.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
 #include "core/tools/ToolManager.h"
@@ -162,4 +163,26 @@ TEST_F(KinetraRunnerTest, ThePanelListsTheSamplesAndAClickBakesOneForPlacing) {
     Find<QToolButton>("Stair")->click();
     ASSERT_TRUE(WaitUntil([] { return ToolManager::Instance().GetActiveTool().GetType() == ToolType::AddAsset; }));
     EXPECT_TRUE(KinetraGroups().empty());
+}
+
+TEST_F(KinetraRunnerTest, AGroupRunsAgainAfterItsSketchIsSavedItsGraphFileDeletedAndVelmoRestarted) {
+    const std::string graph = TempPath("Mine.ktg");
+    std::filesystem::copy_file(Sample("Box with Volume"), graph);
+    std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+    ASSERT_TRUE(runner->AddKTGInstance(graph, false, true, false));
+    ASSERT_TRUE(WaitUntil([&] { return KinetraGroups().size() == 1 && !runner->IsRunningOrBaking(); }));
+    const std::string sketch = TempPath("Sketch.vmd");
+    ASSERT_TRUE(SaveFile(sketch));
+    // What a restart of the program ends: the runners and their CLIs.
+    runner.reset();
+    KinetraRunner::ClearKinetraRunners();
+    std::filesystem::remove(graph);
+
+    Restart();
+    ASSERT_TRUE(OpenFile(sketch));
+    ASSERT_EQ(KinetraGroups().size(), 1u);
+    EXPECT_EQ(Volume(), 15);
+    runner = KinetraRunner::GetRunnerForHistory(HistoryOf(KinetraGroups()[0]));
+    ASSERT_TRUE(runner->SetNodeValues({{"depth", 4}}, false));
+    ASSERT_TRUE(WaitUntil([&] { return Volume() == 30; })) << Volume();
 }
