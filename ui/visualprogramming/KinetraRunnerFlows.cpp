@@ -151,8 +151,11 @@ bool KinetraRunner::LaunchSandboxForEdit(bool wait) {
             result = WaitForKinetraForTesting(wait, false, false);
         } else
             result = false;
-    } else
+    } else {
+        // A graph that cannot be written cannot be edited: the launch failed.
         ShowRunMessage(6, kError);
+        result = false;
+    }
     insertDirectly = false;
     editAfterBake = false;
     editOriginal = false;

@@ -14,6 +14,11 @@ BUILD = Path(sys.argv.pop(1)).resolve()
 HERE = Path(__file__).resolve().parent
 
 
+def is_elf(file):
+    with open(file, "rb") as stream:
+        return stream.read(4) == b"\x7fELF"
+
+
 class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -26,7 +31,9 @@ class Installed(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def test_program_finds_only_installed_libraries(self):
-        files = [*(self.prefix / "bin").iterdir(), *(self.prefix / "lib/velmo").glob("*.so")]
+        # Beside the programs lie Kinetra's programs in a folder of their own, and its samples and package.
+        programs = [file for file in (self.prefix / "bin").rglob("*") if file.is_file() and is_elf(file)]
+        files = [*programs, *(self.prefix / "lib/velmo").glob("*.so")]
         self.assertGreater(len(files), 1)
         for file in files:
             dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
