@@ -101,6 +101,12 @@ bool request(const std::string& method, const std::string& url, const std::strin
     return answer.IsSuccess();
 }
 
+Response fetch(const std::string& method, const std::string& url, const std::string& body,
+               const RequestOptions& options) {
+    Answer answer = Exchange(method, url, body, options, pplx::cancellation_token::none()).get();
+    return {answer.status, std::move(answer.body)};
+}
+
 void request(const std::string& method, const std::string& url, const std::string& body,
              std::function<void(const std::string&)> onResponse, std::function<void(int)> onError,
              std::function<void()> onCancel, std::stop_token cancellation, const RequestOptions& options) {

@@ -23,12 +23,22 @@ struct RequestOptions {
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
 };
 
+/// What came back: the status, or kNoAnswer, and the body.
+struct Response {
+    int status = kNoAnswer;
+    std::string body;
+};
+
 /// Whether a request may go to `url`: HTTPS or WSS anywhere, HTTP or WS to this machine.
 bool IsAllowedUrl(const std::string& url);
 
 /// Waits for the answer. True for a 2xx status, with the body in `response`.
 bool request(const std::string& method, const std::string& url, const std::string& body, std::string& response,
              const RequestOptions& options = {});
+
+/// Waits for the answer, whatever its status.
+Response fetch(const std::string& method, const std::string& url, const std::string& body,
+               const RequestOptions& options = {});
 
 /// Returns at once; exactly one of the handlers, each of which may be empty, then runs on a worker thread.
 /// `onResponse` gets the body of a 2xx answer, and `onError` any other status or kNoAnswer.

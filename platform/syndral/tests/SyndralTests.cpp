@@ -109,3 +109,17 @@ TEST(RepeatTimer, CanBeStoppedByItsOwnCallbackAndDuringALongWait) {
     timer.stop();
     EXPECT_EQ(calls, 3);
 }
+
+TEST(RepeatTimer, CanBeRestartedByItsOwnCallback) {
+    std::atomic<int> first = 0;
+    std::atomic<int> second = 0;
+    repeat_timer timer;
+    timer.start(1ms, [&] {
+        if (++first == 2)
+            timer.start(1ms, [&] { ++second; });
+    });
+    ASSERT_TRUE(WaitFor([&] { return second >= 3; }));
+    EXPECT_TRUE(timer.isRunning());
+    timer.stop();
+    EXPECT_EQ(first, 2);
+}
