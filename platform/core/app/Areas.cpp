@@ -2,6 +2,7 @@
 #include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
 #include "core/collaboration/Collaboration.h"
+#include "core/energy/EnergyAnalysis.h"
 #include "core/graphics/Graphics.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
@@ -56,6 +57,7 @@ const std::vector<Area>& GetAreas() {
         GetSiteArea(),
         Analysis::Solar::GetArea(),
         GetSunEditorArea(),
+        Analysis::CLM::GetArea(),
 
         // Scenes
         Scenes::GetArea(),
