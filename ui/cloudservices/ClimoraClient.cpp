@@ -24,8 +24,8 @@ namespace Energy = Velmo::Analysis::CLM;
 constexpr char kDataContractNamespace[] = "http://schemas.climora.example/clm/api/DataContract/";
 constexpr char kSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
-void Notify(const char* text, NotificationType type, int milliseconds) {
-    UI::ShowNotification(I18N::tr("VelmoUI", text), type, milliseconds);
+void Notify(const std::string& text, NotificationType type, int milliseconds) {
+    UI::ShowNotification(text, type, milliseconds);
 }
 
 std::string EscapeXml(const std::string& text) {
@@ -91,8 +91,10 @@ Connection Connection::Default() {
     return {
         .baseUrl = [] { return Services::GetAddress(Services::Service::EnergyAnalysis).value_or(std::string()); },
         .isLoggedIn = [] { return SignInManager::Instance()->IsLoggedIn(); },
-        .sign = [](const std::string&, const std::string&) { return SignInManager::Instance()->GetAccessToken(); },
-        .signBody = [](const std::string&, const std::string&) { return SignInManager::Instance()->GetAccessToken(); },
+        .sign = [](const std::string& base,
+                   const std::string& uri) { return SignInManager::Instance()->SignRequest(base, uri); },
+        .signBody = [](const std::string& base,
+                       const std::string& uri) { return SignInManager::Instance()->SignBodyRequest(base, uri); },
     };
 }
 
@@ -128,12 +130,12 @@ struct Client::State : std::enable_shared_from_this<State> {
 
     void ShowServiceError() {
         StopTimers();
-        Notify("Error with lucen. Please try again later.", NotificationType::Error, UI::kUntilClosed);
+        Notify(Tr("Error with lucen. Please try again later."), NotificationType::Error, UI::kUntilClosed);
         Energy::SetAnalysisStatus(Energy::Idle);
     }
 
     void ShowProjectError() {
-        Notify("Lucen project could not be created. Please try again later.", NotificationType::Error,
+        Notify(Tr("Lucen project could not be created. Please try again later."), NotificationType::Error,
                UI::kUntilClosed);
         Energy::SetAnalysisStatus(Energy::Idle);
     }
@@ -254,7 +256,7 @@ struct Client::State : std::enable_shared_from_this<State> {
 
     void StatusTick(unsigned sentIn) {
         if (statusPolls++ > maxPolls) {
-            Notify("Energy Analysis Cancelled. Service took too long to respond.", NotificationType::Warning,
+            Notify(Tr("Energy Analysis Cancelled. Service took too long to respond."), NotificationType::Warning,
                    UI::kDefaultNotificationTime);
             ShowServiceError();
             return;
@@ -270,7 +272,7 @@ struct Client::State : std::enable_shared_from_this<State> {
         if (reply["status"] == "Finished") {
             statusTimer.stop();
             Energy::SetAnalysisStatus(Energy::Complete);
-            Notify("Energy analysis complete.", NotificationType::Information, UI::kDefaultNotificationTime);
+            Notify(Tr("Energy analysis complete."), NotificationType::Information, UI::kDefaultNotificationTime);
         } else if (reply["status"] == "Failed") {
             ShowServiceError();
         }

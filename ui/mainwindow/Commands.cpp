@@ -152,9 +152,9 @@ CommandRows ServiceCommands(QtMainWindow* window) {
         {kCollaborationJoin, [window] { window->JoinSharing(); }},
         {kCollaborationInvite, [window] { window->ShowInviteDialog(); }},
 
-        {kEnergyGenerate, {}},
-        {kEnergyView, {}},
-        {kEnergyCancel, {}},
+        {kEnergyGenerate, [window] { window->RunEnergyAnalysisWithSignIn(); }},
+        {kEnergyView, [window] { window->OpenEnergyDashboardWithSignIn(); }},
+        {kEnergyCancel, [window] { window->ResetEnergyDashboardWithSignIn(); }},
 
         {kSendToArdel, [window] { window->SendToArdel(); }},
         {kCameraSyncWithArdel, [] { SetCameraSyncEnabled(!GetCameraSyncEnabled()); }},

@@ -71,7 +71,7 @@ void EnableExportAndNamedViews(QtMainWindow& window) {
 } // namespace
 
 bool QtMainWindow::event(QEvent* event) {
-    if (event->type() != kStartupEvent)
+    if (HandleEnergyAnalysisEvent(event) || event->type() != kStartupEvent)
         return QMainWindow::event(event);
     HandleStartupEvent();
     return true;

@@ -10,6 +10,7 @@
 #include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/DocumentState.h"
+#include "ui/mainwindow/EnergyState.h"
 #include "ui/mainwindow/NotificationState.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/PluginState.h"
@@ -37,7 +38,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
       sharing(std::make_unique<SharingState>()), ardel(std::make_unique<ArdelState>()),
-      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
+      energy(std::make_unique<EnergyState>()), plugins(std::make_unique<PluginState>()),
+      developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     // Until the developer menu chooses another, the material server is that of the sign-in.
     Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));
@@ -68,6 +70,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     SubscribeToSiteMessages();
     SubscribeToSharingMessages();
     SubscribeToSolarMessages();
+    SubscribeToEnergyMessages();
     RegisterLocationDialog();
     AddConsoleLog(this);
     SetVelmoUIHelper(this);

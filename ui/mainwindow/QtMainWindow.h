@@ -32,6 +32,7 @@ struct DeveloperState;
 struct TestRunState;
 class VelmoPopupToolbar;
 struct DockState;
+struct EnergyState;
 struct DocumentState;
 struct NotificationState;
 struct OverlayState;
@@ -48,6 +49,9 @@ enum class SaveOptions;
 namespace Ardel {
 enum class ImportFromArdelType;
 }
+namespace CLM {
+class Client;
+} // namespace CLM
 namespace Files {
 class FileOptionsList;
 struct FileOptions;
@@ -294,6 +298,15 @@ public:
     void JoinSharing();
     void ShowInviteDialog();
 
+    // EnergyAnalysis.cpp
+    /// The energy-analysis client, which lives as long as the window.
+    const std::shared_ptr<Velmo::CLM::Client>& GetClimoraClient() const;
+    void RunEnergyAnalysisWithSignIn();
+    /// Opens the results of the analysis in the browser.
+    void OpenEnergyDashboardWithSignIn();
+    /// Cancels the analysis.
+    void ResetEnergyDashboardWithSignIn();
+
     // SolarAnalysis.cpp
     void ToggleSolarAnalysis();
     /// Enters solar analysis at a later tick, once the location's weather has arrived or has failed to.
@@ -473,6 +486,19 @@ private:
     /// The Chat and Users docks, made on the first connection.
     void CreateChatDock();
 
+    // EnergyAnalysis.cpp
+    void SubscribeToEnergyMessages();
+    /// Checks the location, the levels and the state, and has the service's terms accepted once.
+    void StartEnergyAnalysis();
+    /// Names the model after its file and starts the client, which has it uploaded once the project exists.
+    void NewEnergySketchName();
+    /// Whether the event is the one that uploads the model; it is then handled.
+    bool HandleEnergyAnalysisEvent(QEvent* event);
+    /// Saves what the service analyses and uploads it, waiting for the answer.
+    void SendModelToEnergyService(const std::string& fileName, const std::function<void(bool)>& onUploaded);
+    /// Enables the Energy Analysis commands that the analysis state allows.
+    void UpdateEnergyAnalysisActions();
+
     // SolarAnalysis.cpp
     void SubscribeToSolarMessages();
     void RunPendingSolarWork();
@@ -492,6 +518,7 @@ private:
     std::unique_ptr<SiteState> site;
     std::unique_ptr<SharingState> sharing;
     std::unique_ptr<ArdelState> ardel;
+    std::unique_ptr<EnergyState> energy;
     std::unique_ptr<PluginState> plugins;
     std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;

@@ -5,6 +5,7 @@
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
 #include "core/system/Services.h"
+#include "ui/cloudservices/ClimoraClient.h"
 #include "ui/mainwindow/SiteState.h"
 #include "ui/view/sun/QtSolarAnalysis.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
@@ -92,12 +93,21 @@ void QtMainWindow::EnsureSolarWeatherData() {
     site->solarAnalysisPending = !site->solarWaitCancelled;
 }
 
-void QtMainWindow::RequestNearestWeatherData(double, double, const std::string&, bool startsSolarAnalysis) {
+void QtMainWindow::RequestNearestWeatherData(double latitude, double longitude, const std::string& path,
+                                             bool startsSolarAnalysis) {
     if (std::exchange(site->weatherDownloadInProgress, true))
         return;
     // Always queued, so that even an immediate failure finds the wait dialog open.
-    QMetaObject::invokeMethod(
-        this, [=, this] { OnWeatherDownloaded(false, startsSolarAnalysis); }, Qt::QueuedConnection);
+    const QPointer<QtMainWindow> window(this);
+    GetClimoraClient()->DownloadNearestWeatherData(latitude, longitude, path, [window, startsSolarAnalysis](bool done) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [window, done, startsSolarAnalysis] {
+                if (window)
+                    window->OnWeatherDownloaded(done, startsSolarAnalysis);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void QtMainWindow::OnWeatherDownloaded(bool succeeded, bool startsSolarAnalysis) {

@@ -44,6 +44,13 @@ std::unique_ptr<Gryph::Model> CopyAnalysed() {
     Gryph::Transaction transaction(*copy);
     for (const auto& [history, element] : dropped)
         copy->Get(history).Remove(element);
+    // A group record without instances is broken.
+    for (const HistoryID id : copy->HistoryIds()) {
+        Gryph::History& history = copy->Get(id);
+        for (const ObjectID group : history.AllOfType(Gryph::nObjectType::Group))
+            if (history.Get(group).children.empty())
+                history.Remove(group);
+    }
     transaction.Commit();
     return copy;
 }
