@@ -87,7 +87,9 @@ protected:
             .isLoggedIn = [this] { return signedIn.load(); },
             .sign = [](const std::string& base, const std::string& uri) { return "get " + base + uri; },
             .signBody = [](const std::string& base, const std::string& uri) { return "post " + base + uri; },
-            .period = 2ms,
+            // Long enough that a busy machine answers most polls before the next, as the server keeps every
+            // connection open until it ends.
+            .period = 20ms,
         };
     }
 
@@ -267,7 +269,9 @@ TEST_F(ClimoraClient, GivesUpOnATranslationThatNeverEnds) {
     EnergyService service([](const std::string& line, int count) {
         return line.starts_with("GET /dashboard/") ? Json("\"Processing\"") : Succeeding(line, count);
     });
-    CLM::Client client(ConnectionTo(service));
+    CLM::Connection connection = ConnectionTo(service);
+    connection.period = 2ms;
+    CLM::Client client(connection);
     client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(Notifications(), (std::vector<std::string>{kServiceError, kServiceError}));
