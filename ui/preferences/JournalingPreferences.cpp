@@ -16,30 +16,6 @@
 #include <QPushButton>
 #include <QSettings>
 
-namespace {
-
-constexpr const char* kJournalingTypes[] = {"Gryph",
-                                            "GryphReadOnly",
-                                            "GryphUtils",
-                                            "GryphInferenceEngine",
-                                            "GryphJournalPick",
-                                            "GryphTools",
-                                            "GryphToolsPicking",
-                                            "GryphToolsConcrete",
-                                            "GryphToolsReadOnly",
-                                            "GryphToolsTempRender",
-                                            "Velmo",
-                                            "VelmoGroupEditing",
-                                            "VelmoKinetra",
-                                            "VelmoCameraUpdated",
-                                            "VelmoInputEvents",
-                                            "VelmoSelectionSet",
-                                            "VelmoHandleEvent",
-                                            "VelmoStartTool",
-                                            "VelmoLayers"};
-
-} // namespace
-
 JournalingPreferences::JournalingPreferences(QWidget* parent)
     : PreferencesDialogWidget(parent), startStopBox(new QCheckBox(Tr("Journal Start/Stop"))), typeList(new QListWidget),
       journalFileEdit(new QLineEditEx(GetJournalFileName())) {
@@ -55,8 +31,10 @@ JournalingPreferences::JournalingPreferences(QWidget* parent)
 
 QWidget* JournalingPreferences::CreateTypesBox() {
     const QStringList chosen = GetJournalingTypes();
-    for (const char* type : kJournalingTypes)
+    for (const std::string& name : Gryph::GetJournalTypeNames()) {
+        const QString type = QString::fromStdString(name);
         (new QListWidgetItem(type, typeList))->setCheckState(chosen.contains(type) ? Qt::Checked : Qt::Unchecked);
+    }
     auto* box = new QGroupBox(Tr("Journal types"));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
