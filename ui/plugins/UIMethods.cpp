@@ -3,11 +3,10 @@
 #include "core/notifications/UI.h"
 #include "core/scripting/PluginFiles.h"
 #include "core/scripting/PluginMessages.h"
-#include "core/system/Services.h"
 #include "gryph/scripting/ScriptInstance.h"
-#include "ui/account/SignInManager.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/plugins/WeatherQueries.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptTestRunner.h"
 #include "ui/scripting/WidgetRectangle.h"
@@ -76,17 +75,6 @@ void OpenURL(const std::string& url) {
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
 }
 
-/// The weather service's client comes with energy analysis. Until then, and without its address, a call says which
-/// setting is missing.
-json AnswerWeatherService() {
-    if (!Services::GetAddress(Services::Service::EnergyAnalysis)) {
-        LogToConsoles(Services::DescribeMissingSetting(Services::Service::EnergyAnalysis));
-        return nullptr;
-    }
-    LogToConsoles("This build of Velmo has no client for the weather service");
-    return false;
-}
-
 std::string FileName() {
     const QtMainWindow* window = GetMainWindow();
     return window ? window->GetCurrentFileName().toStdString() : std::string();
@@ -118,14 +106,11 @@ void RegisterUIMethods(Gryph::ScriptInstance& instance) {
                                                 {"DiskHttpCache", Plugins::CacheType::DiskHttpCache},
                                                 {"NoCache", Plugins::CacheType::NoCache}});
     instance.Bind("VelmoHelpers.Plugins.FetchNearestWeatherStations", "latitude, longitude",
-                  [](double, double) { return AnswerWeatherService(); });
-    instance.Bind("VelmoHelpers.Plugins.FetchDashboardWidgets", "", AnswerWeatherService);
+                  FetchNearestWeatherStationsJson);
+    instance.Bind("VelmoHelpers.Plugins.FetchDashboardWidgets", "", FetchDashboardWidgetsJson);
     instance.Bind("VelmoHelpers.Plugins.FetchWidgetsForStation", "stationId, widgetIds, widgetVersions",
-                  [](const std::string&, const std::string&, const std::string&) { return AnswerWeatherService(); });
-    instance.Bind("VelmoHelpers.Plugins.IsLoggedIn", "", [] {
-        const SignInManager* account = SignInManager::Instance();
-        return account && account->IsLoggedIn();
-    });
+                  FetchWidgetsForStationJson);
+    instance.Bind("VelmoHelpers.Plugins.IsLoggedIn", "", IsUserSignedIn);
     instance.Bind("Velmo.FileName", "", FileName);
     instance.Bind("Velmo.LoadDLL", "DLLFileName",
                   [&instance](const std::string& path) { return ScriptQtAPI::LoadAddInDLLFile(path, &instance); });

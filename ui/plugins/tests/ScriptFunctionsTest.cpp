@@ -80,7 +80,7 @@ TEST_F(ScriptFunctions, AnswerWithoutAWindowOrAService) {
     EXPECT_EQ(Run("Velmo.LoadDLL('/no/such/addin.so')"), "false");
     EXPECT_EQ(Run("Velmo.PluginCacheType.NoCache"), "2");
     EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchNearestWeatherStations(47.4, 8.5)"), "null");
-    EXPECT_THAT(lines, HasSubstr("Services/EnergyAnalysis"));
+    EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchDashboardWidgets()"), "null");
     EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchWidgetsForStation('s')"), "null");
     EXPECT_THAT(lines, HasSubstr("unable to retrieve widgetIds"));
 }
