@@ -1,5 +1,6 @@
 #include "ui/account/SignInManager.h"
 
+#include "core/clouddocs/DocsAccount.h"
 #include "core/messages/GuiThread.h"
 #include "core/notifications/UI.h"
 #include "lingvel/I18N.h"
@@ -129,9 +130,11 @@ void SignInManager::Initialize() {
     initialized = true;
     ConfigureSigning();
     session = GetStore().Load(GetEnvironmentName()).value_or(Session());
+    Velmo::DepotraDocs::SetBearerSource([this] { return IsInitialized() ? GetAccessToken() : std::string(); });
 }
 
 void SignInManager::Uninitialize() {
+    Velmo::DepotraDocs::SetBearerSource({});
     const std::lock_guard lock(mutex);
     if (cancelLogin)
         cancelLogin();

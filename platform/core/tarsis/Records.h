@@ -1,7 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace Velmo {
+struct ArdelFamilyInformation;
+}
 
 /// The records of the cloud document service. All texts are UTF-8.
 namespace Velmo::Tarsis {
@@ -39,6 +44,8 @@ struct FileInfo : ElementInfo {
     std::string thumbnailUrl;
     std::string extension; ///< without the dot
     std::string size;
+    /// What the file stands for in Ardel, once `GetArdelFamilyInfo` has read it.
+    std::shared_ptr<const ArdelFamilyInformation> familyInfo;
 };
 
 struct ProjectInfo {

@@ -1,9 +1,12 @@
 #include "core/tarsis/Tarsis.h"
 
+#include "core/files/Vmd.h"
+#include "core/properties/FamilyInformation.h"
 #include "core/system/Services.h"
 #include "lingvel/I18N.h"
 #include "syndral/Request.h"
 
+#include <QTemporaryFile>
 #include <QUrl>
 #include <tinyxml2.h>
 
@@ -328,6 +331,20 @@ ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::str
     if (!answer.IsSuccess())
         return Failure(answer, ErrorCode::DownloadFailed);
     bytes = std::move(answer.body);
+    return ErrorCode::Success;
+}
+
+ErrorCode GetArdelFamilyInfo(const std::string& bearer, FileInfo& file) {
+    std::string bytes;
+    if (const ErrorCode error = DownloadFile(bearer, file, bytes); error != ErrorCode::Success)
+        return error;
+    // The family lies in the file's archive, which is read from disk.
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes.data(), static_cast<qint64>(bytes.size())) != qint64(bytes.size()) ||
+        !copy.flush())
+        return ErrorCode::DownloadFailed;
+    file.familyInfo =
+        std::make_shared<const ArdelFamilyInformation>(LoadArdelFamilyInformation(copy.fileName().toStdString()));
     return ErrorCode::Success;
 }
 

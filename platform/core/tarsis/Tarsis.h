@@ -42,6 +42,8 @@ ErrorCode ListContents(const std::string& bearer, const std::string& projectId, 
 ErrorCode GetContentPermissions(const std::string& bearer, const std::string& projectId, FolderContents& contents);
 /// The whole file.
 ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::string& bytes);
+/// Reads the family information that the file carries into its `familyInfo`.
+ErrorCode GetArdelFamilyInfo(const std::string& bearer, FileInfo& file);
 /// Downloads the file into a folder of its own below `folder`, named by its id, so that two files of one name stay
 /// apart; the file keeps its name. Only the name's last component is used, and a name that is empty, "." or ".."
 /// is refused with DownloadFailed. A failed write leaves no file behind. `path` is where it lies.
