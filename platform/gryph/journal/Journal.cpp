@@ -4,6 +4,7 @@
 #include "gryph/ObjectData.h"
 #include "gryph/Objects.h"
 
+#include <array>
 #include <atomic>
 #include <bitset>
 #include <cmath>
@@ -33,6 +34,8 @@ JournalState& State() {
 
 /// Journaled calls open on this thread. Calls of types that are off do not count.
 thread_local int depth = 0;
+/// Suspensions of each type on this thread.
+thread_local std::array<int, kJournalTypeCount> suspended{};
 
 void Write(JournalState& state, const std::string& text) {
     state.file << text;
@@ -146,11 +149,19 @@ Result WriteToJournal(const std::string& text) {
     return {};
 }
 
+GryphJournalingSuspend::GryphJournalingSuspend(JournalType type) : type(type) {
+    ++suspended[static_cast<std::size_t>(type)];
+}
+
+GryphJournalingSuspend::~GryphJournalingSuspend() {
+    --suspended[static_cast<std::size_t>(type)];
+}
+
 namespace Journal {
 
 bool Enter(JournalType type) {
     JournalState& state = State();
-    if (!state.on.load(std::memory_order_relaxed))
+    if (!state.on.load(std::memory_order_relaxed) || suspended[static_cast<std::size_t>(type)] > 0)
         return false;
     const std::lock_guard lock(state.mutex);
     if (!state.on || state.thread != std::this_thread::get_id() || !state.types.test(static_cast<std::size_t>(type)))

@@ -28,6 +28,19 @@ Result APIGetJournalingTypesReadOnly(std::vector<std::string>& types);
 /// Writes the text into the journal as it stands.
 Result WriteToJournal(const std::string& text);
 
+/// Keeps the calls of one type out of the journal, on this thread, for as long as it lives: a call that replays
+/// the work of others suspends their types.
+class GryphJournalingSuspend {
+public:
+    explicit GryphJournalingSuspend(JournalType type);
+    ~GryphJournalingSuspend();
+    GryphJournalingSuspend(const GryphJournalingSuspend&) = delete;
+    GryphJournalingSuspend& operator=(const GryphJournalingSuspend&) = delete;
+
+private:
+    JournalType type;
+};
+
 namespace Journal {
 
 /// Called by `JournalCall`: whether a call of this type opens a journaled scope, which `Leave` closes.

@@ -69,6 +69,30 @@ TEST_F(Journaling, WritesOnlyTheOutermostCallsOfTheChosenTypes) {
     EXPECT_TRUE(whole.ends_with("}\n"));
 }
 
+TEST_F(Journaling, ASuspendedTypeIsLeftOutUntilItsSuspensionEnds) {
+    ASSERT_GOOD(APIEnableJournalingTypes({"GryphReadOnly"}, true));
+    ASSERT_GOOD(APIEnableJournaling(kRoot, path));
+    {
+        const GryphJournalingSuspend outer(JournalType::Gryph);
+        {
+            const GryphJournalingSuspend inner(JournalType::Gryph);
+            Box();
+        }
+        Box({10, 0, 0}, {11, 1, 1});
+        // Other types are still written.
+        const JournalCall query(JournalType::GryphReadOnly, "Gryph.APIQueryReadOnly", kRoot);
+    }
+    std::thread([] {
+        // Only on the thread that suspends.
+        const GryphJournalingSuspend elsewhere(JournalType::Gryph);
+    }).join();
+    Box({20, 0, 0}, {21, 1, 1});
+    EXPECT_EQ(Stop(), (std::vector<std::string>{
+                          "APIQueryReadOnly(0);",
+                          "APIAddBox(0, [20.0,0.0,0.0], [21.0,1.0,1.0], " + json(Transf3d::kIdentity).dump() + ");",
+                      }));
+}
+
 TEST_F(Journaling, EndsWithACheckOfTheModel) {
     ASSERT_GOOD(APIEnableJournaling(kRoot, path));
     const ObjectID body = Box({0, 0, 0}, {2, 3, 4});
