@@ -160,7 +160,6 @@ private:
     bool WriteSelectionSATFiles();
     bool WriteSelectionSAT(const Velmo::KinetraNodeRecord& node, const json& selection);
     void RemoveSelectionSATFiles();
-    void JournalRun(const std::string& call, const std::vector<std::string>& arguments);
     void ClearTestWaits();
 
     // Flows.
@@ -205,4 +204,6 @@ private:
     bool waitTimedOut = false;
     std::set<std::string> messageSubscriptions;
     std::string pipeFolder;
+    /// Counts the links ended, so that news of an ended one is known as such.
+    std::atomic<std::uint64_t> links{0};
 };

@@ -129,6 +129,7 @@ void KinetraRunner::RunKinetraProcess(std::weak_ptr<KinetraRunner> weak, std::st
     if (!runner)
         return;
     runner->finishHandled.exchange(false);
+    const std::uint64_t session = runner->links;
     QStringList arguments;
     GetCLIArguments(arguments);
     QProcess process;
@@ -171,9 +172,16 @@ void KinetraRunner::RunKinetraProcess(std::weak_ptr<KinetraRunner> weak, std::st
             break;
         runner.reset();
     }
-    // Every end that Velmo did not ask for is reported, so that the session ends also after a crash.
+    // Every end that Velmo did not ask for is reported, so that the session ends also after a crash; a report that
+    // arrives after its link has ended already must not end the next one.
     if (!stopped && runner)
-        emit runner->KinetraFinishedSignal();
+        QMetaObject::invokeMethod(
+            runner.get(),
+            [weak, session] {
+                if (const std::shared_ptr<KinetraRunner> alive = weak.lock(); alive && alive->links == session)
+                    alive->KinetraFinishedSlot();
+            },
+            Qt::QueuedConnection);
     if (!detached && process.state() != QProcess::NotRunning && runner && runner->watchStop)
         process.waitForFinished(5000);
 }

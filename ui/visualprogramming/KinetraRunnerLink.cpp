@@ -217,4 +217,5 @@ void KinetraRunner::Disconnect() {
     if (pipeServerThread.joinable())
         pipeServerThread.join();
     serverStopping = false;
+    ++links;
 }
