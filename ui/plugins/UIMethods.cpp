@@ -10,6 +10,7 @@
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptTestRunner.h"
 #include "ui/scripting/WidgetRectangle.h"
+#include "ui/visualprogramming/KinetraMethods.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -118,4 +119,5 @@ void RegisterUIMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.PlugIn.SetToolTip", "toolBarName, buttonName, buttonToolTip", SetToolTip);
     instance.Bind("Velmo.Testing.UpdateUI", "bUpdate", SetUpdateUIDuringTests);
     instance.Bind("Velmo.Testing.GetWidgetRectangle", "text, rowsOnly = false", GetWidgetRectangle);
+    RegisterKinetraMethods(instance);
 }

@@ -9,8 +9,9 @@
 #include "core/scripting/ConsoleLog.h"
 #include "core/selection/Selection.h"
 #include "gryph/Histories.h"
-#include "gryph/journal/JournalCall.h"
+#include "gryph/journal/Journal.h"
 #include "lingvel/I18N.h"
+#include "ui/visualprogramming/KinetraJournal.h"
 
 #include <QFileInfo>
 
@@ -163,8 +164,11 @@ bool KinetraRunner::LaunchSandboxForEdit(bool wait) {
 }
 
 bool KinetraRunner::SetNodeValues(json values, bool wait) {
-    const Gryph::JournalCall journal(Gryph::JournalType::VelmoKinetra, "Velmo.Kinetra.SetNodeValues",
-                                     graph.GetHistory(), values, wait);
+    const KinetraJournalRun journal("Velmo.Kinetra.SetNodeValues",
+                                    {KinetraJournalRun::HistoryIdToJournalText(graph.GetHistory()),
+                                     KinetraJournalRun::Text(values), KinetraJournalRun::Text(wait)});
+    // The replay of this call makes the layers of its bake again.
+    const Gryph::GryphJournalingSuspend layers(Gryph::JournalType::VelmoLayers);
     for (const Velmo::KinetraNodeRecord& node : graph.GetSelectionNodes(false))
         if (!values.is_object() || !values.contains(std::get<0>(node)))
             values[std::get<0>(node)] = graph.GetSelection(std::get<0>(node));
@@ -239,7 +243,8 @@ void KinetraRunner::ReloadGraphFromHistory() {
 }
 
 void KinetraRunner::KinetraFinishedSlot() {
-    if (finishHandled.exchange(true))
+    // Only an open session ends: news that comes after its end, from its link or its watch, is late.
+    if (idle || finishHandled.exchange(true))
         return;
     BringMainWindowToFront();
     Disconnect();

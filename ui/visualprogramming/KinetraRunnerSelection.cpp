@@ -15,9 +15,10 @@
 #include "gryph/Histories.h"
 #include "gryph/Objects.h"
 #include "gryph/Utils.h"
-#include "gryph/journal/JournalCall.h"
+#include "gryph/journal/Journal.h"
 #include "gryph/sat/Sat.h"
 #include "lingvel/I18N.h"
+#include "ui/visualprogramming/KinetraJournal.h"
 #include "ui/visualprogramming/KinetraSelectionAction.h"
 
 #include <QCoreApplication>
@@ -48,9 +49,12 @@ bool KinetraRunner::StartSelectionNodeWizard(const std::string& nodeId) {
 }
 
 void KinetraRunner::FinishSelection(const json& selectedItems, bool wait) {
-    const Gryph::JournalCall journal(Gryph::JournalType::VelmoKinetra, "Velmo.Kinetra.FinishSelection", selectedItems,
-                                     true);
-    if (selectedItems.is_object())
+    // The replay always waits for the run.
+    const KinetraJournalRun journal("Velmo.Kinetra.FinishSelection",
+                                    {KinetraJournalRun::Text(selectedItems), KinetraJournalRun::Text(true)});
+    const Gryph::GryphJournalingSuspend layers(Gryph::JournalType::VelmoLayers);
+    // An array's members are keyed by their index.
+    if (selectedItems.is_structured())
         for (const auto& [id, value] : selectedItems.items()) {
             if (!value.is_string()) {
                 LogToConsoles("The selection for the Kinetra node " + id + " is no text: " + value.dump());

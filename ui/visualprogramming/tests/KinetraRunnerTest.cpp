@@ -6,6 +6,7 @@
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
+#include "gryph/journal/Journal.h"
 #include "ui/panels/tests/PanelFixture.h"
 
 #include <QComboBox>
@@ -185,4 +186,26 @@ TEST_F(KinetraRunnerTest, AGroupRunsAgainAfterItsSketchIsSavedItsGraphFileDelete
     runner = KinetraRunner::GetRunnerForHistory(HistoryOf(KinetraGroups()[0]));
     ASSERT_TRUE(runner->SetNodeValues({{"depth", 4}}, false));
     ASSERT_TRUE(WaitUntil([&] { return Volume() == 30; })) << Volume();
+}
+
+TEST_F(KinetraRunnerTest, NewValuesAndSelectionsAreJournaledAsTheCallsThatReplayThem) {
+    const std::string path = TempPath("journal.js");
+    ASSERT_TRUE(Gryph::APIEnableJournalingTypes({"VelmoKinetra"}, true));
+    ASSERT_TRUE(Gryph::APIEnableJournaling(Model::GetHistoryID(), path));
+    KinetraRunner::GetRunnerForHistory(12)->SetNodeValues(json::object(), false);
+    KinetraRunner::GetRunnerForHistory(Gryph::INVALID_ID)->SetNodeValues({{"width", 2.5}}, true);
+    KinetraRunner::GetRunnerForHistory(12)->FinishSelection({{"pick", "[]"}}, false);
+    ASSERT_TRUE(Gryph::APIDisableJournaling(nullptr));
+    ASSERT_TRUE(Gryph::APIEnableJournalingTypes({"Gryph"}, false));
+
+    std::ifstream file(path);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("    Velmo.Kinetra."))
+            calls.push_back(line.substr(4));
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "Velmo.Kinetra.SetNodeValues(12, {}, false);",
+                         R"(Velmo.Kinetra.SetNodeValues(Gryph.INVALID_ID, {"width":2.5}, true);)",
+                         R"(Velmo.Kinetra.FinishSelection({"pick":"[]"}, true);)",
+                     }));
 }
