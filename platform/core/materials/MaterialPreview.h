@@ -2,6 +2,7 @@
 
 #include "core/materials/MaterialBall.h"
 #include "glint/Color.h"
+#include "gryph/Json.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@ namespace Velmo {
 
 /// What the material editor shows on its turning ball.
 struct MaterialPreviewInfo {
+    /// Takes the fields from a material of the online library (docs/material-library.md); those it lacks keep their
+    /// values. False, with the record partly filled, for a material that is not in that form.
+    bool read(const json& material);
+
+    std::string family;
     std::string name;
     std::string identifier;
     std::vector<char> texture, bump, cutout;
