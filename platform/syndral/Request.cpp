@@ -47,7 +47,10 @@ pplx::task<Answer> Send(const std::string& method, const std::string& url, const
     request.set_request_uri(address.resource());
     if (!body.empty()) {
         request.set_body(std::vector<unsigned char>(body.begin(), body.end()));
-        request.headers().set_content_type(options.contentType);
+        if (options.contentType.empty())
+            request.headers().remove(http::header_names::content_type);
+        else
+            request.headers().set_content_type(options.contentType);
     }
     for (const auto& [name, value] : options.headers)
         request.headers()[name] = value;
@@ -122,6 +125,13 @@ void request(const std::string& method, const std::string& url, const std::strin
             else
                 Notify(onError, answer.status);
         });
+}
+
+void fetch(const std::string& method, const std::string& url, const std::string& body,
+           std::function<void(const Response&)> onResponse, const RequestOptions& options) {
+    Exchange(method, url, body, options, pplx::cancellation_token::none()).then([onResponse](const Answer& answer) {
+        Notify(onResponse, Response{answer.status, answer.body});
+    });
 }
 
 } // namespace web::utils

@@ -18,6 +18,7 @@ inline constexpr int kNoAnswer = 0;
 
 struct RequestOptions {
     std::map<std::string, std::string> headers;
+    /// The type of a body; empty sends none, as a storage address signed without one expects.
     std::string contentType = "application/octet-stream";
     /// The longest silence of the server that is borne.
     std::chrono::milliseconds timeout = std::chrono::seconds(30);
@@ -46,5 +47,9 @@ void request(const std::string& method, const std::string& url, const std::strin
              std::function<void(const std::string&)> onResponse, std::function<void(int)> onError = {},
              std::function<void()> onCancel = {}, std::stop_token cancellation = {},
              const RequestOptions& options = {});
+
+/// Returns at once; `onResponse` then gets what came back, whatever its status, on a worker thread.
+void fetch(const std::string& method, const std::string& url, const std::string& body,
+           std::function<void(const Response&)> onResponse, const RequestOptions& options = {});
 
 } // namespace web::utils

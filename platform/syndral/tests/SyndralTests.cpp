@@ -84,6 +84,29 @@ TEST(Request, RunsTheHandlerOfItsOutcome) {
     EXPECT_EQ(Outcome(silent.GetUrl(), cancellation.get_token()).get(), "cancel");
 }
 
+TEST(Request, FetchesAnyAnswerWithoutWaiting) {
+    const LoopbackServer server(Echo);
+    const auto Fetch = [](const std::string& url, const std::string& body, const RequestOptions& options = {}) {
+        const auto answer = std::make_shared<std::promise<Response>>();
+        fetch(
+            kPost, url, body, [answer](const Response& response) { answer->set_value(response); }, options);
+        return answer->get_future().get();
+    };
+    const Response missing = Fetch(server.GetUrl() + "/missing", "x");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_TRUE(missing.body.starts_with("POST /missing "));
+    EXPECT_NE(missing.body.find("Content-Type:application/octet-stream"), std::string::npos) << missing.body;
+
+    // Without a type the body goes bare, as an address signed without one requires.
+    const Response bare = Fetch(server.GetUrl() + "/k?sig=a%2Fb", "bytes", {.contentType = ""});
+    EXPECT_EQ(bare.status, 200);
+    EXPECT_TRUE(bare.body.starts_with("POST /k?sig=a%2Fb ")) << bare.body;
+    EXPECT_EQ(bare.body.find("Content-Type"), std::string::npos) << bare.body;
+    EXPECT_TRUE(bare.body.ends_with("\r\n\r\nbytes"));
+
+    EXPECT_EQ(Fetch("http://a.example", "x").status, kNoAnswer);
+}
+
 TEST(MultiPart, UploadsFilesAndEscapesTheirNames) {
     const LoopbackServer server(Echo);
     MultiPartContent form;
