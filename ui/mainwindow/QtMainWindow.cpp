@@ -5,6 +5,7 @@
 #include "core/scenes/Playback.h"
 #include "core/undo/UndoManagement.h"
 #include "ui/account/SignInManager.h"
+#include "ui/cloudservices/PixwellController.h"
 #include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DeveloperState.h"
@@ -38,8 +39,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
       overlays(std::make_unique<OverlayState>()), notifications(std::make_unique<NotificationState>()),
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
       sharing(std::make_unique<SharingState>()), ardel(std::make_unique<ArdelState>()),
-      energy(std::make_unique<EnergyState>()), plugins(std::make_unique<PluginState>()),
-      developer(std::make_unique<DeveloperState>()) {
+      energy(std::make_unique<EnergyState>()), cloudRendering(std::make_shared<PixwellController>()),
+      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
     ReadSettings();
     // Until the developer menu chooses another, the material server is that of the sign-in.
     Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));

@@ -52,6 +52,7 @@ enum class ImportFromArdelType;
 namespace CLM {
 class Client;
 } // namespace CLM
+class PixwellController;
 namespace Files {
 class FileOptionsList;
 struct FileOptions;
@@ -307,6 +308,10 @@ public:
     /// Cancels the analysis.
     void ResetEnergyDashboardWithSignIn();
 
+    // CloudRendering.cpp
+    /// The cloud-render settings and client, which live as long as the window.
+    const std::shared_ptr<Velmo::PixwellController>& GetPixwellController() const;
+
     // SolarAnalysis.cpp
     void ToggleSolarAnalysis();
     /// Enters solar analysis at a later tick, once the location's weather has arrived or has failed to.
@@ -519,6 +524,7 @@ private:
     std::unique_ptr<SharingState> sharing;
     std::unique_ptr<ArdelState> ardel;
     std::unique_ptr<EnergyState> energy;
+    std::shared_ptr<Velmo::PixwellController> cloudRendering;
     std::unique_ptr<PluginState> plugins;
     std::unique_ptr<DeveloperState> developer;
     CentralWidget* central = nullptr;

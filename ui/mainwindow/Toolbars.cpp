@@ -3,6 +3,7 @@
 #include "components/VelmoPopupToolbar.h"
 #include "core/commands/CommandNames.h"
 #include "ui/account/SignInManager.h"
+#include "ui/cloudservices/PixwellController.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
@@ -279,6 +280,12 @@ void QtMainWindow::UpdateSignInAction() {
         QIcon(signedIn ? ":/Images/Sketch/button_signout@2x.png" : ":/Images/Sketch/button_signin@2x.png"));
     controls->account->setText(Tr("Account"));
     controls->account->setToolTip(Tr("Account"));
+    if (signedIn) {
+        const SignInManager& account = *SignInManager::Instance();
+        cloudRendering->SetUserInfo(
+            QString::fromStdString(account.GetUserId()),
+            QString::fromStdString(account.GetUserFirstName() + " " + account.GetUserLastName()));
+    }
 }
 
 void QtMainWindow::SetLargeButtons(bool large) {
