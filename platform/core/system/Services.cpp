@@ -29,6 +29,7 @@ const ServiceInfo& GetInfo(Service service) {
         {Service::EnergyWebApp, {"EnergyWebApp", TrNoop("Energy Analysis")}},
         {Service::EnergyDashboard, {"EnergyDashboard", TrNoop("Energy Analysis")}},
         {Service::Rendering, {"Rendering", TrNoop("Cloud rendering")}},
+        {Service::RenderingWebApp, {"RenderingWebApp", TrNoop("Cloud rendering")}},
         {Service::Maps, {"Maps", TrNoop("Maps")}},
         {Service::MapScript, {"MapScript", TrNoop("Location map")}},
         {Service::MaterialLibrary, {"MaterialLibrary", TrNoop("Material library")}},

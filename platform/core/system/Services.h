@@ -21,6 +21,7 @@ enum class Service {
     EnergyWebApp,        ///< the energy analysis page
     EnergyDashboard,     ///< the energy results page
     Rendering,           ///< Pixwell
+    RenderingWebApp,     ///< Pixwell's pages: the overview, the gallery and the user's renders
     Maps,                ///< imagery and elevations; has a key
     MapScript,           ///< the script of the location dialog's map; has a key
     MaterialLibrary,     ///< the sample materials online
