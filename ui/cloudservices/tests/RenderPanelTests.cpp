@@ -9,12 +9,15 @@
 #include "ui/common/WaitingSpinner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -291,6 +294,20 @@ TEST_F(RenderPanels, TheDialogShowsAPageCentredOnItsParent) {
     QObject::connect(dialog.GetView(), &QWebEngineView::loadStarted, [&] { spun = spinner->IsSpinning(); });
     dialog.SetHtml("<html><head><title>Your render</title></head><body>Queued</body></html>");
     ASSERT_TRUE(WaitFor([&] { return dialog.windowTitle() == "Your render" && spun && !spinner->IsSpinning(); }));
+
+    // Certificate errors are told, and not ignored.
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->windowTitle() + ": " + box->text();
+            box->accept();
+        }
+    });
+    answer.start(10);
+    dialog.handleSslErrors(nullptr, {QSslError(QSslError::CertificateExpired), QSslError(QSslError::HostNameMismatch)});
+    EXPECT_EQ(told, "SSL Error: " + QSslError(QSslError::CertificateExpired).errorString() + ", " +
+                        QSslError(QSslError::HostNameMismatch).errorString());
 
     bool closed = false;
     QObject::connect(&dialog, &RenderDialog::ClosedSignal, [&] { closed = true; });

@@ -1,0 +1,79 @@
+#include "testing/OAuthMockServer.h"
+#include "testing/WindowFixture.h"
+#include "ui/account/SignInManager.h"
+#include "ui/cloudservices/CloudCreditWidget.h"
+#include "ui/cloudservices/RenderPanel.h"
+#include "ui/cloudservices/tests/RenderService.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+namespace {
+
+/// Plays the browser that the user signs in with.
+class Browser {
+public:
+    Browser() {
+        SignInManager::SetPageOpener([this](const QUrl& page) {
+            QNetworkRequest request(page);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply* reply = network.get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+            return true;
+        });
+    }
+    ~Browser() {
+        SignInManager::SetPageOpener([](const QUrl&) { return false; });
+    }
+
+private:
+    QNetworkAccessManager network;
+};
+
+class RenderPanelInTheWindow : public WindowFixture {
+protected:
+    RenderPanelInTheWindow() {
+        QSettings settings;
+        settings.setValue("Services/Accounts", QString::fromStdString(provider.GetUrl()));
+        settings.setValue("Services/AccountsKey", "velmo-tests");
+        settings.setValue("Services/Rendering", QString::fromStdString(service.GetUrl()));
+    }
+
+    ~RenderPanelInTheWindow() override {
+        if (SignInManager::Instance()->IsLoggedIn())
+            SignInManager::Instance()->Logout();
+    }
+
+    OAuthMockServer provider;
+    Browser browser;
+    ScriptedServer service{[](const std::string& line, int) {
+        return line == "POST /render/price" ? JsonReply("{\"price\": 30, \"quota\": 100}")
+                                            : std::optional(LoopbackServer::Reply{404});
+    }};
+};
+
+} // namespace
+
+TEST_F(RenderPanelInTheWindow, TheCreditsSignInAndOutThroughTheWindow) {
+    RenderPanel panel(GetMainWindow());
+    panel.findChild<QPushButton*>("loginButton")->click();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto* info = panel.findChild<QLabel*>("loginInfo");
+        return info && info->isVisibleTo(&panel) && panel.findChild<QLabel*>("loginInfo")->text().contains("Ada");
+    }));
+    // Names are shown as they are, and the job carries the user that the window passed on.
+    EXPECT_EQ(panel.findChild<QLabel*>("loginInfo")->text(), "Signed in as Ada Byron <King>");
+    ASSERT_TRUE(WaitFor([&] { return service.Count("POST /render/price") == 1; }));
+    const json job = service.JsonBodies("POST /render/price").at(0);
+    EXPECT_EQ(job["UserInfo"]["UserName"], "Ada Byron <King>");
+    EXPECT_EQ(job["UserInfo"]["UserID"], SignInManager::Instance()->GetUserId());
+    EXPECT_FALSE(SignInManager::Instance()->GetUserId().empty());
+
+    for (QLabel* label : panel.GetCreditWidget()->findChildren<QLabel*>()) {
+        if (label->text().contains("#logout"))
+            emit label->linkActivated("#logout");
+    }
+    EXPECT_FALSE(SignInManager::Instance()->IsLoggedIn());
+    ASSERT_TRUE(WaitFor([&] { return panel.findChild<QPushButton*>("loginButton")->isVisibleTo(&panel); }));
+    EXPECT_EQ(service.Count("POST /render/price"), 1);
+}
