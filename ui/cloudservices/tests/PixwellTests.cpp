@@ -45,13 +45,16 @@ protected:
     QTemporaryDir folder;
 };
 
-/// The price, or nothing when no callback came before the next request's.
-std::optional<std::pair<int, int>> Price(Pixwell::Client& client, ScriptedServer& service) {
+/// The price, or nothing when there was no callback. One that is `expected` is waited for; otherwise a later
+/// request is answered first, by when the callback would have come.
+std::optional<std::pair<int, int>> Price(Pixwell::Client& client, ScriptedServer& service, bool expected) {
     auto price = std::make_shared<std::promise<std::pair<int, int>>>();
     auto future = price->get_future();
     const int requests = service.Count("");
     client.GetPrice({{"job", 1}}, [price](int p, int q) { price->set_value({p, q}); });
-    // Then a request that is always answered, after which the first one's outcome is known.
+    if (expected)
+        return future.wait_for(std::chrono::seconds(60)) == std::future_status::ready ? std::optional(future.get())
+                                                                                      : std::nullopt;
     if (!WaitFor([&] { return service.Count("") > requests; }))
         return std::nullopt;
     auto sentinel = std::make_shared<std::promise<void>>();
@@ -87,7 +90,7 @@ TEST_F(CloudRender, QuotesAJobOrGivesNothingForAnAnswerThatIsNoQuote) {
         ScriptedServer service(
             [&](const std::string& line, int) { return line.starts_with("POST /render/price") ? reply : Reply{500}; });
         Pixwell::Client client(ConnectionTo(service));
-        EXPECT_EQ(Price(client, service), price);
+        EXPECT_EQ(Price(client, service, price.has_value()), price);
         const std::string request = service.Requests().at(0);
         EXPECT_TRUE(request.starts_with("POST /render/price HTTP/1.1\r\n"));
         EXPECT_EQ(ScriptedServer::Header(request, "Content-Type"), "application/json");
@@ -106,8 +109,8 @@ TEST_F(CloudRender, SendsNothingWhileSignedOut) {
     client.Submit({}, [&](bool) { ++callbacks; });
 
     signedIn = true;
-    EXPECT_EQ(Price(client, service), std::pair(1, 2));
-    EXPECT_EQ(service.Lines(), (std::vector<std::string>{"POST /render/price", "POST /render/submit"}));
+    EXPECT_EQ(Price(client, service, true), std::pair(1, 2));
+    EXPECT_EQ(service.Lines(), std::vector<std::string>{"POST /render/price"});
     EXPECT_EQ(callbacks, 0);
 }
 
