@@ -6,7 +6,20 @@ import pathlib
 import socket
 import struct
 
-from harness import TestCase, main, screenshot, wait_for
+from harness import ROOT, TestCase, main, screenshot, wait_for
+
+SAVE_DIALOG = "Specify file to save to"
+OPEN_DIALOG = "Select file to load from"
+
+
+def write_kvlx(path, low, high):
+    """A box of Ardel's surroundings, in feet."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    points = " ".join(f"{x} {y} {z}" for z in (z0, z1) for x, y in ((x0, y0), (x1, y0), (x1, y1), (x0, y1)))
+    triangles = "0 2 1 0 3 2 4 5 6 4 6 7 0 1 5 0 5 4 1 2 6 1 6 5 2 3 7 2 7 6 3 0 4 3 4 7"
+    path.write_text(f'<kvlx version="1" metresPerUnit="0.3048"><levels/><model>'
+                    f'<mesh name="Context" points="{points}" triangles="{triangles}"/></model></kvlx>')
+    return path
 
 
 class Link:
@@ -45,13 +58,92 @@ class Link:
 
 
 class ArdelLink(TestCase):
+    def link(self, velmo):
+        """Ardel, linked as the port and token files tell."""
+        temporary = pathlib.Path(self.profile.environment["TMPDIR"]) / f"velmo-{os.geteuid()}"
+        port_file = temporary / f"Velmo_{velmo.process.pid}.port"
+        port = int(wait_for(lambda: port_file.exists() and port_file.read_text(), "the port file"))
+        token = (temporary / f"Velmo_{velmo.process.pid}.token").read_text().strip()
+        ardel = Link(port)
+        self.addCleanup(ardel.socket.close)
+        ardel.send({"type": "hello", "token": token, "document": "Tower"})
+        self.assertEqual(ardel.receive(), {"type": "welcome"})
+        return ardel, port_file
+
+    def answer(self, velmo, title, *keys):
+        velmo.window(title)
+        velmo.key(*keys)
+        velmo.wait_until_closed(title)
+
+    def test_a_linked_sketch_tells_ardel_of_each_save_until_save_as_drops_the_link(self):
+        context = write_kvlx(self.profile.home / "context.kvlx", (0, 0, 0), (1, 1, 1))
+        velmo = self.start("-y", context)
+        velmo.wait_for_volume(1)  # Ardel's surroundings, on their own layer
+        layer = velmo.call("Velmo.Layers.GetLayerID", name="Ardel Context")
+        self.assertEqual(len(velmo.call("Velmo.Layers.GetAllObjectsOnLayers", layers=[layer])), 1)
+        ardel, port_file = self.link(velmo)
+
+        # In the linking modes Send to Ardel saves, and Ardel learns where.
+        velmo.add_box([5, 0, 0], [7, 2, 2])
+        velmo.send("Velmo.Commands.DoCommand", name="Ardel: Send to Ardel")
+        velmo.window(SAVE_DIALOG)
+        velmo.type(str(self.profile.home / "sketch"))
+        self.answer(velmo, SAVE_DIALOG, "Return")
+        velmo.receive()
+        self.assertEqual(ardel.receive(), {"type": "update-link", "path": str(self.profile.home / "sketch.vmd")})
+        screenshot("sent-to-ardel")
+        velmo.add_box([10, 0, 0], [11, 1, 1])
+        velmo.command("File: Save Locally")
+        self.assertEqual(ardel.receive()["type"], "update-link")
+
+        # Opening another sketch asks first; Cancel keeps the link and the model.
+        velmo.send("Velmo.Commands.DoCommand", name="File: Open Locally...")
+        self.answer(velmo, "Open and disconnect from Ardel", "Escape")
+        velmo.receive()
+        # Save As drops the link once the file is written.
+        velmo.send("Velmo.Commands.DoCommand", name="File: Save As Locally...")
+        self.answer(velmo, "Save As and disconnect from Ardel", "Escape")
+        velmo.receive()
+        velmo.send("Velmo.Commands.DoCommand", name="File: Save As Locally...")
+        self.answer(velmo, "Save As and disconnect from Ardel", "Return")
+        velmo.window(SAVE_DIALOG)
+        velmo.type(str(self.profile.home / "elsewhere"))
+        self.answer(velmo, SAVE_DIALOG, "Return")
+        velmo.receive()
+        self.assertIn(ardel.socket.recv(2)[:1], [b"", b"\x88"])  # the link is closed
+        wait_for(lambda: not port_file.exists(), "the port file to go")
+        self.assertTrue((self.profile.home / "elsewhere.vmd").exists())
+        velmo.wait_for_volume(10)
+
+    def test_an_ardel_project_opens_in_the_view_that_the_user_chooses(self):
+        self.profile.set("DebugModes/kDebugModeOpenARDFiles", True)
+        self.profile.set("Ardel/BrokerProgram", str(ROOT / "testing/ardel-broker"))
+        self.profile.set("Ardel/BrokerFolder", str(self.profile.home))
+        project = self.profile.home / "Tower 'A'.ard"
+        project.write_text(json.dumps({"views": [{"id": 3, "name": "Ground", "boxes": [[0, 0, 0, 2, 2, 2]]},
+                                                 {"id": 9, "name": "Roof", "boxes": [[0, 0, 0, 1, 1, 1]]}]}))
+        velmo = self.start()
+        # Cancel opens nothing; a typed name chooses that view.
+        for keys, volume in [(["Escape"], 0), (["ctrl+a", "R", "o", "o", "f", "Return"], 1)]:
+            velmo.send("Velmo.Commands.DoCommand", name="File: Open Locally...")
+            velmo.window(OPEN_DIALOG)
+            velmo.type(str(project))
+            self.answer(velmo, OPEN_DIALOG, "Return")
+            velmo.window("ARD File Dialog")
+            screenshot("ard-views")
+            self.answer(velmo, "ARD File Dialog", *keys)
+            velmo.receive()
+            self.assertAlmostEqual(velmo.measure()["volume"], volume)
+        self.assertTrue(velmo.title().endswith("Tower 'A'.vmd"))
+
     def test_send_to_ardel_leaves_out_the_context_layer(self):
         velmo = self.start("-v", self.profile.home / "context.vmd")
         temporary = pathlib.Path(self.profile.environment["TMPDIR"]) / f"velmo-{os.geteuid()}"
-        port_file = temporary / f"VelmoArdelLink-{velmo.process.pid}.port"
+        port_file = temporary / f"Velmo_{velmo.process.pid}.port"
         port = int(wait_for(lambda: port_file.exists() and port_file.read_text(), "the port file"))
-        token = (temporary / f"VelmoArdelLink-{velmo.process.pid}.token").read_text().strip()
-        self.assertEqual(os.stat(temporary / f"VelmoArdelLink-{velmo.process.pid}.token").st_mode & 0o777, 0o600)
+        self.assertEqual(port_file.read_text(), str(port))  # digits alone
+        token = (temporary / f"Velmo_{velmo.process.pid}.token").read_text().strip()
+        self.assertEqual(os.stat(temporary / f"Velmo_{velmo.process.pid}.token").st_mode & 0o777, 0o600)
 
         root = velmo.root()
         context = velmo.add_box([0, 0, 0], [1, 1, 1])

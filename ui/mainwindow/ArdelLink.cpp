@@ -1,6 +1,8 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
 #include "core/app/Statistics.h"
+#include "core/app/Testing.h"
+#include "core/ardel/Ardel.h"
 #include "core/files/FileOptions.h"
 #include "core/files/Files.h"
 #include "core/ipc/WebSocketPipe.h"
@@ -10,9 +12,11 @@
 #include "ui/common/QMessageBoxEx.h"
 #include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/SendToArdelDialog.h"
+#include "ui/mainwindow/StartupArguments.h"
 #include "ui/mainwindow/WindowControls.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <cerrno>
@@ -21,12 +25,14 @@
 #include <iostream>
 
 using namespace Velmo;
+using Velmo::Ardel::GetImportFromArdelType;
 using Velmo::Ardel::ImportFromArdelType;
+using Velmo::Ardel::SetImportFromArdelType;
 using Velmo::IPC::WebSocketPipe;
 
 namespace {
 
-constexpr char kContextLayer[] = "Ardel Context";
+constexpr const char* kContextLayer = TrNoop("Ardel Context");
 constexpr char kGeometryFile[] = "Velmo Geometry.vmd";
 constexpr int kNotificationTime = 8000;
 
@@ -38,11 +44,58 @@ constexpr int kUnlinkedEvent = 111;
 constexpr int kNoFreePortEvent = 112;
 constexpr int kPortTakenEvent = 113;
 
+/// Asks before a command drops the link; true to go on.
+bool ConfirmDisconnect(const std::string& title, const std::string& text) {
+    bool confirmed = false;
+    UI::ShowConfirmationDialog(
+        title, text, Tr("Continue"), Tr("Cancel"), [&confirmed] { confirmed = true; }, {}, "", true);
+    return confirmed;
+}
+
 } // namespace
 
-void QtMainWindow::StartArdelLink(ImportFromArdelType mode) {
-    ardel->mode = mode;
-    ardel->listener.On(kArdelConnectionChange, [this](std::size_t state) { ArdelConnectionChange(state); });
+void QtMainWindow::ReadStartupArguments() {
+    const StartupArguments arguments = ReadCommandLine(QCoreApplication::arguments().mid(1));
+    ardel->startupFile = arguments.file;
+    SetImportFromArdelType(arguments.linkMode);
+    if (arguments.linkMode != ImportFromArdelType::None)
+        StartArdelLink();
+}
+
+void QtMainWindow::SubscribeToArdelMessages() {
+    connect(this, &QtMainWindow::ArdelConnectionChangeSignal, this, &QtMainWindow::ArdelConnectionChangeSlot,
+            Qt::QueuedConnection);
+    ardel->listener.On(kArdelConnectionChange, [this](std::size_t state) { emit ArdelConnectionChangeSignal(state); });
+    ardel->listener.On(kSaveCompleted, [](const SaveInformation& save) {
+        if (!Ardel::IsEditingLink())
+            return;
+        WebSocketPipe* pipe = WebSocketPipe::Instance();
+        if (pipe->ArdelUpdateVMDFile(save.path))
+            UI::ShowNotification(Tr("Velmo objects were sent to the\n") + pipe->GetArdelDocumentName() +
+                                     Tr(" model in Ardel."),
+                                 NotificationType::Information, kNotificationTime);
+        // From the first save on, the sketch is what Ardel links to.
+        SetImportFromArdelType(ImportFromArdelType::EditingLink);
+    });
+    // Another document ends the link; the start-up file of -x is opened outside the linked modes.
+    ardel->listener.On(kOpenFileComplete, [](const std::string&) {
+        if (!Testing::IsRunning() && Ardel::IsEditingLink())
+            WebSocketPipe::Instance()->Stop();
+    });
+}
+
+void QtMainWindow::OpenOrImportStartupFile(const std::string& path) {
+    const ImportFromArdelType mode = GetImportFromArdelType();
+    if (mode == ImportFromArdelType::Context || mode == ImportFromArdelType::NewLink) {
+        Ardel::ImportFromArdel(path, Tr(kContextLayer));
+        return;
+    }
+    SetImportFromArdelType(ImportFromArdelType::None);
+    Open(path);
+    SetImportFromArdelType(mode);
+}
+
+void QtMainWindow::StartArdelLink() {
     const int setting = QSettings().value("ArdelPort", 0).toInt();
     const std::uint16_t port = WebSocketPipe::Instance()->Start(std::uint16_t(setting));
     const std::string path = WebSocketPipe::GetPortFilePath();
@@ -64,34 +117,44 @@ bool QtMainWindow::StopArdelLink() {
     return WebSocketPipe::Instance()->Stop();
 }
 
-void QtMainWindow::ArdelConnectionChange(std::size_t state) {
+void QtMainWindow::ArdelConnectionChangeSlot(std::size_t state) {
     controls->sendToArdel->setEnabled(state == WebSocketPipe::kLinked);
     if (state != WebSocketPipe::kLinked)
-        ardel->mode = ImportFromArdelType::None;
+        SetImportFromArdelType(ImportFromArdelType::None);
     controls->sendToArdel->setVisible(true);
-    ardel->connectionSeen = true;
     if (state <= WebSocketPipe::kLinked)
         Statistics::Log(state == 0 ? kUnlinkedEvent : state == 1 ? kHandshakeEvent : kLinkedEvent);
 }
 
-bool QtMainWindow::IsEditingArdelLink() const {
-    return ardel->mode == ImportFromArdelType::NewLink || ardel->mode == ImportFromArdelType::EditingLink;
+bool QtMainWindow::ConfirmJoinDisconnectsArdel() {
+    return ConfirmDisconnect(Tr("Join session and disconnect from Ardel?"),
+                             Tr("If you join a collaboration session, the current sketch will be disconnected from "
+                                "Ardel.\n\nContinue and join session?"));
 }
 
-bool QtMainWindow::ConfirmJoinDisconnectsArdel() {
-    bool confirmed = false;
-    UI::ShowConfirmationDialog(
-        Tr("Join session and disconnect from Ardel?"),
-        Tr("If you join a collaboration session, the current sketch will be disconnected from "
-           "Ardel.\n\nContinue and join session?"),
-        Tr("Continue"), Tr("Cancel"), [&confirmed] { confirmed = true; }, {}, "", true);
-    return confirmed;
+bool QtMainWindow::ConfirmOpenDisconnectsArdel() {
+    return ConfirmDisconnect(Tr("Open and disconnect from Ardel?"),
+                             Tr("If you open another sketch, the current sketch will be disconnected from "
+                                "Ardel.\n\nContinue with Open?"));
+}
+
+bool QtMainWindow::ConfirmSaveAsDisconnectsArdel() {
+    return ConfirmDisconnect(Tr("Save As and disconnect from Ardel?"),
+                             Tr("If you Save As, this sketch will be disconnected from Ardel.\nTo keep Velmo "
+                                "connected to Ardel, use File -> Save locally instead.\n\nContinue with Save As?"));
+}
+
+bool QtMainWindow::ConfirmSaveToDocsDisconnectsArdel() {
+    return ConfirmDisconnect(Tr("Save and disconnect from Ardel?"),
+                             Tr("If you save to Quorva Docs, this sketch will be disconnected from Ardel.\n\nTo keep "
+                                "Velmo connected to Ardel, save a copy with File -> Export to Quorva Docs or use File "
+                                "-> Save locally.\n\nContinue with Save to Quorva Docs?"));
 }
 
 void QtMainWindow::SendToArdel() {
-    if (ardel->mode == ImportFromArdelType::NewLink || ardel->mode == ImportFromArdelType::EditingLink)
+    if (Ardel::IsEditingLink())
         return Save();
-    if (ardel->mode != ImportFromArdelType::Context)
+    if (GetImportFromArdelType() != ImportFromArdelType::Context)
         return;
     WebSocketPipe* pipe = WebSocketPipe::Instance();
     SendToArdelDialog dialog(this, Selection::HasSelections(), pipe->GetArdelDocumentName());
@@ -101,9 +164,9 @@ void QtMainWindow::SendToArdel() {
     bool contextWasVisible = false;
     if (!selectedOnly) {
         Layers::LayerData context;
-        if (Layers::GetLayerData(Layers::GetLayerID(kContextLayer), context)) {
+        if (Layers::GetLayerData(Layers::GetLayerID(Tr(kContextLayer)), context)) {
             contextWasVisible = context.visible;
-            Layers::SetLayerVisibility(kContextLayer, false);
+            Layers::SetLayerVisibility(Tr(kContextLayer), false);
         }
     }
     const std::string path = FileSystem::PathJoin({FileSystem::GetTemporaryFolder(), kGeometryFile});
@@ -117,6 +180,6 @@ void QtMainWindow::SendToArdel() {
                                  Tr(" model in Ardel."),
                              NotificationType::Information, kNotificationTime);
     if (!selectedOnly)
-        Layers::SetLayerVisibility(kContextLayer, contextWasVisible);
+        Layers::SetLayerVisibility(Tr(kContextLayer), contextWasVisible);
     Statistics::Log(kSentToArdel);
 }

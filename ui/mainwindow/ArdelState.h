@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/ardel/ImportFromArdelType.h"
 #include "core/messages/MessageListener.h"
 
-/// The window's share of the link to Ardel.
+#include <string>
+
+/// The window's share of the link to Ardel. The link's mode is the core's (core/ardel/Ardel.h).
 struct ArdelState {
     Velmo::MessageListener listener;
-    /// From the command line; falls to None when the link reports any state but linked.
-    Velmo::Ardel::ImportFromArdelType mode = Velmo::Ardel::ImportFromArdelType::None;
-    bool connectionSeen = false;
+    /// The file of the command line, which the start-up event opens or imports.
+    std::string startupFile;
 };

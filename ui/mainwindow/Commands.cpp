@@ -150,7 +150,7 @@ CommandRows ServiceCommands(QtMainWindow* window) {
     return {
         {kCollaborationStart, [window] { window->StartStopSharing(); }},
         {kCollaborationJoin, [window] { window->JoinSharing(); }},
-        {kCollaborationInvite, [window] { window->ShowInviteDialog(); }},
+        {kCollaborationInvite, [window] { window->InviteSharing(); }},
 
         {kEnergyGenerate, [window] { window->RunEnergyAnalysisWithSignIn(); }},
         {kEnergyView, [window] { window->OpenEnergyDashboardWithSignIn(); }},

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/FileMenu.h"
 
+#include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/commands/CommandNames.h"
 #include "core/system/FileSystem.h"
@@ -141,6 +142,8 @@ void FileMenu::OnRecentFileTriggered(const QAction* action) {
 }
 
 void FileMenu::OpenRecentFile(const RecentFile& file) {
+    if (Ardel::IsEditingLink() && !GetMainWindow()->ConfirmOpenDisconnectsArdel())
+        return;
     AutoSave::Cleanup(true);
     if (file.isLocal)
         widget->Open(file.path, false, true);

@@ -8,13 +8,13 @@
 #include "core/graphics/Graphics.h"
 #include "core/solar/SolarAnalysis.h"
 #include "ui/common/VirtualKeys.h"
+#include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/CentralWidget.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/SiteState.h"
-#include "ui/mainwindow/StartupArguments.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/preferences/AutoSaveSettings.h"
@@ -88,12 +88,9 @@ void QtMainWindow::HandleStartupEvent() {
 }
 
 void QtMainWindow::OpenStartupFile() {
-    const StartupArguments arguments = ReadCommandLine(QCoreApplication::arguments().mid(1));
-    const QFileInfo file(QString::fromStdString(arguments.file));
-    if (file.exists())
-        Open(file.absoluteFilePath());
-    if (arguments.linkMode != Ardel::ImportFromArdelType::None)
-        StartArdelLink(arguments.linkMode);
+    const QFileInfo file(QString::fromStdString(ardel->startupFile));
+    if (!ardel->startupFile.empty() && file.exists())
+        OpenOrImportStartupFile(file.absoluteFilePath().toStdString());
 }
 
 void QtMainWindow::FinishStartup() {

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
+#include "core/app/DebugMode.h"
 #include "core/app/Statistics.h"
+#include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/document/Model.h"
 #include "core/files/Files.h"
@@ -8,6 +10,7 @@
 #include "core/system/FileSystem.h"
 #include "core/system/Text.h"
 #include "ui/common/WaitCursor.h"
+#include "ui/mainwindow/ArdelProject.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileFilters.h"
 #include "ui/mainwindow/FileMenu.h"
@@ -74,6 +77,9 @@ void QtMainWindow::Open() {
 }
 
 void QtMainWindow::OpenLocallyWithDialog() {
+    // The link itself ends when the other document has been read.
+    if (Ardel::IsEditingLink() && !ConfirmOpenDisconnectsArdel())
+        return;
     const FileOperation operation(*document);
     if (!operation)
         return;
@@ -87,7 +93,9 @@ void QtMainWindow::OpenLocallyWithDialog() {
 bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool checkForBackup) {
     const std::string path = filename;
     const Utils::WaitCursor waitCursor;
-    if (const QScopedValueRollback opening(document->isOpening, true); !OpenFile(path))
+    const bool isArdelProject = LowerExtension(path) == "ard" && DebugMode::GetMode(DebugMode::kDebugModeOpenARDFiles);
+    if (const QScopedValueRollback opening(document->isOpening, true);
+        !(isArdelProject ? Utils::OpenArdelProject(this, path) : OpenFile(path)))
         return false;
 
     LogFileEvent(isFromDepotraDocs ? FileEvent::CloudOpen : FileEvent::LocalOpen, path);
@@ -194,6 +202,12 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     const I18nString path = urls.first().toLocalFile();
     QMetaObject::invokeMethod(
-        this, [this, path] { ConfirmDiscardChanges(Tr("Confirm and discard"), [this, path] { Open(path); }); },
+        this,
+        [this, path] {
+            ConfirmDiscardChanges(Tr("Confirm and discard"), [this, path] {
+                if (!Ardel::IsEditingLink() || ConfirmOpenDisconnectsArdel())
+                    Open(path);
+            });
+        },
         Qt::QueuedConnection);
 }

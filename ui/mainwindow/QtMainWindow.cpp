@@ -70,11 +70,13 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     SubscribeToMessages();
     SubscribeToSiteMessages();
     SubscribeToSharingMessages();
+    SubscribeToArdelMessages();
     SubscribeToSolarMessages();
     SubscribeToEnergyMessages();
     RegisterLocationDialog();
     AddConsoleLog(this);
     SetVelmoUIHelper(this);
+    ReadStartupArguments();
 }
 
 QtMainWindow::~QtMainWindow() {

@@ -46,9 +46,6 @@ enum class DepotraDocsActionType : int;
 
 namespace Velmo {
 enum class SaveOptions;
-namespace Ardel {
-enum class ImportFromArdelType;
-}
 namespace CLM {
 class Client;
 } // namespace CLM
@@ -289,15 +286,16 @@ public:
     void SendToArdel();
     /// Stops the link; false when it was not running.
     bool StopArdelLink();
-    /// In the modes that link the sketch into Ardel.
-    bool IsEditingArdelLink() const;
-    /// Asks before joining a session drops the link; true to go on.
+    // Ask before a command drops the link; true to go on. Callers check the mode and stop the link themselves.
     bool ConfirmJoinDisconnectsArdel();
+    bool ConfirmOpenDisconnectsArdel();
+    bool ConfirmSaveAsDisconnectsArdel();
+    bool ConfirmSaveToDocsDisconnectsArdel();
 
     // Sharing.cpp. Collaboration sessions: start, join, invite and leave.
     void StartStopSharing();
     void JoinSharing();
-    void ShowInviteDialog();
+    void InviteSharing();
 
     // EnergyAnalysis.cpp
     /// The energy-analysis client, which lives as long as the window.
@@ -371,6 +369,8 @@ signals:
     void LogSignal(const QString& line);
     /// Opens the preferences on a `PreferencesDialog::PrefsWidgetID`.
     void EditPreferencesSignal(int page);
+    /// The link's state, queued from the core's message.
+    void ArdelConnectionChangeSignal(std::size_t state);
 
 protected:
     bool event(QEvent* event) override;
@@ -474,17 +474,26 @@ private:
     static void OnTerrainNotificationLink(const std::string& link, Velmo::NotificationHandle handle);
 
     // ArdelLink.cpp
+    /// The start-up file and the link's mode; starts the link when the command line asks for it.
+    void ReadStartupArguments();
+    void SubscribeToArdelMessages();
     /// Opens the pipe and writes the port file that Ardel reads.
-    void StartArdelLink(Velmo::Ardel::ImportFromArdelType mode);
-    void ArdelConnectionChange(std::size_t state);
+    void StartArdelLink();
+    /// Ardel's surroundings go on their own layer; a sketch is opened.
+    void OpenOrImportStartupFile(const std::string& path);
+    void ArdelConnectionChangeSlot(std::size_t state);
 
     // Sharing.cpp
     void SubscribeToSharingMessages();
     /// Behind the sign-in gate when there is an account service.
     void RunSharingCommand(const std::function<void()>& action);
     void StartOrStopSharingSession();
+    /// Asks before unsaved changes are dropped.
+    void JoinSharingAsGuest();
     /// Replaces the model by a new one, then asks for the session to join.
     void ShowJoinSessionDialog();
+    /// Shows the link of the session, to be copied.
+    void ShowInviteDialog();
     void OnCollabConnectionChange(std::size_t reason);
     void OnCollabConnected();
     void OnCollabDisconnected();

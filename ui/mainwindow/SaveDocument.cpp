@@ -2,6 +2,7 @@
 
 #include "core/app/Statistics.h"
 #include "core/app/Version.h"
+#include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/document/Model.h"
 #include "core/files/Files.h"
@@ -64,6 +65,10 @@ void QtMainWindow::SaveCopyAs() {
 }
 
 void QtMainWindow::SaveAsImpl(bool copy) {
+    // Ardel links to the sketch's file, which Save As leaves behind.
+    const bool dropsArdelLink = !copy && Ardel::GetImportFromArdelType() == Ardel::ImportFromArdelType::EditingLink;
+    if (dropsArdelLink && !ConfirmSaveAsDisconnectsArdel())
+        return;
     const FileOperation operation(*document);
     if (!operation)
         return;
@@ -73,6 +78,8 @@ void QtMainWindow::SaveAsImpl(bool copy) {
     if (const Utils::WaitCursor waitCursor;
         path.empty() || !SaveFile(path, SaveOptions::All, CreateThumbnailPNG(), !copy))
         return;
+    if (dropsArdelLink)
+        StopArdelLink();
 
     GetWindowSettings().modelPath = QString::fromStdString(path);
     if (!copy)

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
+#include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/collaboration/Collaboration.h"
 #include "core/document/Model.h"
@@ -22,7 +23,9 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QInputDialog>
+#include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <array>
@@ -82,6 +85,7 @@ void QtMainWindow::SubscribeToSharingMessages() {
         if (sharing->dialog)
             sharing->dialog->UpdateConnectionState();
         OnCollabConnectionChange(reason);
+        Collaboration::ClearAllRemoteUserSelections();
     });
     sharing->listener.On(kCollabSessionInit, [this] {
         if (sharing->dialog)
@@ -132,20 +136,26 @@ void QtMainWindow::StartOrStopSharingSession() {
 }
 
 void QtMainWindow::JoinSharing() {
-    RunSharingCommand([this] {
-        if (Model::IsModified())
-            UI::ShowConfirmationDialog(
-                Tr("Joining As Guest"),
-                Tr("You have unsaved changes.\nIf you continue joining a sharing session as "
-                   "a guest, your changes will be lost."),
-                Tr("Confirm and discard"), Tr("Cancel"), [this] { ShowJoinSessionDialog(); }, {}, "", true);
-        else
-            ShowJoinSessionDialog();
-    });
+    RunSharingCommand([this] { JoinSharingAsGuest(); });
+}
+
+void QtMainWindow::JoinSharingAsGuest() {
+    if (Model::IsModified())
+        UI::ShowConfirmationDialog(
+            Tr("Joining As Guest"),
+            Tr("You have unsaved changes.\nIf you continue joining a sharing session as "
+               "a guest, your changes will be lost."),
+            Tr("Confirm and discard"), Tr("Cancel"), [this] { ShowJoinSessionDialog(); }, {}, "", true);
+    else
+        ShowJoinSessionDialog();
+}
+
+void QtMainWindow::InviteSharing() {
+    RunSharingCommand([this] { ShowInviteDialog(); });
 }
 
 void QtMainWindow::ShowJoinSessionDialog() {
-    if (IsEditingArdelLink()) {
+    if (Ardel::IsEditingLink()) {
         if (!ConfirmJoinDisconnectsArdel())
             return;
         StopArdelLink();
@@ -229,6 +239,13 @@ void QtMainWindow::CreateChatDock() {
 
 void QtMainWindow::OnCollabConnected() {
     CreateChatDock();
+    // Stays in the status bar from the first session on.
+    if (!sharing->statusLabel) {
+        sharing->statusLabel = new QLabel(statusBar());
+        sharing->statusLabel->setObjectName("CollaborationStatus");
+        statusBar()->addPermanentWidget(sharing->statusLabel);
+    }
+    sharing->statusLabel->setText(QTr("Connected"));
     controls->Action(UICommand::kCollaborationStart)->setText(QTr("Stop sharing"));
     for (QToolButton* button : controls->shareButtons)
         button->setIcon(QIcon(":/Images/Share/button_share_activated@2x.png"));
@@ -248,5 +265,7 @@ void QtMainWindow::OnCollabDisconnected() {
         button->setIcon(QIcon(":/Images/Share/button_share@2x.png"));
     controls->Action(UICommand::kCollaborationInvite)->setEnabled(false);
     controls->Action(UICommand::kCollaborationJoin)->setEnabled(true);
+    if (sharing->statusLabel)
+        sharing->statusLabel->setText(QTr("Disconnected"));
     controls->fileMenu->SetActionsEnabled(true);
 }

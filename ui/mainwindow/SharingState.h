@@ -7,6 +7,7 @@
 #include <string>
 
 class QDockWidget;
+class QLabel;
 class StartCollaborationDialog;
 
 /// The window's share of collaboration sessions.
@@ -19,4 +20,6 @@ struct SharingState {
     QPointer<StartCollaborationDialog> dialog;
     QPointer<QDockWidget> chatDock;
     QPointer<QDockWidget> usersDock;
+    /// In the status bar once a session has connected.
+    QPointer<QLabel> statusLabel;
 };

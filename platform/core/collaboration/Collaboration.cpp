@@ -147,6 +147,12 @@ public:
 
     void Follow(const std::string& userId) { followed = userId; }
     const std::string& Followed() const { return followed; }
+    void ClearSelections() {
+        if (!selections.empty()) {
+            selections.clear();
+            kCollaborationSelectionsChanged.Broadcast();
+        }
+    }
     std::vector<RemoteSelection> GetSelections() const {
         std::vector<RemoteSelection> list;
         for (const auto& [peer, selection] : selections)
@@ -198,7 +204,8 @@ private:
         pendingReason.reset();
         sessionId.clear();
         users.clear();
-        selections.clear();
+        ClearSelections();
+        knownPeers.clear();
         followed.clear();
         modelPieces.clear();
         sequence = 0;
@@ -268,14 +275,21 @@ private:
 
     void OnUsers(const json& header) {
         users.clear();
+        std::set<std::uint64_t> peers;
         for (const json& user : header.value("users", json::array())) {
             if (!user.is_object())
                 continue;
             users.push_back({Text(user, "id"), Text(user, "first"), Text(user, "last"), ColorOf(user)});
+            peers.insert(Number(user, "peer"));
             if (Number(user, "peer") == peer && connected)
                 localUser.color = users.back().color;
         }
         kCollaborationUserListUpdated.Broadcast();
+        // Who left takes their selection along; who came has seen nobody's yet.
+        if (std::erase_if(selections, [&](const auto& entry) { return !peers.contains(entry.first); }) > 0)
+            kCollaborationSelectionsChanged.Broadcast();
+        if (std::exchange(knownPeers, peers) != peers && !Selection::GetSelections().empty())
+            SendSelection();
     }
 
     void OnChat(const json& header) {
@@ -297,12 +311,16 @@ private:
             userId = Text(*sender, "id");
             color = ColorOf(*sender);
         }
-        if (const auto objects = header.find("selection"); objects != header.end() && objects->is_array()) {
+        if (const auto paths = header.find("selection"); paths != header.end() && paths->is_array()) {
             RemoteSelection& selection = selections[from];
             selection = {userId, color, {}};
-            for (const json& pair : *objects)
-                if (pair.is_array() && pair.size() == 2 && pair[0].is_number_unsigned() && pair[1].is_number_unsigned())
-                    selection.objects.emplace_back(pair[0].get<std::uint64_t>(), pair[1].get<std::uint64_t>());
+            for (const json& path : *paths) {
+                try {
+                    selection.paths.push_back(path.get<Gryph::GroupInstancePath>());
+                } catch (const std::exception&) {
+                    // a path that is not one is left out
+                }
+            }
             kCollaborationSelectionsChanged.Broadcast();
         }
         if (const auto camera = header.find("camera");
@@ -330,10 +348,7 @@ private:
     void SendSelection() {
         if (!connected)
             return;
-        json objects = json::array();
-        for (const Gryph::GroupInstancePath& path : Selection::GetSelections())
-            objects.push_back({path.GetFinalHistoryID(), path.GetFinalObjectID()});
-        Send({{{"type", "presence"}, {"sender", Sender()}, {"selection", objects}}, {}});
+        Send({{{"type", "presence"}, {"sender", Sender()}, {"selection", Selection::GetSelections()}}, {}});
     }
 
     void ScheduleCamera() {
@@ -506,6 +521,7 @@ private:
     std::uint64_t peer = 0;
     std::vector<UserInfo> users;
     std::map<std::uint64_t, RemoteSelection> selections;
+    std::set<std::uint64_t> knownPeers;
     std::string followed;
     bool followingUpdate = false;
     QTimer cameraTimer;
@@ -602,6 +618,11 @@ bool IsFollowingAnyCamera() {
 
 std::vector<RemoteSelection> GetRemoteSelections() {
     return GetClient() ? GetClient()->GetSelections() : std::vector<RemoteSelection>();
+}
+
+void ClearAllRemoteUserSelections() {
+    if (GetClient())
+        GetClient()->ClearSelections();
 }
 
 bool IsSynchronized() {

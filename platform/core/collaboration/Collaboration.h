@@ -2,6 +2,7 @@
 
 #include "core/app/Area.h"
 #include "core/messages/Message.h"
+#include "gryph/GroupInstancePath.h"
 
 #include <array>
 #include <cstdint>
@@ -43,11 +44,12 @@ struct ChatMessage {
     std::array<double, 3> color{};
 };
 
-/// What another participant has selected, by history and object id.
+/// What another participant has selected. Ids are alike in all copies of the model, but a path may no longer lead
+/// anywhere here.
 struct RemoteSelection {
     std::string userId;
     std::array<double, 3> color{};
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> objects;
+    Gryph::GroupInstancePaths paths;
 };
 
 /// {server reachable, this client compatible}. Asks the relay that the link's server type stands for.
@@ -73,7 +75,10 @@ void SetLocalUser(const std::string& userId, const std::string& firstName, const
 void FollowCamera(const std::string& userId);
 void UnFollowCamera();
 bool IsFollowingAnyCamera();
+/// One for each other participant who has told a selection; a participant's goes when they leave.
 std::vector<RemoteSelection> GetRemoteSelections();
+/// Forgets them all, until the others select again.
+void ClearAllRemoteUserSelections();
 
 /// Whether a guest holds the whole model and takes part in the edits.
 bool IsSynchronized();

@@ -2,6 +2,7 @@
 
 #include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
+#include "core/collaboration/Collaboration.h"
 #include "core/graphics/Conversions.h"
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Guides.h"
@@ -11,6 +12,7 @@
 #include "core/selection/Selection.h"
 #include "core/styles/VisualStyles.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Velmo::Graphics {
@@ -21,9 +23,20 @@ constexpr std::uint8_t kSelectionOpacity = 85;
 constexpr std::uint8_t kPreselectionOpacity = 55;
 
 /// The orders of the overlays made here, all below those of tools.
-enum Order { kGuides = -3, kPreselection, kSelection };
+enum Order { kGuides = -4, kRemoteSelection, kPreselection, kSelection };
 
-void Show(const char* name, Order order, Overlay overlay) {
+std::string RemoteSelectionName(std::size_t index) {
+    return "RemoteSelection " + std::to_string(index);
+}
+
+Gryph::Color ToColor(const std::array<double, 3>& rgb) {
+    const auto channel = [](double value) {
+        return static_cast<std::uint8_t>(std::clamp(value, 0.0, 1.0) * 255 + 0.5);
+    };
+    return {channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), 255};
+}
+
+void Show(const std::string& name, Order order, Overlay overlay) {
     overlay.SetOrder(order);
     SetOverlay(name, std::move(overlay));
 }
@@ -34,6 +47,7 @@ SceneUpdater::SceneUpdater(GN::Scene& scene) : scene(scene), model(scene) {
     On(kSelectionsChanged, [this] { selectionStale = preselectionStale = true; });
     On(kObjectsPreselect, [this] { preselectionStale = true; });
     On(kDisplayModeChanged, [this] { preselectionStale = boxesStale = true; });
+    On(kCollaborationSelectionsChanged, [this] { remoteStale = true; });
 }
 
 ModelScene& SceneUpdater::GetModel() {
@@ -45,7 +59,7 @@ ModelScene& SceneUpdater::GetModel() {
 void SceneUpdater::Update(const HighlightOptions& options) {
     const std::uint64_t revision = GetModel().GetRevision();
     if (revision != modelRevision || options != highlightOptions)
-        selectionStale = preselectionStale = boxesStale = true;
+        selectionStale = preselectionStale = remoteStale = boxesStale = true;
     modelRevision = revision;
     highlightOptions = options;
 
@@ -69,6 +83,16 @@ void SceneUpdater::UpdateHighlights() {
             paths = Selection::GetPreSelections();
         std::erase_if(paths, Selection::IsSelected);
         Show("Preselection", kPreselection, highlight(paths, kPreselectionColor, kPreselectionOpacity));
+    }
+    // Each of the others' selections in their colour, below ours.
+    if (std::exchange(remoteStale, false)) {
+        const std::vector<Collaboration::RemoteSelection> remote = Collaboration::GetRemoteSelections();
+        for (std::size_t index = 0; index < remote.size(); ++index)
+            Show(RemoteSelectionName(index), kRemoteSelection,
+                 highlight(remote[index].paths, ToColor(remote[index].color), kSelectionOpacity));
+        for (std::size_t index = remote.size(); index < remoteShown; ++index)
+            RemoveOverlay(RemoteSelectionName(index));
+        remoteShown = remote.size();
     }
 }
 

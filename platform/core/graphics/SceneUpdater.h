@@ -34,6 +34,9 @@ private:
     HighlightOptions highlightOptions;
     bool selectionStale = true;
     bool preselectionStale = true;
+    bool remoteStale = true;
+    /// How many overlays of others' selections are shown.
+    std::size_t remoteShown = 0;
     bool boxesStale = true;
 };
 

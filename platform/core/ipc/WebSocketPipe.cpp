@@ -176,13 +176,13 @@ bool WebSocketPipe::IsRunning() const {
 }
 
 std::string WebSocketPipe::GetPortFilePath() {
-    return FileSystem::PathJoin({FileSystem::GetTemporaryFolder(),
-                                 "VelmoArdelLink-" + std::to_string(QCoreApplication::applicationPid()) + ".port"});
+    return FileSystem::PathJoin(
+        {FileSystem::GetTemporaryFolder(), "Velmo_" + std::to_string(QCoreApplication::applicationPid()) + ".port"});
 }
 
 std::string WebSocketPipe::GetTokenFilePath() {
-    return FileSystem::PathJoin({FileSystem::GetTemporaryFolder(),
-                                 "VelmoArdelLink-" + std::to_string(QCoreApplication::applicationPid()) + ".token"});
+    return FileSystem::PathJoin(
+        {FileSystem::GetTemporaryFolder(), "Velmo_" + std::to_string(QCoreApplication::applicationPid()) + ".token"});
 }
 
 std::string WebSocketPipe::GetArdelDocumentName() const {
@@ -196,7 +196,7 @@ bool WebSocketPipe::ArdelImportFromFile(const std::string& path) {
     return true;
 }
 
-bool WebSocketPipe::ArdelUpdateLink(const std::string& path) {
+bool WebSocketPipe::ArdelUpdateVMDFile(const std::string& path) {
     if (!server->ardel)
         return false;
     server->Send(server->ardel, {{"type", "update-link"}, {"path", path}});

@@ -32,7 +32,7 @@ public:
     bool Stop();
     bool IsRunning() const;
 
-    /// "<temporary folder>/VelmoArdelLink-<process id>.port", and the token file beside it.
+    /// "<temporary folder>/Velmo_<process id>.port", and the token file beside it.
     static std::string GetPortFilePath();
     static std::string GetTokenFilePath();
 
@@ -41,7 +41,7 @@ public:
     /// Asks Ardel to import the file; false when Ardel is not linked.
     bool ArdelImportFromFile(const std::string& path);
     /// Asks Ardel to update its link to the saved sketch; false when Ardel is not linked.
-    bool ArdelUpdateLink(const std::string& path);
+    bool ArdelUpdateVMDFile(const std::string& path);
 
     /// Who runs the calls; the core's own functions until the window gives its script engine.
     void SetCallHandler(CallHandler handler);

@@ -331,7 +331,7 @@ TEST_F(CollaborationPeer, Plays) {
         } else if (command == "remote") {
             std::size_t count = 0;
             for (const Collaboration::RemoteSelection& selection : Collaboration::GetRemoteSelections())
-                count += selection.objects.size();
+                count += selection.paths.size();
             Say("remote " + std::to_string(count));
         } else if (command == "follow") {
             std::string user;
@@ -388,6 +388,20 @@ TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
     // The selection went out before the camera, on the same connection.
     session.guests[0]->Tell("remote");
     EXPECT_NE(session.guests[0]->Await("remote"), "0");
+
+    // A guest's selection goes with the guest.
+    const auto hostSees = [&](const auto& expected) {
+        return WaitFor(
+            [&] {
+                session.host->Tell("remote");
+                return expected(session.host->Await("remote"));
+            },
+            kTimeout);
+    };
+    session.guests[0]->Tell("select");
+    EXPECT_TRUE(hostSees([](const std::string& count) { return count == "1"; }));
+    session.guests[0]->Tell("leave");
+    EXPECT_TRUE(hostSees([](const std::string& count) { return count == "0"; }));
 }
 
 TEST(CollaborationSession, TheHostKeepsItsModelWhenAGuestOrTheRelayGoes) {
