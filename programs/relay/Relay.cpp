@@ -19,9 +19,10 @@ constexpr quint64 kMaximumMessageSize = 512ull * 1024 * 1024;
 constexpr int kMaximumChatLength = 4000;
 constexpr int kMaximumNameLength = 200;
 
-/// Participants' colours, red, green and blue from 0 to 1, given out in turn.
-constexpr double kColors[][3] = {{0.90, 0.30, 0.24}, {0.20, 0.55, 0.85}, {0.30, 0.70, 0.35}, {0.95, 0.60, 0.10},
-                                 {0.60, 0.35, 0.75}, {0.10, 0.65, 0.65}, {0.85, 0.35, 0.60}, {0.55, 0.45, 0.30}};
+/// Participants' colours, red, green and blue from 0 to 1, given out in turn. None is the blue of one's own selection,
+/// so that others' selections never pass for it.
+constexpr double kColors[][3] = {{0.90, 0.30, 0.24}, {0.30, 0.70, 0.35}, {0.95, 0.60, 0.10}, {0.60, 0.35, 0.75},
+                                 {0.10, 0.65, 0.65}, {0.85, 0.35, 0.60}, {0.55, 0.45, 0.30}, {0.75, 0.70, 0.15}};
 
 QString Limited(const QJsonValue& value) {
     return value.toString().left(kMaximumNameLength);

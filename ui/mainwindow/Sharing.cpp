@@ -91,6 +91,10 @@ void QtMainWindow::SubscribeToSharingMessages() {
         if (sharing->dialog)
             sharing->dialog->UpdateConnectionState();
     });
+    // A joining guest's model, as it arrives.
+    sharing->listener.On(kCollaborationLoadProgressUpdated, [this](double progress) {
+        ShowDownloadProgress(static_cast<std::uint64_t>(progress * 1000.0), 1000);
+    });
     sharing->listener.On(kCollaborationInitProgressUpdated, [this](double progress) {
         if (sharing->dialog)
             sharing->dialog->ShowLoadProgress(progress);

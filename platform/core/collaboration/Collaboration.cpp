@@ -27,6 +27,7 @@ namespace Velmo {
 VELMO_DEFINE_MESSAGE(kCollabConnectionChange);
 VELMO_DEFINE_MESSAGE(kCollabSessionInit);
 VELMO_DEFINE_MESSAGE(kCollaborationInitProgressUpdated);
+VELMO_DEFINE_MESSAGE(kCollaborationLoadProgressUpdated);
 VELMO_DEFINE_MESSAGE(kCollaborationUserListUpdated);
 VELMO_DEFINE_MESSAGE(kChatEmit, [](const MessagePayloadStruct& payload) {
     return json(decltype(kChatEmit)::extract(payload).first);
@@ -475,6 +476,11 @@ private:
                   model.substr(offset, kModelPieceSize)});
     }
 
+    static void ReportProgress(double progress) {
+        kCollaborationInitProgressUpdated.Broadcast(progress);
+        kCollaborationLoadProgressUpdated.Broadcast(progress);
+    }
+
     void OnModelPiece(const Frame& frame) {
         if (!awaitingModel)
             return;
@@ -486,7 +492,7 @@ private:
         }
         modelPieces += frame.body;
         if (modelPieces.size() < total) {
-            kCollaborationInitProgressUpdated.Broadcast(double(modelPieces.size()) / double(total));
+            ReportProgress(double(modelPieces.size()) / double(total));
             return;
         }
         Document::Content content;
@@ -505,7 +511,7 @@ private:
         awaitingModel = false;
         localEdits.clear();
         Observe();
-        kCollaborationInitProgressUpdated.Broadcast(1.0);
+        ReportProgress(1.0);
         if (first)
             kCollabSessionInit.Broadcast();
     }

@@ -92,8 +92,9 @@ namespace Velmo {
 extern const Message<std::size_t> kCollabConnectionChange;
 /// The session id is known (host) or the model has arrived (guest).
 extern const Message<> kCollabSessionInit;
-/// How much of the model a joining guest has, from 0 to 1.
+/// How much of the model a joining guest has, from 0 to 1, for the start dialog of the session and for the window.
 extern const Message<double> kCollaborationInitProgressUpdated;
+extern const Message<double> kCollaborationLoadProgressUpdated;
 extern const Message<> kCollaborationUserListUpdated;
 /// The chat panel's text, and 0.
 extern const Message<std::pair<std::string, int>> kChatEmit;
