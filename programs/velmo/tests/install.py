@@ -52,13 +52,22 @@ class Installed(unittest.TestCase):
         subprocess.run(["desktop-file-validate", entry], check=True)
         text = entry.read_text()
         self.assertIn("Exec=velmo %f\n", text)
-        self.assertIn("MimeType=application/x-velmo-sketch;\n", text)
+        types = {"sketch": "vmd", "family": "vmdf", "backup": "vmdb"}
+        self.assertIn("MimeType=" + "".join(f"application/x-velmo-{kind};" for kind in types) + "\n", text)
         for icon in ["apps/velmo.svg", "mimetypes/application-x-velmo-sketch.svg"]:
             self.assertTrue((share / "icons/hicolor/scalable" / icon).is_file(), icon)
         # The install has already compiled the databases that the desktop reads.
-        self.assertIn("application/x-velmo-sketch=velmo.desktop", (share / "applications/mimeinfo.cache").read_text())
-        self.assertIn("application/x-velmo-sketch:*.vmd", (share / "mime/globs2").read_text())
-        self.assertIn("application/x-velmo-sketch application/zip", (share / "mime/subclasses").read_text())
+        handlers = (share / "applications/mimeinfo.cache").read_text()
+        globs = (share / "mime/globs2").read_text()
+        subclasses = (share / "mime/subclasses").read_text()
+        icons = (share / "mime/icons").read_text()
+        for kind, extension in types.items():
+            mime = f"application/x-velmo-{kind}"
+            self.assertIn(f"{mime}=velmo.desktop", handlers)
+            self.assertIn(f"{mime}:*.{extension}\n", globs)
+            self.assertIn(f"{mime} application/zip", subclasses)
+        for kind in ["family", "backup"]:
+            self.assertIn(f"application/x-velmo-{kind}:application-x-velmo-sketch", icons)
 
     def test_installed_program_runs_a_script_test(self):
         script = self.folder / "scripts/Installed.js"
