@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+/// What every fuzz target shares: a running core without a window, in a home of its own.
+namespace Fuzz {
+
+/// From LLVMFuzzerInitialize. Starts the program again through cmake/isolated unless it already runs there.
+void StartCore(int* argc, char*** argv);
+
+/// Writes the input to a file of that name in a scratch folder, and answers its path.
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+
+/// Starts the next input with a new, empty sketch.
+void ResetDocument();
+
+} // namespace Fuzz
