@@ -1,5 +1,6 @@
 // Takes each input for a message from the relay and does with it what a guest's client does: parses the frame, and
-// applies the body of a "patch" to the shared model or reads that of a "model" as the whole of it.
+// applies the body of a "patch" to the shared model or reads that of a "model" as the whole of it. The bodies'
+// checksums are made right, so that the fuzzer reaches what they cover.
 #include "FuzzCore.h"
 
 #include "core/collaboration/Frame.h"
@@ -19,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const json& type = frame->header.contains("type") ? frame->header["type"] : json();
     if (type == "patch" || type == "edit") {
-        if (Gryph::ApplyPatch(frame->body))
+        if (Gryph::ApplyPatch(Fuzz::Sealed(frame->body)))
             Fuzz::ResetDocument();
     } else if (type == "model") {
         std::unique_ptr<Gryph::Model> model;
-        Gryph::ReadModel(frame->body, model);
+        Gryph::ReadModel(Fuzz::Sealed(frame->body), model);
     }
     return 0;
 }

@@ -11,7 +11,11 @@ namespace Fuzz {
 void StartCore(int* argc, char*** argv);
 
 /// Writes the input to a file of that name in a scratch folder, and answers its path.
-std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+std::string WriteInput(const std::string& name, const std::string& bytes);
+
+/// The bytes with the checksum that the kernel's model data ends in made right, so that a fuzzer's changes get past
+/// it to the code that reads what it covers.
+std::string Sealed(std::string bytes);
 
 /// Starts the next input with a new, empty sketch.
 void ResetDocument();

@@ -1,5 +1,6 @@
 // Opens sketches whose entries are the input's, so that the fuzzer works on what a sketch holds rather than on the
-// checksums of its archive. The input is a list of entries, each "\n--entry NAME\n" followed by its bytes.
+// checksums of its archive and of its model. The input is a list of entries, each "\n--entry NAME\n" followed by its
+// bytes.
 #include "FuzzCore.h"
 
 #include "core/files/Files.h"
@@ -22,8 +23,9 @@ std::vector<Velmo::Files::ZipEntry> SplitEntries(std::string_view input) {
             break;
         const std::size_t next = input.find(kMark, nameEnd);
         const std::size_t end = next == input.npos ? input.size() : next;
-        entries.push_back({std::string(input.substr(nameStart, nameEnd - nameStart)),
-                           std::string(input.substr(nameEnd + 1, end - nameEnd - 1))});
+        std::string name(input.substr(nameStart, nameEnd - nameStart));
+        std::string bytes(input.substr(nameEnd + 1, end - nameEnd - 1));
+        entries.push_back({name, name.ends_with(".gryph") ? Fuzz::Sealed(std::move(bytes)) : std::move(bytes)});
         start = next;
     }
     return entries;
@@ -38,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto entries = SplitEntries({reinterpret_cast<const char*>(data), size});
-    const std::string path = Fuzz::WriteInput("input.vmd", nullptr, 0);
+    const std::string path = Fuzz::WriteInput("input.vmd", {});
     // An entry that the archive cannot hold, as one with an empty name, is no sketch.
     if (!Gryph::Attempt([&] { Velmo::Files::WriteZip(path, entries); }))
         return 0;
