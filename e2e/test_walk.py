@@ -18,6 +18,7 @@ class WalkTest(harness.TestCase):
         walk.add_levels_and_read_the_gross_area()
         walk.put_the_roof_on_a_layer()
         walk.paint_it_brick()
+        walk.glaze_the_windows()
         walk.plant_two_trees()
         walk.shadows_on_midsummer()
         walk.analyse_the_roofs()

@@ -330,10 +330,36 @@ class Walk:
         self.press("Brick")
         self.press("Red Brick")
         velmo.wait_for(lambda: self.material_of(1) == "Red Brick", "the brick")
-        # Painting a sample picks up the brush; the keyboard stays with the panel, so the toolbar puts it down.
-        velmo.command("Tools: Select")
+        # Painting a sample picks up the brush for the view, where Escape puts it down.
+        velmo.key("Escape")
         self.wait_for_tool()
         self.screenshot("materials")
+
+    def glaze_the_windows(self):
+        """Tinted glass on the eight windows, picked one by one with Ctrl held."""
+        velmo = self.velmo
+        root = velmo.root()
+        windows = sorted(velmo.objects(INSTANCE), key=lambda instance: self.box(instance)["min"][0])[:8]
+        velmo.click_at(self.at(2.75, -0.3, 5))
+        xdotool("keydown", "ctrl")
+        for x in range(1, 8):
+            velmo.click_at(self.at(2.75 + 5 * x, -0.3, 5))
+        xdotool("keyup", "ctrl")
+        velmo.wait_for(lambda: sorted(velmo.call("Velmo.Selection.GetSelections"), key=lambda p: p[0]["object"])
+                       == [[{"history": root, "object": window}] for window in sorted(windows)], "the windows")
+        # Painting the brick showed the sketch's own materials; the samples open where they were left, on the bricks.
+        self.press("In Sketch")
+        self.press("Material Samples", row=True)
+        self.press("Navigate Up")
+        self.press("Glass")
+        self.press("Tinted Glazing")
+        velmo.wait_for(lambda: all(self.material_of(window) == "Tinted Glazing" for window in windows), "the glass")
+        self.check.assertEqual(self.material_of(1), "Red Brick")
+        velmo.key("Escape")
+        self.wait_for_tool()
+        velmo.key("Escape")
+        velmo.wait_for(lambda: not velmo.call("Velmo.Selection.GetSelections"), "nothing selected")
+        self.screenshot("glass")
 
     def plant_two_trees(self):
         """Two trees from the Content Library's samples on the lawn east of the building."""

@@ -27,8 +27,15 @@
 #include "ui/view/QtGlintGLView.h"
 #include "ui/view/tools/ToolOptionsDialog.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QTextEdit>
 
 #include <ranges>
 
@@ -86,6 +93,26 @@ void MentionToolOptions() {
         Gryph::Utils::GetAppHelper().ShowTooltip(Tr("Hit Tab to access Tool Options"), TooltipType::StatusBar);
 }
 
+bool TakesText(const QWidget& widget) {
+    const auto* combo = qobject_cast<const QComboBox*>(&widget);
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+           qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget) ||
+           (combo && combo->isEditable());
+}
+
+/// A tool picked up in a panel, such as the brush of a material, works in the view, and so must its keys: Escape
+/// puts the brush down, and digits go to the dimension. A field that is being typed in keeps the keyboard.
+void GiveToolTheKeys(QtMainWindow& window, ToolType tool) {
+    QWidget* focus = QApplication::focusWidget();
+    if (tool == ToolType::Selection || !focus || focus->window() != &window || TakesText(*focus))
+        return;
+    for (const QWidget* parent = focus; parent; parent = parent->parentWidget())
+        if (qobject_cast<const QDockWidget*>(parent)) {
+            window.GetView()->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 } // namespace
 
 void QtMainWindow::SubscribeToMessages() {
@@ -141,7 +168,10 @@ void QtMainWindow::SubscribeToMessages() {
         if (message.isEmpty() && !notifications->toolHint.isEmpty())
             statusBar()->showMessage(notifications->toolHint);
     });
-    On(kToolGotFocus, MentionToolOptions);
+    On(kToolGotFocus, [this](const ToolTypes& tool) {
+        MentionToolOptions();
+        GiveToolTheKeys(*this, tool.first);
+    });
     On(kInContextEditing, [this](const Gryph::GroupInstancePath& path) { ShowEditInContextTip(path.IsValid()); });
     On(kTouchEnabledChanged, [this] { OnTouchEnabledChanged(); });
 

@@ -246,13 +246,20 @@ TEST_F(MaterialsPanelTest, ASampleClickedCopiesItIntoTheSketchAndPaintsWithIt) {
     SampleMaterialsWidget* browser = panel->GetSampleBrowser();
     ASSERT_TRUE(QTest::qWaitFor([&] { return browser->GetButtons().size() == 1; }, 5000));
     EXPECT_TRUE(browser->isVisible());
-    browser->GetButtons().front()->click();
+    QAbstractButton* sample = browser->GetButtons().front();
+    QTest::mouseClick(sample, Qt::LeftButton, {}, sample->rect().center());
     Settle();
     ASSERT_EQ(MaterialProvider::GetMaterials(kSketchLibrary).size(), 1U);
     EXPECT_EQ(MaterialProvider::GetMaterialName(kSketchLibrary, MaterialProvider::GetMaterials(kSketchLibrary)[0]),
               "Granite");
     EXPECT_EQ(sources->currentIndex(), 0);
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Paint);
+
+    // The brush is for the view, so Escape puts it down wherever the pointer is.
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
 }
 
 } // namespace
