@@ -1,5 +1,6 @@
 #include "core/files/ExportWalk.h"
 
+#include "core/sections/SectionPlanes.h"
 #include "gryph/model/Placements.h"
 
 namespace Velmo::Files {
@@ -44,6 +45,11 @@ std::string ExportedName(const History& history, const Record& element) {
 void VisitExportedShapes(const WriteRequest& request, TessellationDetail detail,
                          const std::function<void(const ExportedShape&)>& visit) {
     const auto visitPlacement = [&](const Placement& placement) {
+        // A section plane cuts the view, not the building, and its frame is no part of the model.
+        if (placement.element.type == nObjectType::Instance) {
+            const History* definition = DefinitionOf(placement.history, placement.element.id);
+            return !definition || !SectionPlanes::IsDefinition(*definition);
+        }
         if (placement.element.type != nObjectType::Body && !IsMesh(placement.element.type))
             return true;
         ExportedShape shape{ExportedName(placement.history, placement.element),

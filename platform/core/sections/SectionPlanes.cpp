@@ -9,6 +9,7 @@
 #include "gryph/math/Polygon.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
+#include "gryph/topology/Topology.h"
 #include "lingvel/I18N.h"
 
 #include <set>
@@ -109,6 +110,12 @@ Result Add(const Transf3d& placement, double width, ObjectID& instance) {
         Require(APISetArdelFamilyInformation(definition, {.name = Tr("Section Plane")}));
         Require(APIAddInstance(root.Id(), definition, placement, instance));
     });
+}
+
+bool IsDefinition(const History& history) {
+    const auto marks = AttributesOf(history, INVALID_ID, nObjectType::StringAttribute);
+    return std::ranges::any_of(marks,
+                               [](const Record* mark) { return mark->As<StringAttributeData>().key == kMarkKey; });
 }
 
 bool IsSectionPlane(const ObjectHistoryID& instance) {

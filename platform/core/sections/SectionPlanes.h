@@ -3,6 +3,7 @@
 #include "core/messages/Message.h"
 #include "gryph/GroupInstancePath.h"
 #include "gryph/math/Plane.h"
+#include "gryph/model/Model.h"
 
 #include <vector>
 
@@ -24,6 +25,8 @@ namespace SectionPlanes {
 /// Adds a plane to the root history: a square of this width on the XY plane of `placement`.
 Gryph::Result Add(const Gryph::Transf3d& placement, double width, Gryph::ObjectID& instance);
 bool IsSectionPlane(const Gryph::ObjectHistoryID& instance);
+/// Whether the history is the group that section planes place, in any model, such as one being exported.
+bool IsDefinition(const Gryph::History& history);
 
 /// The planes that are not hidden, in the world. Their normals point to the side that is cut away.
 const std::vector<Gryph::Plane>& GetClippingPlanes();

@@ -4,6 +4,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
+#include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
 #include "core/undo/UndoManagement.h"
@@ -125,6 +126,25 @@ TEST_F(FilesTest, EachScopeWritesItsPartInEachFormat) {
         // KMX holds single precision, as glTF does.
         EXPECT_EQ(std::pair(Volume(), std::round(Bounds().max.x * 1e4) / 1e4), values) << path;
     }
+}
+
+TEST_F(FilesTest, ExportsLeaveSectionPlanesOutAndTheSketchKeepsThem) {
+    AddCube(2, 0);
+    Gryph::ObjectID plane = Gryph::INVALID_ID;
+    ASSERT_TRUE(SectionPlanes::Add(Transf3d::translation({1, 1, 1}), 50, plane));
+    ASSERT_TRUE(SaveFile(sketch));
+    for (const char* extension : {".obj", ".stl", ".kmx", ".kvlx"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = TempPath(std::string("cut") + extension);
+        ASSERT_TRUE(OpenFile(sketch));
+        ASSERT_TRUE(SaveFile(path)) << notifications.back();
+        EXPECT_THAT(*FileSystem::ReadFile(path), testing::Not(HasSubstr("\nl ")));
+        ASSERT_TRUE(OpenFile(path)) << notifications.back();
+        EXPECT_FLOAT_EQ(Bounds().max.x, 2); // KMX holds single precision
+        EXPECT_THAT(All(nObjectType::LineMesh), testing::IsEmpty());
+    }
+    ASSERT_TRUE(OpenFile(sketch));
+    EXPECT_EQ(All(nObjectType::Instance), Gryph::ObjectIDs{plane});
 }
 
 TEST_F(FilesTest, ObjKeepsMaterialsTheSketchsUnitAndOutwardFacesUnderAMirror) {
