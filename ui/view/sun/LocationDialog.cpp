@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QUrlQuery>
 #include <QWebChannel>
 #include <QWebEngineSettings>
@@ -67,6 +68,11 @@ LocationDialog::LocationDialog(QWidget* parent, std::function<void()> onSetLocat
     ShowImportButtons(false);
     LoadPage();
     webView->setFocus();
+
+    // The page keeps the keys that it is given, Escape among them, so the dialog takes Escape before the page does.
+    auto* escape = new QShortcut(QKeySequence::Cancel, this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
 }
 
 void LocationDialog::LoadPage() {
