@@ -97,6 +97,10 @@ class Walk:
         self.answer(str(height))
         xdotool("mouseup", harness.LEFT)
 
+    def snap_to_grid(self, on):
+        self.velmo.command("Settings: Snap to Grid")
+        self.check.assertEqual(self.velmo.call("Velmo.GetSnap"), on)
+
     def valid(self):
         self.check.assertEqual(self.velmo.problems(), [])
 
@@ -122,7 +126,8 @@ class Walk:
         location = velmo.call("Velmo.SunAndLocation.GetLocationDateTime")
         self.check.assertAlmostEqual(location["latitude"], 47.37)
         self.check.assertAlmostEqual(location["longitude"], 8.54)
-        self.press("Set Location Only")
+        # The search has set the location; Escape closes the dialog, as it does every dialog, though its map has the keys.
+        velmo.key("Escape")
         velmo.wait_until_closed("Specify the location")
         velmo.window("Velmo")
 
@@ -140,8 +145,10 @@ class Walk:
         velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the floor plate")
         self.check.assertAlmostEqual(velmo.measure()["area"] / SQ_M, 825)
 
-        # The courtyard: a rectangle on the plate, whose face is deleted to leave a hole.
+        # The courtyard: a rectangle on the plate, whose face is deleted to leave a hole. A click is only as exact as a
+        # pixel, which is centimetres here, so the grid holds its corner to whole metres.
         velmo.key("Escape")
+        self.snap_to_grid(True)
         velmo.point_at(self.at(22, 4))
         velmo.key("r")
         velmo.click_at(self.at(22, 4))
@@ -149,6 +156,7 @@ class Walk:
         self.answer("8")
         self.answer("7")
         velmo.key("Escape")
+        self.snap_to_grid(False)
         velmo.click_at(self.at(26, 7))
         velmo.key("Delete")
         velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the courtyard")
@@ -422,7 +430,7 @@ class Walk:
         velmo.click_at(self.at(22, 8, 10.5))
         [plane] = velmo.wait_for(lambda: velmo.call("Velmo.SectionPlanes.GetClippingPlanes"), "the section")
         self.check.assertEqual(plane["normal"], [1, 0, 0])
-        self.check.assertAlmostEqual(plane["distance"] / M, 22, delta=0.01)  # a hair in front of the face
+        self.check.assertAlmostEqual(plane["distance"] / M, 22, delta=0.002)  # a hair in front of the face
         velmo.key("Escape")
         self.wait_for_tool()
         self.screenshot("section")
