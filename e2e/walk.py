@@ -475,8 +475,9 @@ class Walk:
         velmo = self.velmo
         obj = self.export("OBJ", "building.obj")
         velmo.wait_for(obj.exists, "the OBJ")
-        # OBJ files count in the sketch's unit. The section plane's frame comes last, as lines.
-        text = obj.read_text().split("o Line_Mesh")[0]
+        # OBJ files count in the sketch's unit. The section plane cuts the view only, and stays out of the file.
+        text = obj.read_text()
+        self.check.assertNotIn("\nl ", text)
         points = [list(map(float, line.split()[1:4])) for line in text.splitlines() if line.startswith("v ")]
         self.check.assertGreaterEqual(len([line for line in text.splitlines() if line.startswith("o Body")]), 2 + 8 + 2)
         low = [round(min(p[axis] for p in points), 3) for axis in range(3)]
