@@ -263,15 +263,13 @@ class Walk:
         self.screenshot("fillet")
 
     def add_levels_and_read_the_gross_area(self):
-        """Fourteen levels 3 m apart, which cut the podium four times and the tower ten times."""
+        """Fourteen levels the default 3 m apart, which cut the podium four times and the tower ten times."""
         velmo = self.velmo
         self.press("Levels")
         self.press("Add Multiple Levels")
         velmo.window("Add Levels")
         velmo.type("14")
-        velmo.key("Tab", "ctrl+a")
-        velmo.type("3")
-        velmo.key("Return")
+        velmo.key("Return")  # a metric sketch offers levels 3 m apart
         velmo.wait_until_closed("Add Levels")
         velmo.window("Velmo")
         levels = velmo.wait_for(lambda: velmo.call("Velmo.Levels.GetLevelsData", history=velmo.root()), "levels")

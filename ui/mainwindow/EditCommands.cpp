@@ -17,11 +17,10 @@ using namespace Velmo;
 
 namespace {
 
-/// In feet; nothing if the user cancels or types no length.
+/// In feet; nothing if the user cancels or types no length. The proposal is in feet, and offered in round figures.
 std::optional<double> AskForLength(QWidget* parent, const QString& title, const QString& label, double proposal) {
-    const QString text =
-        Utils::GetTextInput(parent, title, label, QLineEdit::Normal,
-                            QString::fromStdString(StringConversion::LinearValueToString(proposal, false)));
+    const std::string offered = StringConversion::LinearValueToString(RoundDefaultLength(proposal), false);
+    const QString text = Utils::GetTextInput(parent, title, label, QLineEdit::Normal, QString::fromStdString(offered));
     const auto [parsed, length] = StringConversion::StringToLinearValue(text.toStdString(), false);
     return parsed ? std::optional(length) : std::nullopt;
 }

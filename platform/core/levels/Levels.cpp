@@ -31,6 +31,7 @@ using Gryph::Require;
 using UndoManagement::InUndoStep;
 
 constexpr HistoryID kRoot = Gryph::Model::kRootHistory;
+/// In feet; a metric sketch offers 3 m.
 constexpr double kDefaultLevelHeight = 10;
 constexpr const char* kDefaultName = TrNoop("Level %1");
 
@@ -112,7 +113,7 @@ double GetMaxLevelElevation(HistoryID history) {
 }
 
 double GetDefaultLevelHeight() {
-    return kDefaultLevelHeight;
+    return RoundDefaultLength(kDefaultLevelHeight);
 }
 
 bool AddLevels(HistoryID history, int count, double elevation, double height, std::vector<LevelID>& ids) {

@@ -3,6 +3,7 @@
 #include "core/tools/Options.h"
 #include "core/tools/Preview.h"
 #include "core/tools/ToolFactories.h"
+#include "core/units/UnitType.h"
 #include "gryph/operations/Curves.h"
 #include "gryph/operations/Operations.h"
 
@@ -11,13 +12,19 @@ using namespace Gryph;
 namespace Velmo {
 namespace {
 
-/// The options last for the run.
+/// The options last for the run. Until the user types a thickness, it is a foot, or 0.3 m in a metric sketch.
 double thickness = 1;
+double offeredThickness = thickness;
 int alignment = static_cast<int>(LineAlignment::Center);
 
 /// A polyline with a thickness, such as a wall in plan.
 class OffsetLineTool final : public ChainTool {
 public:
+    OffsetLineTool() {
+        if (thickness == offeredThickness)
+            thickness = offeredThickness = RoundDefaultLength(1);
+    }
+
     ToolType GetType() const override { return ToolType::OffsetLine; }
     std::string GetUndoName() const override { return Tr("Draw Offset Line"); }
 

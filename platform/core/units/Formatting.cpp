@@ -15,6 +15,14 @@ double OneFootToCurrentUnitType() {
     return OneFootTo(Model::GetUnitTypeCurrent());
 }
 
+double RoundDefaultLength(double feet) {
+    if (Model::IsImperialUnitType(Model::GetUnitTypeCurrent()) || feet == 0)
+        return feet;
+    const double metres = feet * kMetersPerFoot;
+    const double figure = std::pow(10, std::floor(std::log10(std::abs(metres))));
+    return std::round(metres / figure) * figure / kMetersPerFoot;
+}
+
 namespace StringConversion {
 namespace {
 

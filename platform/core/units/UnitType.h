@@ -33,4 +33,8 @@ constexpr double OneFootTo(UnitType unit) {
 /// The length of one foot in the sketch's unit.
 double OneFootToCurrentUnitType();
 
+/// A default length that is given in feet, in round figures of the sketch's unit: in a metric sketch 1 ft is offered
+/// as 0.3 m and 10 ft as 3 m, not as 0.3048 m and 3.048 m. Answers feet.
+double RoundDefaultLength(double feet);
+
 } // namespace Velmo

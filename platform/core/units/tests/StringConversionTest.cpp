@@ -78,3 +78,14 @@ TEST_F(UnitsTest, NumbersFollowTheLocaleButAPointAlwaysWorks) {
     EXPECT_NEAR(StringToAreaValue("0,09290304 m²").second, 1, 1e-9);
     EXPECT_FALSE(StringToAreaValue("3 m").first);
 }
+
+TEST_F(UnitsTest, DefaultLengthsAreOfferedInRoundFiguresOfTheSketchsUnit) {
+    const std::tuple<UnitType, double, const char*> cases[] = {
+        {ImperialFeetInches, 1, "1'"},  {ImperialFeetInches, 10, "10'"},  {MetricMeter, 1, "0.3 m"},
+        {MetricMeter, 10, "3 m"},       {MetricMeter, -1, "-0.3 m"},      {MetricMeter, 0, "0 m"},
+        {MetricCentimeter, 1, "30 cm"}, {MetricMillimeter, 10, "3000 mm"}};
+    for (const auto& [unit, feet, text] : cases) {
+        Model::SetUnitTypeCurrent(unit);
+        EXPECT_EQ(LinearValueToString(RoundDefaultLength(feet)), text) << feet;
+    }
+}
