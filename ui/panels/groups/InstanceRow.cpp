@@ -2,6 +2,7 @@
 
 #include "core/document/Model.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/properties/FamilyInformation.h"
 #include "gryph/Groups.h"
 #include "gryph/Utils.h"
@@ -63,7 +64,10 @@ QIcon InstanceRow::StateIcon() const {
 }
 
 QIcon InstanceRow::KindIcon() const {
-    if (GetArdelFamilyInformation(ReferencedHistory(path)).bIsGeneratedFromARF)
+    const Gryph::HistoryID history = ReferencedHistory(path);
+    if (Kinetra::IsKinetraHistory(history))
+        return QIcon(":/Images/Customizers/default_customizer_thumbnail.png");
+    if (GetArdelFamilyInformation(history).bIsGeneratedFromARF)
         return QIcon(":/Images/Groups/group_tree_ardel@2x.png");
     return {};
 }

@@ -13,7 +13,8 @@ Gryph::HistoryID ReferencedHistory(const Gryph::GroupInstancePath& path);
 class InstanceRow : public QTreeWidgetItem {
 public:
     enum Column { kGroupColumn, kInstanceColumn, kStatusColumn };
-    /// The two icons of the status column: hidden or being edited, and where the group comes from.
+    /// The two icons of the status column: hidden or being edited, and what makes the group (a Kinetra graph, or the
+    /// building-design product as a family).
     enum Role { kStateIconRole = Qt::UserRole + 1, kKindIconRole };
 
     explicit InstanceRow(Gryph::GroupInstancePath path);

@@ -1,8 +1,10 @@
 #include "PanelFixture.h"
 #include "core/files/Files.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/properties/FamilyInformation.h"
 #include "gryph/Materials.h"
 #include "gryph/Utils.h"
+#include "ui/panels/groups/InstanceRow.h"
 
 using namespace Velmo;
 using namespace Massing;
@@ -66,6 +68,18 @@ TEST_F(GroupsTreeTest, DeletingPartOfTheEditingPathMovesTheEditingOut) {
     EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing"));
     UndoManagement::Undo();
     EXPECT_EQ(Column(0).size(), 7U);
+}
+
+TEST_F(GroupsTreeTest, TheStatusColumnShowsWhatMakesTheGroup) {
+    const auto kind = [](QTreeWidgetItem* row) {
+        return row->data(InstanceRow::kStatusColumn, InstanceRow::kKindIconRole).value<QIcon>().pixmap(16).toImage();
+    };
+    const auto icon = [](const char* name) { return QIcon(name).pixmap(16).toImage(); };
+    ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(room), "{}", "graph"));
+    ASSERT_TRUE(SetArdelFamilyInformation(Inside(desk), {.bIsGeneratedFromARF = true}));
+    EXPECT_TRUE(kind(Wing(0)).isNull());
+    EXPECT_EQ(kind(Wing(1)->child(0)), icon(":/Images/Customizers/default_customizer_thumbnail.png"));
+    EXPECT_EQ(kind(Wing(1)->child(0)->child(0)), icon(":/Images/Groups/group_tree_ardel@2x.png"));
 }
 
 TEST_F(GroupsTreeTest, ACategoryGoesToTheOutermostSelectedGroups) {
