@@ -198,8 +198,24 @@ std::string ExtensionOf(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
 }
 
-std::string ThumbnailPath(const std::string& filePath) {
-    return std::string("/") + kPreviews + filePath + ".png";
+/// Hexadecimal digits of the id's digest: the same for one file in every run.
+std::string FolderNameFor(const std::string& id) {
+    constexpr size_t kBytes = 8;
+    constexpr char kDigits[] = "0123456789abcdef";
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest);
+    std::string name;
+    for (size_t i = 0; i < kBytes; ++i) {
+        name += kDigits[digest[i] >> 4];
+        name += kDigits[digest[i] & 0xF];
+    }
+    return name;
+}
+
+/// Where the file's picture lies: one folder for each file id, in the form that the pages' image requests are
+/// recognised by.
+std::string ThumbnailPath(const std::string& fileId) {
+    return std::string("/") + kPreviews + "/v1/items/" + FolderNameFor(fileId) + "/thumbnail.png";
 }
 
 FileInfo MakeFile(const Entry& entry, const std::string& folderId, const std::string& projectId) {
@@ -244,20 +260,6 @@ FolderContents MakeContents(const std::vector<Entry>& entries, const std::string
 void MakeCollections(const std::string& bearer, const std::string& path) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
         Send(bearer, {"MKCOL", path.substr(0, slash + 1)});
-}
-
-/// Hexadecimal digits of the id's digest: the same for one file in every run.
-std::string FolderNameFor(const std::string& id) {
-    constexpr size_t kBytes = 8;
-    constexpr char kDigits[] = "0123456789abcdef";
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(id.data()), id.size(), digest);
-    std::string name;
-    for (size_t i = 0; i < kBytes; ++i) {
-        name += kDigits[digest[i] >> 4];
-        name += kDigits[digest[i] & 0xF];
-    }
-    return name;
 }
 
 } // namespace

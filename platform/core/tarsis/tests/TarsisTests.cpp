@@ -96,8 +96,12 @@ TEST_F(Depotra, CreatesWithoutReplacingAndKeepsThePicture) {
     EXPECT_EQ(CreateThumbNailDerivative(kBearer, uploaded), ErrorCode::Busy);
     ASSERT_EQ(UploadThumbnail(kBearer, uploaded, "png bytes"), ErrorCode::Success);
     EXPECT_EQ(CreateThumbNailDerivative(kBearer, uploaded), ErrorCode::Success);
-    EXPECT_TRUE(uploaded.thumbnailUrl.starts_with(server.GetUrl() + "/previews/Studio/"));
-    EXPECT_EQ(ReadFile(server.GetRoot() + "/previews/Studio/House Project/Plans/House.vmdf.png"), "png bytes");
+    // One folder a file, at the address whose image requests get the token.
+    const std::string prefix = server.GetUrl() + "/previews/v1/items/";
+    ASSERT_TRUE(uploaded.thumbnailUrl.starts_with(prefix));
+    const std::string item = uploaded.thumbnailUrl.substr(prefix.size());
+    EXPECT_EQ(item.find('/'), item.size() - std::string("/thumbnail.png").size()) << item;
+    EXPECT_EQ(ReadFile(server.GetRoot() + "/previews/v1/items/" + item), "png bytes");
 
     // The picture folder is no hub, even once it holds pictures.
     std::vector<HubInfo> hubs;
