@@ -2,6 +2,8 @@
 
 #include "core/document/Document.h"
 
+#include <QSettings>
+
 namespace Velmo {
 
 VELMO_DEFINE_MESSAGE(kTestRunning);
@@ -37,6 +39,14 @@ bool IsMessagingEnabled() {
 
 void OverrideDisableMessaging(bool keepEnabled) {
     keepMessaging = keepEnabled;
+}
+
+std::chrono::milliseconds ScaledWait(std::chrono::milliseconds wait) {
+    bool valid = false;
+    const double scale = QSettings().value("Testing/WaitScale").toDouble(&valid);
+    if (!valid || !(scale >= 0 && scale < 1))
+        return wait;
+    return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(wait.count() * scale));
 }
 
 } // namespace Testing
