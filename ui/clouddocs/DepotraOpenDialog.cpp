@@ -1,0 +1,71 @@
+#include "ui/clouddocs/DepotraOpenDialog.h"
+
+#include "core/files/Files.h"
+#include "core/system/FileSystem.h"
+#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/GallerySize.h"
+#include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/QtMainWindow.h"
+#include "ui/mainwindow/WindowControls.h"
+
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+namespace Velmo::DepotraDocs {
+
+DepotraOpenDialog::DepotraOpenDialog(DepotraDocsHelper* helper, QWidget* parent, bool import)
+    : QDialog(parent), helper(helper), importMode(import) {
+    setObjectName("DepotraDocsOpenDialog");
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    gallery = new DepotraOpenGalleryComponent(helper, this, import);
+    if (!gallery)
+        throw std::runtime_error("Could not create DepotraOpenGalleryComponent.");
+    gallery->setWindowTitle(import ? QTr("Import from Quorva Docs...") : QTr("Open from Quorva Docs..."));
+    gallery->setFixedSize(GallerySize(parent));
+    setFocusProxy(gallery);
+    layout->addWidget(gallery);
+    gallery->page()->setBackgroundColor(Qt::transparent);
+
+    qRegisterMetaType<I18nString>("I18nString");
+    qRegisterMetaType<Tarsis::FileInfo>("Velmo::Tarsis::FileInfo");
+    connect(gallery, &DepotraBaseReactComponent::OnCloseSignal, this, &QDialog::close);
+    connect(gallery, &DepotraBaseReactComponent::DownloadCompleteSignal, this, &DepotraOpenDialog::OnDownloadComplete);
+    gallery->LoadPage("qrc:/html/galleryDialog.html");
+}
+
+void DepotraOpenDialog::OnDownloadComplete(const I18nString& path, const Tarsis::FileInfo& file) {
+    const auto hub = helper->GetSelectedHub().lock();
+    const auto project = helper->GetSelectedProject().lock();
+    if (QtMainWindow* window = GetMainWindow(); window && window->GetControls().fileMenu)
+        window->GetControls().fileMenu->pendingCloudFile =
+            RecentFile(hub ? hub->GetHubInfo() : Tarsis::HubInfo(),
+                       project ? project->GetProjectInfo() : Tarsis::ProjectInfo(), file);
+    OpenFile(path);
+}
+
+void DepotraOpenDialog::OpenFile(QString path) {
+    const std::string file = path.toStdString();
+    bool done = false;
+    if (importMode) {
+        done = ImportFile(file, true, std::numeric_limits<std::uint64_t>::max(), false);
+        // The copy lies alone in a folder of its own.
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        std::filesystem::remove(std::filesystem::path(file).parent_path(), ignored);
+    } else if (QtMainWindow* window = GetMainWindow()) {
+        done = window->Open(file, true, true);
+    }
+    if (!done)
+        return gallery->DisplayMessage(Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::DownloadFailed));
+    close();
+}
+
+} // namespace Velmo::DepotraDocs

@@ -1,0 +1,246 @@
+#include "ui/clouddocs/DepotraOpenDialog.h"
+#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/DepotraSaveDialog.h"
+#include "ui/clouddocs/DepotraSaveGalleryComponent.h"
+
+#include "core/clouddocs/DepotraDocsHelper.h"
+#include "core/files/Files.h"
+#include "core/system/FileSystem.h"
+#include "core/tarsis/Tarsis.h"
+#include "testing/DavServer.h"
+#include "testing/WindowFixture.h"
+#include "ui/account/SignInManager.h"
+#include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/WindowControls.h"
+
+#include <QBuffer>
+#include <QWebEnginePage>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Velmo;
+using namespace Velmo::DepotraDocs;
+
+namespace {
+
+constexpr char kToken[] = "gallery-token";
+// A name that breaks a page call unless every character is passed as it is.
+const std::string kHostileName = "it's \"quoted\" 100%41 back\\slash.obj";
+
+std::string Png() {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+/// A signed-in user, a cloud folder with a model and its picture, and a main window.
+class GalleryPages : public WindowFixture {
+protected:
+    GalleryPages() {
+        QSettings settings;
+        settings.setValue("Services/CloudPlatform", QString::fromStdString(server.GetUrl()));
+        settings.setValue("Testing/WaitScale", 0.01);
+        SignInManager* manager = SignInManager::Instance();
+        manager->SetEnvironment(Services::Environment::Production);
+        const std::string sessions = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+        std::filesystem::create_directories(sessions + "/signin");
+        std::ofstream(sessions + "/signin/Production.json")
+            << nlohmann::json{{"accessToken", kToken}, {"expiry", std::time(nullptr) + 3600}}.dump();
+        manager->Initialize();
+        DepotraCache::Instance().Clear();
+
+        server.AddFolder("previews");
+        server.AddFolder("Studio/House Project/Plans");
+        server.AddFolder("Studio/Empty Project");
+        server.AddFolder("Studio/House Project/Notes");
+        server.AddFile("Studio/House Project/Notes/read me.txt", "not a model");
+        AddBox();
+        const std::string model = TempPath("House.vmd");
+        EXPECT_TRUE(SaveFile(model));
+        server.AddFile("Studio/House Project/Plans/House.vmd", ReadFile(model));
+        server.AddFile("Studio/House Project/Plans/Late.vmd", ReadFile(model));
+        server.AddFile("Studio/House Project/Plans/" + kHostileName, "o 1\n");
+        server.AddFile("Studio/House Project/Plans/Notes.txt", "not a model");
+        Tarsis::FolderContents plans;
+        EXPECT_EQ(Tarsis::ListContents(Bearer(), "/Studio/House%20Project/", "/Studio/House%20Project/Plans/", plans),
+                  Tarsis::ErrorCode::Success);
+        for (const Tarsis::FileInfo& file : plans.files)
+            files[file.name] = file;
+        EXPECT_EQ(Tarsis::UploadThumbnail(Bearer(), files.at("House.vmd"), Png()), Tarsis::ErrorCode::Success);
+    }
+
+    ~GalleryPages() override {
+        DepotraCache::Instance().Clear();
+        SignInManager::Instance()->Logout();
+        SignInManager::Instance()->Uninitialize();
+    }
+
+    static std::string Bearer() { return std::string("Bearer ") + kToken; }
+
+    /// The value of a script on the page, once it has one.
+    static QVariant Evaluate(QWebEngineView* view, const QString& script) {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        view->page()->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+        return WaitFor([&] { return result->has_value(); }) ? **result : QVariant();
+    }
+
+    static bool WaitForScript(QWebEngineView* view, const QString& condition) {
+        return WaitFor([&] { return Evaluate(view, "!!(" + condition + ")").toBool(); });
+    }
+
+    static QStringList TileNames(QWebEngineView* view) {
+        return Evaluate(view, "Array.from(document.querySelectorAll('.velmo__tile_name')).map(t => t.textContent)")
+            .toStringList();
+    }
+
+    /// Clicks the first element of the selector whose text is `text`.
+    static void Click(QWebEngineView* view, const QString& selector, const QString& text) {
+        const QString script = "(() => { const e = Array.from(document.querySelectorAll('%1')).find(e => "
+                               "e.textContent === %2); if (e) e.click(); return !!e; })()";
+        EXPECT_TRUE(Evaluate(view, script.arg(selector, Literal(text))).toBool()) << text.toStdString();
+    }
+
+    static QString Literal(const QString& text) {
+        return QString::fromStdString(nlohmann::json(text.toStdString()).dump());
+    }
+
+    /// Opens the project with the page's picker, once the hubs are there.
+    static void ChooseProject(QWebEngineView* view, const QString& project) {
+        ASSERT_TRUE(WaitForScript(view, "document.querySelector('.velmo__picker_button:not(:disabled)')"));
+        Evaluate(view, "document.querySelector('.velmo__picker_button').click()");
+        Click(view, ".velmo__picker_project", project);
+    }
+
+    /// In any order.
+    static bool ShowsTiles(QWebEngineView* view, QStringList names) {
+        names.sort();
+        return WaitFor([&] {
+            QStringList shown = TileNames(view);
+            shown.sort();
+            return shown == names;
+        });
+    }
+
+    QString MessageText(QWebEngineView* view) {
+        return Evaluate(view, "(() => { const m = document.querySelector('.velmo__message');"
+                              "return m && m.style.display !== 'none' ? m.textContent : ''; })()")
+            .toString();
+    }
+
+    DavServer server{kToken};
+    DepotraDocsHelper helper;
+    std::map<std::string, Tarsis::FileInfo> files;
+};
+
+} // namespace
+
+TEST_F(GalleryPages, BrowsesAFolderShowsItsPicturesAndOpensTheChosenModel) {
+    DepotraOpenDialog dialog(&helper, window.get(), false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"})) << TileNames(gallery).join("|").toStdString();
+    EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__gallery_title').textContent"),
+              "Open from Quorva Docs...");
+
+    Click(gallery, ".velmo__tile_name", "Plans");
+    // The text file is no model.
+    ASSERT_TRUE(ShowsTiles(gallery, {"House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
+    EXPECT_EQ(Evaluate(gallery, "Array.from(document.querySelectorAll('.velmo__tab')).map(t => t.textContent)")
+                  .toStringList(),
+              QStringList({"House Project", "Plans"}));
+
+    // The picture is a request with the token, which the server demands.
+    EXPECT_TRUE(WaitForScript(gallery, "Array.from(document.querySelectorAll('.velmo__tile')).find(t => "
+                                       "t.title === 'House.vmd').querySelector('img').naturalWidth === 32"));
+
+    // A picture that is missing is asked for, and shown once it is there.
+    ASSERT_TRUE(WaitForScript(gallery, "Array.from(document.querySelectorAll('.velmo__tile')).find(t => "
+                                       "t.title === 'Late.vmd').dataset.failedLoads"));
+    EXPECT_EQ(Tarsis::UploadThumbnail(Bearer(), files.at("Late.vmd"), Png()), Tarsis::ErrorCode::Success);
+    EXPECT_TRUE(WaitForScript(gallery, "Array.from(document.querySelectorAll('.velmo__tile')).find(t => "
+                                       "t.title === 'Late.vmd').querySelector('img').naturalWidth === 32"));
+
+    // "Name (Descending)" puts A before Z.
+    Evaluate(gallery, "(() => { const s = document.querySelector('.velmo__sort'); s.value = 'name';"
+                      "s.dispatchEvent(new Event('change')); })()");
+    EXPECT_EQ(TileNames(gallery), QStringList({"House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
+
+    Click(gallery, ".velmo__tile_name", "House.vmd");
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+    const std::string opened = GetCurrentFileName();
+    EXPECT_TRUE(opened.starts_with(FileSystem::GetTemporaryFolder(false))) << opened;
+    EXPECT_TRUE(opened.ends_with("/House.vmd")) << opened;
+    EXPECT_EQ(window->GetControls().fileMenu->pendingCloudFile.fileInfo.id, files.at("House.vmd").id);
+}
+
+TEST_F(GalleryPages, ShowsMessagesAndHostileNamesAsTheyAreAndTellsWhyAFolderIsEmpty) {
+    DepotraOpenDialog dialog(&helper, window.get(), true);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "Empty Project");
+    const std::string topLevel = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::ProjectTopLevel).text;
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == topLevel; }));
+
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+    Click(gallery, ".velmo__tile_name", "Notes");
+    const std::string nothing = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::NothingToOpen).text;
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == nothing; }));
+
+    gallery->DisplayMessage({"It's one<br>two\nthree \\' \"four\"", Tarsis::UI::MessageType::Error});
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery) == "It's one\ntwo\nthree \\' \"four\""; }));
+    EXPECT_TRUE(Evaluate(gallery, "document.querySelector('.velmo__message.velmo__error') !== null").toBool());
+
+    // The breadcrumb leads back; then a hostile file name is listed as it is and imports from its own copy.
+    Click(gallery, ".velmo__tab", "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+    Click(gallery, ".velmo__tile_name", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains(QString::fromStdString(kHostileName)); }));
+    Click(gallery, ".velmo__tile_name", "House.vmd");
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+}
+
+TEST_F(GalleryPages, SavesUnderANameThatAFolderCanHold) {
+    DepotraSaveDialog dialog(&helper, window.get(), "Untitled", false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+    EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__file_name').value"), "Untitled");
+    Click(gallery, ".velmo__tile_name", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+
+    // A file's name without its extension is offered.
+    Click(gallery, ".velmo__tile_name", "House.vmd");
+    EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__file_name').value"), "House");
+    const QString type = "(() => { const f = document.querySelector('.velmo__file_name'); f.value = %1;"
+                         "f.dispatchEvent(new Event('input')); return document.querySelector('.velmo__save').disabled;"
+                         "})()";
+    EXPECT_TRUE(Evaluate(gallery, type.arg(Literal("a<b"))).toBool());
+    EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__invalid_name').textContent"),
+              "One or more of the following invalid characters is being used: < > : \" / | ? * ` \\");
+    EXPECT_FALSE(Evaluate(gallery, type.arg(Literal("House 2"))).toBool());
+    // The page's checks do not stand alone.
+    dialog.GetGallery()->OnSaveClicked("../x");
+    EXPECT_EQ(dialog.GetFileName(), "Untitled");
+
+    Evaluate(gallery, "document.querySelector('.velmo__save').click()");
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetFileName(), "House 2");
+}
