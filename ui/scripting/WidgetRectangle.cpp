@@ -8,11 +8,21 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <optional>
 
 namespace {
+
+/// What a label shows: its text, or the words of its rich text.
+bool Shows(const QLabel& label, const QString& text) {
+    if (label.text() == text)
+        return true;
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    return rich && QTextDocumentFragment::fromHtml(label.text()).toPlainText().trimmed() == text;
+}
 
 /// A widget's rectangle on the screen in device pixels, which tools that drive the mouse from outside work in.
 std::vector<int> OnScreen(const QWidget& widget, QRect rect) {
@@ -50,7 +60,7 @@ std::optional<std::vector<int>> Find(const QWidget& within, const QString& text,
         const auto* label = qobject_cast<QLabel*>(widget);
         const auto* edit = qobject_cast<QLineEdit*>(widget);
         if (widget->objectName() == text || (button && QString(button->text()).remove('&') == text) ||
-            (button && button->text().isEmpty() && button->toolTip() == text) || (label && label->text() == text) ||
+            (button && button->text().isEmpty() && button->toolTip() == text) || (label && Shows(*label, text)) ||
             (edit && edit->placeholderText() == text))
             // A check box reacts only on its box and text, which its size hint spans.
             return OnScreen(*widget, button ? QRect({}, widget->size().boundedTo(widget->sizeHint())) : widget->rect());
