@@ -58,6 +58,25 @@ Materials::MaterialData Stored(MaterialID id) {
     return data;
 }
 
+/// Three sheets, each longer than the list shows: Oak comes first, Walnut in the last.
+json TimberSheets() {
+    json sheets = json::array();
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        json materials = json::array();
+        for (int index = 0; index < 40; ++index) {
+            const std::string id = "timber-" + std::to_string(3 + sheet * 40 + index);
+            materials.push_back({{"_id", id},
+                                 {"box", {{"x", index % 10 * 90}, {"y", index / 10 * 90}}},
+                                 {"desc", {{"eng", "Plank " + id}}}});
+        }
+        sheets.push_back({{"materials", materials}});
+    }
+    sheets[0]["materials"][0] = {{"_id", "timber-1"}, {"box", {{"x", 0}, {"y", 0}}}, {"desc", {{"eng", "Oak"}}}};
+    sheets[2]["materials"][39] = {
+        {"_id", "timber-2"}, {"box", {{"x", 810}, {"y", 270}}}, {"desc", {{"eng", "Walnut"}}}};
+    return {{"_id", "timber"}, {"sheets", sheets}};
+}
+
 /// The library: two categories of one sheet each, and a search that finds one material.
 class Library {
 public:
@@ -81,12 +100,7 @@ private:
         if (path == "/api/categories")
             return json({{{"_id", "timber"}, {"name", "Timber"}}, {{"_id", "metal"}, {"name", "Metal"}}});
         if (path == "/api/sheet/meta/timber")
-            return json(
-                {{"_id", "timber"},
-                 {"sheets",
-                  {{{"materials",
-                     {{{"_id", "timber-1"}, {"box", {{"x", 0}, {"y", 0}}}, {"desc", {{"eng", "Oak"}}}},
-                      {{"_id", "timber-2"}, {"box", {{"x", 90}, {"y", 0}}}, {"desc", {{"eng", "Walnut"}}}}}}}}}});
+            return json(TimberSheets());
         if (path == "/api/sheet/meta/metal")
             return json({{"_id", "metal"},
                          {"sheets",
@@ -242,12 +256,19 @@ TEST_F(MaterialLibraryDialogTest, ThePageImportsTheChosenMaterialAndTheNextDialo
     EXPECT_FALSE(ImportButton(*dialog)->isEnabled());
     EXPECT_EQ(Evaluate(*dialog, "document.querySelectorAll('#List b').length"), "0");
 
+    // A category comes a sheet at a time, as the list is scrolled to its end.
+    const auto entries = [&] { return Evaluate(*dialog, "document.querySelectorAll('.Material').length"); };
     Evaluate(*dialog, "document.querySelectorAll('#Categories li')[0].click()");
     ASSERT_TRUE(WaitFor([&] {
-        return Evaluate(*dialog, "document.querySelectorAll('.Material').length") == "2" &&
-               Evaluate(*dialog, "document.querySelector('.Name').textContent") == "Oak";
+        return entries() == "40" && Evaluate(*dialog, "document.querySelector('.Name').textContent") == "Oak";
     }));
-    Evaluate(*dialog, "document.querySelectorAll('.Material')[1].click()");
+    for (const char* count : {"80", "120"}) {
+        Evaluate(*dialog, "List.scrollTop = List.scrollHeight - List.clientHeight - 4");
+        ASSERT_TRUE(WaitFor([&] { return entries() == count; })) << entries().toStdString();
+    }
+    EXPECT_TRUE(library.Requested("/api/sheet/image/timber/2"));
+    Evaluate(*dialog, "[...document.querySelectorAll('.Material')].pop().click()");
+    ASSERT_EQ(SelectedName(*dialog), "Walnut");
     ASSERT_TRUE(ImportButton(*dialog)->isEnabled());
     const std::vector<MaterialID> before = AllMaterials();
     dialog->resize(1400, 760);
@@ -261,6 +282,7 @@ TEST_F(MaterialLibraryDialogTest, ThePageImportsTheChosenMaterialAndTheNextDialo
     auto next = Open();
     EXPECT_EQ(next->geometry(), geometry);
     ASSERT_TRUE(WaitFor([&] { return SelectedName(*next) == "Walnut"; }));
+    EXPECT_EQ(Evaluate(*next, "document.querySelectorAll('.Material').length"), "120");
     UndoManagement::Undo();
     EXPECT_EQ(AllMaterials(), before);
 }
