@@ -34,11 +34,12 @@ def weather(station, strength):
 class Climora:
     """The energy-analysis service, with the energy web application beside it, answering from a script."""
 
-    def __init__(self, test, answers):
+    def __init__(self, test, answers, upload_reply="true"):
         self.test = test
         self.answers = answers
+        self.upload_reply = upload_reply
         self.service = test.serve(self.answer)
-        self.web_app = test.serve(lambda request: (200, "true"))
+        self.web_app = test.serve(lambda request: (200, self.upload_reply))
 
     def answer(self, request):
         for pattern, reply in self.answers.items():
@@ -175,6 +176,26 @@ class EnergyAnalysis(TestCase):
         self.generate_from_the_menu(velmo)
         self.wait_for_balloon(velmo, "Energieanalyse abgeschlossen.")
         self.check_analysis(climora, "Turm", "Turm.vmde")
+
+    def test_a_failed_start_says_so_and_leaves_generate_usable(self):
+        answers = finished_analysis()
+        project = r"POST /clm/api/v1/project/create/json"
+        answers[project] = (500, "{}", {"Content-Type": "application/json"})
+        climora = Climora(self, answers, upload_reply="True")
+        climora.use(self.profile)
+        self.profile.set("CLM_TOS_v1", True)
+        velmo = self.start()
+        self.prepare(velmo, "Tower.vmd")
+        self.generate_from_the_menu(velmo)
+        self.wait_for_balloon(velmo, "Lucen project could not be created. Please try again later.")
+
+        # Only the exact reply "true" accepts the upload; anything else ends the analysis without a word.
+        answers[project] = (200, "17", {"Content-Type": "application/json"})
+        self.generate_from_the_menu(velmo)
+        velmo.wait_for(lambda: climora.web_app.requests, "the upload")
+        self.generate_from_the_menu(velmo)
+        velmo.wait_for(lambda: len(climora.web_app.requests) == 2, "the second upload")
+        self.assertEqual([r.path for r in climora.requests()], ["/clm/api/v1/project/create/json"] * 3)
 
     def test_a_new_location_fetches_weather_that_changes_the_solar_result(self):
         climora = Climora(self, {
