@@ -29,6 +29,8 @@ struct Radiation {
     float total = 0;
     /// Wh/m² in the highest hour of each month.
     std::array<float, kMonths> peaks{};
+    /// The point lies within a solid, as a face does under a roof that stands on it. It has no value to show.
+    bool buried = false;
 };
 
 /// A year of direct sun and of evenly bright sky over one place. Nothing is reflected.

@@ -32,8 +32,15 @@ bool RadiationRun::WaitFor(std::chrono::duration<double> time) const {
 }
 
 void RadiationRun::Work() {
-    for (size_t i = nextSample++; i < sampleCount; i = nextSample++)
-        map.values[i] = sky.Irradiate(map.mesh.samples[i].probe, map.mesh.samples[i].normal, obstacles);
+    for (size_t i = nextSample++; i < sampleCount; i = nextSample++) {
+        const SampleMesh::Sample& sample = map.mesh.samples[i];
+        const auto probe = std::ranges::find_if(
+            sample.probes, [&](const Gryph::Point3d& point) { return !obstacles.IsInside(point, sample.normal); });
+        if (probe == sample.probes.end())
+            map.values[i].buried = true;
+        else
+            map.values[i] = sky.Irradiate(*probe, sample.normal, obstacles);
+    }
 }
 
 } // namespace Velmo::Analysis::Solar

@@ -85,10 +85,10 @@ private:
         const auto snap = [](double value) { return std::lround(value * 1000); };
         const Key key{snap(corner.x), snap(corner.y), snap(corner.z), snap(normal.x), snap(normal.y), snap(normal.z)};
         const auto [entry, isNew] = known.try_emplace(key, static_cast<std::uint32_t>(mesh.samples.size()));
-        if (isNew) {
-            const Point3d inside = Lerp(corner, centre, std::min(4 * kClearance / corner.distanceTo(centre), 1.0));
-            mesh.samples.push_back({corner, inside + normal * kClearance, normal});
-        }
+        if (isNew)
+            mesh.samples.push_back({corner, {}, normal});
+        const Point3d inside = Lerp(corner, centre, std::min(4 * kClearance / corner.distanceTo(centre), 1.0));
+        mesh.samples[entry->second].probes.push_back(inside + normal * kClearance);
         return entry->second;
     }
 

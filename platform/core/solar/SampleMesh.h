@@ -3,6 +3,7 @@
 #include "gryph/GroupInstancePath.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Velmo::Analysis::Solar {
 
@@ -10,8 +11,10 @@ namespace Velmo::Analysis::Solar {
 struct SampleMesh {
     struct Sample {
         Gryph::Point3d corner;
-        /// Where rays start: just off the surface, and just inside it, clear of the walls that stand on its edge.
-        Gryph::Point3d probe;
+        /// Where rays may start: just off the surface, and just inside one of the triangles around the corner, clear of
+        /// the walls that stand on its edge. A corner on the foot of a solid that stands on the surface has some under
+        /// the solid and some beside it; rays start from the first that lies in no solid.
+        std::vector<Gryph::Point3d> probes;
         Gryph::Vector3d normal;
     };
 

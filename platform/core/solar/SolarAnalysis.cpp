@@ -19,6 +19,7 @@
 #include "lingvel/I18N.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace Velmo {
 
@@ -77,6 +78,28 @@ void ShowValueAt(const std::shared_ptr<Gryph::IInputPoint>& pointer) {
     Graphics::SetOverlay(kHoverOverlay, std::move(overlay));
 }
 
+/// What the three corners of the mesh's triangle that starts at `first` show. A buried corner shows what the others
+/// show, so that the foot of a solid that stands on the surface casts no shadow beside it that the sky does not; a
+/// triangle buried whole shows nothing.
+std::optional<std::array<double, 3>> ShownCorners(std::size_t first) {
+    const std::uint32_t* samples = &state.result.mesh.triangles[first];
+    std::array<double, 3> shown{};
+    double sum = 0;
+    int open = 0;
+    for (int corner = 0; corner < 3; ++corner)
+        if (const Radiation& value = state.result.values[samples[corner]]; !value.buried) {
+            shown[corner] = ShownValue(value);
+            sum += shown[corner];
+            ++open;
+        }
+    if (open == 0)
+        return std::nullopt;
+    for (int corner = 0; corner < 3; ++corner)
+        if (state.result.values[samples[corner]].buried)
+            shown[corner] = sum / open;
+    return shown;
+}
+
 void ShowResult() {
     Graphics::RemoveOverlay(kHoverOverlay);
     if (state.result.values.empty())
@@ -88,9 +111,13 @@ void ShowResult() {
 
     std::vector<Gryph::Point3d> points;
     std::vector<Gryph::Color> colors;
-    for (const std::uint32_t sample : state.result.mesh.triangles) {
-        points.push_back(state.result.mesh.samples[sample].corner);
-        colors.push_back(RampColor(1 - (greatest - ShownValue(state.result.values[sample])) / range));
+    const SampleMesh& mesh = state.result.mesh;
+    for (std::size_t first = 0; first < mesh.triangles.size(); first += 3) {
+        const auto shown = ShownCorners(first);
+        for (int corner = 0; corner < 3 && shown; ++corner) {
+            points.push_back(mesh.samples[mesh.triangles[first + corner]].corner);
+            colors.push_back(RampColor(1 - (greatest - (*shown)[corner]) / range));
+        }
     }
     Graphics::Overlay overlay;
     overlay.AddTriangles(points, colors);
@@ -243,11 +270,13 @@ std::string GetUnitString() {
 
 void GetLimits(double& minimum, double& maximum) {
     minimum = maximum = 0;
-    if (state.result.values.empty())
+    auto shown = state.result.values | std::views::filter([](const Radiation& value) { return !value.buried; }) |
+                 std::views::transform(ShownValue);
+    if (shown.empty())
         return;
-    const auto [least, greatest] = std::ranges::minmax(state.result.values, {}, ShownValue);
-    minimum = ShownValue(least);
-    maximum = ShownValue(greatest);
+    const auto [least, greatest] = std::ranges::minmax(shown);
+    minimum = least;
+    maximum = greatest;
 }
 
 std::optional<double> GetValueAlong(const Gryph::Line3d& ray) {
@@ -258,9 +287,9 @@ std::optional<double> GetValueAlong(const Gryph::Line3d& ray) {
     for (size_t i = 0; i < mesh.triangles.size(); i += 3) {
         const std::uint32_t* at = &mesh.triangles[i];
         const auto corner = [&](int index) { return mesh.samples[at[index]].corner; };
-        const auto value = [&](int index) { return ShownValue(state.result.values[at[index]]); };
-        if (const auto weights = WeightsOn({corner(0), corner(1), corner(2)}, hit->point))
-            return (*weights)[0] * value(0) + (*weights)[1] * value(1) + (*weights)[2] * value(2);
+        const auto shown = ShownCorners(i);
+        if (const auto weights = WeightsOn({corner(0), corner(1), corner(2)}, hit->point); weights && shown)
+            return (*weights)[0] * (*shown)[0] + (*weights)[1] * (*shown)[1] + (*weights)[2] * (*shown)[2];
     }
     return std::nullopt;
 }

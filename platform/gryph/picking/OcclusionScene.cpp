@@ -23,6 +23,34 @@ struct OcclusionScene::Engine {
         }
         for (std::uint32_t index : shape.indices)
             indices.push_back(first + index);
+        // Anticlockwise seen from outside, under a mirror too, so that a face knows its front.
+        if (transform.isMirror())
+            for (std::size_t i = indices.size() - shape.indices.size(); i < indices.size(); i += 3)
+                std::swap(indices[i + 1], indices[i + 2]);
+    }
+
+    Vector3d Corner(std::uint32_t triangle, int corner) const {
+        const std::size_t point = 3 * std::size_t(indices[3 * triangle + corner]);
+        return {points[point], points[point + 1], points[point + 2]};
+    }
+
+    RTCRayHit MakeRay(const Point3d& origin, const Vector3d& direction, double maxDistance) const {
+        const Vector3d from = origin - *this->origin, along = direction.normalized();
+        RTCRayHit query{};
+        query.ray = {float(from.x),
+                     float(from.y),
+                     float(from.z),
+                     0,
+                     float(along.x),
+                     float(along.y),
+                     float(along.z),
+                     0,
+                     float(maxDistance),
+                     ~0u,
+                     0,
+                     0};
+        query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+        return query;
     }
 
     void Build() {
@@ -70,23 +98,25 @@ OcclusionScene::~OcclusionScene() = default;
 bool OcclusionScene::IsOccluded(const Point3d& origin, const Vector3d& direction, double maxDistance) const {
     if (!engine->origin || !origin.isFinite() || !direction.isFinite() || !(maxDistance > 0))
         return false;
-    const Vector3d from = origin - *engine->origin, along = direction.normalized();
-    RTCRay ray{float(from.x),
-               float(from.y),
-               float(from.z),
-               0,
-               float(along.x),
-               float(along.y),
-               float(along.z),
-               0,
-               float(maxDistance),
-               ~0u,
-               0,
-               0};
+    RTCRay ray = engine->MakeRay(origin, direction, maxDistance).ray;
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
     rtcOccluded1(engine->scene.get(), &context, &ray);
     return ray.tfar < 0;
+}
+
+bool OcclusionScene::IsInside(const Point3d& point, const Vector3d& direction) const {
+    if (!engine->origin || !point.isFinite() || !direction.isFinite() || direction.isNull())
+        return false;
+    RTCRayHit query = engine->MakeRay(point, direction, HUGE_VAL);
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcIntersect1(engine->scene.get(), &context, &query);
+    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    const Vector3d a = engine->Corner(query.hit.primID, 0);
+    const Vector3d front = (engine->Corner(query.hit.primID, 1) - a).cross(engine->Corner(query.hit.primID, 2) - a);
+    return front.dot(direction) > 0;
 }
 
 } // namespace Gryph

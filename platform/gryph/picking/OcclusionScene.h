@@ -19,6 +19,9 @@ public:
 
     /// Whether anything lies on the ray. Start it a little off the surface that it leaves (a hundredth of a foot).
     bool IsOccluded(const Point3d& origin, const Vector3d& direction, double maxDistance = HUGE_VAL) const;
+    /// Whether the point lies within a solid: the first face that the ray from it meets turns its back to it, as the
+    /// outward faces of a closed body do to what is inside.
+    bool IsInside(const Point3d& point, const Vector3d& direction) const;
 
 private:
     struct Engine;

@@ -74,6 +74,24 @@ TEST_F(SolarAnalysis, AnEvenSkyLightsTheRoofFullyAndWallsByHalfUntilACanopyCover
     EXPECT_LT(ValueFacing({0, 0, 1}), 876 * 0.2);
 }
 
+TEST_F(SolarAnalysis, ABlockStandingOnTheRoofShadesOnlyWhatItHidesFromTheSky) {
+    AddBox({3, 3, 10}, {6, 6, 12});
+    EnterWith(SteadyWeather(0, 100));
+    SetMethod(false);
+    RunToEnd();
+    // Under the block there is nothing to show. At the foot of its walls the roof sees at least half the sky, as the
+    // walls of the cube do.
+    for (const double along : {3.1, 4.5, 5.9})
+        for (const Point3d& beside : {Point3d{2.95, along, 10}, Point3d{6.05, along, 10}, Point3d{along, 2.95, 10}}) {
+            const double value = GetValueAlong({beside + Vector3d{0, 0, 10}, {0, 0, -1}}).value_or(-1);
+            EXPECT_GT(value, 876 * 0.4) << beside.x << ", " << beside.y;
+            EXPECT_LT(value, 876 * 0.9) << beside.x << ", " << beside.y;
+        }
+    double least = 0, greatest = 0;
+    GetLimits(least, greatest);
+    EXPECT_NEAR(greatest, 876, 876 * 0.02);
+}
+
 TEST_F(SolarAnalysis, TheMonthsPeakFollowsTheSunsHeight) {
     EnterWith(SteadyWeather(1000, 0));
     Model::SetUnitTypeCurrent(UnitType::MetricMeter);
