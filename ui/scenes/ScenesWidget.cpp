@@ -114,6 +114,7 @@ void ScenesWidget::Subscribe() {
         }
     });
     On(kNewModelRequested, [this] { tree->clear(); });
+    On(kUnitTypeChanged, [this] { OnSelectionChanged(); });
     On(kScenesAnimationStartStop, [this] {
         playStopAction->setIcon(QIcon(Scenes::IsPresenting() ? kStopIcon : kPlayIcon));
         OnSelectionChanged();
