@@ -14,6 +14,10 @@
 #include "ui/mainwindow/WindowControls.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTest>
+#include <QTextBrowser>
 #include <QWebEnginePage>
 #include <nlohmann/json.hpp>
 
@@ -75,6 +79,7 @@ protected:
         server.AddFile("Studio/House Project/Plans/Late.vmd", ReadFile(model));
         server.AddFile("Studio/House Project/Plans/" + kHostileName, "o 1\n");
         server.AddFile("Studio/House Project/Plans/Notes.txt", "not a model");
+        server.AddFile("Studio/House Project/Plans/Broken.vmd", "not a model either");
         Tarsis::FolderContents plans;
         EXPECT_EQ(Tarsis::ListContents(Bearer(), "/Studio/House%20Project/", "/Studio/House%20Project/Plans/", plans),
                   Tarsis::ErrorCode::Success);
@@ -118,6 +123,17 @@ protected:
         return QString::fromStdString(nlohmann::json(text.toStdString()).dump());
     }
 
+    /// Clicks with the mouse, as a user does, in the middle of the element that the script finds.
+    static void MouseClick(QWebEngineView* view, const QString& element) {
+        const QVariantList rect = Evaluate(view, "(() => { const r = (" + element +
+                                                     ").getBoundingClientRect();"
+                                                     "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                      .toList();
+        ASSERT_EQ(rect.size(), 2);
+        QWidget* input = view->focusProxy() ? view->focusProxy() : view;
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(rect[0].toInt(), rect[1].toInt()));
+    }
+
     /// Opens the project with the page's picker, once the hubs are there.
     static void ChooseProject(QWebEngineView* view, const QString& project) {
         ASSERT_TRUE(WaitForScript(view, "document.querySelector('.velmo__picker_button:not(:disabled)')"));
@@ -159,7 +175,7 @@ TEST_F(GalleryPages, BrowsesAFolderShowsItsPicturesAndOpensTheChosenModel) {
 
     Click(gallery, ".velmo__tile_name", "Plans");
     // The text file is no model.
-    ASSERT_TRUE(ShowsTiles(gallery, {"House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
+    ASSERT_TRUE(ShowsTiles(gallery, {"Broken.vmd", "House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
     EXPECT_EQ(Evaluate(gallery, "Array.from(document.querySelectorAll('.velmo__tab')).map(t => t.textContent)")
                   .toStringList(),
               QStringList({"House Project", "Plans"}));
@@ -178,7 +194,8 @@ TEST_F(GalleryPages, BrowsesAFolderShowsItsPicturesAndOpensTheChosenModel) {
     // "Name (Descending)" puts A before Z.
     Evaluate(gallery, "(() => { const s = document.querySelector('.velmo__sort'); s.value = 'name';"
                       "s.dispatchEvent(new Event('change')); })()");
-    EXPECT_EQ(TileNames(gallery), QStringList({"House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
+    EXPECT_EQ(TileNames(gallery),
+              QStringList({"Broken.vmd", "House.vmd", QString::fromStdString(kHostileName), "Late.vmd"}));
 
     Click(gallery, ".velmo__tile_name", "House.vmd");
     ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
@@ -211,8 +228,43 @@ TEST_F(GalleryPages, ShowsMessagesAndHostileNamesAsTheyAreAndTellsWhyAFolderIsEm
     ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
     Click(gallery, ".velmo__tile_name", "Plans");
     ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains(QString::fromStdString(kHostileName)); }));
+    // A file that the core refuses leaves the dialog open with a message, and no copy behind.
+    Click(gallery, ".velmo__tile_name", "Broken.vmd");
+    const std::string failed = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::DownloadFailed).text;
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == failed; }));
+    EXPECT_TRUE(dialog.isVisible());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FileSystem::GetTemporaryFolder(false)))
+        EXPECT_NE(entry.path().filename(), "Broken.vmd") << entry.path();
+
+    Click(gallery, ".velmo__tab", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
     Click(gallery, ".velmo__tile_name", "House.vmd");
     ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+}
+
+TEST_F(GalleryPages, RefusesAnUnknownProjectAndOpensTheDocsPageInTheBrowser) {
+    QSettings().setValue("Services/Production/CloudDocsPage", "https://docs.example");
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler("https", &browser, "setSource");
+    DepotraOpenDialog dialog(&helper, window.get(), false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+
+    const std::string unexpected = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::Unexpected).text;
+    for (const char* change : {R"({"selectedAccount": {"id": "/Studio/"}, "selectedProject": {"id": "/Nope/"}})",
+                               R"({"selectedAccount": {"id": 3})", "{"}) {
+        gallery->DisplayMessage({});
+        gallery->OnAccountProjectChanged(change);
+        EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == unexpected; })) << change;
+        EXPECT_TRUE(gallery->isEnabled());
+    }
+
+    MouseClick(gallery, "document.querySelector('.velmo__docs_link')");
+    EXPECT_TRUE(WaitFor([&] { return browser.source() == QUrl("https://docs.example/projects"); }));
+    EXPECT_EQ(Evaluate(gallery, "location.href"), "qrc:/html/galleryDialog.html");
+    QDesktopServices::unsetUrlHandler("https");
 }
 
 TEST_F(GalleryPages, SavesUnderANameThatAFolderCanHold) {
