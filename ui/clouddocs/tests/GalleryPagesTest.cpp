@@ -242,7 +242,7 @@ TEST_F(GalleryPages, ShowsMessagesAndHostileNamesAsTheyAreAndTellsWhyAFolderIsEm
     ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
 }
 
-TEST_F(GalleryPages, RefusesAnUnknownProjectAndOpensTheDocsPageInTheBrowser) {
+TEST_F(GalleryPages, RefusesAnUnknownProjectAndNeverLeavesThePage) {
     QSettings().setValue("Services/Production/CloudDocsPage", "https://docs.example");
     QTextBrowser browser;
     QDesktopServices::setUrlHandler("https", &browser, "setSource");
@@ -265,6 +265,20 @@ TEST_F(GalleryPages, RefusesAnUnknownProjectAndOpensTheDocsPageInTheBrowser) {
     EXPECT_TRUE(WaitFor([&] { return browser.source() == QUrl("https://docs.example/projects"); }));
     EXPECT_EQ(Evaluate(gallery, "location.href"), "qrc:/html/galleryDialog.html");
     QDesktopServices::unsetUrlHandler("https");
+
+    // Nor can the page be reloaded from its menu, whose texts are translated.
+    QTest::mouseClick(gallery->focusProxy(), Qt::RightButton, {}, QPoint(400, 400));
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        texts << action->text();
+        if (action == gallery->page()->action(QWebEnginePage::Reload))
+            EXPECT_FALSE(action->isEnabled());
+    }
+    EXPECT_TRUE(texts.contains(QTr("Debug"))) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains(gallery->page()->action(QWebEnginePage::Reload)->text()));
+    menu->close();
 }
 
 TEST_F(GalleryPages, SavesUnderANameThatAFolderCanHold) {
@@ -275,6 +289,21 @@ TEST_F(GalleryPages, SavesUnderANameThatAFolderCanHold) {
     ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
     EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__file_name').value"), "Untitled");
     Click(gallery, ".velmo__tile_name", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+
+    // Thirty tiles at first, the rest once the user scrolls to the end.
+    const QString many = "(() => { const files = []; for (let i = 0; i < 31; ++i) files.push({id: 'f' + i,"
+                         "name: 'Plan ' + i + '.vmd', fileExtension: 'vmd', lastModified: i});"
+                         "DepotraDocsComponentJSAPI.setItems(JSON.stringify({foldersList: [], filesList: files}),"
+                         "'[]', '{\"upload\": true}'); })()";
+    Evaluate(gallery, many);
+    EXPECT_EQ(TileNames(gallery).size(), 30);
+    EXPECT_EQ(TileNames(gallery).front(), "Plan 30.vmd");
+    Evaluate(gallery, "(() => { const b = document.querySelector('.velmo__gallery_body'); b.scrollTop = b.scrollHeight;"
+                      "b.dispatchEvent(new Event('scroll')); })()");
+    EXPECT_TRUE(WaitFor([&] { return TileNames(gallery).size() == 31; }));
+    // Refreshing lists the folder again.
+    Evaluate(gallery, "document.querySelector('.velmo__refresh').click()");
     ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
 
     // A file's name without its extension is offered.
