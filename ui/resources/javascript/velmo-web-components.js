@@ -367,6 +367,16 @@
             this.ring.classList.toggle('velmo__visible', !!props.enableProgressRing && !props.saveMode);
     };
 
+    // A project's own picture where it has one, else the mark of its kind of project.
+    function projectMark(project) {
+        if (project.imageUrl) {
+            var image = element('img', 'velmo__project_image');
+            image.src = project.imageUrl;
+            return image;
+        }
+        return element('span', project.pxsUnified ? 'pxc-mark' : 'product-mark');
+    }
+
     ReactComponentRenderer.prototype.renderPicker = function () {
         var self = this;
         var props = this.props;
@@ -374,7 +384,7 @@
         var project = props.selectedProject;
         clear(this.pickerButton);
         if (project)
-            this.pickerButton.appendChild(element('span', project.pxsUnified ? 'pxc-mark' : 'product-mark'));
+            this.pickerButton.appendChild(projectMark(project));
         var label = account && project ? account.name + ' / ' + project.name : '';
         this.pickerButton.appendChild(element('span', 'velmo__picker_label', label));
         this.pickerButton.appendChild(element('span', 'velmo__picker_arrow', '\u25be'));
@@ -391,7 +401,7 @@
                 var row = element('div', 'velmo__picker_project');
                 if (project && project.id === p.id && project.accountId === hub.id)
                     row.classList.add('velmo__selected');
-                row.appendChild(element('span', p.pxsUnified ? 'pxc-mark' : 'product-mark'));
+                row.appendChild(projectMark(p));
                 row.appendChild(element('span', '', p.name));
                 row.addEventListener('click', function (event) {
                     event.stopPropagation();
