@@ -395,6 +395,18 @@ ErrorCode UploadFile(const std::string& bearer, const std::string& folderId, con
     return ErrorCode::Success;
 }
 
+ErrorCode CreateRemoteFile(const std::string& bearer, const std::string& name, const std::string& content,
+                           const std::string& folderId, const std::string& projectId, FileInfo& created) {
+    created.projectId = projectId;
+    return UploadFile(bearer, folderId, name, content, false, created);
+}
+
+ErrorCode UpdateRemoteFile(const std::string& bearer, const FileData& data, const std::string& projectId,
+                           FileInfo& updated) {
+    updated.projectId = projectId;
+    return UploadFile(bearer, data.file.folderId, data.file.name, data.content, true, updated);
+}
+
 ErrorCode UploadThumbnail(const std::string& bearer, const FileInfo& file, const std::string& png) {
     if (!file.id.starts_with('/'))
         return ErrorCode::SaveFailed;
@@ -432,11 +444,16 @@ Message ConstructMessage(ErrorCode code) {
         {ErrorCode::ListingFailed, TrNoop("Velmo could not list the contents of this folder."), MessageType::Error},
         {ErrorCode::NothingToOpen, TrNoop("This folder holds no files that Velmo can open."), MessageType::Information},
         {ErrorCode::DownloadFailed, TrNoop("Velmo could not download the file."), MessageType::Error},
+        {ErrorCode::Uploading, TrNoop("Saving your sketch to Quorva Docs..."), MessageType::Information},
+        {ErrorCode::ExportUploading, TrNoop("Exporting to Quorva Docs..."), MessageType::Information},
+        {ErrorCode::Saved, TrNoop("Your sketch is saved in Quorva Docs."), MessageType::Success},
+        {ErrorCode::Exported, TrNoop("The export is saved in Quorva Docs."), MessageType::Success},
         {ErrorCode::SaveFailed, TrNoop("Velmo could not save the file to the cloud."), MessageType::Error},
         {ErrorCode::ExportFailed, TrNoop("Velmo could not export the file to the cloud."), MessageType::Error},
         {ErrorCode::Unexpected, TrNoop("Something went wrong. Please try again."), MessageType::Error},
         {ErrorCode::NoPermission, TrNoop("You do not have permission to do this."), MessageType::Error},
-        {ErrorCode::NotSignedIn, TrNoop("Please sign in to use your cloud documents."), MessageType::Information},
+        {ErrorCode::NoContent, TrNoop("This folder holds nothing that Velmo can place in the sketch."),
+         MessageType::Information},
         {ErrorCode::UploadOnlyFolder, TrNoop("You may add files to this folder, but not see the ones in it."),
          MessageType::Information},
         {ErrorCode::ProjectTopLevel, TrNoop("Please choose a folder of the project."), MessageType::Information},

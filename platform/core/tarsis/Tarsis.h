@@ -21,11 +21,15 @@ enum class ErrorCode {
     ListingFailed = 12,
     NothingToOpen = 13,
     DownloadFailed = 14,
+    Uploading = 16,
+    ExportUploading = 17,
+    Saved = 18,
+    Exported = 19,
     SaveFailed = 20,
     ExportFailed = 21,
     Unexpected = 23,
     NoPermission = 25,
-    NotSignedIn = 26,
+    NoContent = 26, ///< a folder of the Content Library without anything to place
     UploadOnlyFolder = 27,
     ProjectTopLevel = 28,
     ContentTopLevel = 29,
@@ -53,6 +57,18 @@ ErrorCode DownloadToFolder(const std::string& bearer, const FileInfo& file, cons
 /// is FileExists. `uploaded` describes the file afterwards.
 ErrorCode UploadFile(const std::string& bearer, const std::string& folderId, const std::string& name,
                      const std::string& bytes, bool replace, FileInfo& uploaded);
+/// A file's record with its content.
+struct FileData {
+    FileInfo file;
+    std::string content;
+};
+
+/// Stores the content under a new name in the folder: FileExists when the folder holds a file of that name.
+ErrorCode CreateRemoteFile(const std::string& bearer, const std::string& name, const std::string& content,
+                           const std::string& folderId, const std::string& projectId, FileInfo& created);
+/// Replaces the content of the file of the record.
+ErrorCode UpdateRemoteFile(const std::string& bearer, const FileData& data, const std::string& projectId,
+                           FileInfo& updated);
 /// Stores the file's picture (PNG) where its thumbnail address points.
 ErrorCode UploadThumbnail(const std::string& bearer, const FileInfo& file, const std::string& png);
 /// Whether the file's picture is there: Success when it is, Busy while it is not (yet).
@@ -63,7 +79,7 @@ bool IsValidFileName(const std::string& name);
 
 namespace UI {
 
-enum class MessageType { Information = 1, Warning = 2, Error = 3 };
+enum class MessageType { Information = 1, Warning = 2, Error = 3, Success = 4 };
 
 /// A message for the user, in their language.
 struct Message {
