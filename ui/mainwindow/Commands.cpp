@@ -38,12 +38,12 @@ CommandRows FileCommands(QtMainWindow* window) {
         {kFileSaveAsLocally, [window] { window->SaveAs(); }},
         {kFileImportLocally, [window] { window->ImportLocally(); }},
         {kFileExportLocally, [window] { window->ExportLocally({}); }},
-        {kFileOpenFromDocs, {}},
-        {kFileSaveToDocs, {}},
-        {kFileSaveAsToDocs, {}},
-        {kFileImportFromDocs, {}},
-        {kFileExportToDocs, {}},
-        {kFileViewFilesOnDocs, {}},
+        {kFileOpenFromDocs, [window] { window->OpenFromDepotraDocs(); }},
+        {kFileSaveToDocs, [window] { window->SaveToDepotraDocs(); }},
+        {kFileSaveAsToDocs, [window] { window->SaveAsToDepotraDocs(); }},
+        {kFileImportFromDocs, [window] { window->ImportFromDepotra(); }},
+        {kFileExportToDocs, [window] { window->ExportToDepotraDocs(); }},
+        {kFileViewFilesOnDocs, [window] { window->ViewFilesOnDepotraDocs(); }},
     };
 }
 
@@ -181,7 +181,7 @@ CommandRows DeveloperCommands(QtMainWindow* window) {
         {kRunAllTests, [window] { window->RunAllTests(); }},
         {kRunDirectoryOfTests, [window] { window->RunDirectoryOfTests(); }},
         {kRunSingleTest, [window] { window->RunSingleTest(); }},
-        {kFileImportObjectCloud, {}},
+        {kFileImportObjectCloud, [window] { window->ImportModelCloud(); }},
         {kCreateMaterialServerDB, [window] { window->CreateMaterialServerDB(); }},
         {kCopyMaterialsToSamples, [window] { window->CreateSampleMaterialsCache(); }},
     };

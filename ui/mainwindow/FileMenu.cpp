@@ -2,9 +2,12 @@
 
 #include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
+#include "core/clouddocs/DocsAccount.h"
 #include "core/commands/CommandNames.h"
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
+#include "core/tarsis/Tarsis.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/mainwindow/ActionRow.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/DocumentState.h"
@@ -145,10 +148,21 @@ void FileMenu::OpenRecentFile(const RecentFile& file) {
     if (Ardel::IsEditingLink() && !GetMainWindow()->ConfirmOpenDisconnectsArdel())
         return;
     AutoSave::Cleanup(true);
-    if (file.isLocal)
+    if (file.isLocal) {
         widget->Open(file.path, false, true);
-    else
-        QtMainWindow::ShowNotAvailable(UICommand::kFileOpenFromDocs);
+        return;
+    }
+
+    const Utils::WaitCursor waitCursor;
+    std::string bytes;
+    const Tarsis::ErrorCode error = Tarsis::DownloadFile(DepotraDocs::GetBearer(), file.fileInfo, bytes);
+    if (error != Tarsis::ErrorCode::Success || bytes.empty()) {
+        const Tarsis::UI::Message message =
+            Tarsis::UI::ConstructMessageWithReason(Tarsis::ErrorCode::DownloadFailed, Tarsis::ErrorCode::NoConnection);
+        UI::ShowNotification(message.text, static_cast<NotificationType>(message.type), message.durationMs);
+        return;
+    }
+    OpenCloudDocument(file, bytes);
 }
 
 bool FileMenu::OpenCloudDocument(const RecentFile& file, std::string_view content) {

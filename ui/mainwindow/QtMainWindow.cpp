@@ -8,6 +8,7 @@
 #include "ui/cloudservices/PixwellController.h"
 #include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/CentralWidget.h"
+#include "ui/mainwindow/CloudDocsState.h"
 #include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/DockState.h"
 #include "ui/mainwindow/DocumentState.h"
@@ -40,11 +41,15 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
       document(std::make_unique<DocumentState>()), site(std::make_unique<SiteState>()),
       sharing(std::make_unique<SharingState>()), ardel(std::make_unique<ArdelState>()),
       energy(std::make_unique<EnergyState>()), cloudRendering(std::make_shared<PixwellController>()),
-      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()) {
+      plugins(std::make_unique<PluginState>()), developer(std::make_unique<DeveloperState>()),
+      cloudDocs(std::make_unique<CloudDocsState>()) {
     ReadSettings();
     // Until the developer menu chooses another, the material server is that of the sign-in.
     Materials::MaterialServer::SetEnvironment(static_cast<int>(SignInManager::Instance()->GetEnvironment()));
     Statistics::OptOutTracking(QSettings().value(kAnalyticsOptOutKey).toBool());
+    // A token that expired while Velmo was closed is renewed before anything asks for it.
+    if (SignInManager::Instance()->IsLoggedIn())
+        SignInManager::Instance()->RefreshSession();
     // Before there are widgets, so that each is styled once.
     LoadStyleSheet();
     resize(kNormalSize);
@@ -73,6 +78,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     SubscribeToArdelMessages();
     SubscribeToSolarMessages();
     SubscribeToEnergyMessages();
+    SubscribeToCloudDocsMessages();
     RegisterLocationDialog();
     AddConsoleLog(this);
     SetVelmoUIHelper(this);
@@ -80,6 +86,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
 }
 
 QtMainWindow::~QtMainWindow() {
+    // They write to the cache and post to the window.
+    cloudDocs->FinishUploads();
     StopArdelLink();
     // A recording gives the window back when it ends.
     Scenes::StopAnimation();
@@ -128,6 +136,8 @@ void QtMainWindow::ConnectQueuedSignals() {
     queue(&QtMainWindow::StartAutoSave, &QtMainWindow::AutoSave);
     queue(&QtMainWindow::LogSignal, &QtMainWindow::LogSlot);
     queue(&QtMainWindow::EditPreferencesSignal, &QtMainWindow::EditPreferencesSlot);
+    queue(&QtMainWindow::SaveAsToDepotraDocsSignal, [this](const I18nString& name) { SaveAsToDepotraDocs(name); });
+    queue(&QtMainWindow::ExportToDepotraDocsSignal, [this](const I18nString& name) { ExportToDepotraDocs(name); });
 }
 
 QtMainWindow* GetMainWindow() {

@@ -28,6 +28,9 @@ class QtGlintGLView;
 class ScriptEditor;
 class TestsTree;
 class UserInfoWidget;
+struct CloudDocsState;
+struct CloudUploadAttempt;
+struct CloudUploadResult;
 struct DeveloperState;
 struct TestRunState;
 class VelmoPopupToolbar;
@@ -46,6 +49,9 @@ enum class DepotraDocsActionType : int;
 
 namespace Velmo {
 enum class SaveOptions;
+namespace DepotraDocs {
+class DepotraDocsHelper;
+}
 namespace CLM {
 class Client;
 } // namespace CLM
@@ -275,6 +281,31 @@ public:
     /// Opens or closes the account flyout under the account button.
     void ShowAccountFlyout();
 
+    // CloudDocuments.cpp. Each command asks the user to sign in first, but Import.
+    /// The window's own selection in the cloud documents, which its galleries and uploads share.
+    Velmo::DepotraDocs::DepotraDocsHelper* GetDocsHelper() const;
+    /// Asks about unsaved changes, then for a cloud file to open.
+    void OpenFromDepotraDocs();
+    /// Uploads the cloud document in place where it may, else asks where to save it.
+    void SaveToDepotraDocs();
+    /// A name that is not empty is offered in the dialog.
+    void SaveAsToDepotraDocs(const I18nString& name = {});
+    void ExportToDepotraDocs(const I18nString& name = {});
+    void ImportFromDepotra();
+    /// Asks for a file, has the conversion service make a sketch of it, and imports that.
+    void ImportModelCloud();
+    void ViewFilesOnDepotraDocs();
+    void LearnAboutDepotraDocs();
+    /// The converted file in the temporary folder, or empty when the service gave none.
+    std::string UploadForConversion(const std::string& path);
+
+    // CloudUpload.cpp
+    /// Saves a copy of the sketch in the temporary folder and uploads it as `name` on a pool thread; the document
+    /// counts as saved only once the service has it. Save in place uploads to the document's cloud file, the others
+    /// to the docs helper's current folder.
+    void UploadToDepotraDocs(const std::string& name, DepotraDocsActionType action, Velmo::SaveOptions scope,
+                             const Velmo::Files::FileOptions* options);
+
     // Location.cpp
     void ShowSunAndShadows(QToolButton* button);
     void Location();
@@ -365,6 +396,11 @@ signals:
     void SignalShowMessageDialog(const I18nString& title, const I18nString& message, Velmo::NotificationType type,
                                  const I18nString& confirmBtnText, std::function<void()> onClose);
     void FinishedUploadProcessSignal(const bool& noError, const std::string& name, const DepotraDocsActionType& type);
+    /// An upload is about to be sent.
+    void StartedUploadProcessSignal();
+    /// Queued to the commands of the same name.
+    void SaveAsToDepotraDocsSignal(const I18nString& name);
+    void ExportToDepotraDocsSignal(const I18nString& name);
     void StartAutoSave();
     void LogSignal(const QString& line);
     /// Opens the preferences on a `PreferencesDialog::PrefsWidgetID`.
@@ -458,6 +494,23 @@ private:
     void AdoptSavedFile(const std::string& path);
     void FinishedUploadProcess(bool noError, const std::string& name, DepotraDocsActionType type);
 
+    // CloudDocuments.cpp
+    void SubscribeToCloudDocsMessages();
+    void DoOpenFromDepotraDocs();
+    void DoSaveToDepotraDocs();
+    void DoSaveAsToDepotraDocs(const std::string& name, bool disconnectArdel);
+    void DoExportToDepotraDocs(const std::string& name);
+    /// The name offered in the cloud's save dialogs: `name`, else the document's, else "Untitled".
+    std::string DefaultCloudName(const std::string& name) const;
+
+    // CloudUpload.cpp
+    void StartUpload(const std::shared_ptr<CloudUploadAttempt>& attempt);
+    /// On a pool thread.
+    void RunDepotraDocsUpload(const std::shared_ptr<CloudUploadAttempt>& attempt);
+    void ApplyUploadResult(const std::shared_ptr<CloudUploadAttempt>& attempt, const CloudUploadResult& result);
+    /// Reloads the folder, whose file of that name the cache did not know, and tries once more.
+    void ReloadAndRetryUpload(const std::shared_ptr<CloudUploadAttempt>& attempt);
+
     // Location.cpp
     void RegisterLocationDialog();
     static void RunLocationDialogCommand();
@@ -536,6 +589,7 @@ private:
     std::shared_ptr<Velmo::PixwellController> cloudRendering;
     std::unique_ptr<PluginState> plugins;
     std::unique_ptr<DeveloperState> developer;
+    std::unique_ptr<CloudDocsState> cloudDocs;
     CentralWidget* central = nullptr;
     QtGlintGLView* view = nullptr;
     UserInfoWidget* userInfoWidget = nullptr;

@@ -109,12 +109,10 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
 
 TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
     using namespace UICommand;
-    // Still to come with the cloud documents, collaboration, energy analysis and the building-design link.
+    // Still to come with collaboration, energy analysis and the building-design link.
     const std::set<std::string> unfinished = {
-        kFileOpenFromDocs,  kFileSaveToDocs,      kFileSaveAsToDocs,      kFileImportFromDocs,
-        kFileExportToDocs,  kFileViewFilesOnDocs, kFileImportObjectCloud, kCollaborationStart,
-        kCollaborationJoin, kCollaborationInvite, kEnergyGenerate,        kEnergyView,
-        kEnergyCancel,      kSendToArdel,
+        kCollaborationStart, kCollaborationJoin, kCollaborationInvite, kEnergyGenerate,
+        kEnergyView,         kEnergyCancel,      kSendToArdel,
     };
     std::vector<QAction*> entries;
     const std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {
