@@ -1,13 +1,16 @@
 #include "ui/contentlibrary/ContentLibraryWidget.h"
 
 #include "core/app/AppMessages.h"
+#include "core/clouddocs/DepotraDocsHelper.h"
 #include "core/files/Files.h"
 #include "core/system/FileSystem.h"
 #include "core/tools/ToolUI.h"
 #include "gryph/Utils.h"
 #include "lingvel/I18N.h"
+#include "ui/account/SignInManager.h"
 #include "ui/common/Desktop.h"
 #include "ui/common/UIStyle.h"
+#include "ui/contentlibrary/DepotraContentLibraryComponent.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/panels/common/PanelParts.h"
 #include "ui/preferences/LibraryPages.h"
@@ -40,9 +43,13 @@ QString SamplesTitle() {
     return QTr("Content Library Samples");
 }
 
+constexpr char kCloudTitle[] = "Quorva Docs";
+constexpr int kSignInIndent = 10;
+
 } // namespace
 
-ContentLibraryWidget::ContentLibraryWidget(QWidget* parent) : QWidget(parent) {
+ContentLibraryWidget::ContentLibraryWidget(QWidget* parent)
+    : QWidget(parent), docsHelper(new DepotraDocs::DepotraDocsHelper(this)) {
     setObjectName("ContentLibraryWidget");
     setMinimumWidth(UIStyle::DefaultPanelWidth());
     auto* layout = Panels::MakePanelLayout(this);
@@ -59,6 +66,18 @@ ContentLibraryWidget::ContentLibraryWidget(QWidget* parent) : QWidget(parent) {
     filterLayout->addWidget(filterBox);
     layout->addLayout(filterLayout);
 
+    signInLabel = new QLabel(QStringLiteral("<a href=\"dummy\">%1</a>%2")
+                                 .arg(QTr("Sign in").toHtmlEscaped(), QTr(" to view your Quorva Docs content.")),
+                             this);
+    signInLabel->setObjectName("SignInLabel");
+    signInLabel->setTextFormat(Qt::RichText);
+    signInLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
+    signInLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    signInLabel->setIndent(kSignInIndent);
+    signInLabel->hide();
+    layout->addWidget(signInLabel, 1);
+
     scrollArea = new QScrollArea(this);
     scrollArea->setFrameShape(QFrame::NoFrame);
     scrollArea->setWidgetResizable(true);
@@ -73,9 +92,14 @@ ContentLibraryWidget::ContentLibraryWidget(QWidget* parent) : QWidget(parent) {
             &ContentLibraryWidget::OnLibraryChanged);
     connect(filterBox, &QLineEdit::textChanged, this, &ContentLibraryWidget::OnFilterTextChanged);
     connect(scrollArea, &QWidget::customContextMenuRequested, this, &ContentLibraryWidget::ShowLibraryContextMenu);
+    connect(signInLabel, &QLabel::linkActivated, this, [this] {
+        if (QtMainWindow* window = GetMainWindow())
+            window->RunWithSignIn([this] { UpdatePanes(); }, false);
+    });
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
-             &kContentLibraryLocationsChanged, &kNewModelRequested, &kOpenFileComplete, &kAppUIInitialized})
+             &kContentLibraryLocationsChanged, &kNewModelRequested, &kOpenFileComplete, &kAppUIInitialized,
+             &kPelloraAuthenticationStatusChanged})
         MessageBroadcaster::SubscribeToMessage(this, *message);
 }
 
@@ -92,7 +116,7 @@ QToolBar* ContentLibraryWidget::CreateLinkToolbar() {
         toolbar, ":/Images/Toolbars/button_add_folder@2x.png", QTr("Link Content Library Directory"),
         [this] { OpenLibraryPreferences(); }, "LinkDirectory");
     Panels::AddToolbarButton(
-        toolbar, ":/Images/Customizers/refresh@2x.png", QTr("Refresh List"), [this] { RefreshContent(); },
+        toolbar, ":/Images/Customizers/refresh@2x.png", QTr("Refresh List"), [this] { OnRefreshList(); },
         "UpdateFilesList");
     return toolbar;
 }
@@ -119,7 +143,7 @@ QWidget* ContentLibraryWidget::CreateDirectoriesWidget() {
 }
 
 QToolBar* ContentLibraryWidget::CreateNavigateToolbar() {
-    auto* navigateToolbar = new QToolBar(this);
+    navigateToolbar = new QToolBar(this);
     navigateToolbar->setObjectName("NavigateContentToolbar");
     navigateToolbar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     upAction = Panels::AddToolbarButton(
@@ -146,6 +170,11 @@ void ContentLibraryWidget::ReceiveMessage(const MessageStruct& message, const Me
             directories->setCurrentIndex(stored);
     } else if (&message == &kContentLibraryLocationsChanged) {
         PopulateLibraries();
+    } else if (&message == &kPelloraAuthenticationStatusChanged && initialized) {
+        docsHelper->ClearSelection();
+        if (SignInManager::Instance()->IsLoggedIn() && cloudPage)
+            cloudPage->Reinitialize();
+        UpdatePanes();
     } else if (&message == &kNewModelRequested || &message == &kOpenFileComplete) {
         // The groups that earlier imports made belong to the model that goes.
         placedContent.clear();
@@ -174,6 +203,7 @@ void ContentLibraryWidget::PopulateLibraries() {
         directories->addItem(itemText);
     };
     add(Kind::Samples, SamplesTitle().toStdString(), SamplesTitle());
+    add(Kind::Cloud, kCloudTitle, QTr(kCloudTitle));
     for (const std::string& path : QtMainWindow::GetContentLibraryDirs())
         if (!path.empty())
             add(Kind::Directory, path, QFileInfo(QString::fromStdString(path)).baseName());
@@ -190,7 +220,43 @@ void ContentLibraryWidget::OnLibraryChanged(int index) {
     root = entry == libraries.end() ? std::string() : entry->second.text;
     currentDirectory = root;
     ClearFilter();
+    UpdatePanes();
     RefreshContent();
+}
+
+void ContentLibraryWidget::UpdatePanes() {
+    const Library* library = GetCurrentLibrary();
+    const bool cloud = library && library->kind == Kind::Cloud;
+    filterBox->setVisible(!cloud);
+    navigateToolbar->setVisible(!cloud);
+    scrollArea->setVisible(!cloud);
+    if (cloudPage)
+        cloudPage->hide();
+    signInLabel->setVisible(cloud);
+    if (!cloud)
+        return;
+    const auto showCloudPage = [this] {
+        signInLabel->hide();
+        GetCloudPage()->show();
+    };
+    if (SignInManager::Instance()->IsLoggedIn())
+        showCloudPage();
+    else if (QtMainWindow* window = GetMainWindow())
+        window->RunWithSignIn(showCloudPage, true);
+}
+
+DepotraContentLibraryComponent* ContentLibraryWidget::GetCloudPage() {
+    if (cloudPage)
+        return cloudPage;
+    // Made when first shown, since a web page costs much to start.
+    cloudPage = new DepotraContentLibraryComponent(docsHelper, this);
+    auto* panelLayout = static_cast<QBoxLayout*>(layout());
+    panelLayout->insertWidget(panelLayout->indexOf(signInLabel), cloudPage, 1);
+    // The downloaded copy stays, so that the file that the placed group came from keeps its name.
+    connect(cloudPage, &DepotraDocs::DepotraBaseReactComponent::DownloadCompleteSignal, this,
+            [this](const I18nString& path) { InsertContent(path); });
+    cloudPage->LoadPage("qrc:/html/depotraContentLibrary.html");
+    return cloudPage;
 }
 
 void ContentLibraryWidget::RefreshContent() {
@@ -199,9 +265,17 @@ void ContentLibraryWidget::RefreshContent() {
     const Library* library = GetCurrentLibrary();
     if (!library || library->kind == Kind::Samples)
         ListSamples();
-    else
+    else if (library->kind == Kind::Directory)
         ListDirectory(currentDirectory);
     UpdateDirectoryLabel(QString::fromStdString(currentDirectory));
+}
+
+void ContentLibraryWidget::OnRefreshList() {
+    const Library* library = GetCurrentLibrary();
+    if (library && library->kind == Kind::Cloud && cloudPage)
+        cloudPage->OnRefreshClicked();
+    else
+        RefreshContent();
 }
 
 void ContentLibraryWidget::OnFilterTextChanged(const QString& text) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ArdelFamilyButton;
+class DepotraContentLibraryComponent;
 class QAction;
 class QComboBox;
 class QGridLayout;
@@ -22,8 +23,13 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 
+namespace Velmo::DepotraDocs {
+class DepotraDocsHelper;
+}
+
 /// The Content Library panel: a grid of ready-made content that a click places in the model. It offers the samples
-/// that Velmo ships and the folders that the user linked in the preferences, which can be browsed. The types of one
+/// that Velmo ships, the user's cloud documents, and the folders that the user linked in the preferences, which can
+/// be browsed. The types of one
 /// family share a button. Content that was imported once is placed again from the model, without reading its file.
 class ContentLibraryWidget : public QWidget, public Velmo::MessageListener {
     Q_OBJECT
@@ -42,10 +48,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Kind { Samples, Directory };
+    enum class Kind { Samples, Cloud, Directory };
     struct Library {
         Kind kind = Kind::Samples;
-        std::string text; ///< The samples' title, or the folder's path.
+        std::string text; ///< The samples' or the cloud's title, or the folder's path.
     };
     struct Family {
         std::string path; ///< Of the family's last file; of a sample family, its name.
@@ -58,7 +64,11 @@ private:
     QWidget* CreateDirectoriesWidget();
     void PopulateLibraries();
     void OnLibraryChanged(int index);
+    /// Shows the grid, or for the cloud the sign-in link until the user has signed in, and then the cloud page.
+    void UpdatePanes();
+    DepotraContentLibraryComponent* GetCloudPage();
     void RefreshContent();
+    void OnRefreshList();
     void OnFilterTextChanged(const QString& filter);
     void ClearFilter();
     void OpenLibraryPreferences();
@@ -93,8 +103,12 @@ private:
     /// By file, the group that importing it made: the form that Gryph::Utils::GetReferenceHistoryID reads.
     std::map<std::string, std::uint64_t> placedContent;
     bool initialized = false;
+    Velmo::DepotraDocs::DepotraDocsHelper* docsHelper = nullptr;
 
     QComboBox* directories = nullptr;
+    QToolBar* navigateToolbar = nullptr;
+    QLabel* signInLabel = nullptr;
+    DepotraContentLibraryComponent* cloudPage = nullptr;
     QAction* upAction = nullptr;
     QLabel* currentDirectoryLabel = nullptr;
     QLineEdit* filterBox = nullptr;

@@ -142,10 +142,11 @@ TEST_F(ContentLibrary, ALinkedFolderIsBrowsedAndFiltered) {
     QtMainWindow::SetContentLibraryDirs({archive});
     kContentLibraryLocationsChanged.Broadcast();
     auto* libraries = Panel().findChild<QComboBox*>("DirectoriesComboBox");
-    EXPECT_EQ(libraries->count(), 2);
+    EXPECT_EQ(libraries->count(), 3);
     EXPECT_EQ(libraries->currentIndex(), 0) << "The samples come first";
+    EXPECT_EQ(libraries->itemText(1), "Quorva Docs");
 
-    ShowLibrary(1);
+    ShowLibrary(2);
     auto keys = [this] {
         QStringList texts;
         for (const auto& [text, button] : Buttons())
@@ -177,20 +178,20 @@ TEST_F(ContentLibrary, TheChosenLibraryIsShownAgainAfterARestart) {
     QDir().mkpath(QString::fromStdString(folder));
     QtMainWindow::SetContentLibraryDirs({TempPath("Gone"), folder});
     kContentLibraryLocationsChanged.Broadcast();
-    ShowLibrary(1);
-    EXPECT_TRUE(Buttons().empty()) << "A folder that is gone lists nothing";
     ShowLibrary(2);
+    EXPECT_TRUE(Buttons().empty()) << "A folder that is gone lists nothing";
+    ShowLibrary(3);
     EXPECT_TRUE(Buttons().empty());
     SaveBox(folder + "/Stool.vmd");
     Panel().findChild<QAction*>("UpdateFilesList")->trigger();
     EXPECT_EQ(Buttons().size(), 1u);
 
     Restart();
-    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 2);
+    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 3);
     EXPECT_TRUE(Button("Stool"));
     QtMainWindow::SetContentLibraryDirs({});
     Restart();
-    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 0) << "Index 2 names nothing now";
+    EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 0) << "Index 3 names nothing now";
 
     // The link button opens the preferences at the folders of the Content Library.
     ExpectDialog([](QDialog& dialog) {
@@ -207,11 +208,29 @@ TEST_F(ContentLibrary, AFileThatCannotBeImportedChangesNothing) {
     std::ofstream(folder + "/Damaged.vmd") << "not an archive";
     QtMainWindow::SetContentLibraryDirs({folder});
     kContentLibraryLocationsChanged.Broadcast();
-    ShowLibrary(1);
+    ShowLibrary(2);
     Button("Damaged")->click();
     EXPECT_THAT(BalloonTexts(), testing::HasSubstr("Unable to import Damaged.vmd"));
     EXPECT_TRUE(Gryph::CurrentModel().Root().Elements().empty());
     EXPECT_FALSE(Model::IsModified());
+}
+
+TEST_F(ContentLibrary, TheCloudAsksToSignInFirst) {
+    ExpectQuestion("signed in", "Cancel");
+    ShowLibrary(1);
+    const auto* signIn = Panel().findChild<QLabel*>("SignInLabel");
+    ASSERT_TRUE(signIn);
+    EXPECT_TRUE(signIn->isVisible());
+    EXPECT_THAT(signIn->text().toStdString(), testing::HasSubstr("Quorva Docs"));
+    EXPECT_FALSE(Panel().findChild<QScrollArea*>()->isVisible());
+    EXPECT_FALSE(Panel().findChild<QLineEdit*>("FilterBox")->isVisible());
+    EXPECT_FALSE(Panel().findChild<QWidget*>("NavigateContentToolbar")->isVisible());
+    // Signed out, the refresh button asks nothing.
+    Panel().findChild<QAction*>("UpdateFilesList")->trigger();
+
+    ShowLibrary(0);
+    EXPECT_FALSE(signIn->isVisible());
+    EXPECT_TRUE(Panel().findChild<QScrollArea*>()->isVisible());
 }
 
 TEST_F(ContentLibrary, AsManyColumnsAsButtonsFit) {
