@@ -8,8 +8,8 @@
 #include "testing/WindowFixture.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileMenu.h"
-#include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/RecentFile.h"
+#include "ui/mainwindow/WindowControls.h"
 
 #include <QSignalSpy>
 #include <QTest>
