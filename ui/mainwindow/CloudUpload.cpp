@@ -118,7 +118,7 @@ CloudUploadResult Send(const CloudUploadAttempt& attempt, const std::function<vo
     if (!attempt.folder)
         return Failure(ErrorCode::Unexpected);
     const Tarsis::FolderInfo folder = attempt.folder->GetFolderInfo();
-    const bool known = !attempt.folder->FindFileByName(attempt.name).expired();
+    const std::shared_ptr<DepotraCacheFile> known = attempt.folder->FindFileByName(attempt.name).lock();
     if (known && !attempt.replaceConfirmed)
         return {Outcome::AskToReplace};
 
@@ -126,11 +126,11 @@ CloudUploadResult Send(const CloudUploadAttempt& attempt, const std::function<vo
     Tarsis::FileInfo stored;
     ErrorCode error = ErrorCode::Success;
     if (attempt.replaceConfirmed) {
-        Tarsis::FileInfo existing = attempt.folder->FindFileByName(attempt.name).lock()
-                                        ? attempt.folder->FindFileByName(attempt.name).lock()->GetFileInfo()
-                                        : Tarsis::FileInfo();
+        // The cached file keeps its own spelling of the name.
+        Tarsis::FileInfo existing = known ? known->GetFileInfo() : Tarsis::FileInfo();
         existing.folderId = folder.id;
-        existing.name = existing.name.empty() ? attempt.name : existing.name;
+        if (existing.name.empty())
+            existing.name = attempt.name;
         error = Tarsis::UpdateRemoteFile(bearer, {existing, attempt.bytes}, attempt.project.id, stored);
     } else {
         error = Tarsis::CreateRemoteFile(bearer, attempt.name, attempt.bytes, folder.id, attempt.project.id, stored);
