@@ -1,8 +1,6 @@
 #include "ui/scenes/ScenesWidget.h"
 
-#include "core/document/Model.h"
 #include "core/notifications/UI.h"
-#include "core/units/StringConversion.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/scenes/DragDropReorderTreeWidget.h"
@@ -25,8 +23,6 @@ struct ScenesWidget::NumberProperty {
     double (*get)(const std::string&);
     bool (*set)(const std::string&, double);
     std::pair<bool, double> (*validate)(const std::string&, std::string&);
-    /// A speed, which the core keeps in mph and a metric sketch shows in km/h.
-    bool isSpeed = false;
 };
 
 namespace {
@@ -45,21 +41,10 @@ bool ShowSwitch(QCheckBox* box, const Names& names, const std::function<bool(con
     return count > 0;
 }
 
-constexpr double kKilometresPerMile = 1.609344;
-
-bool IsMetric() {
-    return !Model::IsImperialUnitType(Model::GetUnitTypeCurrent());
-}
-
-/// What the field shows of one stored unit.
-double ShownPerStored(bool isSpeed) {
-    return isSpeed && IsMetric() ? kKilometresPerMile : 1;
-}
-
-void ShowNumber(QLineEdit* field, const Names& scenes, double (*get)(const std::string&), bool isSpeed = false) {
+void ShowNumber(QLineEdit* field, const Names& scenes, double (*get)(const std::string&)) {
     const double first = get(scenes.front());
     const bool same = std::ranges::all_of(scenes, [&](const std::string& scene) { return get(scene) == first; });
-    field->setText(same ? QString::number(first * ShownPerStored(isSpeed), 'g', 3) : QTr("varies"));
+    field->setText(same ? QString::number(first, 'g', 3) : QTr("varies"));
 }
 
 void ShowName(QLineEdit* field, const Names& names) {
@@ -128,9 +113,8 @@ void ScenesWidget::BuildScenePane() {
                                                 SetTransitionTime, IsValidSceneTransitionTime});
     useSpeedBox = CreateSwitch(Tr("Use Camera Speed"), SetUseCameraSpeed, false);
     grid->addWidget(useSpeedBox, grid->rowCount(), 0, 1, -1);
-    cameraSpeedField = AddNumberField(grid, {"speedLE", Tr("Camera Speed:"), Tr("mph"), GetCameraSpeed, SetCameraSpeed,
-                                             IsValidSceneCameraSpeed, true});
-    grid->itemAtPosition(grid->rowCount() - 1, 2)->widget()->setObjectName("speed label");
+    cameraSpeedField = AddNumberField(
+        grid, {"speedLE", Tr("Camera Speed:"), Tr("mph"), GetCameraSpeed, SetCameraSpeed, IsValidSceneCameraSpeed});
     pane->addLayout(grid);
 }
 
@@ -205,8 +189,7 @@ void ScenesWidget::UpdateScenePane(const Names& scenes) {
     const bool anySpeed = ShowSwitch(useSpeedBox, scenes, GetUseCameraSpeed);
     ShowNumber(pauseTimeField, scenes, GetPauseTime);
     ShowNumber(transitionTimeField, scenes, GetTransitionTime);
-    ShowNumber(cameraSpeedField, scenes, GetCameraSpeed, true);
-    findChild<QLabel*>("speed label")->setText(IsMetric() ? QTr("km/h") : QTr("mph"));
+    ShowNumber(cameraSpeedField, scenes, GetCameraSpeed);
 
     const auto differing = std::ranges::find(scenes, !GetIncludeInAnimation(scenes[0]), GetIncludeInAnimation);
     includeBox->setEnabled(!GetAnimationForScene(scenes[0]).empty() &&
@@ -235,16 +218,11 @@ void ScenesWidget::OnNumberEdited(QLineEdit* field, const NumberProperty& proper
     const auto text = TakeEdit(field);
     if (scenes.empty() || !text || text->empty() || *text == Tr("varies"))
         return;
-    // The core's rules hold for what it keeps, so a speed in km/h is turned into mph before they are asked.
-    std::string typed = *text;
-    if (const double shown = ShownPerStored(property.isSpeed); shown != 1)
-        if (const auto [parsed, number] = StringConversion::StringToDouble(typed); parsed)
-            typed = StringConversion::DoubleToString(number / shown);
     std::string message;
-    const auto [valid, value] = property.validate(typed, message);
+    const auto [valid, value] = property.validate(*text, message);
     if (!valid) {
         UI::ShowError(message);
-        return ShowNumber(field, {scenes[0]}, property.get, property.isSpeed);
+        return ShowNumber(field, {scenes[0]}, property.get);
     }
     for (const std::string& scene : scenes)
         property.set(scene, value);

@@ -114,7 +114,6 @@ void ScenesWidget::Subscribe() {
         }
     });
     On(kNewModelRequested, [this] { tree->clear(); });
-    On(kUnitTypeChanged, [this] { OnSelectionChanged(); });
     On(kScenesAnimationStartStop, [this] {
         playStopAction->setIcon(QIcon(Scenes::IsPresenting() ? kStopIcon : kPlayIcon));
         OnSelectionChanged();

@@ -1,10 +1,8 @@
 #include "ui/scenes/ScenesWidget.h"
-#include "core/document/Model.h"
 #include "core/scenes/Playback.h"
 #include "testing/WindowFixture.h"
 #include "ui/scenes/DragDropReorderTreeWidget.h"
 
-#include <QLabel>
 #include <QTest>
 
 using namespace Velmo;
@@ -75,22 +73,6 @@ TEST_F(ScenesPanel, FieldsStoreOnlyWhatIsTypedAndValid) {
     EXPECT_EQ(Type("pauseTimeLE", ""), "varies");
     EXPECT_EQ(Type("pauseTimeLE", "3"), "3");
     EXPECT_EQ(Scenes::GetPauseTime("Scene 1") + Scenes::GetPauseTime("Street"), 6);
-}
-
-TEST_F(ScenesPanel, AMetricSketchShowsAndTakesTheCameraSpeedInKilometresAnHour) {
-    Scenes::SetUseCameraSpeed("Scene 2", true);
-    Scenes::SetCameraSpeed("Scene 2", 10);
-    HandleTimerTick(0);
-    EXPECT_EQ(Find<QLabel>("speed label").text(), "mph");
-    EXPECT_EQ(Find<QLineEdit>("speedLE").text(), "10");
-
-    Model::SetUnitTypeCurrent(UnitType::MetricMeter);
-    EXPECT_EQ(Find<QLabel>("speed label").text(), "km/h");
-    EXPECT_EQ(Find<QLineEdit>("speedLE").text(), "16.1");
-    EXPECT_EQ(Type("speedLE", "50"), "50");
-    EXPECT_NEAR(Scenes::GetCameraSpeed("Scene 2"), 50 / 1.609344, 1e-5);
-    EXPECT_EQ(Type("speedLE", "-5"), "50");
-    EXPECT_NEAR(Scenes::GetCameraSpeed("Scene 2"), 50 / 1.609344, 1e-5);
 }
 
 TEST_F(ScenesPanel, APartialBoxKeepsEachScenesOwnFlagUntilItIsClicked) {
