@@ -19,6 +19,8 @@ class QToolButton;
 /// The Kinetra panel: the graph files of the samples and of the user's Kinetra folders, as tiles. A click inserts a
 /// graph as a new Kinetra group; a tile's menu runs it afresh or opens it in Kinetra to edit.
 class KinetraWidget : public QWidget, public Velmo::MessageListener {
+    Q_OBJECT
+
 public:
     explicit KinetraWidget(QWidget* parent);
     ~KinetraWidget() override;
