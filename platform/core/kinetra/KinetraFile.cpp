@@ -23,7 +23,7 @@ const auto& kNode = kKeys.node;
 bool IsInputType(const std::string& type) {
     const auto& t = kNode.types;
     return type == t.number || type == t.numberSlider || type == t.integerSlider || type == t.boolean ||
-           type == t.string;
+           type == t.string || type == t.lengthString;
 }
 
 std::string StringMember(const json& object, const char* key) {
@@ -198,8 +198,8 @@ bool KinetraFile::SetNodeValue(const std::string& id, const json& value) {
     const std::string type = StringMember(*node, kNode.concreteType);
     const auto& t = kNode.types;
     const bool fits =
-        type == t.boolean  ? value.is_boolean()
-        : type == t.string ? value.is_string()
+        type == t.boolean                            ? value.is_boolean()
+        : type == t.string || type == t.lengthString ? value.is_string()
         : type == t.integerSlider
             ? value.is_number_integer() || (value.is_number() && value.get<double>() == std::floor(value.get<double>()))
             : value.is_number();
@@ -223,7 +223,7 @@ KinetraNodeRecords KinetraFile::NodesOfType(const std::string& type) const {
             continue;
         const std::string id = StringMember(node, kNode.id);
         const json view = FindNodeView(document, id);
-        const bool connected = type == kNode.types.bake ? HasLinkedInput(node) : IsLinked(document, id);
+        const bool connected = type == kBakeNodeType ? HasLinkedInput(node) : IsLinked(document, id);
         records.emplace_back(id, StringMember(node, kNode.name), BoolMember(view, kKeys.viewKeys.nodeView.isInput),
                              BoolMember(view, kKeys.viewKeys.nodeView.isOutput), connected);
     }
@@ -259,13 +259,13 @@ json KinetraFile::GetInputValues() const {
 }
 
 KinetraNodeRecords KinetraFile::GetBakeNodes() const {
-    return NodesOfType(kNode.types.bake);
+    return NodesOfType(kBakeNodeType);
 }
 
 void KinetraFile::AddBakeNode(const std::string& id, const std::string& name, bool isInput, bool isOutput) {
     if (id.empty() || FindNode(id))
         return;
-    document[kKeys.nodes].push_back({{kNode.id, id}, {kNode.concreteType, kNode.types.bake}, {kNode.name, name}});
+    document[kKeys.nodes].push_back({{kNode.id, id}, {kNode.concreteType, kBakeNodeType}, {kNode.name, name}});
     json& views = document[kKeys.view][kKeys.viewKeys.nodeViews];
     views.push_back({{kKeys.viewKeys.nodeView.id, id},
                      {kKeys.viewKeys.nodeView.isInput, isInput},
@@ -275,7 +275,7 @@ void KinetraFile::AddBakeNode(const std::string& id, const std::string& name, bo
 void KinetraFile::RemoveBakeNode(const std::string& id) {
     json& nodes = document[kKeys.nodes];
     for (auto it = nodes.begin(); it != nodes.end(); ++it)
-        if (StringMember(*it, kNode.id) == id && StringMember(*it, kNode.concreteType) == kNode.types.bake) {
+        if (StringMember(*it, kNode.id) == id && StringMember(*it, kNode.concreteType) == kBakeNodeType) {
             nodes.erase(it);
             return;
         }

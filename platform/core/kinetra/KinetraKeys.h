@@ -10,7 +10,7 @@ struct NodeTypes {
     const char* boolean;
     const char* string;
     const char* watch;
-    const char* bake;
+    const char* lengthString;
 };
 
 struct Node {
@@ -64,10 +64,18 @@ inline constexpr Keys kKeys{
      "VelmoWatchValue",
      {"NodeKit.Input.DoubleInput, NodeKit", "NodeKit.Input.DoubleSlider, NodeKit",
       "NodeKit.Input.IntegerSlider, NodeKit", "NodeKit.Input.BoolSelector, NodeKit",
-      "NodeKit.Input.StringInput, NodeKit", "NodeKit.Watch, NodeKit", "Velmo.SendToVelmo, VelmoPackage"}},
+      "NodeKit.Input.StringInput, NodeKit", "NodeKit.Watch, NodeKit", "VelmoUINodes.VelmoLengthString, VelmoUINodes"}},
 };
 
+/// String nodes of 3D-text graphs with these names get the text's own widgets.
+inline constexpr const char* k3DTextFontPicker = "Velmo::3DTextFontPicker";
+inline constexpr const char* k3DTextInput = "Velmo::3DTextInput";
+inline constexpr const char* k3DTextJustificationPicker = "Velmo::3DTextJustificationPicker";
+/// The object name of the 3D-text box, by which the pickers of the same inputs find it.
+inline constexpr const char* k3DTextBoxName = "Velmo3DTextInput";
+
 /// Not in the table of the input widgets: the graph's own words for the host's nodes and settings.
+inline constexpr const char* kBakeNodeType = "Velmo.SendToVelmo, VelmoPackage";
 inline constexpr const char* kSelectionNodeType = "Velmo.SelectFromVelmo, VelmoPackage";
 inline constexpr const char* kUuid = "Uuid";
 inline constexpr const char* kRunType = "RunType";

@@ -8,6 +8,7 @@
 #include "gryph/operations/Operations.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 #include <cmath>
@@ -102,8 +103,16 @@ Geometry Text(const NodeContext& context) {
         throw Fault(context, "the size and height must be more than 0");
     QFont font(QString::fromStdString(context.Text("font", "Sans")));
     font.setPixelSize(100);
+    // Each line of the text is a line of letters, set left, centred or right of the origin.
+    const std::string justification = context.Text("justification", "Left");
+    const QFontMetricsF metrics(font);
     QPainterPath path;
-    path.addText(0, 0, font, QString::fromStdString(text));
+    const QStringList lines = QString::fromStdString(text).split('\n');
+    for (int line = 0; line < lines.size(); ++line) {
+        const double width = metrics.horizontalAdvance(lines[line]);
+        const double x = justification == "Center" ? -width / 2 : justification == "Right" ? -width : 0;
+        path.addText(x, line * metrics.lineSpacing(), font, lines[line]);
+    }
     const double scale = Feet(size) / 100;
     std::vector<Gryph::Ring> rings;
     for (const QPolygonF& polygon : path.toSubpathPolygons()) {
@@ -190,8 +199,9 @@ std::map<std::string, NodeBody> MakeTable() {
         {types.integerSlider, inputValue},
         {types.boolean, inputValue},
         {types.string, inputValue},
+        {types.lengthString, inputValue},
         {types.watch, [](const NodeContext& c) { return c.Any("value"); }},
-        {types.bake, [](const NodeContext& c) -> Value { return c.Shapes("geometry"); }},
+        {Velmo::KinetraKeys::kBakeNodeType, [](const NodeContext& c) -> Value { return c.Shapes("geometry"); }},
         {"NodeKit.Math.Add, NodeKit", [](const NodeContext& c) { return Arithmetic(c, std::plus<>()); }},
         {"NodeKit.Math.Subtract, NodeKit", [](const NodeContext& c) { return Arithmetic(c, std::minus<>()); }},
         {"NodeKit.Math.Multiply, NodeKit", [](const NodeContext& c) { return Arithmetic(c, std::multiplies<>()); }},

@@ -164,3 +164,24 @@ TEST_F(EvaluatorTest, TextBecomesLettersWithTheirHoles) {
     EXPECT_GT(ring, 0.001);
     EXPECT_LT(ring, 0.1 * 1 * 1 * 0.8);
 }
+
+TEST_F(EvaluatorTest, EachLineOfTextIsALineOfLettersSetByItsJustification) {
+    KinetraFile graph = LoadSample("3D Text");
+    ASSERT_TRUE(graph.SetNodeValue("text", std::string("Wide\nI")));
+    const auto extent = [&](const char* justification) {
+        EXPECT_TRUE(graph.SetNodeValue("justification", std::string(justification)));
+        const Kinetra::Outcome outcome = Kinetra::Evaluate(graph);
+        EXPECT_EQ(outcome.error, "");
+        VolumeOf(outcome.written.at(0));
+        Gryph::Interval3d box;
+        Gryph::APIGetBoxReadOnly(Gryph::Model::kRootHistory, Gryph::INVALID_ID, box);
+        return box;
+    };
+    const Gryph::Interval3d left = extent("Left"), right = extent("Right"), centre = extent("Center");
+    EXPECT_GE(left.min.x, -1e-6);
+    EXPECT_LE(right.max.x, 1e-6);
+    // Within the side bearings of the glyphs.
+    EXPECT_NEAR(centre.min.x, -centre.max.x, 0.05 * (centre.max.x - centre.min.x));
+    // Two lines are taller than one.
+    EXPECT_GT(left.max.y - left.min.y, 1.5 * 3.28084 * 0.7);
+}
