@@ -36,6 +36,10 @@ FolderListPage::FolderListPage(QWidget* parent, Library description)
     auto* tabWidget = new QTabWidget;
     tabWidget->setObjectName("DirectoriesTabWidget");
     tabWidget->addTab(CreateTab(), Tr("Local"));
+    tabWidget->setContentsMargins(0, 30, 0, 0);
+    QSizePolicy grows(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grows.setVerticalStretch(1);
+    tabWidget->setSizePolicy(grows);
 
     QFormLayout* rows = SetFrame(library.title);
     rows->addRow(CreateSectionTitle(Tr("Library Locations")));
@@ -45,6 +49,8 @@ FolderListPage::FolderListPage(QWidget* parent, Library description)
 
 QWidget* FolderListPage::CreateTab() {
     auto* buttons = new QHBoxLayout;
+    buttons->setObjectName("horizontalLayout");
+    buttons->setAlignment(Qt::AlignLeft);
     QPushButton* addButton = AddButton(buttons, ":/Images/Layers/button_layer_add@2x.png", library.addTip);
     QPushButton* removeButton = AddButton(buttons, ":/Images/Toolbars/button_remove@2x.png", library.removeTip);
     buttons->addStretch();
@@ -64,7 +70,9 @@ QWidget* FolderListPage::CreateTab() {
 }
 
 void FolderListPage::AddLocation() {
-    if (const QString folder = QFileDialog::getExistingDirectory(this); !folder.isEmpty())
+    // A cancelled choice counts as an edit too: OK then stores the list again and the panels reread it.
+    if (const QString folder = QFileDialog::getExistingDirectory(this, {}, {}, QFileDialog::ShowDirsOnly);
+        !folder.isEmpty())
         directoryList->addItem(folder);
     changed = true;
 }
@@ -79,7 +87,8 @@ void FolderListPage::Apply() {
         return;
     std::vector<std::string> folders;
     for (int row = 0; row < directoryList->count(); ++row)
-        folders.push_back(directoryList->item(row)->text().toStdString());
+        if (const QString folder = directoryList->item(row)->text(); !folder.isEmpty())
+            folders.push_back(folder.toStdString());
     library.setFolders(folders);
     library.changedMessage.Broadcast();
 }

@@ -27,6 +27,7 @@ void PreferencesDialogWidget::SetFrame(const QString& title, QWidget* body) {
     headerLayout->addRow(CreateLabel(title, "PrefsHeaderLabel"));
 
     auto* layout = new QVBoxLayout(this);
+    layout->setObjectName("verticalLayout");
     layout->setContentsMargins(kPageMargins);
     layout->addWidget(header);
     layout->addWidget(body);

@@ -119,6 +119,30 @@ TEST_F(Preferences, AFolderListIsStoredAndAnnouncedOnlyWhenEditedAndConfirmed) {
     EXPECT_EQ(messages.Count(kKinetraFileLocationsChanged), 0);
 }
 
+TEST_F(Preferences, TheKinetraFoldersAreRereadAfterACancelledChoiceAndMayBeEmptied) {
+    QtMainWindow::SetKinetraFileDirs({"/a", "/b"});
+    const MessageLog messages;
+    Open(PreferencesDialog::Kinetra);
+    ExpectFileDialog("");
+    Find<QPushButton>("DirAddRemove", 0)->click();
+    dialog->accept();
+    EXPECT_THAT(QtMainWindow::GetKinetraFileDirs(), ElementsAre("/a", "/b"));
+    EXPECT_EQ(messages.Count(kKinetraFileLocationsChanged), 1);
+
+    Open(PreferencesDialog::Kinetra);
+    auto* remove = Find<QPushButton>("DirAddRemove", 1);
+    EXPECT_FALSE(remove->isEnabled());
+    for (int left = 2; left > 0; --left) {
+        Find<QListWidget>()->setCurrentRow(0);
+        ASSERT_TRUE(remove->isEnabled());
+        remove->click();
+    }
+    EXPECT_FALSE(remove->isEnabled());
+    dialog->accept();
+    EXPECT_TRUE(QtMainWindow::GetKinetraFileDirs().empty());
+    EXPECT_EQ(messages.Count(kKinetraFileLocationsChanged), 2);
+}
+
 TEST_F(Preferences, TheSketchAndNewSketchesHaveTheirOwnUnitsAndFaceting) {
     Open(PreferencesDialog::UnitsAndPrecision);
     dialog->accept();
