@@ -1,100 +1,125 @@
 #include "ui/visualprogramming/CustomizerPropertiesController.h"
 
-#include "core/document/Model.h"
-#include "core/kinetra/Kinetra.h"
-#include "core/kinetra/KinetraKeys.h"
-#include "gryph/ModelChangeData.h"
+#include "core/notifications/UI.h"
 #include "lingvel/I18N.h"
-#include "ui/visualprogramming/KinetraInputs.h"
-#include "ui/visualprogramming/KinetraRunner.h"
+#include "ui/visualprogramming/HistoryCustomizer.h"
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <QVBoxLayout>
+
+using XCustomizerPropertiesController::HistoryCustomizer;
+
+namespace {
+
+constexpr std::size_t kPoolSize = 3;
+
+} // namespace
+
+class CustomizerPropertiesController::Impl : public QObject {
+public:
+    explicit Impl(CustomizerPropertiesController* owner) : owner(owner) {}
+
+    /// The customizer in the controller's layout.
+    HistoryCustomizer* Displayed() const {
+        QLayoutItem* item = owner->layout()->itemAt(0);
+        return item ? qobject_cast<HistoryCustomizer*>(item->widget()) : nullptr;
+    }
+
+    void SetHistory(std::size_t history) {
+        HistoryCustomizer* displayed = Displayed();
+        if (history == Gryph::INVALID_ID) {
+            if (displayed)
+                displayed->SetHistory(history);
+            return;
+        }
+        // The group's own customizer keeps the edits not yet run; otherwise one that has nothing to keep takes the
+        // group, the one shown first.
+        HistoryCustomizer* chosen = nullptr;
+        for (const std::unique_ptr<HistoryCustomizer>& customizer : pool)
+            if (customizer->GetHistory() == history) {
+                chosen = customizer.get();
+                break;
+            }
+        if (!chosen && displayed && displayed->IsFree())
+            chosen = displayed;
+        for (auto it = pool.begin(); !chosen && it != pool.end(); ++it)
+            if ((*it)->IsFree())
+                chosen = it->get();
+        if (!chosen && pool.size() >= kPoolSize) {
+            Velmo::UI::ShowNotification(I18N::tr("VelmoUI", "The Kinetra Customizer server is busy. Please try again."),
+                                        Velmo::NotificationType::Warning, 8000);
+            return;
+        }
+        if (!chosen) {
+            pool.push_back(std::make_unique<HistoryCustomizer>());
+            chosen = pool.back().get();
+            connect(chosen, &HistoryCustomizer::RunComplete, this,
+                    [this](HistoryCustomizer* cus, std::size_t) { Evict(cus); });
+            connect(chosen, &HistoryCustomizer::CustomizerHasChanged, owner,
+                    &CustomizerPropertiesController::PropertyChanged);
+        }
+        Show(chosen, displayed);
+        if (chosen->GetHistory() != history || !chosen->IsDirty())
+            chosen->SetHistory(history);
+        else
+            emit owner->PropertyChanged();
+    }
+
+    void Run() const {
+        if (HistoryCustomizer* displayed = Displayed())
+            displayed->Run();
+    }
+
+    CustomizerPropertiesController* owner;
+    std::vector<std::unique_ptr<HistoryCustomizer>> pool;
+
+private:
+    /// Only one customizer is in the layout; the others wait hidden.
+    void Show(HistoryCustomizer* chosen, HistoryCustomizer* displayed) const {
+        if (displayed && displayed != chosen) {
+            owner->layout()->removeWidget(displayed);
+            displayed->hide();
+        }
+        if (chosen != displayed) {
+            chosen->setParent(owner);
+            owner->layout()->addWidget(chosen);
+        }
+        chosen->show();
+    }
+
+    /// A customizer whose run has ended leaves the pool, unless it is shown. It goes after the handler that told.
+    void Evict(HistoryCustomizer* cus) {
+        if (cus == Displayed())
+            return;
+        const auto found =
+            std::find_if(pool.begin(), pool.end(), [cus](const auto& entry) { return entry.get() == cus; });
+        if (found == pool.end())
+            return;
+        found->release()->deleteLater();
+        pool.erase(found);
+    }
+};
 
 CustomizerPropertiesController::CustomizerPropertiesController(QWidget* parent)
-    : QWidget(parent), rows(new QFormLayout(this)) {
+    : QWidget(parent), impl(new Impl(this)) {
     setObjectName("KinetraCustomizer");
-    rows->setContentsMargins(0, 0, 0, 0);
-    On(Velmo::kModelChanged, [this](const Gryph::ModelChangeData& change) {
-        if (history != Gryph::INVALID_ID && change.history == history && change.kind != Gryph::ChangeKind::Transient)
-            SetHistory(history);
-    });
-    On(Velmo::kKinetraRunStateChanged, [this] { setEnabled(!KinetraRunner::IsCurrentRunnerBusy()); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 }
 
-void CustomizerPropertiesController::Clear() {
-    while (rows->count() > 0) {
-        QLayoutItem* item = rows->takeAt(0);
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+CustomizerPropertiesController::~CustomizerPropertiesController() {
+    // The pool's customizers go before the widget that holds them.
+    delete impl;
 }
 
-void CustomizerPropertiesController::SetHistory(std::size_t id) {
-    Clear();
-    history = id;
-    pending = json::object();
-    if (history == Gryph::INVALID_ID)
-        return;
-    BuildInputs();
-    setEnabled(!KinetraRunner::IsCurrentRunnerBusy());
-}
-
-void CustomizerPropertiesController::BuildInputs() {
-    const std::shared_ptr<KinetraRunner> runner = KinetraRunner::GetRunnerForHistory(history);
-    const Velmo::KinetraFile& graph = runner->GetGraph();
-    if (!graph.GetDescription().empty()) {
-        auto* description = new QLabel(QString::fromStdString(graph.GetDescription()));
-        description->setWordWrap(true);
-        rows->addRow(description);
-    }
-    const auto addRows = [&](const char* title, const Velmo::KinetraNodeRecords& records) {
-        if (records.empty())
-            return;
-        auto* label = new QLabel(I18N::tr("VelmoUI", title));
-        label->setObjectName("KinetraSectionLabel");
-        rows->addRow(label);
-        for (const Velmo::KinetraNodeRecord& record : records) {
-            json node = graph.GetNode(std::get<0>(record));
-            node[Velmo::KinetraKeys::kKeys.node.name] = std::get<1>(record);
-            if (QWidget* input = Velmo::KinetraInputs::MakeInput(
-                    node, [this](const std::string& id, const json& value) { OnValueChanged(id, value); }))
-                rows->addRow(QString::fromStdString(std::get<1>(record)), input);
-        }
-    };
-    addRows("Inputs", graph.GetIsSetAsInputInputNodes());
-    const Velmo::KinetraNodeRecords selections = graph.GetSelectionNodes(false);
-    if (!selections.empty()) {
-        rows->addRow(new QLabel(I18N::tr("VelmoUI", "Selections")));
-        for (const Velmo::KinetraNodeRecord& node : selections) {
-            auto* button = new QPushButton(I18N::tr("VelmoUI", "Select"));
-            button->setObjectName(QString::fromStdString(std::get<0>(node)));
-            const std::weak_ptr<KinetraRunner> weak = runner;
-            // The tool rebuilds these rows, and this button with them, so the press only asks for it later.
-            connect(button, &QPushButton::clicked, this, [weak, node] {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [weak, node] {
-                        if (const std::shared_ptr<KinetraRunner> alive = weak.lock())
-                            alive->StartSelectMode({node});
-                    },
-                    Qt::QueuedConnection);
-            });
-            rows->addRow(QString::fromStdString(std::get<1>(node)), button);
-        }
-    }
-    addRows("Outputs", graph.GetWatchNodes());
-}
-
-void CustomizerPropertiesController::OnValueChanged(const std::string& id, const json& value) {
-    pending[id] = value;
-    emit PropertyChanged();
+void CustomizerPropertiesController::SetHistory(std::size_t history) {
+    impl->SetHistory(history);
 }
 
 void CustomizerPropertiesController::Run() {
-    if (history == Gryph::INVALID_ID || KinetraRunner::IsCurrentRunnerBusy())
-        return;
-    KinetraRunner::GetRunnerForHistory(history)->SetNodeValues(pending, false);
+    impl->Run();
+}
+
+void CustomizerPropertiesController::SetCancelCallback(std::function<void(bool)> callback) {
+    HistoryCustomizer::SetCancelCallback(std::move(callback));
 }

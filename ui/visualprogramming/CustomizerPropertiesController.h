@@ -1,37 +1,34 @@
 #pragma once
 
-#include "core/messages/MessageListener.h"
-#include "gryph/Ids.h"
-#include "gryph/Json.h"
+#include "ui/panels/properties/PropertiesPanel.h"
 
 #include <QWidget>
 
-class QFormLayout;
+#include <memory>
 
-/// The inputs and watched outputs of a Kinetra group's graph, as rows of the Properties panel. Edited values wait
-/// until Run sends them to the group's runner, which evaluates the graph and bakes the result.
-class CustomizerPropertiesController : public QWidget, public Velmo::MessageListener {
+/// The inputs and watched outputs of the Kinetra group in context, in the Properties panel. It shows one group's
+/// customizer at a time out of a pool of three, so that a group whose edits have not run yet, or whose run is under
+/// way, keeps them while another group is shown.
+class CustomizerPropertiesController : public QWidget, public PropertiesPanel::CancelActionData {
     Q_OBJECT
 
 public:
     explicit CustomizerPropertiesController(QWidget* parent = nullptr);
+    ~CustomizerPropertiesController() override;
 
-    /// Shows the graph of that Kinetra history; -1 shows nothing.
+    /// Shows the graph of that Kinetra history; -1 empties the customizer shown.
     void SetHistory(std::size_t history);
-    /// Sends the edited values, unless the runner is busy.
+    /// Runs the customizer shown.
     void Run();
-    /// Node id -> the value edited since the rows were built.
-    const json& GetPendingValues() const { return pending; }
+
+    void Cancel() override {}
+    void SetCancelCallback(std::function<void(bool)> callback) override;
+
+    class Impl;
 
 signals:
     void PropertyChanged();
 
 private:
-    void Clear();
-    void BuildInputs();
-    void OnValueChanged(const std::string& id, const json& value);
-
-    Gryph::HistoryID history = Gryph::INVALID_ID;
-    QFormLayout* rows;
-    json pending = json::object();
+    Impl* impl;
 };

@@ -15,6 +15,7 @@
 #include "gryph/Objects.h"
 #include "lingvel/I18N.h"
 #include "ui/mainwindow/QtMainWindow.h"
+#include "ui/visualprogramming/KinetraSelectionAction.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -76,6 +77,7 @@ KinetraRunner::KinetraRunner(HistoryID history) : graph(history), mainWindow(Get
 KinetraRunner::~KinetraRunner() {
     bakeTimer.stop();
     ExitKinetra(false);
+    Velmo::KinetraSelectionAction::EndIfOrphaned();
     std::error_code error;
     std::filesystem::remove_all(pipeFolder, error);
 }

@@ -2,6 +2,7 @@
 
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
+#include "core/tools/ToolManager.h"
 #include "gryph/ObjectTypeFilter.h"
 #include "lingvel/I18N.h"
 #include "ui/visualprogramming/KinetraRunner.h"
@@ -10,8 +11,16 @@
 
 namespace Velmo {
 
+namespace {
+
+/// The action of the selection tool, while one picks for a runner. The tool owns it.
+KinetraSelectionAction* active = nullptr;
+
+} // namespace
+
 KinetraSelectionAction::KinetraSelectionAction(std::weak_ptr<KinetraRunner> runner, KinetraNodeRecords nodes)
     : runner(std::move(runner)), nodes(std::move(nodes)) {
+    active = this;
     QSettings settings;
     const int shown = settings.value("KinetraSelectionHint", 0).toInt();
     if (shown < 1)
@@ -19,6 +28,16 @@ KinetraSelectionAction::KinetraSelectionAction(std::weak_ptr<KinetraRunner> runn
                                                  "<b>Select + Filter</b> menu in the <b>Standard Toolbar</b>."),
                              NotificationType::Information, 10000);
     settings.setValue("KinetraSelectionHint", shown + 1);
+}
+
+KinetraSelectionAction::~KinetraSelectionAction() {
+    if (active == this)
+        active = nullptr;
+}
+
+void KinetraSelectionAction::EndIfOrphaned() {
+    if (active && active->runner.expired())
+        ToolManager::Instance().Clear();
 }
 
 Gryph::Utils::ObjectTypeFilter KinetraSelectionAction::GetObjectTypeFilter() const {

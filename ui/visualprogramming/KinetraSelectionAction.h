@@ -14,6 +14,10 @@ namespace Velmo {
 class KinetraSelectionAction final : public MultiSelectAction {
 public:
     KinetraSelectionAction(std::weak_ptr<KinetraRunner> runner, KinetraNodeRecords nodes);
+    ~KinetraSelectionAction() override;
+
+    /// Ends the selection tool at once when the runner it picks for has gone.
+    static void EndIfOrphaned();
 
     Gryph::Utils::ObjectTypeFilter GetObjectTypeFilter() const override;
     std::string GetPrompt() const override;

@@ -21,6 +21,15 @@ class QToolBar;
 /// `contentLayout` in order, mostly with AddField(); its widgets last until the next rebuild.
 class PropertiesPanel : public QWidget, public Velmo::MessageListener {
 public:
+    /// What a section's own widget can be asked to give up. Kept for widgets that run work of their own, such as the
+    /// inputs of a Kinetra group; the panel itself asks nothing of them yet.
+    class CancelActionData {
+    public:
+        virtual ~CancelActionData() = default;
+        virtual void Cancel() = 0;
+        virtual void SetCancelCallback(std::function<void(bool)> callback) = 0;
+    };
+
     explicit PropertiesPanel(QWidget* parent);
 
     void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;

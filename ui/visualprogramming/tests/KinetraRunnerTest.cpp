@@ -7,7 +7,10 @@
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
 #include "gryph/journal/Journal.h"
+#include "gryph/scripting/ScriptInstance.h"
 #include "ui/panels/tests/PanelFixture.h"
+#include "ui/plugins/ScriptQtAPI.h"
+#include "ui/visualprogramming/KinetraWidget.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -86,7 +89,7 @@ TEST_F(KinetraRunnerTest, ASampleBecomesAGroupThatRunsAgainWithNewValuesAndUndoe
     Open("PropertyDock");
     Selection::SetSelections(KinetraGroups());
     Settle();
-    auto* width = Find<QSlider>("widthSlider");
+    auto* width = Find<QWidget>("width")->findChild<QSlider*>();
     width->setValue(width->value() + 10);
     auto* run = Find<QPushButton>("KinetraActionButton");
     EXPECT_EQ(run->text().trimmed(), "Run (modified)");
@@ -208,4 +211,31 @@ TEST_F(KinetraRunnerTest, NewValuesAndSelectionsAreJournaledAsTheCallsThatReplay
                          R"(Velmo.Kinetra.SetNodeValues(Gryph.INVALID_ID, {"width":2.5}, true);)",
                          R"(Velmo.Kinetra.FinishSelection({"pick":"[]"}, true);)",
                      }));
+}
+
+TEST_F(KinetraRunnerTest, TheSelectionToolEndsAtOnceWhenTheRunnerItPicksForGoes) {
+    std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+    EXPECT_TRUE(runner->AddKTGInstance(Sample("Columns along a Selection"), false, true, false));
+    EXPECT_EQ(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
+    // A runner that another picks for keeps the tool.
+    KinetraRunner::CreateUnboundRunner();
+    EXPECT_EQ(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
+
+    runner.reset();
+    KinetraRunner::ClearKinetraRunners();
+    EXPECT_NE(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
+    EXPECT_TRUE(KinetraGroups().empty());
+}
+
+TEST_F(KinetraRunnerTest, ScriptsInsertThroughThePanelOfTheWindow) {
+    const auto call = [](json arguments) { return ScriptQtAPI::Instance()->GetScriptInstance()->CallAPI(arguments); };
+    EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.AddKTGInstance"},
+                    {"ktgFileName", Sample("Box with Volume")},
+                    {"bJustInsertKTGIntoScene", true}}),
+              R"("{}")");
+    ASSERT_TRUE(WaitUntil([&] { return KinetraGroups().size() == 1; }));
+    EXPECT_EQ(Volume(), 15);
+    // The panel's runner has picked nothing.
+    EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.FinishSelection"}, {"selectedItems", json::object()}}), R"("{}")");
+    EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.AddKTGInstance"}}), "null");
 }
