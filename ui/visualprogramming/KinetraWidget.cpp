@@ -6,8 +6,13 @@
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
 #include "lingvel/I18N.h"
+#include "ui/common/Desktop.h"
+#include "ui/common/ExWidgets.h"
+#include "ui/common/UIStyle.h"
+#include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/QToolButtonContextMenu.h"
 #include "ui/mainwindow/QtMainWindow.h"
+#include "ui/panels/common/PanelParts.h"
 #include "ui/preferences/PreferencesDialog.h"
 #include "ui/visualprogramming/KinetraRunner.h"
 
@@ -28,7 +33,7 @@
 namespace {
 
 constexpr int kTileSize = 150;
-constexpr const char* kIndexKey = "KinetraDirectoryIndex";
+constexpr const char* kIndexKey = "selectedKinetraDirIndex";
 
 QString Tr(const char* text) {
     return I18N::tr("VelmoUI", text);
@@ -37,8 +42,8 @@ QString Tr(const char* text) {
 } // namespace
 
 KinetraWidget::KinetraWidget(QWidget* parent)
-    : QWidget(parent), directories(new QComboBox), currentLabel(new QLabel), filter(new QLineEdit), holder(new QWidget),
-      grid(new QGridLayout(holder)) {
+    : QWidget(parent), directories(new QComboBox), currentLabel(new QLabel), filter(new QLineEditEx),
+      holder(new QWidget), grid(new QGridLayout(holder)), scroll(new QScrollArea), spinner(new WaitingSpinner(this)) {
     setObjectName("KinetraWidget");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,22 +77,30 @@ KinetraWidget::KinetraWidget(QWidget* parent)
     layout->addWidget(folders);
 
     auto* navigation = new QToolBar;
-    navigation->setObjectName("NavigationBar");
-    navigateUp = navigation->addAction(QIcon(":/Images/Toolbars/button_back@2x.png"), Tr("Navigate Up"));
+    navigation->setObjectName("NavigateContentToolbar");
+    navigateUp = navigation->addAction(QIcon(":/Images/ContentLibrary/button_dir_up@2x.png"), Tr("Navigate Up"));
     connect(navigateUp, &QAction::triggered, this, [this] { NavigateUp(); });
     currentLabel->setObjectName("CurrentDirectory");
     navigation->addWidget(currentLabel);
     layout->addWidget(navigation);
 
-    filter->setObjectName("FilterLineEdit");
-    filter->setPlaceholderText(Tr("Filter"));
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setObjectName("KinetraFilesFilterBoxLayout");
+    filterRow->setContentsMargins(0, 0, 0, 0);
+    filter->setObjectName("FilterBox");
+    filter->setPlaceholderText(Tr("Filter..."));
+    filter->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    filter->setTextMargins(10, 10, 10, 10);
     filter->setClearButtonEnabled(true);
     connect(filter, &QLineEdit::textChanged, this, [this] { UpdateFilesList(); });
-    layout->addWidget(filter);
+    filterRow->addWidget(filter);
+    layout->addLayout(filterRow);
 
     holder->setObjectName("ButtonHolder");
-    auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // Empty space below the tiles offers the folder in the file browser.
+    scroll->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(scroll, &QScrollArea::customContextMenuRequested, this, &KinetraWidget::ShowFolderContextMenu);
     scroll->setWidgetResizable(true);
     scroll->setWidget(holder);
     layout->addWidget(scroll, 1);
@@ -203,6 +216,8 @@ QToolButton* KinetraWidget::AddGraphTile(const std::string& path, bool withMenu)
                         });
         menu->addAction(QIcon(":/Images/Kinetra/Kinetra_launch@2x.png"), Tr("Edit Source Graph"), this,
                         [this, path] { EditSourceGraph(path, false); });
+        menu->addAction(QIcon(":/Images/Toolbars/button_folder20@2x.png"), UIStyle::ShowInExplorerText(), this,
+                        [path] { Velmo::Utils::ShowFileInExplorer(path); });
         tile->setMenu(menu);
         tile->setPopupMode(QToolButton::MenuButtonPopup);
     }
@@ -223,7 +238,9 @@ void KinetraWidget::OpenFolder(const QString& folder) {
 }
 
 void KinetraWidget::LayoutTiles() {
-    const int columns = std::max(1, (width() - 20) / (kTileSize + grid->spacing()));
+    if (tiles.empty())
+        return;
+    const int columns = std::max(1, static_cast<int>(scroll->width() / (grid->spacing() * 1.5 + kTileSize)));
     for (std::size_t i = 0; i < tiles.size(); ++i)
         grid->addWidget(tiles[i], static_cast<int>(i) / columns, static_cast<int>(i) % columns,
                         Qt::AlignLeft | Qt::AlignTop);
@@ -253,7 +270,30 @@ void KinetraWidget::NavigateUp() {
 }
 
 void KinetraWidget::UpdateBusy() {
-    holder->setEnabled(!(runner && runner->IsRunningOrBaking()));
+    if (runner && runner->IsRunningOrBaking())
+        spinner->Start();
+    else
+        spinner->Stop(true);
+}
+
+void KinetraWidget::ShowFolderContextMenu(const QPoint& position) {
+    const QWidget* under = scroll->childAt(position);
+    if (Velmo::Utils::IsSamplesPath(currentFolder) || !under || under->objectName() != "qt_scrollarea_viewport")
+        return;
+    QMenu menu;
+    const std::string folder = currentFolder.toStdString();
+    menu.addAction(UIStyle::ShowInExplorerText(), [folder] { Velmo::Utils::OpenDirectory(folder); });
+    menu.exec(scroll->mapToGlobal(position));
+}
+
+void KinetraWidget::enterEvent(QEvent* event) {
+    Velmo::Panels::ReportPanelUsage("Kinetra");
+    QWidget::enterEvent(event);
+}
+
+void KinetraWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutTiles();
 }
 
 bool KinetraWidget::AddKTGInstance(const std::string& fileName, bool forceBake, bool insertDirectly, bool wait) {

@@ -15,6 +15,8 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QScrollArea;
+class WaitingSpinner;
 
 /// The Kinetra panel: the graph files of the samples and of the user's Kinetra folders, as tiles. A click inserts a
 /// graph as a new Kinetra group; a tile's menu runs it afresh or opens it in Kinetra to edit.
@@ -32,6 +34,10 @@ public:
 
     static std::string GetKinetraSamplesPath();
 
+protected:
+    void enterEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void UpdateDirectoriesCombo();
     void SelectDirectory(int index);
@@ -44,6 +50,7 @@ private:
     void UpdateNavigationBar();
     void NavigateUp();
     void UpdateBusy();
+    void ShowFolderContextMenu(const QPoint& position);
 
     std::shared_ptr<KinetraRunner> runner;
     QComboBox* directories;
@@ -53,6 +60,8 @@ private:
     QLineEdit* filter;
     QWidget* holder;
     QGridLayout* grid;
+    QScrollArea* scroll;
+    WaitingSpinner* spinner;
     std::vector<QToolButton*> tiles;
     QString rootFolder;
     QString currentFolder;

@@ -159,10 +159,10 @@ TEST_F(KinetraRunnerTest, ThePanelListsTheSamplesAndAClickBakesOneForPlacing) {
     // Samples have no menu of their own.
     EXPECT_EQ(Find<QToolButton>("Stair")->menu(), nullptr);
 
-    Find<QLineEdit>("FilterLineEdit")->setText("sta");
+    Find<QLineEdit>("FilterBox")->setText("sta");
     EXPECT_NO_THROW(Find<QToolButton>("Stair"));
     EXPECT_THROW(Find<QToolButton>("Tower"), std::runtime_error);
-    Find<QLineEdit>("FilterLineEdit")->clear();
+    Find<QLineEdit>("FilterBox")->clear();
 
     Find<QToolButton>("Stair")->click();
     ASSERT_TRUE(WaitUntil([] { return ToolManager::Instance().GetActiveTool().GetType() == ToolType::AddAsset; }));
