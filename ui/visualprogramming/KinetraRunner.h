@@ -138,6 +138,8 @@ private:
     std::string GetWorkFolder();
     bool WriteKTGFile();
     bool ProbeWorkFolder();
+    /// Starts the program on the graph for editing, with a link and a watch of its own.
+    bool LaunchForEdit(const std::string& program, bool wait);
     QProcessEnvironment LinkEnvironment() const;
 
     // Baking.

@@ -141,17 +141,7 @@ bool KinetraRunner::LaunchSandboxForEdit(bool wait) {
         WriteSelectionSATFiles();
         RecordActiveDeltas(sessionSnapshot);
         RecordActiveDeltas(bakeSnapshot);
-        const std::string program = GetSandboxPath();
-        if (ExitKinetra(false)) {
-            StartPipeServerThread();
-            watchStop.exchange(false);
-            idle.exchange(false);
-            Velmo::kKinetraRunStateChanged.Broadcast();
-            watchThread =
-                std::thread(&KinetraRunner::RunKinetraProcess, weak_from_this(), program, !Velmo::Testing::IsRunning());
-            result = WaitForKinetraForTesting(wait, false, false);
-        } else
-            result = false;
+        result = LaunchForEdit(GetSandboxPath(), wait);
     } else {
         // A graph that cannot be written cannot be edited: the launch failed.
         ShowRunMessage(6, kError);
@@ -161,6 +151,19 @@ bool KinetraRunner::LaunchSandboxForEdit(bool wait) {
     editAfterBake = false;
     editOriginal = false;
     return result;
+}
+
+bool KinetraRunner::LaunchForEdit(const std::string& program, bool wait) {
+    // A kept CLI, or a link still open, ends first.
+    if (!ExitKinetra(false))
+        return false;
+    StartPipeServerThread();
+    watchStop.exchange(false);
+    idle.exchange(false);
+    Velmo::kKinetraRunStateChanged.Broadcast();
+    watchThread =
+        std::thread(&KinetraRunner::RunKinetraProcess, weak_from_this(), program, !Velmo::Testing::IsRunning());
+    return WaitForKinetraForTesting(wait, false, false);
 }
 
 bool KinetraRunner::SetNodeValues(json values, bool wait) {
