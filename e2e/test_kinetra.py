@@ -1,4 +1,5 @@
 """Kinetra groups in the real window: a sample from the panel, its inputs in Properties, and the sandbox window."""
+import pathlib
 import subprocess
 
 import harness
@@ -17,8 +18,17 @@ def centre(rectangle):
     return x + width / 2, y + height / 2
 
 
-def processes(name):
-    return subprocess.run(["pgrep", "-x", name], capture_output=True, text=True).stdout.split()
+def processes(name, profile):
+    """The processes of that name that a Velmo of the profile started: their link lies in its runtime folder."""
+    found = []
+    for pid in subprocess.run(["pgrep", "-x", name], capture_output=True, text=True).stdout.split():
+        try:
+            environment = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if any(v.startswith(b"VELMO_KINETRA_PIPES=" + str(profile.home).encode()) for v in environment):
+            found.append(pid)
+    return found
 
 
 class Kinetra(harness.TestCase):
@@ -68,8 +78,8 @@ class Kinetra(harness.TestCase):
     def test_a_sample_from_the_panel_runs_again_with_a_new_width_in_the_same_cli_and_undoes_in_one_step(self):
         velmo = self.start()
         self.insert_box(velmo)
-        self.assertEqual(len(processes("KinetraCLI")), 1)
-        cli = processes("KinetraCLI")
+        cli = processes("KinetraCLI", self.profile)
+        self.assertEqual(len(cli), 1)
 
         # The width's box is the right quarter of the row below its name.
         x, y, width, height = self.rectangle(velmo, "Width")
@@ -79,7 +89,7 @@ class Kinetra(harness.TestCase):
         self.press(velmo, " Run (modified)")
         velmo.wait_for_volume(20)
         harness.screenshot("kinetra-run")
-        self.assertEqual(processes("KinetraCLI"), cli)
+        self.assertEqual(processes("KinetraCLI", self.profile), cli)
 
         velmo.command("Edit: Undo")
         velmo.wait_for_volume(15)
