@@ -216,20 +216,32 @@ Gryph::GroupInstancePaths KinetraRunner::InstancePathsOf(HistoryID bakeHistory) 
 }
 
 void KinetraRunner::ApplyBakeOptions(HistoryID bakeHistory, const json& options) {
+    // An option of the wrong kind is dropped, and the bake goes on without it.
+    const auto dropped = [](const std::string& what, const json& value) {
+        LogToConsoles("Velmo drops the bake option " + what + ", which is no text: " + value.dump());
+    };
     Gryph::ObjectID layer = Gryph::INVALID_ID;
     if (options.is_object() && options.contains(kSetLayer)) {
-        const std::string name = options[kSetLayer].get<std::string>();
-        if (!name.empty() && Velmo::Layers::GetLayerID(name) == Gryph::INVALID_ID)
-            Velmo::Layers::AddLayer(graph.GetHistory(), name, true);
-        layer = name.empty() ? Gryph::INVALID_ID : Velmo::Layers::GetLayerID(name);
+        if (!options[kSetLayer].is_string())
+            dropped(kSetLayer, options[kSetLayer]);
+        else if (const std::string name = options[kSetLayer]; !name.empty()) {
+            if (Velmo::Layers::GetLayerID(name) == Gryph::INVALID_ID)
+                Velmo::Layers::AddLayer(graph.GetHistory(), name, true);
+            layer = Velmo::Layers::GetLayerID(name);
+        }
     }
     AssignBakeLayer(bakeHistory, layer);
     if (options.is_object() && options.contains(kSetAttribute) && options[kSetAttribute].is_object() &&
         !InstancePathsOf(bakeHistory).empty())
-        for (const auto& [key, value] : options[kSetAttribute].items())
-            if (!key.empty() && !value.is_null() && !(value.is_structured() && value.empty()))
+        for (const auto& [key, value] : options[kSetAttribute].items()) {
+            if (key.empty() || value.is_null() || (value.is_structured() && value.empty()))
+                continue;
+            if (!value.is_string())
+                dropped(std::string(kSetAttribute) + "/" + key, value);
+            else
                 Gryph::Utils::SetOrCreateStringAttributeForObject(
                     bakeHistory, Gryph::INVALID_ID, key, value.get<std::string>(), Gryph::CopyBehavior::Copy, true);
+        }
 }
 
 void KinetraRunner::AssignBakeLayer(HistoryID bakeHistory, Gryph::ObjectID layer) {

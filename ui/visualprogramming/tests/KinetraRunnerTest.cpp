@@ -239,3 +239,18 @@ TEST_F(KinetraRunnerTest, ScriptsInsertThroughThePanelOfTheWindow) {
     EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.FinishSelection"}, {"selectedItems", json::object()}}), R"("{}")");
     EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.AddKTGInstance"}}), "null");
 }
+
+TEST_F(KinetraRunnerTest, BakeOptionsOfTheWrongKindAreDroppedAndTheBakeGoesOn) {
+    json graph = json::parse(std::ifstream(Sample("Box with Volume")));
+    for (json& node : graph["Nodes"])
+        if (node["Id"] == "send")
+            node["VelmoBakeOptions"] = {{"Velmo::BakeOption::SetLayer", 5},
+                                        {"Velmo::BakeOption::SetAttribute", {{"Use", 3}}}};
+    const std::string path = TempPath("Options.ktg");
+    std::ofstream(path) << graph.dump();
+    std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+    ASSERT_TRUE(runner->AddKTGInstance(path, false, true, false));
+    ASSERT_TRUE(WaitUntil([&] { return KinetraGroups().size() == 1 && !runner->IsRunningOrBaking(); }));
+    EXPECT_EQ(Volume(), 15);
+    EXPECT_FALSE(UndoManagement::StateManager::CreatingState());
+}
