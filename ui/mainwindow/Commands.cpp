@@ -189,8 +189,9 @@ CommandRows DeveloperCommands(QtMainWindow* window) {
 
 void Register(CommandRows commands) {
     for (ShortcutSettings::ShortcutCommand& command : commands) {
+        // A row without an action names a command that its owner registers, such as a tool.
         if (!command.action && !ShortcutSettings::CommandForShortcutExists(command.name))
-            command.action = [name = command.name] { QtMainWindow::ShowNotAvailable(name); };
+            qFatal("The command %s has no action.", command.name.c_str());
         if (command.action)
             ShortcutSettings::RegisterShortcut(command);
     }
@@ -209,9 +210,4 @@ void QtMainWindow::RegisterShortcutCommands() {
     Register(ServiceCommands(this));
     if (QSettings().value(kShowDotMenuKey).toBool())
         Register(DeveloperCommands(this));
-}
-
-void QtMainWindow::ShowNotAvailable(const std::string& command) {
-    const QString text = QTr("\"%1\" is not available in this version.").arg(QString::fromStdString(command));
-    UI::ShowNotification(text.toStdString(), NotificationType::Information);
 }

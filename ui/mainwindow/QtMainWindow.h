@@ -135,10 +135,6 @@ public:
     /// Repaints the view and stacks the bars that float over it again.
     void Refresh();
 
-    // Commands.cpp
-    /// Tells the user that this build cannot run the command.
-    static void ShowNotAvailable(const std::string& command);
-
     // Journaling.cpp. The journal goes to the file, and records the types, that the journaling preferences name.
     void DebugJournalingStartStop();
     /// Prepared starts of recorded tests: a header and the current view state.

@@ -100,20 +100,14 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
         Run(kEditSelectAll);
         if (asking.contains(command))
             ExpectDialog([](QDialog& dialog) { dialog.reject(); });
+        EXPECT_TRUE(ShortcutSettings::CommandForShortcutExists(command)) << command << " has no action";
         Run(command);
-        EXPECT_THAT(BalloonTexts(), Not(HasSubstr('"' + command + '"')));
         Tools::ClearTools();
     }
     EXPECT_GT(tried.size(), 70);
 }
 
 TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
-    using namespace UICommand;
-    // Still to come with collaboration, energy analysis and the building-design link.
-    const std::set<std::string> unfinished = {
-        kCollaborationStart, kCollaborationJoin, kCollaborationInvite, kEnergyGenerate,
-        kEnergyView,         kEnergyCancel,      kSendToArdel,
-    };
     std::vector<QAction*> entries;
     const std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {
         for (QAction* action : menu->actions())
@@ -138,14 +132,10 @@ TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
     ASSERT_NE(exit, entries.end());
 
     cancelUnexpectedDialogs = true;
-    // Balloons wait their turn on the screen, so the entries' notifications are taken as they are sent.
-    std::string notified;
-    UI::SetNativeShowNotification([&notified](const std::string& text, NotificationType, int, UI::LinkCallback) {
-        notified += text + '\n';
-        return NotificationHandle{};
-    });
+    // Balloons would wait their turn on the screen; the entries' notifications are not what is tested here.
+    UI::SetNativeShowNotification(
+        [](const std::string&, NotificationType, int, UI::LinkCallback) { return NotificationHandle{}; });
     std::set<QAction*> tried;
-    std::set<std::string> notAvailable;
     for (QAction* entry : entries) {
         const std::string command = entry->objectName().toStdString();
         if (entry->isSeparator() || !entry->isEnabled() || entry == *exit || !tried.insert(entry).second)
@@ -155,19 +145,14 @@ TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
         if (bodies.empty())
             AddBox();
         Run(kEditSelectAll);
-        notified.clear();
+        if (dynamic_cast<const QVelmoAction*>(entry))
+            EXPECT_TRUE(ShortcutSettings::CommandForShortcutExists(command)) << command << " has no action";
         entry->trigger();
         QCoreApplication::processEvents();
-        // The language entries switch the language, and with it the quotation marks.
-        if (!command.empty() && (notified.find('"' + command + '"') != std::string::npos ||
-                                 notified.find("„" + command + "“") != std::string::npos))
-            notAvailable.insert(command);
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         Tools::ClearTools();
     }
-    for (const std::string& command : notAvailable)
-        EXPECT_TRUE(unfinished.contains(command)) << command << " has no body";
     EXPECT_GT(tried.size(), 150u);
 }
 
