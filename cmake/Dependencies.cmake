@@ -1,7 +1,7 @@
 # Every library comes from Debian; packages.txt names the packages.
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(Qt5 5.15 REQUIRED COMPONENTS
-    Core Gui Widgets Network Svg Script ScriptTools WebChannel WebEngineWidgets WebSockets Test)
+    Core DBus Gui Widgets Network Svg Script ScriptTools WebChannel WebEngineWidgets WebSockets Test)
 find_package(Threads REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)

@@ -10,7 +10,7 @@ namespace Velmo::Utils {
 /// Opens the folder, if it exists.
 void OpenDirectory(const std::string& path);
 
-/// Opens the folder that holds the file, if the file exists.
+/// Shows the file selected in its folder, if the file exists; opens just the folder where the desktop cannot select.
 void ShowFileInExplorer(const std::string& path);
 
 /// Whether the path lies in one of the sample collections that are installed with Velmo.

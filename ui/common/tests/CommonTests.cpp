@@ -2,6 +2,7 @@
 #include "testing/LoopbackServer.h"
 #include "testing/TestApplication.h"
 #include "ui/common/BlockingProgressDialog.h"
+#include "ui/common/Desktop.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/InputDialogs.h"
 #include "ui/common/QActionIconURL.h"
@@ -11,6 +12,9 @@
 #include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/WindowSettings.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QtWidgets>
 #include <gtest/gtest.h>
 
@@ -38,6 +42,22 @@ void SaveAs(const QString& path) {
         static_cast<QDialog&>(dialog).accept();
     });
 }
+
+/// The desktop's file manager, on a bus of the test's own, noting what it is asked to show.
+class FileManager : public QDBusVirtualObject {
+public:
+    QList<QStringList> shown;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != "org.freedesktop.FileManager1" || message.member() != "ShowItems")
+            return false;
+        shown.append(message.arguments().value(0).toStringList());
+        connection.send(message.createReply());
+        return true;
+    }
+};
 
 } // namespace
 
@@ -182,4 +202,30 @@ TEST(Resources, EveryImageThatTheSourceNamesExists) {
             }
         }
     }
+}
+
+TEST(Desktop, AsksTheFileManagerToSelectAnExistingFile) {
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+    ASSERT_TRUE(daemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    FileManager fileManager;
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(address, "file manager");
+        ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
+        ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/FileManager1", &fileManager));
+    }
+
+    const QTemporaryDir folder;
+    const QString plan = folder.filePath("plan one.vmd");
+    QFile(plan).open(QIODevice::WriteOnly);
+    Utils::ShowFileInExplorer(folder.filePath("missing.vmd").toStdString());
+    Utils::ShowFileInExplorer(plan.toStdString());
+    EXPECT_TRUE(WaitFor([&] { return !fileManager.shown.isEmpty(); }));
+    EXPECT_EQ(fileManager.shown, QList<QStringList>{{QUrl::fromLocalFile(plan).toString()}});
+
+    QDBusConnection::disconnectFromBus("file manager");
+    daemon.kill();
+    daemon.waitForFinished();
 }
