@@ -8,6 +8,7 @@
 #include "ui/common/QActionIconURL.h"
 #include "ui/common/SaveDialog.h"
 #include "ui/common/Theme.h"
+#include "ui/common/UIStyle.h"
 #include "ui/common/VirtualKeys.h"
 #include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -228,4 +229,28 @@ TEST(Desktop, AsksTheFileManagerToSelectAnExistingFile) {
     QDBusConnection::disconnectFromBus("file manager");
     daemon.kill();
     daemon.waitForFinished();
+}
+
+TEST(UIStyle, DockTabsShowTheirImageOrTheLettersOfTheSettingsOfTheirFirstRequest) {
+    UIStyle::InitDockTitles();
+    EXPECT_EQ(UIStyle::UndoManagerTitle(), "Undo Manager");
+    const auto image = [](const QIcon& icon) { return icon.pixmap(icon.availableSizes().value(0)).toImage(); };
+
+    // The table names its images by pattern, which the check of the source's image names cannot see.
+    const QMap<QString, UIStyle::DockTabIcon> table = UIStyle::DockTabIconTable();
+    EXPECT_EQ(table.size(), 13);
+    for (const QString& title : table.keys())
+        EXPECT_FALSE(QImage(table[title].location).isNull()) << qPrintable(title);
+    EXPECT_FALSE(table.contains(QString::fromStdString(UIStyle::ChatTitle())));
+    const QImage layers = image(UIStyle::GetDockTabIcon("Layers"));
+    EXPECT_EQ(layers, QImage(table["Layers"].location).convertToFormat(layers.format()));
+
+    UIStyle::SetTabIconColors({50, 12, Qt::transparent});
+    const QImage chat = image(UIStyle::GetDockTabIcon("Chat"));
+    ASSERT_EQ(chat.size(), QSize(50, 50));
+    EXPECT_EQ(qAlpha(chat.pixel(0, 0)), 0);
+    EXPECT_EQ(QColor(chat.pixel(10, 25)), QColor(Qt::white));
+    UIStyle::SetTabIconColors({50, 12, Qt::red});
+    EXPECT_EQ(image(UIStyle::GetDockTabIcon("Chat")), chat);
+    EXPECT_EQ(image(UIStyle::GetDockTabIcon("Chat", 90)).size(), QSize(50, 50));
 }
