@@ -8,6 +8,7 @@
 #include "core/notifications/UI.h"
 #include "core/system/BoundedJson.h"
 #include "lingvel/I18N.h"
+#include "ui/common/Desktop.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/scripting/ScriptActivity.h"
@@ -15,7 +16,6 @@
 #include "ui/scripting/ScriptingStartup.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -653,7 +653,10 @@ void TestsTree::OnItemDoubleClicked(QTreeWidgetItem* row, int) {
 
 void TestsTree::ShowInExplorer(TestsTreeItem* row) {
     const QFileInfo info(row->text(kPathColumn));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.isDir() ? info.filePath() : info.path()));
+    if (info.isDir())
+        Utils::OpenDirectory(info.filePath().toStdString());
+    else
+        Utils::ShowFileInExplorer(info.filePath().toStdString());
 }
 
 void TestsTree::ShowContextMenu(const QPoint& position) {
