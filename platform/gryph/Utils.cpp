@@ -56,10 +56,6 @@ void SetIsolatedPath(const GroupInstancePath& path) {
     isolatedPath = path;
 }
 
-const GroupInstancePath& GetIsolatedPath() {
-    return isolatedPath;
-}
-
 bool IsOutsideIsolatedPath(const GroupInstancePath& path) {
     return !path.StartsWith(isolatedPath) && !isolatedPath.StartsWith(path);
 }

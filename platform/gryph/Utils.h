@@ -19,7 +19,6 @@ bool IsObjectLockedByPath(const GroupInstancePath& path);
 /// Hides all that neither lies in this instance nor leads to it; the empty path hides nothing. It is how only the
 /// edited group is shown, and no part of the model.
 void SetIsolatedPath(const GroupInstancePath& path);
-const GroupInstancePath& GetIsolatedPath();
 
 /// Whether the isolated path hides this one.
 bool IsOutsideIsolatedPath(const GroupInstancePath& path);

@@ -251,12 +251,6 @@ void SignInManager::Login(std::uint64_t) {
     BroadcastLater();
 }
 
-void SignInManager::CancelLogin() {
-    const std::lock_guard lock(mutex);
-    if (cancelLogin)
-        cancelLogin();
-}
-
 void SignInManager::ClearSession() {
     session = {};
     GetStore().Remove(GetEnvironmentName());

@@ -48,8 +48,6 @@ public:
     /// Signs in, with `window` as the parent of what is shown, and waits until the user has finished or
     /// cancelled. IsLoggedIn tells the outcome. Off the GUI thread it only queues one sign-in there.
     void Login(std::uint64_t window = 0);
-    /// Ends a sign-in that waits for the browser.
-    void CancelLogin();
     void Logout();
 
     /// "Bearer " and the access token, renewed first when it has expired; empty while signed out. When the

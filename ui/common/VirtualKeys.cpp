@@ -108,15 +108,4 @@ int ToVirtualKey(const QKeyEvent& event) {
     return Translate(kKeys, &KeyPair::qtKey, &KeyPair::virtualKey, key);
 }
 
-int FromVirtualKey(int virtualKey) {
-    if (IsLetterOrDigit(virtualKey))
-        return virtualKey;
-    if (virtualKey >= VirtualKey::Numpad0 && virtualKey <= VirtualKey::Numpad9)
-        return Qt::Key_0 + virtualKey - VirtualKey::Numpad0;
-    if (virtualKey >= VirtualKey::F1 && virtualKey <= VirtualKey::F24)
-        return Qt::Key_F1 + virtualKey - VirtualKey::F1;
-    const int key = Translate(kKeys, &KeyPair::virtualKey, &KeyPair::qtKey, virtualKey);
-    return key != 0 ? key : Translate(kKeypadKeys, &KeyPair::virtualKey, &KeyPair::qtKey, virtualKey);
-}
-
 } // namespace Velmo::Utils

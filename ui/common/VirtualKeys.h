@@ -13,9 +13,6 @@ namespace Velmo::Utils {
 /// The number of the event's key, whatever the modifiers do to its character; 0 for a key that has none.
 int ToVirtualKey(const QKeyEvent& event);
 
-/// The Qt::Key of a virtual key; 0 for an unknown one.
-int FromVirtualKey(int virtualKey);
-
 /// The core's form of Qt's modifiers.
 inline KeyboardModifier ToKeyboardModifier(Qt::KeyboardModifiers held) {
     using enum KeyboardModifier;

@@ -20,8 +20,6 @@ public:
     PluginDialog(QWidget* parent, QWebEnginePage* inspected);
     ~PluginDialog() override;
 
-    ScriptWidget* GetScriptWidget() const { return scriptWidget; }
-
     Q_INVOKABLE void Close(const QString&);
 
 private:

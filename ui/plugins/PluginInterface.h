@@ -33,7 +33,6 @@ public:
     void ShowDevTools(QWidget* parent);
     void SetEmitMessageCallback(std::function<void(const QString&)> callback);
     void SetRaiseCallback(std::function<void()> callback);
-    QWebEnginePage* GetPage() const { return page; }
 
     /// Evaluates `method(json)` in the script engine and answers the result's JSON text. Both are script text.
     Q_INVOKABLE QString CallMethod(const QString& method, const QString& json);

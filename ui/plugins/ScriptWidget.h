@@ -33,8 +33,6 @@ public:
     void Reload();
     const std::string& GetPluginRoot() const { return pluginRoot; }
     const json& GetDescription() const { return description; }
-    WebView* GetWebView() const { return webView; }
-    PluginInterface* GetBridge() const { return bridge.get(); }
     void RegisterObject(const QString& name, QObject* object);
     void DeregisterObject(QObject* object);
     void SetEmitMessageCallback(std::function<void(const QString&)> callback);

@@ -145,10 +145,6 @@ bool MergeCurrentStates(const std::vector<HistoryID>& histories) {
     return MergeStates(states);
 }
 
-void SetUserName(const std::string& name) {
-    GetSession().user = name;
-}
-
 void Detail::RegisterHistoryDeletionFunction(std::function<void(HistoryID)> function) {
     GetSession().deletionFunctions.push_back(std::move(function));
 }

@@ -92,9 +92,6 @@ bool SetStateName(StateID state, const std::string& name);
 bool MergeStates(const std::vector<StateID>& states);
 bool MergeCurrentStates(const std::vector<HistoryID>& histories);
 
-/// The user that new states name; the login name until it is set.
-void SetUserName(const std::string& name);
-
 namespace Detail {
 /// Called with each history that is deleted, until Terminate().
 void RegisterHistoryDeletionFunction(std::function<void(HistoryID)> function);

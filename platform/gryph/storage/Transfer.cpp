@@ -41,12 +41,6 @@ Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std:
     });
 }
 
-Result ExtractHistory(const Model& source, HistoryID history, std::unique_ptr<Model>& model) {
-    return BuildModel(model, [&](Model& target) {
-        Copier(source, target, Copier::Purpose::Move).CopyContent(source.Get(history), target.Root());
-    });
-}
-
 Result MergeModel(const Model& source, HistoryID target, const MergeOptions& options, ObjectIDs& elements) {
     return Edit(target, [&](History& to) {
         Require(options.transform.isInvertible(), "The transform flattens the objects or is not a number.");

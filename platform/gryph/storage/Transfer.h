@@ -9,9 +9,6 @@ namespace Gryph {
 /// levels that they use. For saving a selection, and for the clipboard.
 Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model);
 
-/// A new model whose root is a copy of one history, attributes included, with all that it uses.
-Result ExtractHistory(const Model& source, HistoryID history, std::unique_ptr<Model>& model);
-
 struct MergeOptions {
     Transf3d transform;
     /// Also brings the materials, layers and levels that no object uses.
