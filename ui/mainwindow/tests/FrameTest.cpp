@@ -19,6 +19,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 using namespace Velmo;
@@ -37,6 +39,19 @@ protected:
     }
 
     static std::uint64_t Count(int event) { return Statistics::GetUsage()[event].count; }
+
+    /// The entries of the popup toolbars and the pie menu, which no menu holds.
+    std::vector<QAction*> PopupAndPieEntries() {
+        std::vector<QAction*> entries;
+        for (const QWidget* popup :
+             {Controls().drawPopup, Controls().advancedPopup, Controls().solidsPopup, Controls().groupPopup})
+            for (const QToolButton* button : popup->findChildren<QToolButton*>())
+                if (button->defaultAction())
+                    entries.push_back(button->defaultAction());
+        for (const auto& [id, action] : Controls().contextActions)
+            entries.push_back(action);
+        return entries;
+    }
 };
 
 TEST_F(Frame, EveryActionAndDefaultKeyNamesACommandAndEveryIconExists) {
@@ -80,13 +95,7 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
     for (const ToolbarId id : {ToolbarId::Sketch, ToolbarId::Geometry, ToolbarId::Solids})
         for (const QAction* action : Controls().toolbars.at(id)->actions())
             action->menu() ? collect(action->menu()) : entries.push_back(action);
-    for (const QWidget* popup :
-         {Controls().drawPopup, Controls().advancedPopup, Controls().solidsPopup, Controls().groupPopup})
-        for (const QToolButton* button : popup->findChildren<QToolButton*>())
-            if (button->defaultAction())
-                entries.push_back(button->defaultAction());
-    for (const auto& [id, action] : Controls().contextActions)
-        entries.push_back(action);
+    std::ranges::copy(PopupAndPieEntries(), std::back_inserter(entries));
 
     std::set<std::string> tried;
     for (const QAction* entry : entries) {
@@ -119,13 +128,7 @@ TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
     for (const auto& [id, toolbar] : Controls().toolbars)
         for (QAction* action : toolbar->actions())
             action->menu() ? collect(action->menu()) : entries.push_back(action);
-    for (const QWidget* popup :
-         {Controls().drawPopup, Controls().advancedPopup, Controls().solidsPopup, Controls().groupPopup})
-        for (const QToolButton* button : popup->findChildren<QToolButton*>())
-            if (button->defaultAction())
-                entries.push_back(button->defaultAction());
-    for (const auto& [id, action] : Controls().contextActions)
-        entries.push_back(action);
+    std::ranges::copy(PopupAndPieEntries(), std::back_inserter(entries));
 
     const auto exit =
         std::ranges::find(entries, "Exit", [](const QAction* entry) { return entry->text().remove('&'); });
