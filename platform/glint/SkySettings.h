@@ -22,7 +22,6 @@ class SkySettings {
 public:
     static SkySettings& inst();
 
-    bool UseSkyColor() const { return sky.gradient; }
     bool UseFog() const { return sky.fog; }
 
     const GN::Sky& Get() const { return sky; }

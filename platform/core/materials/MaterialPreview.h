@@ -44,9 +44,6 @@ public:
     void zoom(float steps);
     void setBorderColor(const GN::Color& color);
 
-    double GetTurn() const { return turn; }
-    double GetZoom() const { return scale; }
-
 private:
     Materials::MaterialBall ball;
     QImage frame;
