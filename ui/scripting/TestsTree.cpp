@@ -823,9 +823,12 @@ void TestsTree::DispatchTests() {
     // Every tester that got a test announces itself again, or goes.
     while (!dispatchStop) {
         anyTesterLeft();
-        const std::scoped_lock lock(testerMutex);
-        if (freeTesters.size() == testers.size())
-            break;
+        {
+            const std::scoped_lock lock(testerMutex);
+            if (freeTesters.size() == testers.size())
+                break;
+        }
+        // Not under the lock, or the testers' announcements could never get it.
         std::this_thread::sleep_for(kPoll);
     }
     {
