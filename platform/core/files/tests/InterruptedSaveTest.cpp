@@ -1,5 +1,6 @@
 #include "core/files/FileFormat.h"
 #include "core/files/Files.h"
+#include "core/ipc/Pipe.h"
 #include "core/system/FileSystem.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Transaction.h"
@@ -7,10 +8,13 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +26,7 @@ using namespace Velmo;
 class InterruptedSaveTest : public ModelFixture {
 protected:
     InterruptedSaveTest() {
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 50; ++i)
             AddCube(1, 2 * i);
         EXPECT_TRUE(SaveFile(sketch));
     }
@@ -48,49 +52,79 @@ protected:
     const std::string sketch = TempPath("interrupted.vmd");
 };
 
+/// A child process that saves, and is killed when the test is done with it, however that ends.
+struct Saver {
+    pid_t pid;
+
+    ~Saver() { Kill(); }
+
+    /// Whether the kill ended it. Once it has, there is nothing left to kill.
+    bool Kill() {
+        int status = 0;
+        const bool killed = pid > 0 && ::kill(pid, SIGKILL) == 0 && waitpid(pid, &status, 0) == pid;
+        pid = 0;
+        return killed && WIFSIGNALED(status);
+    }
+};
+
 TEST_F(InterruptedSaveTest, KillingTheProcessDuringSavesLeavesAWholeFile) {
+    // A kill follows the start of a save's draft by a random moment: during its writing, its flush or its renaming,
+    // or after it.
+    const IPC::Descriptor watch(inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    const int drafts = watch.Get();
+    ASSERT_GE(drafts, 0);
+    ASSERT_GE(inotify_add_watch(drafts, FileSystem::GetParentFolder(sketch).c_str(), IN_CREATE), 0);
+    /// Whether a draft has been made since the last call; waits up to a minute for one.
+    const auto draftStarted = [drafts](bool wait) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(wait ? 1 : 0);
+        alignas(inotify_event) char events[4096];
+        bool started = false;
+        for (pollfd request{drafts, POLLIN, 0}; !started && poll(&request, 1, wait ? 100 : 0) >= 0;) {
+            for (ssize_t size = 0; (size = read(drafts, events, sizeof events)) > 0;)
+                for (ssize_t at = 0; at < size;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    started |= event->len > 0 && std::string_view(event->name).starts_with(".velmo-");
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+        }
+        return started;
+    };
     std::mt19937 random(20);
-    std::uniform_int_distribution<int> delay(0, 20000);
+    std::uniform_int_distribution<int> delay(0, 3000);
     const std::size_t before = SavedObjects();
     int interrupted = 0;
     for (int kill = 0; kill < 200; ++kill) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t saver = fork();
-        ASSERT_GE(saver, 0);
-        if (saver == 0) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
             // Each save holds one more cube than the last, so a file is either the one before or the one after.
             try {
-                for (bool first = true;; first = false) {
+                for (;;) {
                     AddCube(1, 0, root);
-                    if (SaveFile(sketch) && first && write(ready[1], "s", 1) != 1)
-                        break;
+                    SaveFile(sketch);
                 }
             } catch (...) {
             }
             _exit(1);
         }
-        close(ready[1]);
-        char signal = 0;
-        ASSERT_EQ(read(ready[0], &signal, 1), 1) << "the saver has not saved";
-        close(ready[0]);
+        Saver saver{pid};
+        ASSERT_TRUE(draftStarted(true)) << "the saver has not saved";
         usleep(delay(random));
-        ASSERT_EQ(::kill(saver, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(saver, &status, 0), saver);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(saver.Kill());
 
-        const std::size_t objects = SavedObjects();
-        ASSERT_GT(objects, before) << "after kill " << kill;
+        ASSERT_GE(SavedObjects(), before) << "after kill " << kill;
         interrupted += RemoveDrafts();
+        draftStarted(false); // forgets the drafts of this saver
     }
-    // Otherwise every kill fell between two saves, and the test proved nothing.
+    // Otherwise every kill came after the save had finished, and the test proved nothing.
     EXPECT_GT(interrupted, 0);
 }
 
 TEST_F(InterruptedSaveTest, ASaveThatFillsTheDiskLeavesTheOldFileAndTheSketchUnsaved) {
     const std::string old = FileSystem::ReadFile(sketch).value_or("");
-    for (int i = 0; i < 300; ++i)
+    for (int i = 50; i < 100; ++i)
         AddCube(1, 2 * i, root);
 
     // Files may grow no larger than half the old one: writing beyond fails as on a full disk.
@@ -112,5 +146,5 @@ TEST_F(InterruptedSaveTest, ASaveThatFillsTheDiskLeavesTheOldFileAndTheSketchUns
     EXPECT_TRUE(Model::IsModified());
 
     EXPECT_TRUE(SaveFile(sketch));
-    EXPECT_EQ(SavedObjects(), 600u);
+    EXPECT_EQ(SavedObjects(), 100u);
 }
