@@ -153,8 +153,6 @@ public:
     /// An empty directory is the tests directory.
     void RunTestsInDirectory(const std::string& directory);
     void RunTestFile(const std::string& path);
-    /// What the last run started here counted.
-    const TestRunState& GetTestRun() const;
     /// Asks for a test file and runs it.
     void RunSingleTest();
     void LaunchJSDebugger();

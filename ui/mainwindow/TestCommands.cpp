@@ -98,10 +98,6 @@ void QtMainWindow::RunTestFile(const std::string& path) {
     RunQuietly(*developer);
 }
 
-const TestRunState& QtMainWindow::GetTestRun() const {
-    return developer->testRun;
-}
-
 void QtMainWindow::RunSingleTest() {
     std::string folder;
     GetTestsDirectory(folder);
