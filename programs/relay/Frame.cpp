@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLengthSize = 4;
@@ -17,8 +19,13 @@ std::optional<Frame> Frame::Parse(const QByteArray& bytes) {
     const quint32 length = qFromBigEndian<quint32>(bytes.constData());
     if (length > kMaximumHeaderSize || length > quint32(bytes.size() - kLengthSize))
         return std::nullopt;
+    const QByteArray text = bytes.mid(kLengthSize, int(length));
+    // JSON allows no control characters but white space; Qt's parser lets them through in strings, and then writes
+    // the header out otherwise than it came in.
+    if (std::ranges::any_of(text, [](char c) { return quint8(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; }))
+        return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes.mid(kLengthSize, int(length)), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return Frame{document.object(), bytes.mid(kLengthSize + int(length))};
