@@ -275,6 +275,8 @@ TEST_F(ClimoraClient, GivesUpOnATranslationThatNeverEnds) {
     client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(Notifications(), (std::vector<std::string>{kServiceError, kServiceError}));
+    // The last polls may still be on their way when the client gives up.
+    EXPECT_TRUE(WaitFor([&] { return service.Count("GET /dashboard/") >= 481; }));
     EXPECT_EQ(service.Count("GET /dashboard/"), 481);
 }
 
