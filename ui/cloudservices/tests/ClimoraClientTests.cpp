@@ -6,6 +6,7 @@
 #include "testing/TestApplication.h"
 #include "ui/account/SignInManager.h"
 #include "ui/cloudservices/ClimoraClient.h"
+#include "ui/cloudservices/tests/ScriptedServer.h"
 
 #include <QFile>
 #include <QSettings>
@@ -26,48 +27,6 @@ constexpr char kServiceError[] = "Error with lucen. Please try again later.";
 constexpr char kProjectError[] = "Lucen project could not be created. Please try again later.";
 constexpr char kComplete[] = "Energy analysis complete.";
 
-/// A service that answers each request line ("GET /path") from a script, and records what it got.
-class EnergyService {
-public:
-    using Script = std::function<std::optional<Reply>(const std::string& line, int count)>;
-
-    explicit EnergyService(Script script) : script(std::move(script)) {}
-
-    std::vector<std::string> Lines() const {
-        const std::lock_guard lock(mutex);
-        return lines;
-    }
-
-    std::vector<std::string> Requests() const {
-        const std::lock_guard lock(mutex);
-        return requests;
-    }
-
-    /// How many requests began with `prefix`.
-    int Count(const std::string& prefix) const {
-        const std::lock_guard lock(mutex);
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const std::string& line) { return line.starts_with(prefix); }));
-    }
-
-    Script script;
-    mutable std::mutex mutex;
-    std::vector<std::string> lines;
-    std::vector<std::string> requests;
-    std::map<std::string, int> counts;
-    LoopbackServer server{[this](const std::string& request) {
-        const std::string line = request.substr(0, request.find(" HTTP/"));
-        int count;
-        {
-            const std::lock_guard lock(mutex);
-            lines.push_back(line);
-            requests.push_back(request);
-            count = counts[line.substr(0, line.find('?'))]++;
-        }
-        return this->script(line, count);
-    }};
-};
-
 class ClimoraClient : public testing::Test {
 protected:
     void SetUp() override {
@@ -81,9 +40,9 @@ protected:
 
     void TearDown() override { UI::SetNativeShowNotification({}); }
 
-    CLM::Connection ConnectionTo(const EnergyService& service) {
+    CLM::Connection ConnectionTo(const ScriptedServer& service) {
         return {
-            .baseUrl = [url = service.server.GetUrl()] { return url; },
+            .baseUrl = [url = service.GetUrl()] { return url; },
             .isLoggedIn = [this] { return signedIn.load(); },
             .sign = [](const std::string& base, const std::string& uri) { return "get " + base + uri; },
             .signBody = [](const std::string& base, const std::string& uri) { return "post " + base + uri; },
@@ -107,38 +66,25 @@ protected:
     std::vector<std::string> notifications;
 };
 
-/// The value of a request's header; empty when it has none.
-std::string Header(const std::string& request, const std::string& name) {
-    const size_t start = request.find("\r\n" + name + ":");
-    if (start == std::string::npos)
-        return {};
-    const size_t value = request.find_first_not_of(' ', start + name.size() + 3);
-    return request.substr(value, request.find("\r\n", value) - value);
-}
-
-std::optional<Reply> Json(const std::string& body) {
-    return Reply{200, body, "Content-Type: application/json\r\n"};
-}
-
 /// A service through which an analysis succeeds, after a few answers that keep the client asking.
 std::optional<Reply> Succeeding(const std::string& line, int count) {
     if (line.starts_with("POST /clm/api/v1/project/create/json"))
-        return Json("17");
+        return JsonReply("17");
     if (line.starts_with("GET /dashboard/OpenAPI/v1/translation/"))
-        return Json(count == 0 ? "\"Processing\"" : count == 1 ? "\"Unknown\"" : "\"Finished\"");
+        return JsonReply(count == 0 ? "\"Processing\"" : count == 1 ? "\"Unknown\"" : "\"Finished\"");
     if (line.starts_with("GET /Dashboard/OpenAPI/v1/run?"))
-        return Json(count == 0 ? "{\"runId\": 0}" : "{\"runId\": 5, \"altRunId\": 2}");
+        return JsonReply(count == 0 ? "{\"runId\": 0}" : "{\"runId\": 5, \"altRunId\": 2}");
     if (line == "GET /Dashboard/OpenAPI/v1/run/5/2/status")
-        return Json(count == 0   ? "{\"status\": \"Run submitted for analysis\"}"
-                    : count == 1 ? "{\"progress\": 1}"
-                                 : "{\"status\": \"Finished\"}");
+        return JsonReply(count == 0   ? "{\"status\": \"Run submitted for analysis\"}"
+                         : count == 1 ? "{\"progress\": 1}"
+                                      : "{\"status\": \"Finished\"}");
     return Reply{404};
 }
 
 } // namespace
 
 TEST_F(ClimoraClient, FollowsAnAnalysisFromTheProjectToTheFinishedRun) {
-    EnergyService service(Succeeding);
+    ScriptedServer service(Succeeding);
     CLM::Client client(ConnectionTo(service));
     std::atomic<bool> created = false;
     client.StartEnergyAnalysis("Villa <A&B>", [&] {
@@ -166,15 +112,16 @@ TEST_F(ClimoraClient, FollowsAnAnalysisFromTheProjectToTheFinishedRun) {
 
     const std::vector<std::string> requests = service.Requests();
     const std::string& create = requests[0];
-    EXPECT_EQ(Header(create, "Content-Type"), "application/xml");
-    EXPECT_EQ(Header(create, "Authorization"), "post " + service.server.GetUrl() + "/clm/api/v1/project/create/json");
+    EXPECT_EQ(ScriptedServer::Header(create, "Content-Type"), "application/xml");
+    EXPECT_EQ(ScriptedServer::Header(create, "Authorization"),
+              "post " + service.GetUrl() + "/clm/api/v1/project/create/json");
     for (const char* piece :
          {"><BuildingTypeId>19</BuildingTypeId><CultureInfo>en-US</CultureInfo><Demo>true</Demo>"
           "<Latitude>42.360000</Latitude><Longitude>-71.060000</Longitude><ScheduleId>1</"
           "ScheduleId><Title>Project for model Villa &lt;A&amp;B&gt;</Title></NewProjectItem>",
           "\r\n\r\n<NewProjectItem xmlns='http", "xmlns:i='http://www.w3.org/2001/XMLSchema-instance'"})
         EXPECT_NE(create.find(piece), std::string::npos) << piece << "\n" << create;
-    EXPECT_EQ(Header(requests[1], "Authorization"), "get " + service.server.GetUrl() + translation.substr(4));
+    EXPECT_EQ(ScriptedServer::Header(requests[1], "Authorization"), "get " + service.GetUrl() + translation.substr(4));
 }
 
 TEST_F(ClimoraClient, AProjectThatIsNotCreatedEndsTheAnalysis) {
@@ -183,14 +130,14 @@ TEST_F(ClimoraClient, AProjectThatIsNotCreatedEndsTheAnalysis) {
         std::optional<Reply> reply;
     } cases[] = {
         {"refused", Reply{500, "17"}},
-        {"not JSON", Json("Service unavailable")},
-        {"negative", Json("-1")},
-        {"a string", Json("\"17\"")},
+        {"not JSON", JsonReply("Service unavailable")},
+        {"negative", JsonReply("-1")},
+        {"a string", JsonReply("\"17\"")},
     };
     for (const auto& [name, reply] : cases) {
         SCOPED_TRACE(name);
         notifications.clear();
-        EnergyService service([&](const std::string&, int) { return reply; });
+        ScriptedServer service([&](const std::string&, int) { return reply; });
         CLM::Client client(ConnectionTo(service));
         std::atomic<bool> created = false;
         client.StartEnergyAnalysis("A", [&] { created = true; });
@@ -201,7 +148,7 @@ TEST_F(ClimoraClient, AProjectThatIsNotCreatedEndsTheAnalysis) {
     }
 
     // A project id of 0 is a project.
-    EnergyService zero([](const std::string&, int) { return Json("0"); });
+    ScriptedServer zero([](const std::string&, int) { return JsonReply("0"); });
     CLM::Client client(ConnectionTo(zero));
     std::atomic<bool> created = false;
     client.StartEnergyAnalysis("A", [&] { created = true; });
@@ -213,10 +160,10 @@ TEST_F(ClimoraClient, AProjectThatIsNotCreatedEndsTheAnalysis) {
 TEST_F(ClimoraClient, ANoConnectionOrSignedOutStartTellsTheUser) {
     std::string url;
     {
-        EnergyService gone(Succeeding);
-        url = gone.server.GetUrl();
+        ScriptedServer gone(Succeeding);
+        url = gone.GetUrl();
     }
-    EnergyService service(Succeeding);
+    ScriptedServer service(Succeeding);
     CLM::Connection connection = ConnectionTo(service);
     connection.baseUrl = [url] { return url; };
     {
@@ -240,10 +187,10 @@ TEST_F(ClimoraClient, AFailedTranslationOrRunEndsTheAnalysis) {
     for (const char* failing : {"GET /dashboard/", "GET /Dashboard/OpenAPI/v1/run/"}) {
         SCOPED_TRACE(failing);
         notifications.clear();
-        EnergyService service([&](const std::string& line, int count) {
+        ScriptedServer service([&](const std::string& line, int count) {
             if (!line.starts_with(failing))
                 return Succeeding(line, count);
-            return line.ends_with("/status") ? Json("{\"status\": \"Failed\"}") : Json("\"Failed\"");
+            return line.ends_with("/status") ? JsonReply("{\"status\": \"Failed\"}") : JsonReply("\"Failed\"");
         });
         CLM::Client client(ConnectionTo(service));
         client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
@@ -254,8 +201,9 @@ TEST_F(ClimoraClient, AFailedTranslationOrRunEndsTheAnalysis) {
 }
 
 TEST_F(ClimoraClient, AsksForTheRunThreeTimesAtMost) {
-    EnergyService service([](const std::string& line, int count) {
-        return line.starts_with("GET /Dashboard/OpenAPI/v1/run?") ? Json("{\"altRunId\": 3}") : Succeeding(line, count);
+    ScriptedServer service([](const std::string& line, int count) {
+        return line.starts_with("GET /Dashboard/OpenAPI/v1/run?") ? JsonReply("{\"altRunId\": 3}")
+                                                                  : Succeeding(line, count);
     });
     CLM::Client client(ConnectionTo(service));
     client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
@@ -266,8 +214,8 @@ TEST_F(ClimoraClient, AsksForTheRunThreeTimesAtMost) {
 }
 
 TEST_F(ClimoraClient, GivesUpOnATranslationThatNeverEnds) {
-    EnergyService service([](const std::string& line, int count) {
-        return line.starts_with("GET /dashboard/") ? Json("\"Processing\"") : Succeeding(line, count);
+    ScriptedServer service([](const std::string& line, int count) {
+        return line.starts_with("GET /dashboard/") ? JsonReply("\"Processing\"") : Succeeding(line, count);
     });
     CLM::Connection connection = ConnectionTo(service);
     connection.period = 2ms;
@@ -285,18 +233,18 @@ TEST_F(ClimoraClient, DropsRepliesThatArriveAfterCancel) {
     std::atomic<bool> second = false;
     std::atomic<int> laterPolls = 0;
     CLM::Client* current = nullptr;
-    EnergyService service([&](const std::string& line, int count) {
+    ScriptedServer service([&](const std::string& line, int count) {
         if (!line.ends_with("/status"))
             return Succeeding(line, count);
         if (second) {
             ++laterPolls;
-            return Json("{\"status\": \"Run submitted for analysis\"}");
+            return JsonReply("{\"status\": \"Run submitted for analysis\"}");
         }
         if (count == 0) {
             current->ResetAnalysisState();
             cancelled.set_value();
         }
-        return Json("{\"status\": \"Finished\"}");
+        return JsonReply("{\"status\": \"Finished\"}");
     });
     auto client = std::make_unique<CLM::Client>(ConnectionTo(service));
     current = client.get();
@@ -318,12 +266,12 @@ TEST_F(ClimoraClient, DropsRepliesThatArriveAfterCancel) {
 }
 
 TEST_F(ClimoraClient, WeatherQueriesEncodeTheirArgumentsAndReturnAnyJson) {
-    EnergyService service([](const std::string& line, int) -> std::optional<Reply> {
+    ScriptedServer service([](const std::string& line, int) -> std::optional<Reply> {
         if (line.find("getNearestStations") != std::string::npos)
             return Reply{404, "{\"stations\": []}"};
         if (line.find("Widget/Generate") != std::string::npos)
             return Reply{200, "<html>"};
-        return Json("[1]");
+        return JsonReply("[1]");
     });
     CLM::Client client(ConnectionTo(service));
     EXPECT_EQ(client.GetNearestWeatherStations(42.36012345, 0.00001), json::parse("{\"stations\": []}"));
@@ -338,8 +286,8 @@ TEST_F(ClimoraClient, WeatherQueriesEncodeTheirArgumentsAndReturnAnyJson) {
     EXPECT_EQ(service.Lines()[0], "GET /clm/api/v1/weather/getNearestStations/42.3601/1e-05/10/json");
     EXPECT_EQ(service.Lines()[1],
               "GET /Dashboard/OpenAPI/v1/Dashboard/?applications=velmo&applicationContainers=weather");
-    EXPECT_EQ(Header(service.Requests()[1], "Authorization"),
-              "get " + service.server.GetUrl() +
+    EXPECT_EQ(ScriptedServer::Header(service.Requests()[1], "Authorization"),
+              "get " + service.GetUrl() +
                   "/Dashboard/OpenAPI/v1/Dashboard/?applications=velmo&applicationContainers=weather");
 
     signedIn = false;
@@ -351,7 +299,7 @@ TEST_F(ClimoraClient, WritesTheWeatherFileWholeOrNotAtAll) {
     const QTemporaryDir folder;
     const std::string path = folder.filePath("weather.json").toStdString();
     std::atomic<int> status = 200;
-    EnergyService service([&](const std::string&, int) {
+    ScriptedServer service([&](const std::string&, int) {
         return Reply{status, "{\"station\": \"Z\\u00fcrich\", \"timeZone\": 1}", "Content-Type: application/json\r\n"};
     });
     CLM::Client client(ConnectionTo(service));

@@ -2,7 +2,7 @@
 #include "testing/TestApplication.h"
 #include "ui/cloudservices/PixwellClient.h"
 #include "ui/cloudservices/PixwellController.h"
-#include "ui/cloudservices/tests/RenderService.h"
+#include "ui/cloudservices/tests/ScriptedServer.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

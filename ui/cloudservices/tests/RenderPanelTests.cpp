@@ -5,7 +5,7 @@
 #include "ui/cloudservices/RenderDialog.h"
 #include "ui/cloudservices/RenderPanel.h"
 #include "ui/cloudservices/RenderSettingWidget.h"
-#include "ui/cloudservices/tests/RenderService.h"
+#include "ui/cloudservices/tests/ScriptedServer.h"
 #include "ui/common/WaitingSpinner.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "ui/account/SignInManager.h"
 #include "ui/cloudservices/CloudCreditWidget.h"
 #include "ui/cloudservices/RenderPanel.h"
-#include "ui/cloudservices/tests/RenderService.h"
+#include "ui/cloudservices/tests/ScriptedServer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

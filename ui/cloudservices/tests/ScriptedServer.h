@@ -3,10 +3,12 @@
 #include "core/notifications/UI.h"
 #include "gryph/Json.h"
 #include "testing/LoopbackServer.h"
-#include "ui/cloudservices/PixwellClient.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
