@@ -1,17 +1,9 @@
 #pragma once
 
-#include <QWebEnginePage>
+#include "ui/common/ExternalLinksPage.h"
 
-/// The page of the cloud-documents browser: a link that asks for a new window opens in the system's browser.
-class CustomQWebEnginePage : public QWebEnginePage {
-    Q_OBJECT
-
+/// The page of the cloud-documents browser.
+class CustomQWebEnginePage : public ExternalLinksPage {
 public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType type) override;
-
-private slots:
-    void onUrlChanged(const QUrl& url);
+    using ExternalLinksPage::ExternalLinksPage;
 };

@@ -7,7 +7,6 @@
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QWebEngineDownloadItem>
@@ -81,17 +80,4 @@ void WebView::HardReload() {
     }
     if (description.contains("DialogBox"))
         page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-}
-
-QWebEnginePage* ScriptWidgetQWebEnginePage::createWindow(WebWindowType) {
-    auto* window = new QWebEnginePage(this);
-    connect(window, &QWebEnginePage::urlChanged, this, &ScriptWidgetQWebEnginePage::onUrlChanged);
-    return window;
-}
-
-void ScriptWidgetQWebEnginePage::onUrlChanged(const QUrl& url) {
-    if (auto* window = qobject_cast<QWebEnginePage*>(sender())) {
-        QDesktopServices::openUrl(url);
-        window->deleteLater();
-    }
 }

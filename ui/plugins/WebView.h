@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/ExternalLinksPage.h"
+
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -26,16 +28,8 @@ private:
     ScriptWidget* owner;
 };
 
-/// A page that opens the targets of new-window links in the system's browser.
-class ScriptWidgetQWebEnginePage : public QWebEnginePage {
-    Q_OBJECT
-
+/// The page of a plug-in's web view.
+class ScriptWidgetQWebEnginePage : public ExternalLinksPage {
 public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    QWebEnginePage* createWindow(WebWindowType type) override;
-
-private slots:
-    void onUrlChanged(const QUrl& url);
+    using ExternalLinksPage::ExternalLinksPage;
 };

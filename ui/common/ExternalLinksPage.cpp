@@ -1,15 +1,15 @@
-#include "ui/clouddocs/CustomQWebEnginePage.h"
+#include "ui/common/ExternalLinksPage.h"
 
 #include <QDesktopServices>
 
-QWebEnginePage* CustomQWebEnginePage::createWindow(WebWindowType) {
+QWebEnginePage* ExternalLinksPage::createWindow(WebWindowType) {
     // A page on the default profile that only learns where the link leads.
     auto* window = new QWebEnginePage(this);
-    connect(window, &QWebEnginePage::urlChanged, this, &CustomQWebEnginePage::onUrlChanged);
+    connect(window, &QWebEnginePage::urlChanged, this, &ExternalLinksPage::onUrlChanged);
     return window;
 }
 
-void CustomQWebEnginePage::onUrlChanged(const QUrl& url) {
+void ExternalLinksPage::onUrlChanged(const QUrl& url) {
     if (auto* window = qobject_cast<QWebEnginePage*>(sender())) {
         QDesktopServices::openUrl(url);
         window->deleteLater();
