@@ -106,6 +106,24 @@ class Walk:
 
     # The moves
 
+    def design_up_to_the_scenes(self):
+        """The moves that make and study the building, before it is exported, saved and reopened."""
+        self.set_metric_units_and_a_location()
+        self.draw_the_podium()
+        self.raise_the_tower()
+        self.roof_the_east_wing()
+        self.array_a_window_along_the_front()
+        self.fillet_a_corner()
+        self.add_levels_and_read_the_gross_area()
+        self.put_the_roof_on_a_layer()
+        self.paint_it_brick()
+        self.glaze_the_windows()
+        self.plant_two_trees()
+        self.shadows_on_midsummer()
+        self.analyse_the_roofs()
+        self.cut_a_section()
+        self.make_three_scenes()
+
     def set_metric_units_and_a_location(self):
         velmo = self.velmo
         velmo.command("Units: Metric (meters)")
