@@ -1,5 +1,6 @@
 #include "ui/account/SignInManager.h"
 #include "ui/account/UserInfoWidget.h"
+#include "ui/account/tests/SignInFixtures.h"
 
 #include "core/messages/MessageListener.h"
 #include "signin/Cryptor.h"
@@ -45,29 +46,6 @@ void WriteSession(const nlohmann::json& json) {
     std::ofstream(SessionPath()) << json.dump();
 }
 
-/// Plays the browser that the user signs in with, and counts the pages it was shown.
-class Browser {
-public:
-    Browser() {
-        SignInManager::SetPageOpener([this](const QUrl& page) {
-            ++pages;
-            QNetworkRequest request(page);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply* reply = network.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-            return true;
-        });
-    }
-    ~Browser() {
-        SignInManager::SetPageOpener([](const QUrl&) { return false; });
-    }
-
-    int pages = 0;
-
-private:
-    QNetworkAccessManager network;
-};
-
 struct Broadcasts : Velmo::MessageListener {
     Broadcasts() {
         On(Velmo::kPelloraAuthenticationStatusChanged, [this] { ++count; });
@@ -96,7 +74,7 @@ protected:
     }
 
     OAuthMockServer server;
-    Browser browser;
+    SignInBrowser browser;
     SignInManager* manager = SignInManager::Instance();
 };
 

@@ -10,6 +10,7 @@
 #include "testing/DavServer.h"
 #include "testing/WindowFixture.h"
 #include "ui/account/SignInManager.h"
+#include "ui/account/tests/SignInFixtures.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/WindowControls.h"
 
@@ -58,13 +59,7 @@ protected:
         QSettings settings;
         settings.setValue("Services/CloudPlatform", QString::fromStdString(server.GetUrl()));
         settings.setValue("Testing/WaitScale", 0.01);
-        SignInManager* manager = SignInManager::Instance();
-        manager->SetEnvironment(Services::Environment::Production);
-        const std::string sessions = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-        std::filesystem::create_directories(sessions + "/signin");
-        std::ofstream(sessions + "/signin/Production.json")
-            << nlohmann::json{{"accessToken", kToken}, {"expiry", std::time(nullptr) + 3600}}.dump();
-        manager->Initialize();
+        SignInWithStoredToken(kToken);
         DepotraCache::Instance().Clear();
 
         server.AddFolder("previews");

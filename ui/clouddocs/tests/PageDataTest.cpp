@@ -8,6 +8,7 @@
 #include "testing/LoopbackServer.h"
 #include "testing/TestApplication.h"
 #include "ui/account/SignInManager.h"
+#include "ui/account/tests/SignInFixtures.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -139,13 +140,7 @@ TEST(CloudDocsThumbnails, AsksThreeTimesWhileBusyForEachQueuedFileAndStopsAtOnce
     QSettings settings;
     settings.setValue("Services/CloudPlatform", QString::fromStdString(server.GetUrl()));
     settings.setValue("Testing/WaitScale", 0.01);
-    SignInManager* manager = SignInManager::Instance();
-    manager->SetEnvironment(Services::Environment::Production);
-    const std::string sessions = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
-    std::filesystem::create_directories(sessions + "/signin");
-    std::ofstream(sessions + "/signin/Production.json")
-        << json{{"accessToken", "worker-token"}, {"expiry", std::time(nullptr) + 3600}}.dump();
-    manager->Initialize();
+    SignInWithStoredToken("worker-token");
 
     CreateThumbnailWorkerThread worker;
     std::vector<std::string> notified;
@@ -166,6 +161,6 @@ TEST(CloudDocsThumbnails, AsksThreeTimesWhileBusyForEachQueuedFileAndStopsAtOnce
     worker.Stop();
     EXPECT_TRUE(worker.wait(5000));
     EXPECT_LT(timer.elapsed(), 1000);
-    manager->Logout();
-    manager->Uninitialize();
+    SignInManager::Instance()->Logout();
+    SignInManager::Instance()->Uninitialize();
 }

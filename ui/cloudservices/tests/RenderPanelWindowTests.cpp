@@ -1,6 +1,7 @@
 #include "testing/OAuthMockServer.h"
 #include "testing/WindowFixture.h"
 #include "ui/account/SignInManager.h"
+#include "ui/account/tests/SignInFixtures.h"
 #include "ui/cloudservices/CloudCreditWidget.h"
 #include "ui/cloudservices/RenderPanel.h"
 #include "ui/cloudservices/tests/ScriptedServer.h"
@@ -9,26 +10,6 @@
 #include <QNetworkReply>
 
 namespace {
-
-/// Plays the browser that the user signs in with.
-class Browser {
-public:
-    Browser() {
-        SignInManager::SetPageOpener([this](const QUrl& page) {
-            QNetworkRequest request(page);
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-            QNetworkReply* reply = network.get(request);
-            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-            return true;
-        });
-    }
-    ~Browser() {
-        SignInManager::SetPageOpener([](const QUrl&) { return false; });
-    }
-
-private:
-    QNetworkAccessManager network;
-};
 
 class RenderPanelInTheWindow : public WindowFixture {
 protected:
@@ -45,7 +26,7 @@ protected:
     }
 
     OAuthMockServer provider;
-    Browser browser;
+    SignInBrowser browser;
     ScriptedServer service{[](const std::string& line, int) {
         return line == "POST /render/price" ? JsonReply("{\"price\": 30, \"quota\": 100}")
                                             : std::optional(LoopbackServer::Reply{404});
