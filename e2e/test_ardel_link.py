@@ -1,12 +1,10 @@
 """Ardel's end of the link, played by a small WebSocket client."""
-import base64
 import json
 import os
 import pathlib
-import socket
-import struct
 
 from harness import ROOT, TestCase, main, screenshot, wait_for
+from textsocket import TextSocket
 
 SAVE_DIALOG = "Specify file to save to"
 OPEN_DIALOG = "Select file to load from"
@@ -22,39 +20,17 @@ def write_kvlx(path, low, high):
     return path
 
 
-class Link:
-    """A WebSocket client of text messages, enough to play Ardel."""
+class Link(TextSocket):
+    """Ardel's end of the link: JSON messages over a WebSocket."""
 
     def __init__(self, port):
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=60)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.socket.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\n"
-                             f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n")
-                            .encode())
-        head = b""
-        while b"\r\n\r\n" not in head:
-            head += self.socket.recv(1)
-        assert b" 101 " in head.split(b"\r\n")[0], head
+        super().__init__(f"ws://127.0.0.1:{port}/")
 
     def send(self, message):
-        data = json.dumps(message).encode()
-        mask = os.urandom(4)
-        length = bytes([0x80 | len(data)]) if len(data) < 126 else bytes([0x80 | 126]) + struct.pack(">H", len(data))
-        self.socket.sendall(bytes([0x81]) + length + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
-
-    def _read(self, count):
-        data = b""
-        while len(data) < count:
-            data += self.socket.recv(count - len(data))
-        return data
+        super().send(json.dumps(message))
 
     def receive(self):
-        _, length = self._read(2)
-        if length == 126:
-            length = struct.unpack(">H", self._read(2))[0]
-        elif length == 127:
-            length = struct.unpack(">Q", self._read(8))[0]
-        return json.loads(self._read(length))
+        return json.loads(super().receive())
 
 
 class ArdelLink(TestCase):
