@@ -120,6 +120,8 @@ private:
     void HandleTesterCommand(const json& command, IIPC* peer);
     void FinishMultiProcessRun();
     void ConnectToDispatcher(const std::string& pipeName);
+    /// Stops the dispatch thread and the testers' pipe, and closes this tester's link to its dispatcher.
+    void CloseTesterLinks();
 
     std::map<std::string, TestsTreeItem*> rowsByPath;
     bool updating = false;
