@@ -2,6 +2,7 @@
 
 #include "core/materials/MaterialProvider.h"
 #include "core/messages/MessageListener.h"
+#include "ui/materials/MaterialStatus.h"
 
 #include <QIcon>
 #include <QTimer>
@@ -15,19 +16,6 @@
 #include <vector>
 
 class QColorDialogEx;
-
-/// The status cell of a row: the marks of the paint tool's material and of the selection's materials. It is
-/// replaced, never changed, when the marks change.
-class MaterialStatus : public QWidget {
-public:
-    explicit MaterialStatus(QWidget* parent = nullptr);
-
-    const QIcon* paintMark = nullptr;
-    const QIcon* selectionMark = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 /// Tells a single click from the first of a double click.
 class QMaterialTimer : public QTimer {
@@ -72,6 +60,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    enum Column { kSwatchColumn = 0, kNameColumn = 1, kStatusColumn = 2 };
+
     void AddRow(std::uint64_t id);
     void PaintRow(QTreeWidgetItem* row, int inset);
     void PaintAllRows();
