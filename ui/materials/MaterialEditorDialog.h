@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 
 #include <cstdint>
 #include <utility>
@@ -53,6 +54,9 @@ public slots:
     void colorChanged(const QColor& color);
 
 private:
+    enum Fraction { kDirect, kOblique, kGloss };
+
+    static QImage PreviewImage(const Velmo::Materials::MaterialData& data);
     void BuildLayout(int side, int width3D, int button);
     void LoadMaterial();
     void RefreshPreview(bool mapsChanged);
