@@ -3,12 +3,11 @@
 #include "core/files/Vmd.h"
 #include "core/properties/FamilyInformation.h"
 #include "core/system/Services.h"
-#include "lingvel/I18N.h"
+#include "core/tarsis/Multistatus.h"
 #include "syndral/Request.h"
 
 #include <QTemporaryFile>
 #include <QUrl>
-#include <tinyxml2.h>
 
 #include <openssl/sha.h>
 
@@ -20,6 +19,9 @@
 namespace Velmo::Tarsis {
 namespace {
 
+using Listing::Entry;
+using Listing::LastSegment;
+using Listing::ParseMultistatus;
 using Services::Service;
 
 constexpr char kPreviews[] = "previews";
@@ -75,99 +77,6 @@ ErrorCode Failure(const Answer& answer, ErrorCode otherwise) {
     if (answer.status == 401 || answer.status == 403)
         return ErrorCode::NoPermission;
     return otherwise;
-}
-
-std::string LocalName(const char* name) {
-    const std::string text = name ? name : "";
-    const size_t colon = text.find(':');
-    return colon == std::string::npos ? text : text.substr(colon + 1);
-}
-
-const tinyxml2::XMLElement* Child(const tinyxml2::XMLElement* parent, const std::string& name) {
-    for (auto* child = parent ? parent->FirstChildElement() : nullptr; child; child = child->NextSiblingElement())
-        if (LocalName(child->Name()) == name)
-            return child;
-    return nullptr;
-}
-
-std::string Text(const tinyxml2::XMLElement* element) {
-    return element && element->GetText() ? element->GetText() : "";
-}
-
-/// One entry of a listing.
-struct Entry {
-    std::string path; ///< percent-encoded, as the server gives it
-    std::string name;
-    bool collection = false;
-    std::string size;
-    std::string modified;
-    std::string etag;
-    std::optional<PermissionsInfo> permissions;
-};
-
-PermissionsInfo ReadPrivileges(const tinyxml2::XMLElement* set) {
-    PermissionsInfo permissions{false, false, false, false, false};
-    for (auto* privilege = set->FirstChildElement(); privilege; privilege = privilege->NextSiblingElement())
-        for (auto* kind = privilege->FirstChildElement(); kind; kind = kind->NextSiblingElement()) {
-            const std::string name = LocalName(kind->Name());
-            const bool all = name == "all";
-            permissions.download |= all || name == "read";
-            permissions.view |= all || name == "read";
-            permissions.upload |= all || name == "write" || name == "write-content";
-            permissions.create |= all || name == "write" || name == "bind";
-            permissions.admin |= all || name == "write-acl";
-        }
-    return permissions;
-}
-
-std::string PathOf(const std::string& href) {
-    if (href.starts_with("/"))
-        return href;
-    const QUrl url(QString::fromStdString(href));
-    return url.isValid() ? url.path(QUrl::FullyEncoded).toStdString() : std::string();
-}
-
-std::string LastSegment(std::string path) {
-    while (path.ends_with('/'))
-        path.pop_back();
-    return QUrl::fromPercentEncoding(QByteArray::fromStdString(path.substr(path.rfind('/') + 1))).toStdString();
-}
-
-std::optional<std::vector<Entry>> ParseMultistatus(const std::string& xml) {
-    tinyxml2::XMLDocument document;
-    if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS || !document.RootElement() ||
-        LocalName(document.RootElement()->Name()) != "multistatus")
-        return std::nullopt;
-    std::vector<Entry> entries;
-    for (auto* response = document.RootElement()->FirstChildElement(); response;
-         response = response->NextSiblingElement()) {
-        if (LocalName(response->Name()) != "response")
-            continue;
-        Entry entry{PathOf(Text(Child(response, "href")))};
-        if (entry.path.empty())
-            continue;
-        for (auto* propstat = response->FirstChildElement(); propstat; propstat = propstat->NextSiblingElement()) {
-            if (LocalName(propstat->Name()) != "propstat" ||
-                Text(Child(propstat, "status")).find(" 200") == std::string::npos)
-                continue;
-            const tinyxml2::XMLElement* prop = Child(propstat, "prop");
-            entry.collection = entry.collection || Child(Child(prop, "resourcetype"), "collection");
-            if (const std::string name = Text(Child(prop, "displayname")); !name.empty())
-                entry.name = name;
-            if (auto* size = Child(prop, "getcontentlength"))
-                entry.size = Text(size);
-            if (auto* modified = Child(prop, "getlastmodified"))
-                entry.modified = Text(modified);
-            if (auto* etag = Child(prop, "getetag"))
-                entry.etag = Text(etag);
-            if (auto* privileges = Child(prop, "current-user-privilege-set"))
-                entry.permissions = ReadPrivileges(privileges);
-        }
-        if (entry.name.empty())
-            entry.name = LastSegment(entry.path);
-        entries.push_back(std::move(entry));
-    }
-    return entries;
 }
 
 std::string WithSlash(std::string path) {
@@ -424,55 +333,5 @@ ErrorCode CreateThumbNailDerivative(const std::string& bearer, const FileInfo& f
         return ErrorCode::Success;
     return answer.status == 404 ? ErrorCode::Busy : Failure(answer, ErrorCode::Unexpected);
 }
-
-namespace UI {
-
-Message ConstructMessage(ErrorCode code) {
-    struct Entry {
-        ErrorCode code;
-        const char* text;
-        MessageType type;
-    };
-    static const Entry kMessages[] = {
-        {ErrorCode::Success, "", MessageType::Information},
-        {ErrorCode::FileExists, TrNoop("A file of this name is already there."), MessageType::Error},
-        {ErrorCode::Busy, TrNoop("The service is still busy. Please try again shortly."), MessageType::Information},
-        {ErrorCode::NoConnection,
-         TrNoop("Velmo cannot reach the cloud documents service. Please check your internet connection."),
-         MessageType::Error},
-        {ErrorCode::HubsFailed, TrNoop("Velmo could not list your accounts and projects."), MessageType::Error},
-        {ErrorCode::ListingFailed, TrNoop("Velmo could not list the contents of this folder."), MessageType::Error},
-        {ErrorCode::NothingToOpen, TrNoop("This folder holds no files that Velmo can open."), MessageType::Information},
-        {ErrorCode::DownloadFailed, TrNoop("Velmo could not download the file."), MessageType::Error},
-        {ErrorCode::Uploading, TrNoop("Saving your sketch to Quorva Docs..."), MessageType::Information},
-        {ErrorCode::ExportUploading, TrNoop("Exporting to Quorva Docs..."), MessageType::Information},
-        {ErrorCode::Saved, TrNoop("Your sketch is saved in Quorva Docs."), MessageType::Success},
-        {ErrorCode::Exported, TrNoop("The export is saved in Quorva Docs."), MessageType::Success},
-        {ErrorCode::SaveFailed, TrNoop("Velmo could not save the file to the cloud."), MessageType::Error},
-        {ErrorCode::ExportFailed, TrNoop("Velmo could not export the file to the cloud."), MessageType::Error},
-        {ErrorCode::Unexpected, TrNoop("Something went wrong. Please try again."), MessageType::Error},
-        {ErrorCode::NoPermission, TrNoop("You do not have permission to do this."), MessageType::Error},
-        {ErrorCode::NoContent, TrNoop("This folder holds nothing that Velmo can place in the sketch."),
-         MessageType::Information},
-        {ErrorCode::UploadOnlyFolder, TrNoop("You may add files to this folder, but not see the ones in it."),
-         MessageType::Information},
-        {ErrorCode::ProjectTopLevel, TrNoop("Please choose a folder of the project."), MessageType::Information},
-        {ErrorCode::ContentTopLevel, TrNoop("Please choose a folder of the project to see its content."),
-         MessageType::Information},
-    };
-    for (const Entry& entry : kMessages)
-        if (entry.code == code)
-            return {*entry.text ? QTr(entry.text).toStdString() : std::string(), entry.type};
-    return ConstructMessage(ErrorCode::Unexpected);
-}
-
-Message ConstructMessageWithReason(ErrorCode code, ErrorCode reason) {
-    Message message = ConstructMessage(code);
-    if (reason != ErrorCode::Success && reason != code)
-        message.text += "<br>" + ConstructMessage(reason).text;
-    return message;
-}
-
-} // namespace UI
 
 } // namespace Velmo::Tarsis
