@@ -130,6 +130,12 @@ void QtMainWindow::ShowPropertiesDock() {
     }
 }
 
+void QtMainWindow::SetDefaultPanelWidth() {
+    // The panels start as wide as the library panels and leave the rest of the window to the view.
+    if (auto* dock = findChild<QDockWidget*>(kPropertiesDock))
+        resizeDocks({dock}, {UIStyle::DefaultPanelWidth()}, Qt::Horizontal);
+}
+
 void QtMainWindow::RequestSetDockIcons(QDockWidget* dock) {
     if (dock)
         docks->dockToRaise = dock;

@@ -111,6 +111,7 @@ public:
     /// Restyles the dock tabs shortly, and then raises `dock` if one is given.
     void RequestSetDockIcons(QDockWidget* dock = nullptr);
     void ShowPropertiesDock();
+    void SetDefaultPanelWidth();
 
     // MenuBar.cpp
     QMenuBar* GetMenuBar() override;

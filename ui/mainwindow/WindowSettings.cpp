@@ -102,6 +102,7 @@ void QtMainWindow::RestoreWidgetLayout(bool maximize) {
         bar->show();
     for (const auto& [id, toolbar] : controls->toolbars)
         toolbar->setVisible(id == ToolbarId::Standard);
+    SetDefaultPanelWidth();
 }
 
 void QtMainWindow::ResetWindowLayout() {

@@ -10,6 +10,7 @@
 #include "gryph/Json.h"
 #include "gryph/Objects.h"
 #include "testing/WindowFixture.h"
+#include "ui/common/UIStyle.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
@@ -240,6 +241,21 @@ TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
     for (const auto& [id, toolbar] : Controls().toolbars)
         EXPECT_EQ(toolbar->isVisible(), id == ToolbarId::Standard);
     EXPECT_GE(QSettings().value("AutoSaveInterval").toInt(), 1);
+}
+
+TEST_F(Frame, ThePanelsStartAsWideAsTheLibraryPanelsAndTheViewHasTheRest) {
+    auto* properties = window->findChild<QDockWidget*>("PropertyDock");
+    const auto panelWidthIsDefault = [&] {
+        QApplication::processEvents();
+        return std::abs(properties->width() - UIStyle::DefaultPanelWidth()) <= 10; // with the dock's frame
+    };
+    EXPECT_TRUE(panelWidthIsDefault()) << properties->width();
+    EXPECT_GT(window->centralWidget()->width(), properties->width());
+
+    window->resizeDocks({properties}, {UIStyle::DefaultPanelWidth() + 200}, Qt::Horizontal);
+    EXPECT_FALSE(panelWidthIsDefault());
+    window->ResetWindowLayout();
+    EXPECT_TRUE(panelWidthIsDefault()) << properties->width();
 }
 
 TEST_F(Frame, EnablingTheInterfaceAgainRestoresWhatWasThere) {
