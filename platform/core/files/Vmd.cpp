@@ -96,8 +96,8 @@ void Files::WriteVmd(const WriteRequest& request) {
         {kManifestEntry, ToText(manifest)},
         {kFamilyEntry, ToText(whole ? GetArdelFamilyInformation(Model::GetHistoryID()) : ArdelFamilyInformation())}};
     if (!request.thumbnailPng.empty())
-        entries.push_back({kThumbnailEntry, {request.thumbnailPng.begin(), request.thumbnailPng.end()}});
-    entries.push_back({kModelEntry, Gryph::WriteModel(request.model, withHistory)});
+        entries.push_back({kThumbnailEntry, std::string(request.thumbnailPng.begin(), request.thumbnailPng.end())});
+    entries.push_back({kModelEntry, Gryph::WriteModelInPieces(request.model, withHistory)});
     if (withHistory)
         entries.push_back({kUndoEntry, ToText(UndoManagement::SaveStates())});
     // Picked objects have new ids, which would void what the areas know of them; they keep only the sketch's units.

@@ -23,7 +23,10 @@ Archive Open(const std::string& path, int flags) {
 }
 
 bool AddEntry(zip* archive, const ZipEntry& entry) {
-    zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
+    std::vector<zip_buffer_fragment_t> fragments;
+    for (const std::string& piece : entry.pieces)
+        fragments.push_back({reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), piece.size()});
+    zip_source_t* source = zip_source_buffer_fragment(archive, fragments.data(), fragments.size(), 0);
     const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0)
         zip_source_free(source);
@@ -31,6 +34,13 @@ bool AddEntry(zip* archive, const ZipEntry& entry) {
 }
 
 } // namespace
+
+ZipEntry::ZipEntry(std::string name, std::string bytes) : name(std::move(name)) {
+    pieces.push_back(std::move(bytes));
+}
+
+ZipEntry::ZipEntry(std::string name, std::vector<std::string> pieces)
+    : name(std::move(name)), pieces(std::move(pieces)) {}
 
 ZipReader::ZipReader(const std::string& path)
     : archive(nullptr, zip_discard),

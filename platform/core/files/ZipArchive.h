@@ -24,8 +24,13 @@ private:
 };
 
 struct ZipEntry {
+    ZipEntry(std::string name, std::string bytes);
+    /// For a large entry, which is not copied whole to be written.
+    ZipEntry(std::string name, std::vector<std::string> pieces);
+
     std::string name;
-    std::string bytes;
+    /// The bytes, one piece after the other.
+    std::vector<std::string> pieces;
 };
 
 /// Replaces a file by an archive of the entries. Throws Gryph::Error, and leaves the old file, when that fails.

@@ -75,10 +75,14 @@ ObjectIDs History::Elements() const {
 
 std::vector<const Record*> History::Records() const {
     std::vector<std::pair<ObjectID, const Page*>> ordered;
-    for (const auto& [number, page] : pages)
+    std::size_t count = 0;
+    for (const auto& [number, page] : pages) {
         ordered.emplace_back(number, &page);
+        count += page.used;
+    }
     std::ranges::sort(ordered);
     std::vector<const Record*> records;
+    records.reserve(count);
     for (const auto& [number, page] : ordered)
         for (const RecordPtr& record : page->records)
             if (record)

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 namespace Gryph {
 namespace {
@@ -37,17 +38,67 @@ void CopyBytes(std::string_view bytes, T* values) {
     bytes.copy(reinterpret_cast<char*>(values), bytes.size());
 }
 
+/// Mixes in the stream eight bytes at a time, as they lie in memory; the last word is filled with zeros.
+std::uint64_t ChecksumOfViews(std::span<const std::string_view> pieces) {
+    constexpr std::uint64_t kPrime = 0x9e3779b97f4a7c15;
+    std::uint64_t sum = 0;
+    for (std::string_view piece : pieces)
+        sum += piece.size();
+    const auto mix = [&](std::uint64_t word) { sum = std::rotl((sum ^ word) * kPrime, 29); };
+
+    // A word may begin in one piece and end in a later one.
+    char carried[sizeof sum] = {};
+    std::size_t filled = 0;
+    for (std::string_view piece : pieces) {
+        if (filled > 0) {
+            const std::string_view taken = piece.substr(0, sizeof carried - filled);
+            taken.copy(carried + filled, taken.size());
+            filled += taken.size();
+            piece.remove_prefix(taken.size());
+            if (filled < sizeof carried)
+                continue;
+            std::uint64_t word = 0;
+            CopyBytes({carried, sizeof carried}, &word);
+            mix(word);
+            filled = 0;
+        }
+        for (; piece.size() >= sizeof sum; piece.remove_prefix(sizeof sum)) {
+            std::uint64_t word = 0;
+            CopyBytes(piece.substr(0, sizeof word), &word);
+            mix(word);
+        }
+        filled = piece.copy(carried, piece.size());
+    }
+    if (filled > 0) {
+        std::uint64_t word = 0;
+        CopyBytes({carried, filled}, &word);
+        mix(word);
+    }
+    return sum;
+}
+
 } // namespace
 
 std::uint64_t Checksum(std::string_view bytes) {
-    constexpr std::uint64_t kPrime = 0x9e3779b97f4a7c15;
-    std::uint64_t sum = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); i += sizeof sum) {
-        std::uint64_t word = 0;
-        CopyBytes(bytes.substr(i, sizeof word), &word);
-        sum = std::rotl((sum ^ word) * kPrime, 29);
-    }
-    return sum;
+    return ChecksumOfViews({&bytes, 1});
+}
+
+std::uint64_t Checksum(std::span<const std::string> pieces) {
+    const std::vector<std::string_view> views(pieces.begin(), pieces.end());
+    return ChecksumOfViews(views);
+}
+
+std::string Joined(std::vector<std::string> pieces) {
+    if (pieces.size() == 1)
+        return std::move(pieces.front());
+    std::size_t size = 0;
+    for (const std::string& piece : pieces)
+        size += piece.size();
+    std::string whole;
+    whole.reserve(size);
+    for (std::string& piece : pieces)
+        whole += std::exchange(piece, {});
+    return whole;
 }
 
 Encoder::Encoder(std::string_view signature) : bytes(signature) {
@@ -55,10 +106,22 @@ Encoder::Encoder(std::string_view signature) : bytes(signature) {
     Number(kDatabaseMinorVersion);
 }
 
+void Encoder::Append(std::string_view more) {
+    if (bytes.size() + more.size() > kPieceSize && !bytes.empty()) {
+        pieces.push_back(std::move(bytes));
+        bytes = {};
+        bytes.reserve(std::max(kPieceSize, more.size()));
+    }
+    bytes += more;
+}
+
 void Encoder::Number(std::uint64_t value) {
+    char digits[10];
+    std::size_t length = 0;
     for (; value >= kMore; value >>= kBitsPerByte)
-        bytes.push_back(char(value | kMore));
-    bytes.push_back(char(value));
+        digits[length++] = char(value | kMore);
+    digits[length++] = char(value);
+    Append({digits, length});
 }
 
 void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
@@ -77,7 +140,7 @@ void Encoder::Value(const T& value) {
         Number(std::uint64_t(value));
     } else if constexpr (kIs<T, std::basic_string>) {
         Number(value.size());
-        bytes += value;
+        Append(value);
     } else if constexpr (kIs<T, std::vector> || kIs<T, std::map>) {
         Number(value.size());
         for (const auto& item : value)
@@ -96,7 +159,7 @@ void Encoder::Value(const T& value) {
     } else if constexpr (kIs<T, std::shared_ptr>) {
         Value(value->value);
     } else if constexpr (!std::is_empty_v<T>) {
-        bytes += BytesOf(&value);
+        Append(BytesOf(&value));
     }
 }
 
@@ -106,7 +169,7 @@ void Encoder::Array(const SharedArray<T>& array) {
     Number(isNew ? 0 : entry->second);
     if (isNew) {
         Number(array.size());
-        bytes += BytesOf(array.data(), array.size());
+        Append(BytesOf(array.data(), array.size()));
     }
 }
 
@@ -120,9 +183,17 @@ void Encoder::OptionalRecord(const Record* record) {
 }
 
 std::string Encoder::Finish() {
-    const std::uint64_t sum = Checksum(bytes);
-    bytes += BytesOf(&sum);
-    return std::move(bytes);
+    return Joined(FinishInPieces());
+}
+
+std::vector<std::string> Encoder::FinishInPieces() {
+    pieces.push_back(std::move(bytes));
+    const std::uint64_t sum = Checksum(pieces);
+    bytes = std::move(pieces.back());
+    pieces.pop_back();
+    Append(BytesOf(&sum));
+    pieces.push_back(std::exchange(bytes, {}));
+    return std::move(pieces);
 }
 
 Decoder::Decoder(std::string_view signature, std::string_view stream) : rest(stream) {

@@ -11,10 +11,20 @@ namespace Gryph {
 
 /// Tells damage from intact bytes. It is no defence against forgery.
 std::uint64_t Checksum(std::string_view bytes);
+/// The checksum of the pieces one after the other.
+std::uint64_t Checksum(std::span<const std::string> pieces);
+
+/// The pieces in one string. Each is freed once it is copied, so that the bytes are held not much more than once.
+std::string Joined(std::vector<std::string> pieces);
 
 /// Writes a stream: a signature, the version, values and a checksum.
+///
+/// A large stream is kept in pieces, so that it is never moved or copied whole while it grows.
 class Encoder {
 public:
+    /// What a piece grows to before the next is begun. A value larger than this is a piece of its own.
+    static constexpr std::size_t kPieceSize = 1 << 20;
+
     explicit Encoder(std::string_view signature);
 
     void Number(std::uint64_t value);
@@ -22,15 +32,20 @@ public:
     void Ids(std::span<const ObjectID> ids, ObjectID base);
     /// A record, or none, without its id.
     void OptionalRecord(const Record* record);
-    /// The whole stream.
+    /// The whole stream, in one piece.
     std::string Finish();
+    /// The whole stream, in pieces to be written one after the other.
+    std::vector<std::string> FinishInPieces();
 
 private:
     template <class T>
     void Value(const T& value);
     template <class T>
     void Array(const SharedArray<T>& array);
+    void Append(std::string_view more);
 
+    std::vector<std::string> pieces;
+    /// The last of `pieces`, being filled.
     std::string bytes;
     /// An array that several records share is written once.
     std::map<const void*, std::uint64_t> arrays;

@@ -177,7 +177,7 @@ private:
     std::unique_ptr<Model> model = std::make_unique<Model>();
 };
 
-std::string WriteModel(const Model& model, bool withDeltas) {
+std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas) {
     Encoder out(kSignature);
     const auto tables = TablesToWrite(model, withDeltas);
     out.Number(model.NextId());
@@ -198,7 +198,11 @@ std::string WriteModel(const Model& model, bool withDeltas) {
         if (withDeltas)
             WriteDeltas(out, model.Get(history));
     }
-    return out.Finish();
+    return out.FinishInPieces();
+}
+
+std::string WriteModel(const Model& model, bool withDeltas) {
+    return Joined(WriteModelInPieces(model, withDeltas));
 }
 
 Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model) {

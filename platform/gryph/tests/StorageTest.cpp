@@ -60,6 +60,40 @@ TEST_F(Storage, EveryStateComesBackWithItsIds) {
     EXPECT_EQ(CurrentModel().NextId(), nextId);
 }
 
+TEST_F(Storage, ALargeModelIsWrittenInPiecesWithTheSameBytes) {
+    // Boxes fill several pieces with small records; the texture is larger than a piece.
+    for (int i = 0; i < 1500; ++i)
+        Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
+    std::string texture(Encoder::kPieceSize * 3 / 2, '\0');
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        texture[i] = char(i * 7919 % 251);
+    ObjectID image;
+    EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    const auto before = Snapshot();
+
+    const std::vector<std::string> pieces = WriteModelInPieces(CurrentModel(), true);
+    EXPECT_GT(pieces.size(), 3u);
+    const std::string whole = WriteModel(CurrentModel(), true);
+    EXPECT_EQ(Joined(pieces), whole);
+    Open(whole);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Storage, AChecksumDoesNotDependOnWhereTheBytesAreCut) {
+    const std::string bytes = "The quick brown fox jumps over the lazy dog, 0123456789.";
+    const std::vector<std::vector<std::size_t>> cuts{{}, {1}, {7}, {8}, {9}, {3, 4, 5, 6}, {8, 16, 24}, {0, 0, 13, 55}};
+    for (const auto& at : cuts) {
+        std::vector<std::string> pieces;
+        std::size_t start = 0;
+        for (std::size_t cut : at) {
+            pieces.push_back(bytes.substr(start, cut - start));
+            start = cut;
+        }
+        pieces.push_back(bytes.substr(start));
+        EXPECT_EQ(Checksum(pieces), Checksum(bytes)) << testing::PrintToString(at);
+    }
+}
+
 TEST_F(Storage, APreviewIsNotSaved) {
     const ObjectID box = Box();
     const auto before = Snapshot();
