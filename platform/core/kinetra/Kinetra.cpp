@@ -1,12 +1,16 @@
 #include "core/kinetra/Kinetra.h"
 
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/KinetraFile.h"
 #include "core/selection/Selection.h"
 #include "gryph/Attributes.h"
 #include "gryph/GroupInstancePath.h"
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
 #include "gryph/Utils.h"
+
+#include <algorithm>
+#include <set>
 
 namespace Velmo {
 
@@ -89,6 +93,20 @@ bool GetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, std::s
     if (value)
         id = *value;
     return value.has_value();
+}
+
+void RemoveKinetraAttributeAfterUngroup(Gryph::HistoryID history) {
+    std::set<std::string> ownNodes;
+    if (IsKinetraHistory(history))
+        for (const KinetraNodeRecord& node : KinetraFile(history).GetBakeNodes())
+            ownNodes.insert(std::get<0>(node));
+    Gryph::ObjectIDs groups;
+    Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups);
+    // Ids only grow, so the groups that the ungroup made come after those that were there.
+    std::ranges::sort(groups);
+    for (const Gryph::ObjectID group : groups)
+        if (std::string id; GetGroupBakeNodeID(history, group, id) && !ownNodes.erase(id))
+            Gryph::Utils::DeleteStringAttributeForObject(history, group, kBakeNodeKey);
 }
 
 } // namespace Kinetra

@@ -34,5 +34,10 @@ bool GetBakeNodeToHistoryMap(Gryph::HistoryID history, std::map<std::string, Gry
 bool SetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, const std::string& id);
 bool GetGroupBakeNodeID(Gryph::HistoryID history, Gryph::ObjectID object, std::string& id);
 
+/// After an ungroup in the history: the groups that came out of a Kinetra group lose their bake tags, or the graph of
+/// the history would take them for its own and clear them at its next bake. A Kinetra history keeps the oldest tag of
+/// each of its own graph's bake nodes, which is the one that it had before.
+void RemoveKinetraAttributeAfterUngroup(Gryph::HistoryID history);
+
 } // namespace Kinetra
 } // namespace Velmo

@@ -1,4 +1,5 @@
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/sections/SectionPlanes.h"
 #include "core/tools/SelectionOperation.h"
 #include "gryph/Groups.h"
@@ -42,6 +43,7 @@ template <bool kRecursive>
 Result Ungroup(const EditContext& context, const Picks& picks) {
     ObjectIDs content;
     Require(APIFlattenGroupsOrInstances(context.history, GroupsAmong(context, picks[0]), kRecursive, false, &content));
+    Kinetra::RemoveKinetraAttributeAfterUngroup(context.history);
     context.Select(content);
     return {};
 }

@@ -80,5 +80,34 @@ TEST_F(Groups, ACopyLeavesSomeStringsBehindButGroupingDoesNot) {
     EXPECT_EQ(Utils::GetStringAttributeForObject(definition.Id(), definition.Elements().at(0), "serial"), "1");
 }
 
+TEST_F(Groups, AnUngroupCarriesTheStringsOfInnerGroupsWhichThenGoOneByOne) {
+    const ObjectID outer = Group({Group({Box()})});
+    const HistoryID definition = Definition(outer);
+    const ObjectID inner = CurrentModel().Get(definition).AllOfType(nObjectType::Group).at(0);
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(definition, inner, "node", "n1"));
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(definition, inner, "use", "shop"));
+
+    EXPECT_GOOD(APIFlattenGroupsOrInstances(kRoot, {outer}, false));
+    const ObjectIDs groups = Root().AllOfType(nObjectType::Group);
+    const auto carried = std::ranges::find_if(
+        groups, [](ObjectID group) { return Utils::GetStringAttributeForObject(kRoot, group, "use") == "shop"; });
+    ASSERT_NE(carried, groups.end()) << "the inner group's record came out with its strings";
+    const ObjectID group = *carried;
+    const DeltaID ungrouped = Root().ActiveDelta();
+
+    EXPECT_GOOD(Utils::DeleteStringAttributeForObject(kRoot, group, "node"));
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, group, "node"), std::nullopt);
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, group, "use"), "shop");
+    EXPECT_EQ(Utils::GetStringAttributeForObject(definition, inner, "node"), "n1");
+    const DeltaID deleted = Root().ActiveDelta();
+    EXPECT_GOOD(Utils::DeleteStringAttributeForObject(kRoot, group, "node"));
+    EXPECT_EQ(Root().ActiveDelta(), deleted) << "nothing to delete makes no change";
+
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, ungrouped, false));
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, group, "node"), "n1");
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, deleted, false));
+    EXPECT_EQ(Utils::GetStringAttributeForObject(kRoot, group, "node"), std::nullopt);
+}
+
 } // namespace
 } // namespace Gryph

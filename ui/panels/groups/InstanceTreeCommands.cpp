@@ -1,4 +1,5 @@
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
 #include "core/tools/Tools.h"
@@ -143,7 +144,10 @@ void InstanceTree::Ungroup(bool all) {
         GroupEdit::EndEditInContext();
     EditInstances(paths, all ? Tr("Ungroup All") : Tr("Ungroup"),
                   [all](Gryph::HistoryID history, const Gryph::ObjectIDs& instances) {
-                      return Gryph::APIFlattenGroupsOrInstances(history, instances, all);
+                      Gryph::Result result = Gryph::APIFlattenGroupsOrInstances(history, instances, all);
+                      if (result)
+                          Kinetra::RemoveKinetraAttributeAfterUngroup(history);
+                      return result;
                   });
 }
 

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 #include "core/files/Files.h"
 #include "core/kinetra/Kinetra.h"
+#include "core/kinetra/KinetraFile.h"
 #include "core/properties/FamilyInformation.h"
 #include "gryph/Materials.h"
 #include "gryph/Utils.h"
@@ -12,6 +13,7 @@ using Gryph::nObjectType;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -80,6 +82,35 @@ TEST_F(GroupsTreeTest, TheStatusColumnShowsWhatMakesTheGroup) {
     EXPECT_TRUE(kind(Wing(0)).isNull());
     EXPECT_EQ(kind(Wing(1)->child(0)), icon(":/Images/Customizers/default_customizer_thumbnail.png"));
     EXPECT_EQ(kind(Wing(1)->child(0)->child(0)), icon(":/Images/Groups/group_tree_ardel@2x.png"));
+}
+
+TEST_F(GroupsTreeTest, AnUngroupedKinetraGroupLeavesNoBakeTagsBehind) {
+    const auto tags = [](const Path& instance) {
+        std::vector<std::string> found;
+        Gryph::ObjectIDs groups;
+        Gryph::APIGetAllObjectsByTypeReadOnly(Inside(instance), nObjectType::Group, groups);
+        for (const Gryph::ObjectID group : groups)
+            if (std::string id; Kinetra::GetGroupBakeNodeID(Inside(instance), group, id))
+                found.push_back(id);
+        return found;
+    };
+    // "Room" is a Kinetra group whose node "desk" baked "Desk".
+    KinetraFile graph;
+    ASSERT_TRUE(graph.LoadKTGText(R"({"Nodes": [{"Id": "desk", "ConcreteType": "Velmo.SendToVelmo, VelmoPackage"}]})"));
+    ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(room), graph, graph.GetGUID()));
+    ASSERT_TRUE(
+        Kinetra::SetGroupBakeNodeID(Inside(room), FirstIn(room, nObjectType::Group).GetFinalObjectID(), "desk"));
+
+    Click(Wing(0)->child(0));
+    RunFromContextMenu("Ungroup");
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing", "Desk", "Wing", "Desk"));
+    EXPECT_THAT(tags(wing), IsEmpty());
+    UndoManagement::Undo();
+    EXPECT_THAT(Column(0), ElementsAre("Main Sketch", "Wing", "Room", "Desk", "Wing", "Room", "Desk"));
+    EXPECT_THAT(tags(room), ElementsAre("desk"));
+    EXPECT_THAT(tags(wing), IsEmpty());
+    UndoManagement::Redo();
+    EXPECT_THAT(tags(wing), IsEmpty());
 }
 
 TEST_F(GroupsTreeTest, ACategoryGoesToTheOutermostSelectedGroups) {
