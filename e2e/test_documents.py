@@ -75,6 +75,17 @@ class Documents(harness.TestCase):
         self.choose_file(OPEN_DIALOG, self.house)
         self.velmo.wait_for_volume(2000)
 
+    def test_a_scripts_save_as_the_document_becomes_the_windows(self):
+        self.add_box()
+        self.expect_title(" - Untitled.vmd*")
+        self.assertTrue(self.velmo.call("Velmo.SaveFile", path=str(self.house), scope=0, asDocument=True))
+        self.expect_title(f" - {self.house}")
+        self.add_box(20)
+        self.expect_title("house.vmd*")
+        # Saved in place, without asking for a name.
+        self.press("ctrl+s")
+        self.expect_title(f" - {self.house}")
+
     def test_new_open_and_exit_ask_before_they_discard(self):
         self.save_house()
         self.add_box(20)

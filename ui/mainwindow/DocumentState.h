@@ -26,6 +26,8 @@ struct DocumentState {
     bool isConverted = false;
     /// Set while the window itself opens a file, which it then records without the core's help.
     bool isOpening = false;
+    /// The same while the window itself saves the document.
+    bool isSaving = false;
 
     /// Serialises file operations with uploads. The GUI thread takes it through a `FileOperation`.
     std::mutex fileMutex;

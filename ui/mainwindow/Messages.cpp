@@ -128,6 +128,13 @@ void QtMainWindow::SubscribeToMessages() {
         AdoptOpenedFile(path);
         controls->fileMenu->AddRecentFile(RecentFile(path));
     });
+    // A save that a script or plug-in asked the core for.
+    On(kSavedAsDocument, [this](const std::string& path) {
+        if (Testing::IsRunning() || document->isSaving)
+            return;
+        AdoptSavedFile(path);
+        controls->fileMenu->AddRecentFile(RecentFile(path));
+    });
     On(kNewModelRequested, [this] {
         document->Reset();
         UpdateWindowTitle();

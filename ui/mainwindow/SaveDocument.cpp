@@ -15,6 +15,7 @@
 #include "ui/mainwindow/WindowSettings.h"
 
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 using namespace Velmo;
@@ -36,6 +37,13 @@ std::string AskForSketchFile(QWidget* parent, const QString& startPath) {
         .toStdString();
 }
 
+/// The window's own save, which the window then records itself.
+bool SaveOwnFile(DocumentState& document, const std::string& path, SaveOptions scope,
+                 const std::vector<char>& thumbnail, bool asDocument = true) {
+    const QScopedValueRollback saving(document.isSaving, true);
+    return SaveFile(path, scope, thumbnail, asDocument);
+}
+
 RecentFile CloudEntry(const CurrentFileState& file) {
     return {file.GetHubInfo(), file.GetProjectInfo(), file.GetFileInfo()};
 }
@@ -49,7 +57,8 @@ void QtMainWindow::Save() {
     }
     const FileOperation operation(*document);
     const std::string path = document->file.GetFilePath();
-    if (const Utils::WaitCursor waitCursor; !operation || !SaveFile(path, SaveOptions::All, CreateThumbnailPNG(), true))
+    if (const Utils::WaitCursor waitCursor;
+        !operation || !SaveOwnFile(*document, path, SaveOptions::All, CreateThumbnailPNG()))
         return;
     AdoptSavedFile(path);
     controls->fileMenu->AddRecentFile(RecentFile(path));
@@ -76,7 +85,7 @@ void QtMainWindow::SaveAsImpl(bool copy) {
         document->file.IsPathEmpty() ? GetDefaultSaveFilePath() + ".vmd" : document->file.GetFilePathQString();
     const std::string path = AskForSketchFile(this, start);
     if (const Utils::WaitCursor waitCursor;
-        path.empty() || !SaveFile(path, SaveOptions::All, CreateThumbnailPNG(), !copy))
+        path.empty() || !SaveOwnFile(*document, path, SaveOptions::All, CreateThumbnailPNG(), !copy))
         return;
     if (dropsArdelLink)
         StopArdelLink();
@@ -93,7 +102,8 @@ void QtMainWindow::SaveHistory() {
     if (!operation)
         return;
     const std::string path = AskForSketchFile(this, GetWindowSettings().modelPath);
-    if (const Utils::WaitCursor waitCursor; path.empty() || !SaveFile(path, SaveOptions::AllWithHistory, {}, true))
+    if (const Utils::WaitCursor waitCursor;
+        path.empty() || !SaveOwnFile(*document, path, SaveOptions::AllWithHistory, {}))
         return;
 
     GetWindowSettings().modelPath = QString::fromStdString(path);

@@ -30,6 +30,7 @@ VELMO_DEFINE_MESSAGE(kSaveRequested);
 VELMO_DEFINE_MESSAGE(kSaveLocallyRequested);
 VELMO_DEFINE_MESSAGE(kSaveLocallyWithHistoryRequested);
 VELMO_DEFINE_MESSAGE(kSaveCompleted);
+VELMO_DEFINE_MESSAGE(kSavedAsDocument);
 
 namespace {
 
@@ -170,8 +171,10 @@ bool SaveFile(const std::string& path, SaveOptions scope, const std::vector<char
     });
     const bool isWhole = scope == SaveOptions::All || scope == SaveOptions::AllWithHistory;
     if (saved && asDocument && isWhole && !options && CanBeDocument(*format)) {
+        const std::string document = path; // The caller's may not outlive the messages below.
         Document::MarkSaved();
-        SetCurrentFileName(path);
+        SetCurrentFileName(document);
+        kSavedAsDocument.Broadcast(document);
     }
     return saved;
 }

@@ -35,6 +35,8 @@ extern const Message<> kSaveLocallyRequested;
 extern const Message<> kSaveLocallyWithHistoryRequested;
 /// Sent by the window after it has saved the document.
 extern const Message<SaveInformation> kSaveCompleted;
+/// Sent inside SaveFile(), whoever called it, when the file has become the document, with its path.
+extern const Message<std::string> kSavedAsDocument;
 
 /// Starts an empty sketch. Unless `discard` is set or tests are running, asks first when there are unsaved changes.
 /// False when the user declined.

@@ -9,6 +9,7 @@
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/WindowControls.h"
+#include "ui/scripting/ScriptEngineHost.h"
 
 using namespace Velmo;
 using namespace testing;
@@ -127,6 +128,27 @@ TEST_F(Documents, ASaveAskedForDuringAnotherFileOperationIsRefused) {
     });
     Run(kFileSaveLocally);
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(Documents, AScriptsSaveAsTheDocumentIsTheWindowsToo) {
+    const auto save = [](const std::string& path, bool asDocument) {
+        return EvaluateScript("Velmo.SaveFile('" + path + "', 0, " + (asDocument ? "true)" : "false)"), "").toBool();
+    };
+    AddBox();
+    ASSERT_TRUE(save(TempPath("copy.vmd"), false));
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
+    EXPECT_THAT(RecentPaths(), IsEmpty());
+
+    ASSERT_TRUE(save(TempPath("scripted.vmd"), true));
+    EXPECT_THAT(Title(), EndsWith("scripted.vmd"));
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("scripted.vmd")));
+
+    // The window saves there in place from now on, without asking for a name.
+    AddBox({0, 0, 0}, {1, 2, 3});
+    EXPECT_THAT(Title(), EndsWith("scripted.vmd*"));
+    Run(kFileSaveLocally);
+    EXPECT_THAT(Title(), EndsWith("scripted.vmd"));
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("scripted.vmd")));
 }
 
 TEST_F(Documents, ASketchLeftByAScriptTestDoesNotBecomeTheUsersFile) {
