@@ -86,11 +86,14 @@ function(velmo_ship target)
     install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/velmo RUNTIME DESTINATION bin)
 endfunction()
 
-# velmo_library(<target> <folder> PCH <headers> TEST_MAIN <main> [MOC] [PUBLIC ...] [PRIVATE ...])
+# velmo_library(<target> <folder> PCH <headers> TEST_MAIN <main> [MOC] [PUBLIC ...] [PRIVATE ...] [EXCLUDE ...]):
+# EXCLUDE names sources of the folder that a library of their own builds.
 function(velmo_library target folder)
-    cmake_parse_arguments(ARG "MOC" "PCH;TEST_MAIN" "PUBLIC;PRIVATE" ${ARGN})
+    cmake_parse_arguments(ARG "MOC" "PCH;TEST_MAIN" "PUBLIC;PRIVATE;EXCLUDE" ${ARGN})
     set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     velmo_sources(sources ${folder})
+    list(TRANSFORM ARG_EXCLUDE PREPEND ${folder}/)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
     add_library(${target} SHARED ${sources} ${PROJECT_BINARY_DIR}/StandardHeaders.cpp)
     set_target_properties(${target} PROPERTIES AUTOMOC ${ARG_MOC})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})

@@ -1,9 +1,11 @@
 // Takes each input for a message that a participant sends the relay, which parses its frame to route it, and checks
 // that a frame the relay accepts comes out of it again as it went in.
-#include "Frame.h"
+#include "core/collaboration/Frame.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+using Velmo::Collaboration::Frame;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;

@@ -1,12 +1,17 @@
 #include "Relay.h"
 
-#include <QJsonArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using nlohmann::json;
 
 namespace {
 
@@ -16,16 +21,40 @@ enum Reason { kByServer = 1, kHostEnded = 4, kRemovedByHost = 5, kInvalidSession
 constexpr qint64 kMaximumRequestSize = 16 * 1024;
 /// A model of many thousand objects goes to a joining guest in one message.
 constexpr quint64 kMaximumMessageSize = 512ull * 1024 * 1024;
-constexpr int kMaximumChatLength = 4000;
-constexpr int kMaximumNameLength = 200;
+/// In characters.
+constexpr std::size_t kMaximumChatLength = 4000;
+constexpr std::size_t kMaximumNameLength = 200;
 
 /// Participants' colours, red, green and blue from 0 to 1, given out in turn. None is the blue of one's own selection,
 /// so that others' selections never pass for it.
 constexpr double kColors[][3] = {{0.90, 0.30, 0.24}, {0.30, 0.70, 0.35}, {0.95, 0.60, 0.10}, {0.60, 0.35, 0.75},
                                  {0.10, 0.65, 0.65}, {0.85, 0.35, 0.60}, {0.55, 0.45, 0.30}, {0.75, 0.70, 0.15}};
 
-QString Limited(const QJsonValue& value) {
-    return value.toString().left(kMaximumNameLength);
+/// The string under the key, or an empty one.
+std::string Text(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+/// The whole number under the key, or nothing.
+std::optional<int> WholeNumber(const json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number())
+        return std::nullopt;
+    const double value = found->get<double>();
+    if (value != std::floor(value) || std::abs(value) > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+/// The text cut after that many characters. It is UTF-8, as the parser has made sure.
+std::string Limited(std::string text, std::size_t characters) {
+    std::size_t end = 0;
+    for (std::size_t count = 0; end < text.size(); ++end)
+        if ((quint8(text[end]) & 0xc0) != 0x80 && count++ == characters)
+            break;
+    text.resize(end);
+    return text;
 }
 
 QString Escaped(const QString& text) {
@@ -130,33 +159,33 @@ void Relay::OnMessage(QWebSocket* socket, const QByteArray& bytes) {
         return OnHello(peer, *frame);
 
     Session& session = sessions.at(peer.session);
-    const QString type = frame->header.value("type").toString();
+    const std::string type = Text(frame->header, "type");
     const bool isHost = socket == session.host;
     frame->header["peer"] = peer.number;
     if (type == "chat") {
-        const QString text = frame->header.value("text").toString().left(kMaximumChatLength);
-        SendToAll(session, {QJsonObject{{"type", "chat"}, {"peer", peer.number}, {"user", peer.user}, {"text", text}}});
+        const std::string text = Limited(Text(frame->header, "text"), kMaximumChatLength);
+        SendToAll(session, {{{"type", "chat"}, {"peer", peer.number}, {"user", peer.user}, {"text", text}}});
     } else if (type == "presence") {
         SendToAll(session, *frame, socket);
     } else if (type == "remove" && isHost) {
-        const auto guest = session.guests.find(frame->header.value("guest").toInt());
+        const auto guest = session.guests.find(WholeNumber(frame->header, "guest").value_or(-1));
         if (guest != session.guests.end())
             Drop(guest->second, kRemovedByHost);
     } else if (isHost) {
-        const QJsonValue to = frame->header.take("to");
-        if (to.isUndefined())
+        if (!frame->header.contains("to"))
             return SendToAll(session, *frame, socket);
-        const auto guest = session.guests.find(to.toInt());
+        const auto guest = session.guests.find(WholeNumber(frame->header, "to").value_or(-1));
+        frame->header.erase("to");
         if (guest != session.guests.end())
             Send(guest->second, *frame);
-    } else if (!type.isEmpty() && type != "welcome" && type != "bye") {
+    } else if (!type.empty() && type != "welcome" && type != "bye") {
         Send(session.host, *frame);
     }
 }
 
 void Relay::OnHello(Peer& peer, const Frame& frame) {
-    const QString type = frame.header.value("type").toString();
-    const int protocol = frame.header.value("protocol").toInt();
+    const std::string type = Text(frame.header, "type");
+    const int protocol = WholeNumber(frame.header, "protocol").value_or(0);
     if ((type != "host" && type != "join") || protocol < kMinimumProtocolVersion)
         return Drop(peer.socket, kByServer);
     QWebSocket* socket = peer.socket;
@@ -168,7 +197,7 @@ void Relay::OnHello(Peer& peer, const Frame& frame) {
         session->host = socket;
         peer.number = 0;
     } else {
-        const auto found = sessions.find(frame.header.value("session").toString());
+        const auto found = sessions.find(QString::fromStdString(Text(frame.header, "session")));
         if (found == sessions.end())
             return Drop(socket, kInvalidSession);
         session = &found->second;
@@ -176,15 +205,15 @@ void Relay::OnHello(Peer& peer, const Frame& frame) {
         session->guests[peer.number] = socket;
     }
     peer.session = session->id;
-    peer.user = NewUser(*session, frame.header.value("user").toObject());
+    peer.user = NewUser(*session, frame.header.value("user", json::object()));
     peer.user["peer"] = peer.number;
-    Send(socket, {QJsonObject{{"type", "welcome"},
-                              {"session", session->id},
-                              {"peer", peer.number},
-                              {"protocol", kProtocolVersion},
-                              {"user", peer.user}}});
+    Send(socket, {{{"type", "welcome"},
+                   {"session", session->id.toStdString()},
+                   {"peer", peer.number},
+                   {"protocol", kProtocolVersion},
+                   {"user", peer.user}}});
     if (peer.number != 0)
-        Send(session->host, {QJsonObject{{"type", "joined"}, {"peer", peer.number}, {"user", peer.user}}});
+        Send(session->host, {{{"type", "joined"}, {"peer", peer.number}, {"user", peer.user}}});
     SendUsers(*session);
 }
 
@@ -208,7 +237,7 @@ void Relay::OnClosed(QWebSocket* socket) {
         return;
     }
     session->second.guests.erase(peer.number);
-    Send(session->second.host, {QJsonObject{{"type", "left"}, {"peer", peer.number}}});
+    Send(session->second.host, {{{"type", "left"}, {"peer", peer.number}}});
     SendUsers(session->second);
 }
 
@@ -223,19 +252,19 @@ QString Relay::NewSessionId() const {
     }
 }
 
-QJsonObject Relay::NewUser(Session& session, const QJsonObject& given) {
+json Relay::NewUser(Session& session, const json& given) {
     const double* color = kColors[session.nextColor++ % std::size(kColors)];
-    return {{"id", Limited(given.value("id"))},
-            {"first", Limited(given.value("first"))},
-            {"last", Limited(given.value("last"))},
-            {"color", QJsonArray{color[0], color[1], color[2]}}};
+    return {{"id", Limited(Text(given, "id"), kMaximumNameLength)},
+            {"first", Limited(Text(given, "first"), kMaximumNameLength)},
+            {"last", Limited(Text(given, "last"), kMaximumNameLength)},
+            {"color", {color[0], color[1], color[2]}}};
 }
 
 void Relay::SendUsers(const Session& session) {
-    QJsonArray users{peers.at(session.host).user};
+    json users = json::array({peers.at(session.host).user});
     for (const auto& [number, guest] : session.guests)
-        users.append(peers.at(guest).user);
-    SendToAll(session, {QJsonObject{{"type", "users"}, {"users", users}}});
+        users.push_back(peers.at(guest).user);
+    SendToAll(session, {{{"type", "users"}, {"users", users}}});
 }
 
 void Relay::Send(QWebSocket* socket, const Frame& frame) {
@@ -254,6 +283,6 @@ void Relay::SendToAll(const Session& session, const Frame& frame, const QWebSock
 void Relay::Drop(QWebSocket* socket, int reason) {
     if (const auto found = peers.find(socket); found != peers.end())
         found->second.dropped = true;
-    Send(socket, {QJsonObject{{"type", "bye"}, {"reason", reason}}});
+    Send(socket, {{{"type", "bye"}, {"reason", reason}}});
     socket->close(QWebSocketProtocol::CloseCodeNormal);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Frame.h"
+#include "core/collaboration/Frame.h"
 
-#include <QJsonObject>
 #include <QObject>
 #include <QTcpServer>
 #include <QWebSocketServer>
@@ -12,6 +11,8 @@
 
 class QTcpSocket;
 class QWebSocket;
+
+using Velmo::Collaboration::Frame;
 
 /// Passes the messages of collaboration sessions between their host and guests. It knows sessions and users, and
 /// nothing of what the bodies of the messages hold. Plain HTTP requests on the same port get the version and the page
@@ -35,7 +36,7 @@ private:
         QWebSocket* socket = nullptr;
         QString session; ///< empty until the peer has said hello
         int number = 0;  ///< the host is 0, guests count up from 1
-        QJsonObject user;
+        nlohmann::json user;
         bool dropped = false; ///< told to go: what it still sends is ignored
     };
     struct Session {
@@ -54,7 +55,7 @@ private:
     void OnClosed(QWebSocket* socket);
 
     QString NewSessionId() const;
-    QJsonObject NewUser(Session& session, const QJsonObject& given);
+    nlohmann::json NewUser(Session& session, const nlohmann::json& given);
     void SendUsers(const Session& session);
     void Send(QWebSocket* socket, const Frame& frame);
     void SendToAll(const Session& session, const Frame& frame, const QWebSocket* except = nullptr);

@@ -224,6 +224,57 @@ private:
     QProcess process;
 };
 
+/// A peer of the relay that speaks in frames itself.
+class RawPeer {
+public:
+    RawPeer(quint16 port, const json& hello) {
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
+                         [this](const QByteArray& bytes) { received.push_back(bytes); });
+        socket.open(QUrl(QString("ws://127.0.0.1:%1/session").arg(port)));
+        if (WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeout))
+            Send({hello, {}});
+    }
+
+    void Send(const Collaboration::Frame& frame) { socket.sendBinaryMessage(frame.Serialize()); }
+
+    /// The bytes of the next message of that type, skipping others; empty when none comes in time.
+    std::string Next(const std::string& type) {
+        std::string found;
+        static_cast<void>(WaitFor(
+            [&] {
+                while (taken < received.size()) {
+                    const QByteArray& bytes = received[taken++];
+                    const auto frame = Collaboration::Frame::Parse(bytes);
+                    if (frame && frame->header.value("type", "") == type) {
+                        found = bytes.toStdString();
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kTimeout));
+        return found;
+    }
+
+private:
+    QWebSocket socket;
+    std::vector<QByteArray> received;
+    std::size_t taken = 0;
+};
+
+/// A frame as the relay writes it.
+std::string Wire(const std::string& header, const std::string& body = {}) {
+    const quint32 length = quint32(header.size());
+    return std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + header + body;
+}
+
+std::string Repeated(const std::string& text, int count) {
+    std::string repeated;
+    for (int index = 0; index < count; ++index)
+        repeated += text;
+    return repeated;
+}
+
 /// A session of a host and guests.
 struct Session {
     explicit Session(int guestCount) {
@@ -477,6 +528,36 @@ TEST(CollaborationSession, BadMessagesOfAGuestLeaveTheHostsModelAlone) {
     EXPECT_EQ(session.host->Await("connected"), "yes");
     session.host->Tell("digest");
     EXPECT_EQ(session.host->Await("digest"), before);
+}
+
+TEST(CollaborationSession, TheRelayWritesItsMessagesAsDocumentedAndPassesHeadersOnAsSent) {
+    RelayProcess relay;
+    // Names are cut after 200 characters, not bytes.
+    RawPeer host(
+        relay.port,
+        {{"type", "host"}, {"protocol", 1}, {"user", {{"id", "h"}, {"first", Repeated("😀", 201)}, {"last", "Ö"}}}});
+    const std::string welcome = host.Next("welcome");
+    const auto parsed = Collaboration::Frame::Parse(QByteArray::fromStdString(welcome));
+    ASSERT_TRUE(parsed);
+    const std::string session = parsed->header.value("session", "");
+    const std::string hostUser =
+        R"({"color":[0.9,0.3,0.24],"first":")" + Repeated("😀", 200) + R"(","id":"h","last":"Ö","peer":0})";
+    EXPECT_EQ(welcome, Wire(R"({"peer":0,"protocol":1,"session":")" + session + R"(","type":"welcome","user":)" +
+                            hostUser + "}"));
+
+    RawPeer guest(relay.port, {{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "g"}}}});
+    const std::string guestUser = R"({"color":[0.3,0.7,0.35],"first":"","id":"g","last":"","peer":1})";
+    EXPECT_EQ(guest.Next("welcome"), Wire(R"({"peer":1,"protocol":1,"session":")" + session +
+                                          R"(","type":"welcome","user":)" + guestUser + "}"));
+    EXPECT_EQ(host.Next("joined"), Wire(R"({"peer":1,"type":"joined","user":)" + guestUser + "}"));
+    EXPECT_EQ(host.Next("users"), Wire(R"({"type":"users","users":[)" + hostUser + "," + guestUser + "]}"));
+
+    // What the relay passes on keeps every value as the sender wrote it, numbers too.
+    host.Send({{{"type", "state"}, {"to", 1}, {"scale", 2.0}, {"id", 12345678901234567890ull}}, "BODY"});
+    EXPECT_EQ(guest.Next("state"), Wire(R"({"id":12345678901234567890,"peer":0,"scale":2.0,"type":"state"})", "BODY"));
+    guest.Send({{{"type", "chat"}, {"text", Repeated("é", 4001)}}, {}});
+    EXPECT_EQ(host.Next("chat"),
+              Wire(R"({"peer":1,"text":")" + Repeated("é", 4000) + R"(","type":"chat","user":)" + guestUser + "}"));
 }
 
 TEST(CollaborationSession, TheRelayAnswersVersionAndInvitationRequests) {
