@@ -3,7 +3,7 @@ import json
 import os
 import pathlib
 
-from harness import ROOT, TestCase, main, screenshot, wait_for
+from harness import BIN, ROOT, TestCase, main, screenshot, wait_for
 from textsocket import TextSocket
 
 SAVE_DIALOG = "Specify file to save to"
@@ -131,6 +131,11 @@ class ArdelLink(TestCase):
         ardel = Link(port)
         ardel.send({"type": "hello", "token": token, "document": "Tower"})
         self.assertEqual(ardel.receive(), {"type": "welcome"})
+        # Ardel's calls run in the window's script engine, the window's own functions too, and are answered.
+        ardel.send({"type": "call", "id": 1, "call": {"TestAPI": "Velmo.Layers.GetLayerID", "name": "Ardel Context"}})
+        self.assertEqual(ardel.receive(), {"type": "result", "id": 1, "result": layer})
+        ardel.send({"type": "call", "id": 2, "call": {"TestAPI": "Velmo.GetApplicationPath"}})
+        self.assertEqual(ardel.receive(), {"type": "result", "id": 2, "result": str(pathlib.Path(BIN).resolve())})
 
         velmo.send("Velmo.Commands.DoCommand", name="Ardel: Send to Ardel")
         velmo.window("Send to Ardel: Tower")

@@ -1,5 +1,6 @@
 #include "ui/plugins/ScriptQtAPI.h"
 
+#include "core/ipc/WebSocketPipe.h"
 #include "core/notifications/UI.h"
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/MethodSets.h"
@@ -36,8 +37,10 @@ ScriptQtAPI::~ScriptQtAPI() {
         const std::scoped_lock lock(lifeline->mutex);
         lifeline->api = nullptr;
     }
-    if (currentInstance == this)
+    if (currentInstance == this) {
         currentInstance = nullptr;
+        Velmo::IPC::WebSocketPipe::Instance()->SetCmdHandler(nullptr);
+    }
 }
 
 ScriptQtAPI* ScriptQtAPI::Instance() {
@@ -50,6 +53,9 @@ void ScriptQtAPI::RegisterScriptMethods() {
     scriptInstance->Bind("Velmo.StartVelmoJSAPIClient", "", [this] { StartVelmoJSAPIClient(); });
     if (QScriptEngine* engine = GetScriptEngine())
         InstallMessageListenerFactory(*engine);
+    // The calls that Ardel sends over its link run here, with the window's functions, and are answered.
+    Velmo::IPC::WebSocketPipe::Instance()->SetCmdHandler(
+        [instance = scriptInstance](json& call) { return instance->CallAPI(call); });
 }
 
 void ScriptQtAPI::InstallCallAPIStubs(const std::string& dottedName) {

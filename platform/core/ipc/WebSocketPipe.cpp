@@ -1,8 +1,6 @@
 #include "core/ipc/WebSocketPipe.h"
 
-#include "core/scripting/MethodSets.h"
 #include "core/system/FileSystem.h"
-#include "gryph/scripting/ScriptInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,8 +53,7 @@ struct WebSocketPipe::Server {
     /// The one linked peer; others wait for their hello.
     QWebSocket* ardel = nullptr;
     std::string documentName;
-    CallHandler handler;
-    std::unique_ptr<Gryph::ScriptInstance> coreFunctions;
+    CmdHandler handler;
 
     void OnConnection() {
         while (QWebSocket* socket = listener.nextPendingConnection()) {
@@ -103,7 +102,9 @@ struct WebSocketPipe::Server {
             json call = message["call"];
             json answer = {{"type", "result"}, {"id", message.value("id", json())}};
             try {
-                answer["result"] = json::parse(Call(call), nullptr, false);
+                if (!handler)
+                    throw std::runtime_error("Velmo has no script engine yet");
+                answer["result"] = json::parse(handler(call));
             } catch (const std::exception& error) {
                 answer = {{"type", "error"}, {"id", message.value("id", json())}, {"message", error.what()}};
             }
@@ -111,17 +112,6 @@ struct WebSocketPipe::Server {
         } else {
             Send(socket, {{"type", "error"}, {"message", "Unknown message"}});
         }
-    }
-
-    std::string Call(json& call) {
-        if (handler)
-            return handler(call);
-        if (!coreFunctions) {
-            coreFunctions = std::make_unique<Gryph::ScriptInstance>(
-                [](const std::string&) {}, [](const std::string&) { return std::string(); }, [](const std::string&) {});
-            Scripting::RegisterAllMethods(*coreFunctions);
-        }
-        return coreFunctions->CallAPI(call);
     }
 };
 
@@ -203,7 +193,7 @@ bool WebSocketPipe::ArdelUpdateVMDFile(const std::string& path) {
     return true;
 }
 
-void WebSocketPipe::SetCallHandler(CallHandler handler) {
+void WebSocketPipe::SetCmdHandler(CmdHandler handler) {
     server->handler = std::move(handler);
 }
 

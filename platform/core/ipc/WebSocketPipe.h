@@ -15,8 +15,9 @@ namespace Velmo::IPC {
 
 class WebSocketPipe {
 public:
-    /// Runs one script call, {"TestAPI": name, arguments...}, and answers its result as JSON text.
-    using CallHandler = std::function<std::string(json& call)>;
+    /// Runs one script call, {"TestAPI": name, arguments...}, and answers its result as JSON text; throws when the
+    /// call fails.
+    using CmdHandler = std::function<std::string(json& call)>;
 
     /// Connection states of kArdelConnectionChange: only kLinked means that Ardel is there.
     static constexpr std::size_t kDisconnected = 0;
@@ -43,8 +44,9 @@ public:
     /// Asks Ardel to update its link to the saved sketch; false when Ardel is not linked.
     bool ArdelUpdateVMDFile(const std::string& path);
 
-    /// Who runs the calls; the core's own functions until the window gives its script engine.
-    void SetCallHandler(CallHandler handler);
+    /// Who runs the calls that arrive: the window's script engine, which gives itself when it is made and takes
+    /// itself back when it goes. Until then a call is answered with an error.
+    void SetCmdHandler(CmdHandler handler);
 
 private:
     WebSocketPipe();

@@ -1,4 +1,6 @@
 #include "core/ipc/WebSocketPipe.h"
+#include "core/scripting/MethodSets.h"
+#include "gryph/scripting/ScriptInstance.h"
 #include "testing/ModelFixture.h"
 #include "testing/TestApplication.h"
 
@@ -80,15 +82,26 @@ TEST_F(WebSocketPipeTest, ArdelWithTheTokenRunsScriptCallsAndOthersAreTurnedAway
     EXPECT_EQ(states, std::vector<std::size_t>{WebSocketPipe::kLinked});
     EXPECT_EQ(pipe->GetArdelDocumentName(), "Tower");
 
-    ardel.Send({{"type", "call"},
-                {"id", 7},
-                {"call", {{"TestAPI", "Gryph.APIAddBox"}, {"history", root}, {"min", {0, 0, 0}}, {"max", {2, 1, 1}}}}});
+    // Calls wait for the script engine that runs them.
+    const json addBox = {{"TestAPI", "Gryph.APIAddBox"}, {"history", root}, {"min", {0, 0, 0}}, {"max", {2, 1, 1}}};
+    ardel.Send({{"type", "call"}, {"id", 6}, {"call", addBox}});
+    const json early = ardel.Next();
+    EXPECT_EQ(early.value("type", ""), "error") << early.dump();
+    EXPECT_EQ(early.value("id", 0), 6);
+    EXPECT_EQ(Volume(), 0);
+    Gryph::ScriptInstance engine([](const std::string&) {}, [](const std::string&) { return std::string(); },
+                                 [](const std::string&) {});
+    Scripting::RegisterAllMethods(engine);
+    pipe->SetCmdHandler([&engine](json& call) { return engine.CallAPI(call); });
+
+    ardel.Send({{"type", "call"}, {"id", 7}, {"call", addBox}});
     const json answer = ardel.Next();
     EXPECT_EQ(answer.value("type", ""), "result") << answer.dump();
     EXPECT_EQ(answer.value("id", 0), 7);
     EXPECT_EQ(Volume(), 2);
     ardel.Send({{"type", "call"}, {"id", 8}, {"call", {{"TestAPI", "No.Such"}}}});
     EXPECT_EQ(ardel.Next().value("type", ""), "error");
+    pipe->SetCmdHandler(nullptr);
 
     EXPECT_TRUE(pipe->ArdelImportFromFile("/tmp/Velmo Geometry.vmd"));
     EXPECT_EQ(ardel.Next(), (json{{"type", "import"}, {"path", "/tmp/Velmo Geometry.vmd"}}));
