@@ -1,0 +1,63 @@
+#include "gryph/model/IdList.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace Gryph {
+namespace {
+
+ObjectIDs Ids(const IdList& list) {
+    return list.toVector();
+}
+
+// The list changes between holding its ids in place and on the heap; a vector says what it must hold.
+TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
+    // Among the ids are the two values that the list uses for itself when it holds its ids in place.
+    const ObjectIDs pool{1, 2, 3, 7, 1ull << 52, ~ObjectID{0}, ~ObjectID{0} - 1, 0};
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        IdList list;
+        ObjectIDs expected;
+        for (int step = 0; step < 40; ++step) {
+            const ObjectID id = pool[random() % pool.size()];
+            if (random() % 3 == 0) {
+                list.remove(id);
+                std::erase(expected, id);
+            } else {
+                list.push_back(id);
+                expected.push_back(id);
+            }
+            ASSERT_EQ(Ids(list), expected);
+            ASSERT_EQ(list.size(), expected.size());
+            ASSERT_EQ(list.contains(id), std::ranges::find(expected, id) != expected.end());
+
+            const IdList copy = list;
+            ASSERT_EQ(copy, list);
+            IdList moved = IdList(copy);
+            ASSERT_EQ(Ids(moved), expected);
+            moved = IdList(std::span<const ObjectID>(expected));
+            ASSERT_EQ(Ids(moved), expected);
+        }
+    }
+}
+
+TEST(IdListTest, ReservingAndWritingInPlaceKeepTheIds) {
+    IdList list;
+    list.reserve(10);
+    EXPECT_TRUE(list.empty());
+    for (ObjectID id : {5, 3, 9})
+        list.push_back(id);
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(Ids(list), (ObjectIDs{3, 5, 9}));
+
+    IdList two(ObjectIDs{8, 4});
+    *two.begin() = 6;
+    std::sort(two.begin(), two.end());
+    EXPECT_EQ(Ids(two), (ObjectIDs{4, 6}));
+    EXPECT_EQ(two.front(), 4u);
+    EXPECT_EQ(two[1], 6u);
+}
+
+} // namespace
+} // namespace Gryph
