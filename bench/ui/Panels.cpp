@@ -4,13 +4,18 @@
 #include "gryph/model/Transaction.h"
 #include "testing/Massing.h"
 #include "ui/common/Theme.h"
+#include "ui/contentlibrary/ContentLibraryWidget.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/materials/MaterialWidget.h"
 #include "ui/panels/groups/InstanceTree.h"
 #include "ui/panels/layers/LayerWidget.h"
 #include "ui/panels/levels/LevelWidget.h"
 #include "ui/panels/modeltree/ModelTree.h"
 #include "ui/panels/properties/PropertiesPanel.h"
 #include "ui/panels/undo/UndoRedoWidget.h"
+#include "ui/scenes/ScenesWidget.h"
+#include "ui/view/VisualStylesPanel.h"
+#include "ui/visualprogramming/KinetraWidget.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -55,8 +60,9 @@ void MoveOneOfTenThousandInstances(benchmark::State& state) {
     {
         Velmo::Theme::Apply(kLightTheme);
         const Massing::Path house = BuildTown().back();
-        QMainWindow window;
-        AddDocks<PropertiesPanel, LayerWidget, LevelWidget, InstanceTree, UndoRedoWidget, ModelTree>(window);
+        QMainWindow window; // With every panel that the window has.
+        AddDocks<PropertiesPanel, MaterialWidget, LayerWidget, LevelWidget, ScenesWidget, VisualStylesPanel,
+                 KinetraWidget, ContentLibraryWidget, InstanceTree, UndoRedoWidget, ModelTree>(window);
         window.resize(1800, 800);
         window.show();
         Velmo::Selection::SetSelections({house});
