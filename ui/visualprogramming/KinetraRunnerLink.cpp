@@ -3,6 +3,7 @@
 #include "ui/visualprogramming/KinetraRunner.h"
 
 #include "core/app/Testing.h"
+#include "core/document/Model.h"
 #include "core/ipc/CmdProcessor.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/messages/MessageListener.h"
@@ -193,8 +194,10 @@ bool KinetraRunner::ExitKinetra(bool waitForExit) {
 }
 
 void KinetraRunner::Disconnect() {
+    // The bus keeps one subscription a message: the two that the runner itself listens to stay.
     for (const std::string& name : messageSubscriptions)
-        Velmo::MessageBroadcaster::UnsubscribeFromMessage(this, name);
+        if (name != Velmo::kModelChanged.GetName() && name != Velmo::kSelectionsChanged.GetName())
+            Velmo::MessageBroadcaster::UnsubscribeFromMessage(this, name);
     messageSubscriptions.clear();
     headlessRun.exchange(false);
     idle.exchange(true);

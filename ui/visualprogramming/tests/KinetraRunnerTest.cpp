@@ -5,6 +5,7 @@
 #include "core/tools/ToolManager.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
+#include "gryph/Histories.h"
 #include "gryph/Objects.h"
 #include "gryph/journal/Journal.h"
 #include "gryph/scripting/ScriptInstance.h"
@@ -225,6 +226,27 @@ TEST_F(KinetraRunnerTest, TheSelectionToolEndsAtOnceWhenTheRunnerItPicksForGoes)
     KinetraRunner::ClearKinetraRunners();
     EXPECT_NE(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
     EXPECT_TRUE(KinetraGroups().empty());
+}
+
+TEST_F(KinetraRunnerTest, ARunnerStillReloadsItsGraphOnUndoAfterKinetraDropsItsSubscriptions) {
+    const auto graph = [](const std::string& id) {
+        return json{{"Nodes", {{{"Id", id}, {"ConcreteType", "NodeKit.Input.DoubleInput, NodeKit"}}}}}.dump();
+    };
+    Gryph::HistoryID history = Gryph::INVALID_ID;
+    ASSERT_TRUE(Gryph::APICreateHistory(history, true));
+    ASSERT_TRUE(Kinetra::SetKinetraFile(history, graph("a"), "guid"));
+    const std::shared_ptr<KinetraRunner> runner = KinetraRunner::GetRunnerForHistory(history);
+    const auto undone = [&] { kModelChanged.Broadcast({.history = history, .kind = Gryph::ChangeKind::Undo}); };
+    undone();
+    ASSERT_TRUE(runner->GetGraph().GetNode("a").is_object());
+
+    // Kinetra asks for the messages that the runner hears anyway; the session's end unsubscribes Kinetra only.
+    for (const std::string& name : {kModelChanged.GetName(), kSelectionsChanged.GetName()})
+        runner->DoServerCommand({{"cmd", "subscribe"}, {"params", {{"message", name}}}}, nullptr);
+    ASSERT_TRUE(runner->ExitKinetra(false));
+    ASSERT_TRUE(Kinetra::SetKinetraFile(history, graph("b"), "guid"));
+    undone();
+    EXPECT_TRUE(runner->GetGraph().GetNode("b").is_object());
 }
 
 TEST_F(KinetraRunnerTest, ScriptsInsertThroughThePanelOfTheWindow) {
