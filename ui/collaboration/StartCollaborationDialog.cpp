@@ -238,8 +238,10 @@ void StartCollaborationDialog::WaitForSessionAndCopyLink(bool copyToClipboard) {
         startButton->setEnabled(true);
         return;
     }
-    for (std::size_t at; (at = link.find(Link::kPlaceholderSessionId)) != std::string::npos;)
-        link.replace(at, std::string(Link::kPlaceholderSessionId).size(), id);
+    // Past each id put in, so that an id holding the placeholder cannot make this loop for ever.
+    const std::string placeholder = Link::kPlaceholderSessionId;
+    for (std::size_t at = link.find(placeholder); at != std::string::npos; at = link.find(placeholder, at + id.size()))
+        link.replace(at, placeholder.size(), id);
     if (copyToClipboard)
         QApplication::clipboard()->setText(QString::fromStdString(link));
 }
