@@ -150,6 +150,7 @@ void UserInfoWidget::NetworkManagerFinished(QNetworkReply* reply) {
             std::cerr << "Could not load avatar image" << std::endl;
         return;
     }
+    std::cout << "Received avatar image" << std::endl;
     QPixmap picture;
     picture.loadFromData(reply->readAll());
     avatar->setPixmap(picture);
