@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace XCustomizerPropertiesController {
 
@@ -34,6 +36,12 @@ std::optional<std::string> Text(const json& node, const char* key) {
     if (!TryGetJsonValue(node, key, value, false))
         return std::nullopt;
     return value;
+}
+
+/// Truncated toward zero; a number beyond the integers of a box takes the nearest one.
+int Whole(double value) {
+    return static_cast<int>(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+                                       double(std::numeric_limits<int>::max())));
 }
 
 /// The slider's whole steps are bounded; a few more than the box's steps would be rounding.
@@ -188,7 +196,7 @@ void NumberSliderInput::SetValue(const json value, bool blockSignals) {
 
 IntegerSliderInput::IntegerSliderInput(const json& node, HistoryCustomizer* customizer)
     : InputBaseWidget(node, customizer), slider(new QSlider(Qt::Horizontal)), box(new QSpinBoxEx) {
-    const auto whole = [&](const char* key, double fallback) { return static_cast<int>(Number(node, key, fallback)); };
+    const auto whole = [&](const char* key, double fallback) { return Whole(Number(node, key, fallback)); };
     box->setRange(whole(kNode.minimum, -150), whole(kNode.maximum, 150));
     box->setSingleStep(whole(kNode.step, 1));
     box->setValue(whole(kNode.value, 0));
@@ -224,7 +232,7 @@ void IntegerSliderInput::SetValue(const json value, bool blockSignals) {
         return;
     const QSignalBlocker blockBox(blockSignals ? box : nullptr);
     const QSignalBlocker blockSlider(blockSignals ? slider : nullptr);
-    box->setValue(static_cast<int>(value.get<double>()));
+    box->setValue(Whole(value.get<double>()));
     slider->setValue(box->value());
 }
 

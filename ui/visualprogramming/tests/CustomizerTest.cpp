@@ -149,6 +149,14 @@ TEST_F(CustomizerTest, NumberBoxesAndSlidersTakeTheirRangesDecimalsAndStepsFromT
     EXPECT_EQ(integer->minimum(), 1);
     EXPECT_EQ(integer->maximum(), 150);
     EXPECT_EQ(integer->value(), 1);
+    // Ends beyond the box's integers stop at its nearest ones.
+    integer = EditorOf<QSpinBox>(Make({{"ConcreteType", "NodeKit.Input.IntegerSlider, NodeKit"},
+                                       {"MinimumValue", -1e12},
+                                       {"MaximumValue", 1e12},
+                                       {"InputValue", 5}}));
+    EXPECT_EQ(integer->minimum(), std::numeric_limits<int>::min());
+    EXPECT_EQ(integer->maximum(), std::numeric_limits<int>::max());
+    EXPECT_EQ(integer->value(), 5);
 }
 
 TEST_F(CustomizerTest, TextsBooleansAndWatchesShowTheValueOfTheirKindOnly) {
