@@ -3,6 +3,7 @@
 #include "core/collaboration/SessionLink.h"
 #include "testing/CoreFixture.h"
 #include "testing/TestApplication.h"
+#include "ui/common/WaitingSpinner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,6 +78,22 @@ TEST_F(StartCollaborationDialogTest, CloseBeforeStartingEndsAcceptedWithoutALink
     QTimer::singleShot(0, [&] { Button(dialog, "Close")->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(dialog.GetLink().isEmpty());
+}
+
+TEST_F(StartCollaborationDialogTest, TheSpinnerTurnsWhileTheModelLoadsUntilTheConnectionIsReported) {
+    StartCollaborationDialog dialog(nullptr);
+    auto* spinner = dialog.findChild<WaitingSpinner*>();
+    ASSERT_TRUE(spinner);
+    dialog.ShowLoadProgress(1.0);
+    EXPECT_FALSE(spinner->IsSpinning());
+    dialog.ShowLoadProgress(0.25);
+    dialog.ShowLoadProgress(0.5);
+    EXPECT_TRUE(spinner->IsSpinning());
+    // Not connected: the copy button stays off and Start Session on.
+    dialog.UpdateConnectionState();
+    EXPECT_FALSE(spinner->IsSpinning());
+    EXPECT_FALSE(Button(dialog, "Copy link to Clipboard")->isEnabled());
+    EXPECT_TRUE(Button(dialog, "Start Session")->isEnabled());
 }
 
 TEST_F(StartCollaborationDialogTest, AServerThatDoesNotAnswerIsToldAndEndsTheDialog) {
