@@ -9,6 +9,7 @@
 #include "lingvel/I18N.h"
 #include "ui/account/SignInManager.h"
 #include "ui/common/Desktop.h"
+#include "ui/common/ElidedPathLabel.h"
 #include "ui/common/UIStyle.h"
 #include "ui/contentlibrary/DepotraContentLibraryComponent.h"
 #include "ui/mainwindow/QtMainWindow.h"
@@ -151,11 +152,9 @@ QToolBar* ContentLibraryWidget::CreateNavigateToolbar() {
         "NavigateUp");
     upAction->setEnabled(false);
 
-    currentDirectoryLabel = new QLabel(SamplesTitle(), navigateToolbar);
+    currentDirectoryLabel = new ElidedPathLabel(navigateToolbar);
     currentDirectoryLabel->setObjectName("CurrentDirectory");
-    currentDirectoryLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    currentDirectoryLabel->setToolTip(SamplesTitle());
-    currentDirectoryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    currentDirectoryLabel->SetPath(SamplesTitle());
     currentDirectoryLabel->setMinimumWidth(UIStyle::DefaultPanelWidth() / 4);
     navigateToolbar->addWidget(currentDirectoryLabel);
     return navigateToolbar;
@@ -188,7 +187,6 @@ void ContentLibraryWidget::enterEvent(QEvent*) {
 void ContentLibraryWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayoutButtons();
-    UpdateDirectoryLabel(currentDirectoryLabel->toolTip());
 }
 
 void ContentLibraryWidget::PopulateLibraries() {
@@ -328,10 +326,7 @@ void ContentLibraryWidget::NavigateUp() {
 }
 
 void ContentLibraryWidget::UpdateDirectoryLabel(const QString& text) {
-    // The label shares its row with the up button, so the panel's width would cut the text off on the right.
-    const int room = std::max(currentDirectoryLabel->contentsRect().width(), currentDirectoryLabel->minimumWidth());
-    currentDirectoryLabel->setText(fontMetrics().elidedText(text, Qt::ElideLeft, room));
-    currentDirectoryLabel->setToolTip(QString::fromStdString(currentDirectory));
+    currentDirectoryLabel->SetPath(text);
     upAction->setEnabled(currentDirectory != root);
 }
 

@@ -14,6 +14,7 @@
 
 class ArdelFamilyButton;
 class DepotraContentLibraryComponent;
+class ElidedPathLabel;
 class QAction;
 class QComboBox;
 class QGridLayout;
@@ -110,7 +111,7 @@ private:
     QLabel* signInLabel = nullptr;
     DepotraContentLibraryComponent* cloudPage = nullptr;
     QAction* upAction = nullptr;
-    QLabel* currentDirectoryLabel = nullptr;
+    ElidedPathLabel* currentDirectoryLabel = nullptr;
     QLineEdit* filterBox = nullptr;
     QScrollArea* scrollArea = nullptr;
     QWidget* buttonHolder = nullptr;

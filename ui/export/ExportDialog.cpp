@@ -45,8 +45,9 @@ ExportDialog::ExportDialog(QWidget* parent, bool developer)
 
     formatList->setObjectName("ExportPanelList");
     formatList->setFixedWidth(formatList->fontMetrics().horizontalAdvance(QTr("DAE (COLLADA)")) + 50);
-    formatList->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     AddPanels();
+    // Every format shows at once: a list that scrolls hides the last ones below the fold.
+    formatList->setMinimumHeight(formatList->sizeHintForRow(0) * formatList->count() + 2 * formatList->frameWidth());
     auto* formats = new QHBoxLayout;
     formats->addWidget(formatList);
     formats->addWidget(panels, 1);

@@ -7,6 +7,7 @@
 #include "core/selection/Selection.h"
 #include "lingvel/I18N.h"
 #include "ui/common/Desktop.h"
+#include "ui/common/ElidedPathLabel.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/UIStyle.h"
 #include "ui/common/WaitingSpinner.h"
@@ -42,7 +43,7 @@ QString Tr(const char* text) {
 } // namespace
 
 KinetraWidget::KinetraWidget(QWidget* parent)
-    : QWidget(parent), directories(new QComboBox), currentLabel(new QLabel), filter(new QLineEditEx),
+    : QWidget(parent), directories(new QComboBox), currentLabel(new ElidedPathLabel), filter(new QLineEditEx),
       holder(new QWidget), grid(new QGridLayout(holder)), scroll(new QScrollArea), spinner(new WaitingSpinner(this)) {
     setObjectName("KinetraWidget");
     auto* layout = new QVBoxLayout(this);
@@ -256,8 +257,7 @@ void KinetraWidget::ClearTiles() {
 }
 
 void KinetraWidget::UpdateNavigationBar() {
-    currentLabel->setText(fontMetrics().elidedText(currentFolder, Qt::ElideLeft, std::max(100, width() - 60)));
-    currentLabel->setToolTip(currentFolder);
+    currentLabel->SetPath(currentFolder);
     navigateUp->setEnabled(currentFolder != rootFolder);
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 class KinetraRunner;
+class ElidedPathLabel;
 class QAction;
 class QComboBox;
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QToolButton;
 class QScrollArea;
@@ -55,7 +55,7 @@ private:
     std::shared_ptr<KinetraRunner> runner;
     QComboBox* directories;
     std::map<int, std::string> folderByIndex;
-    QLabel* currentLabel;
+    ElidedPathLabel* currentLabel;
     QAction* navigateUp;
     QLineEdit* filter;
     QWidget* holder;

@@ -3,6 +3,7 @@
 #include "testing/TestApplication.h"
 #include "ui/common/BlockingProgressDialog.h"
 #include "ui/common/Desktop.h"
+#include "ui/common/ElidedPathLabel.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/InputDialogs.h"
 #include "ui/common/QActionIconURL.h"
@@ -16,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QTest>
 #include <QtWidgets>
 #include <gtest/gtest.h>
 
@@ -119,6 +121,27 @@ TEST(ExWidgets, TheSpinBoxMenuStepsAndIsDeleted) {
     Q_EMIT box.customContextMenuRequested({});
     EXPECT_EQ(box.value(), 4);
     EXPECT_FALSE(box.findChild<QMenu*>());
+}
+
+TEST(ElidedPathLabel, ShowsThePathsEndAndMeasuresAgainWhenItsRowChanges) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* label = new ElidedPathLabel;
+    layout->addWidget(label);
+    const QString path = "/a/rather/long/way/down/to/the/Kinetra Samples";
+    label->SetPath(path);
+    const int full = label->fontMetrics().horizontalAdvance(path);
+    for (const int width : {full / 3, full * 2, full / 2}) {
+        row.resize(width + 40, 40);
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        QApplication::processEvents();
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << width;
+        EXPECT_TRUE(shown == path || path.endsWith(shown.mid(1))) << shown.toStdString();
+        EXPECT_EQ(shown == path, width > full) << width;
+        EXPECT_EQ(label->toolTip(), path);
+    }
 }
 
 TEST(WaitingSpinner, CountsStartsAndFreesEvenAHiddenParent) {

@@ -7,6 +7,8 @@
 #include "ui/export/ExportMovie.h"
 #include "ui/export/QtExportFileDialog.h"
 
+#include <QTest>
+
 using namespace Velmo;
 using testing::HasSubstr;
 
@@ -88,6 +90,17 @@ TEST_F(Export, TheDialogAnswersTheScopeAndOpensWhereItLeftOff) {
     EXPECT_EQ(next.GetExportOptions(options)->type, Files::Types::Stl);
     EXPECT_EQ(next.GetSaveOption(), SaveOptions::All);
     EXPECT_NE(Row(next, "Gryph"), nullptr);
+}
+
+TEST_F(Export, EveryFormatShowsWithoutScrolling) {
+    for (const bool developer : {false, true}) {
+        ExportDialog dialog(window.get(), developer);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QListWidget*>();
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        EXPECT_TRUE(list->viewport()->rect().contains(last)) << developer;
+    }
 }
 
 TEST_F(Export, TheCommandWritesAnImageOfTheTypedSize) {
