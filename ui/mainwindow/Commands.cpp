@@ -13,6 +13,7 @@
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/EditGeometry.h"
+#include "ui/panels/properties/PropertiesPanel.h"
 #include "ui/preferences/PreferencesDialog.h"
 #include "ui/scripting/ScriptEditor.h"
 #include "ui/view/QtGlintGLView.h"
@@ -57,7 +58,14 @@ CommandRows ModellingCommands(QtMainWindow* window) {
         {kToolsOffsetBody, [window] { window->OffsetBodyObjects(); }},
         {kToolsShellBodyOrFaces, [window] { window->ShellBodyOrFacesObjects(); }},
         {kToolsBlendFaceOrEdges, [window] { window->BlendFaceOrEdgesObjects(); }},
-        {kEditGeometry, [] { Invert(EditGeometryEnabled); }},
+        {kEditGeometry,
+         [window] {
+             Invert(EditGeometryEnabled);
+             // The panel has no meta-object of its own, so findChildren would not tell it from other widgets.
+             for (QWidget* widget : window->findChildren<QWidget*>())
+                 if (auto* panel = dynamic_cast<PropertiesPanel*>(widget))
+                     panel->Rebuild();
+         }},
         {kTouchMode, [window] { window->ToggleTouchEnabled(); }},
         {kValidateModel, [window] { window->ValidateModel(); }},
         {kCleanModel, [window] { window->CleanModel(); }},

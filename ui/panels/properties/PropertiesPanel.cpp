@@ -59,6 +59,12 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
         Refresh();
 }
 
+void PropertiesPanel::Rebuild() {
+    refreshPending = true;
+    if (!MustWait())
+        Refresh();
+}
+
 void PropertiesPanel::enterEvent(QEvent*) {
     ReportPanelUsage("Properties");
 }

@@ -33,6 +33,8 @@ public:
     explicit PropertiesPanel(QWidget* parent);
 
     void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
+    /// Builds the form again, or as soon as nothing holds it, for a change that no message reports.
+    void Rebuild();
 
 protected:
     void enterEvent(QEvent* event) override;

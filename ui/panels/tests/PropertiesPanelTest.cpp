@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "core/commands/Commands.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
 #include "gryph/operations/Operations.h"
@@ -75,6 +76,15 @@ TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
     EXPECT_NEAR(Volume(), 8 / std::pow(kMetersPerFoot, 3), 1e-6);
     UndoManagement::Undo();
     EXPECT_NEAR(Volume(), 1000, 1e-6);
+}
+
+TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {
+    Selection::SetSelections({Box()});
+    for (const bool editable : {true, false}) {
+        ASSERT_TRUE(Commands::DoCommand("Edit: Geometry..."));
+        EXPECT_EQ(EditGeometryEnabled, editable);
+        EXPECT_EQ(Find<QLineEdit>("Volume")->isReadOnly(), !editable);
+    }
 }
 
 TEST_F(PropertiesPanelTest, NamesAndLayersGoToTheObjectShown) {
