@@ -94,9 +94,9 @@ void MaterialEditorDialog::BuildLayout(int side, int width3D, int button) {
         maps->addWidget(made);
         return made;
     };
-    textureSlot = slot("Texture", "Click to select texture map");
-    bumpSlot = slot("Bump", "Click to select bump map");
-    cutoutSlot = slot("Cutout", "Click to select cutout map");
+    textureSlot = slot(TrNoop("Texture"), TrNoop("Click to select texture map"));
+    bumpSlot = slot(TrNoop("Bump"), TrNoop("Click to select bump map"));
+    cutoutSlot = slot(TrNoop("Cutout"), TrNoop("Click to select cutout map"));
     textureSlot->changedCallback = [this] { OnMapChanged(textureSlot, true); };
     bumpSlot->changedCallback = [this] { OnMapChanged(bumpSlot, false); };
     cutoutSlot->changedCallback = [this] { OnMapChanged(cutoutSlot, false); };
@@ -151,10 +151,10 @@ void MaterialEditorDialog::BuildLayout(int side, int width3D, int button) {
         grid->addWidget(box, row, 0);
         grid->addWidget(slider, row, 1);
     };
-    property(2, "Transparency", 255, transparencyBox, transparencySlider);
-    property(3, "Reflection: Direct", 100, directBox, directSlider);
-    property(4, "Reflection: Oblique", 100, obliqueBox, obliqueSlider);
-    property(5, "Gloss", 100, glossBox, glossSlider);
+    property(2, TrNoop("Transparency"), 255, transparencyBox, transparencySlider);
+    property(3, TrNoop("Reflection: Direct"), 100, directBox, directSlider);
+    property(4, TrNoop("Reflection: Oblique"), 100, obliqueBox, obliqueSlider);
+    property(5, TrNoop("Gloss"), 100, glossBox, glossSlider);
     for (QWidget* control : std::initializer_list<QWidget*>{
              nameField, horizontalField, verticalField, lockButton, transparencyBox, directBox, obliqueBox, glossBox,
              transparencySlider, directSlider, obliqueSlider, glossSlider})
