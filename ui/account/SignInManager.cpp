@@ -5,7 +5,7 @@
 #include "core/notifications/UI.h"
 #include "lingvel/I18N.h"
 #include "signin/AuthorizationFlow.h"
-#include "signin/Cryptor.h"
+#include "signin/KeyStore.h"
 #include "ui/account/UserInfoWidget.h"
 
 #include <QDesktopServices>
@@ -34,6 +34,8 @@ constexpr std::string_view kEnvironmentLetters = "DSP";
 constexpr char kScope[] = "openid profile email offline_access";
 /// The program's own key for signed requests, as PEM text; without it a key is made in the data folder.
 constexpr char kPrivateKeySetting[] = "Services/AccountsPrivateKey";
+constexpr char kAesKeySetting[] = "Services/AccountsAesKey";
+constexpr char kAesIvSetting[] = "Services/AccountsAesIv";
 /// The consumer key that signed requests carry.
 constexpr char kConsumerKeySetting[] = "Services/AccountsConsumerKey";
 
@@ -121,8 +123,10 @@ std::string SignInManager::GetEnvironmentName() const {
 }
 
 void SignInManager::ConfigureSigning() const {
-    ConfigureDefaultCryptor(QSettings().value(kPrivateKeySetting).toString().toStdString(),
-                            DataFolder() + "/request-key.pem");
+    const QSettings settings;
+    ConfigureDefaultCryptor({settings.value(kPrivateKeySetting).toString().toStdString(),
+                             DataFolder() + "/request-key.pem", settings.value(kAesKeySetting).toString().toStdString(),
+                             settings.value(kAesIvSetting).toString().toStdString()});
 }
 
 void SignInManager::Initialize() {

@@ -1,5 +1,6 @@
 #include "signin/AuthorizationFlow.h"
 #include "signin/Cryptor.h"
+#include "signin/KeyStore.h"
 #include "signin/Pkce.h"
 #include "signin/Provider.h"
 #include "signin/RequestSigner.h"

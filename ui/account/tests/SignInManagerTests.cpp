@@ -4,6 +4,7 @@
 
 #include "core/messages/MessageListener.h"
 #include "signin/Cryptor.h"
+#include "signin/KeyStore.h"
 #include "signin/RequestSigner.h"
 #include "testing/OAuthMockServer.h"
 #include "testing/TestApplication.h"
