@@ -15,3 +15,9 @@ inline void SetMemoryBudget(benchmark::State& state, double megabytes) {
     state.counters["peak_mb"] = usage.ru_maxrss / 1024.0;
     state.counters["budget_mb"] = megabytes;
 }
+
+/// How many times as long the last stretch of a run took as the first, which ./run-bench prints beside its budget.
+inline void SetGrowthBudget(benchmark::State& state, double growth, double budget) {
+    state.counters["growth"] = growth;
+    state.counters["budget_growth"] = budget;
+}

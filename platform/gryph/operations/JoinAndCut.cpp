@@ -2,10 +2,12 @@
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Boolean.h"
+#include "gryph/operations/draft/DisjointSets.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace Gryph {
 
@@ -39,6 +41,41 @@ Draft LoadSolid(const History& history, ObjectID body, const char* reasonIfOpen)
     return draft;
 }
 
+/// The solids whose boxes meet, found by sweeping the boxes along x; each group in the order of the operands.
+std::vector<std::vector<int>> OverlappingGroups(const std::vector<Draft>& solids) {
+    std::vector<Interval3d> boxes;
+    for (const Draft& solid : solids)
+        boxes.push_back(solid.Box());
+    std::vector<int> order(solids.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&](int solid) { return boxes[solid].min.x; });
+    DisjointSets groups(solids.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const Interval3d& box = boxes[order[i]];
+        for (size_t j = i + 1; j < order.size() && boxes[order[j]].min.x <= box.max.x + kFlatnessTolerance; ++j)
+            if (box.intersects(boxes[order[j]], kFlatnessTolerance))
+                groups.Unite(order[i], order[j]);
+    }
+    std::vector<std::vector<int>> found;
+    for (auto& [name, members] : groups.Groups())
+        found.push_back(std::move(members));
+    return found;
+}
+
+/// Unites the solids that overlap, and gathers the rest beside them untouched, so that a join of solids that do not
+/// meet costs about as much as there are of them.
+Draft United(std::vector<Draft> solids) {
+    Draft result;
+    result.body = solids.front().body;
+    for (const std::vector<int>& group : OverlappingGroups(solids)) {
+        Draft united = std::move(solids[group.front()]);
+        for (size_t i = 1; i < group.size(); ++i)
+            united = Combine(united, solids[group[i]], BooleanKind::Unite);
+        result.Append(united);
+    }
+    return result;
+}
+
 } // namespace
 
 Result APIJoin(HistoryID history, const ObjectIDs& bodies, ObjectIDs& results) {
@@ -47,10 +84,10 @@ Result APIJoin(HistoryID history, const ObjectIDs& bodies, ObjectIDs& results) {
         constexpr const char* kOpen = "Only solids can be joined.";
         const ObjectIDs operands = Distinct(bodies);
         Require(operands.size() > 1, "Joining takes at least two solids.");
-        Draft draft = LoadSolid(target, operands.front(), kOpen);
-        for (size_t i = 1; i < operands.size(); ++i)
-            draft = Combine(draft, LoadSolid(target, operands[i], kOpen), BooleanKind::Unite);
-        results.push_back(Store(target, operands, draft));
+        std::vector<Draft> solids;
+        for (ObjectID operand : operands)
+            solids.push_back(LoadSolid(target, operand, kOpen));
+        results.push_back(Store(target, operands, United(std::move(solids))));
     });
 }
 

@@ -48,6 +48,22 @@ TEST_F(Solids, BoxesJoinAndCutHoweverTheyTouch) {
     }
 }
 
+TEST_F(Solids, AJoinUnitesWhatOverlapsAndKeepsTheRestAsLumps) {
+    // The third overlaps the first only, the fourth touches the second, and the fifth stands apart.
+    const ObjectID first = Box({0, 0, 0}, {2, 1, 1});
+    const ObjectIDs others{Box({10, 0, 0}, {11, 1, 1}), Box({1, 0, 0}, {3, 1, 1}), Box({11, 0, 0}, {12, 1, 1}),
+                           Box({0, 5, 0}, {1, 6, 1})};
+    const ObjectIDs apartFaces = Below(Root(), others.back(), nObjectType::Face);
+    ObjectIDs results, operands{first};
+    operands.insert(operands.end(), others.begin(), others.end());
+    ASSERT_GOOD(APIJoin(kRoot, operands, results));
+    EXPECT_EQ(results, ObjectIDs{first});
+    EXPECT_TRUE(IsSolid(6, 18));
+    EXPECT_EQ(All(nObjectType::Lump).size(), 3);
+    for (ObjectID face : apartFaces)
+        EXPECT_EQ(Root().TypeOf(face), nObjectType::Face);
+}
+
 TEST_F(Solids, SolidsThatMissByAboutTheToleranceStillJoin) {
     for (const double error : {3e-7, 1e-6, 2e-6, 1e-5}) {
         Reset();
