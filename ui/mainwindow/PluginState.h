@@ -25,6 +25,8 @@ struct PluginState {
     /// By plug-in location; null for a toolbar without a background page. Buttons hold weak pointers, so that a
     /// removed page is deleted later and its commands then do nothing.
     std::map<std::string, std::shared_ptr<PluginInterface>> backgroundPages;
+    /// By plug-in location: the commands that its toolbar registered.
+    std::map<std::string, std::vector<std::string>> commands;
     /// By plug-in root: the panel pages, in the order they were made.
     std::map<std::string, std::vector<std::string>> panelURLs;
     /// By panel page.

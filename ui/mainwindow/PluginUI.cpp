@@ -145,9 +145,11 @@ void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& 
         action->pixmapURL.SetURL(QString::fromStdString(Resolved(location, button["iconURL"], true)));
     if (button.contains("ToolTip"))
         action->setToolTip(QString::fromStdString(button["ToolTip"].get<std::string>()));
-    if (record.useBackgroundContext)
-        ShortcutSettings::RegisterShortcut(
-            {toolbarName + " : " + record.command, [record] { RunPluginCommand(record); }});
+    if (record.useBackgroundContext) {
+        const std::string name = toolbarName + " : " + record.command;
+        ShortcutSettings::RegisterShortcut({name, [record] { RunPluginCommand(record); }});
+        plugins->commands[location].push_back(name);
+    }
     connect(action, &QAction::triggered, action, [record] { RunPluginCommand(record); });
     toolbar.addAction(action);
     if (separator)
@@ -217,6 +219,7 @@ void QtMainWindow::CreateDebugToolbarPluginMenu() {
     if (plugins->debugToolbarMenu)
         return;
     plugins->debugToolbarMenu = new QMenu(QTr("&Debug Toolbar Plugin"), this);
+    plugins->debugToolbarMenu->setObjectName("DebugToolbarPluginMenu");
     menuBar()->addMenu(plugins->debugToolbarMenu);
     connect(plugins->debugToolbarMenu, &QMenu::aboutToShow, this, [this] {
         QMenu* menu = plugins->debugToolbarMenu;
@@ -316,6 +319,18 @@ void QtMainWindow::RemoveToolbar(const std::string& URL) {
         return true;
     });
     std::erase_if(plugins->backgroundPages, [&matches](const auto& entry) { return matches(entry.first); });
+    std::erase_if(plugins->commands, [&matches](const auto& entry) {
+        if (!matches(entry.first))
+            return false;
+        for (const std::string& name : entry.second)
+            ShortcutSettings::UnregisterShortcut(name);
+        return true;
+    });
+    // The developer menu lists the background pages, and goes with the last of them.
+    if (plugins->backgroundPages.empty() && plugins->debugToolbarMenu) {
+        menuBar()->removeAction(plugins->debugToolbarMenu->menuAction());
+        plugins->debugToolbarMenu->deleteLater();
+    }
 }
 
 void QtMainWindow::SetToolbarIcon(const std::string& URL, const std::string& toolBarName, const std::string& buttonName,

@@ -304,10 +304,6 @@ void ScriptQtAPI::InstallPlugin(const QString& url) {
     }
 }
 
-QString ScriptQtAPI::GetInstalledPlugins() {
-    return QString::fromStdString(json(GetInstalledPluginList()).dump());
-}
-
 void ScriptQtAPI::LoadInstalledPlugins() {
     for (const std::string& url : GetInstalledPluginList())
         LoadPlugin(QString::fromStdString(url), false);

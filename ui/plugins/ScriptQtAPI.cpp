@@ -51,6 +51,13 @@ void ScriptQtAPI::RegisterScriptMethods() {
     Velmo::Scripting::RegisterAllMethods(*scriptInstance);
     RegisterUIMethods(*scriptInstance);
     scriptInstance->Bind("Velmo.StartVelmoJSAPIClient", "", [this] { StartVelmoJSAPIClient(); });
+    scriptInstance->Bind("Velmo.LoadPlugin", "url, raisePanel = true", [this](const std::string& url, bool raisePanel) {
+        LoadPlugin(QString::fromStdString(url), raisePanel);
+    });
+    scriptInstance->Bind("Velmo.InstallPlugin", "url",
+                         [this](const std::string& url) { InstallPlugin(QString::fromStdString(url)); });
+    scriptInstance->Bind("Velmo.CreateDialogBox", "JSON",
+                         [this](const std::string& text) { CreateDialogBox(QString::fromStdString(text)); });
     if (QScriptEngine* engine = GetScriptEngine())
         InstallMessageListenerFactory(*engine);
     // The calls that Ardel sends over its link run here, with the window's functions, and are answered.
@@ -59,15 +66,21 @@ void ScriptQtAPI::RegisterScriptMethods() {
 }
 
 void ScriptQtAPI::InstallCallAPIStubs(const std::string& dottedName) {
-    std::size_t end = dottedName.find('.');
-    const std::string root = dottedName.substr(0, end);
-    if (scriptInstance->RunScript("(typeof " + root + " === 'object' && " + root + ".hasOwnProperty('CallAPI'));") ==
-        "false")
-        registerObject(QString::fromStdString(root), this);
-    while (end != std::string::npos) {
-        end = dottedName.find('.', end + 1);
+    // Namespaces are plain objects, so that they list their functions alone. Their CallAPI is hidden from the
+    // listing and leads to this object, which scripts reach under a name of its own.
+    const std::string native = kNativeObjectName;
+    if (scriptInstance->RunScript("typeof " + native + " === 'object';") != "true")
+        registerObject(QString::fromStdString(native), this);
+    for (std::size_t end = dottedName.find('.');; end = dottedName.find('.', end + 1)) {
         const std::string path = dottedName.substr(0, end);
-        scriptInstance->RunScript(path + " = " + path + " || {}; " + path + ".CallAPI = " + root + ".CallAPI;");
+        // The root is a property of the global object, which a plain assignment could not declare.
+        const std::string target = end == dottedName.find('.') ? "this." + path : path;
+        scriptInstance->RunScript("if (typeof " + target + " !== 'object' || " + target + " === null) " + target +
+                                  " = {}; if (!" + target + ".hasOwnProperty('CallAPI')) Object.defineProperty(" +
+                                  target + ", 'CallAPI', {value: function (text) { return " + native +
+                                  ".CallAPI(text); }});");
+        if (end == std::string::npos)
+            break;
     }
 }
 

@@ -18,15 +18,16 @@ namespace Gryph {
 class ScriptInstance;
 }
 
-/// The script API of one engine. It registers every function, and is itself the global script object `Velmo`, through
-/// whose CallAPI the functions are reached. It also loads plug-ins (PluginLoader.cpp; docs/plugins.md). GUI thread
-/// only.
+/// The script API of one engine. It registers every function; the CallAPI of every script namespace leads to the
+/// CallAPI here. It also loads plug-ins (PluginLoader.cpp; docs/plugins.md). GUI thread only.
 class ScriptQtAPI : public QObject {
     Q_OBJECT
 
 public:
     /// Shows an object to scripts under a global name.
     using ObjectRegistrar = std::function<void(const QString& name, QObject* object)>;
+    /// The global name under which scripts reach this object itself.
+    static constexpr char kNativeObjectName[] = "$VelmoAPI";
     /// Evaluates script text and answers the result as text.
     using Evaluator = std::function<std::string(const std::string& script)>;
 
@@ -49,13 +50,11 @@ public:
 
     // PluginLoader.cpp
     /// Loads the plug-in whose root address this is, in the background; `raisePanel` brings its panel to the front.
-    Q_INVOKABLE void LoadPlugin(const QString& url, bool raisePanel = true);
+    void LoadPlugin(const QString& url, bool raisePanel = true);
     /// Loads the plug-in and adds it to the installed ones, which load at every start.
-    Q_INVOKABLE void InstallPlugin(const QString& url);
-    /// The installed plug-ins' addresses, as a JSON array.
-    Q_INVOKABLE QString GetInstalledPlugins();
+    void InstallPlugin(const QString& url);
     /// Asks the main window for a plug-in dialog described by the JSON text.
-    Q_INVOKABLE void CreateDialogBox(const QString& JSON);
+    void CreateDialogBox(const QString& JSON);
 
     void LoadInstalledPlugins();
     /// Loads the recommended plug-ins of the hosted list, when its address is set.

@@ -111,6 +111,14 @@ void RegisterShortcut(const std::string& command, const std::function<void(const
     onShortcutText(registry.watchers.back().text);
 }
 
+void UnregisterShortcut(const std::string& name) {
+    if (registry.commands.erase({name, {}}) == 0)
+        return;
+    if (const auto binding = registry.bindings.find(name); binding != registry.bindings.end())
+        for (const KeySequence& sequence : binding->second)
+            registry.handlers[sequence] = ShortcutCommand(name, {});
+}
+
 void RemoveShortcut(const KeySequence& sequence) {
     Unbind(KeySequence(sequence));
     TellWatchers();

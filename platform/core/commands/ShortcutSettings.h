@@ -38,6 +38,8 @@ void RegisterShortcut(const KeySequence& sequence, const ShortcutCommand& comman
 /// Calls `onShortcutText` now, and whenever the command's key text changes, until Terminate().
 /// The callback must guard against the death of what it updates.
 void RegisterShortcut(const std::string& command, const std::function<void(const std::string&)>& onShortcutText);
+/// Removes a command. Its key bindings stay, unused, for when it is registered again.
+void UnregisterShortcut(const std::string& name);
 /// Unbinds a sequence.
 void RemoveShortcut(const KeySequence& sequence);
 

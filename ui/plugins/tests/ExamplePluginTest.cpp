@@ -69,7 +69,7 @@ protected:
     QStringList DebugMenuEntries() const {
         QStringList entries;
         for (QMenu* menu : window->findChildren<QMenu*>()) {
-            if (menu->title() != "&Debug Toolbar Plugin")
+            if (menu->objectName() != "DebugToolbarPluginMenu" || menu->title() != "&Debug Toolbar Plugin")
                 continue;
             emit menu->aboutToShow();
             for (const QAction* action : menu->actions())
@@ -159,10 +159,10 @@ TEST_F(ExamplePlugin, InstallsWorksAndComesBackUntilUninstalled) {
     EXPECT_EQ(Evaluate("JSON.stringify(Velmo.UninstallPlugin('" + Root() + "'))"), "\"{}\"");
     EXPECT_TRUE(WaitFor([&] { return !Panel() && !Toolbar() && BackgroundPages() == 0; }));
     EXPECT_EQ(Evaluate("JSON.stringify(Velmo.GetInstalledPlugins())"), "[]");
-    // Its command stays registered, and does nothing now.
-    EXPECT_TRUE(Velmo::ShortcutSettings::DoCommand("Example : AddExampleBox"));
-
-    EXPECT_TRUE(DebugMenuEntries().empty());
+    // Everything that it added goes at once: its command and the developer menu of its background page.
+    EXPECT_FALSE(Velmo::ShortcutSettings::DoCommand("Example : AddExampleBox"));
+    EXPECT_FALSE(Velmo::ShortcutSettings::CommandForShortcutExists("Example : AddExampleBox"));
+    EXPECT_TRUE(WaitFor([&] { return !window->findChild<QMenu*>("DebugToolbarPluginMenu"); }));
 
     const auto loadsBefore = Velmo::Statistics::GetUsage()[kPluginLoadedEvent].count;
     Restart();

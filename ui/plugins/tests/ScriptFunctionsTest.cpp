@@ -2,7 +2,9 @@
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/PluginFiles.h"
 #include "core/scripting/PluginMessages.h"
+#include "gryph/scripting/ScriptInstance.h"
 #include "testing/TestApplication.h"
+#include "ui/plugins/ScriptQtAPI.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 
@@ -108,4 +110,25 @@ TEST_F(ScriptFunctions, ListenersGetPayloadsIntactAndCanLeave) {
     EXPECT_EQ(EvaluateScript("heard.length", "").toInt32(), 2);
     EXPECT_EQ(EvaluateScript("heard[0]", "").toString().toStdString(), tricky);
     EXPECT_FALSE(HasUncaughtScriptException());
+}
+
+TEST_F(ScriptFunctions, NamespacesListOnlyTheirFunctionsAndServeEveryCallerAlike) {
+    const std::string gryph = Run("Object.keys(Gryph)");
+    EXPECT_THAT(gryph, HasSubstr("\"APIAddBox\""));
+    EXPECT_THAT(gryph, HasSubstr("\"Utils\""));
+    for (const char* foreign : {"destroyed", "InstallPlugin", "CallAPI", "objectName"})
+        EXPECT_THAT(gryph, testing::Not(HasSubstr(foreign))) << foreign;
+    EXPECT_THAT(Run("Object.keys(Velmo)"), testing::Not(HasSubstr("destroyed")));
+    EXPECT_EQ(Run("typeof Velmo.CallAPI + typeof Velmo.Kinetra.CallAPI"), "\"functionfunction\"");
+
+    // The plug-in functions are callable as the socket calls them, not only from scripts.
+    const std::string url = "http://127.0.0.1:9/unreachable";
+    json install{{"TestAPI", "Velmo.InstallPlugin"}, {"url", url}};
+    EXPECT_EQ(ScriptQtAPI::Instance()->GetScriptInstance()->CallAPI(install), "\"{}\"");
+    EXPECT_EQ(Velmo::Plugins::GetInstalledPluginList(), std::set<std::string>{url});
+    json load{{"TestAPI", "Velmo.LoadPlugin"}, {"url", "not an address"}};
+    EXPECT_EQ(ScriptQtAPI::Instance()->GetScriptInstance()->CallAPI(load), "\"{}\"");
+    EXPECT_THAT(lines, HasSubstr("Malformed URL."));
+    json dialog{{"TestAPI", "Velmo.CreateDialogBox"}, {"JSON", "{}"}};
+    EXPECT_EQ(ScriptQtAPI::Instance()->GetScriptInstance()->CallAPI(dialog), "\"{}\"");
 }

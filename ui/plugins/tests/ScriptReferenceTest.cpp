@@ -10,7 +10,7 @@ TEST(ScriptReference, DescribesEveryRegisteredFunction) {
     EnsureScriptingInitialized(true);
     const std::string reference = DescribeScriptFunctions(*ScriptQtAPI::Instance()->GetScriptInstance());
     TerminateScripting();
-    for (const char* entry : {"- `LoadPlugin(url, raisePanel)`", "- `RestoreAppData(key, defaultVal)`",
+    for (const char* entry : {"- `LoadPlugin(url, raisePanel = true)`", "- `RestoreAppData(key, defaultVal)`",
                               "- `APIAddBox(history, min, max", "## Velmo.PlugIn", "- `NewMessageListener()`"})
         EXPECT_NE(reference.find(entry), std::string::npos) << entry;
 
