@@ -1,9 +1,11 @@
 """The journal, the script editor and the tests panel, driven as a developer drives them."""
 import json
+import os
+import time
 
 import harness
 
-FACE = 4
+BODY, FACE = 1, 4
 SELECTION, RECTANGLE = 4, 13
 
 
@@ -53,6 +55,39 @@ class DeveloperTools(harness.TestCase):
         broken = journal.read_text().replace(", true);\n", ", true);\n    Gryph.APIAddBox(0, [50, 0, 0], [51, 1, 1]);\n", 1)
         journal.write_text(broken)
         self.assertNotEqual(self.profile.run("-t", journal).returncode, 0)
+
+    def test_an_endless_script_stops_and_does_not_outlive_the_window(self):
+        # The first run and every run after the second never end; each adds a box first.
+        scratch = self.profile.home / "tmp" / f"velmo-{os.geteuid()}"
+        scratch.mkdir(mode=0o700)
+        (scratch / "VelmoScratch.js").write_text(
+            "runs = typeof runs === 'undefined' ? 1 : runs + 1;\n"
+            "Gryph.APIAddBox(Velmo.Model.GetHistoryID(), [3 * runs, 0, 0], [3 * runs + 1, 1, 1]);\n"
+            "if (runs != 2) { var i = 0; while (true) { i++; } }\n")
+        velmo = self.start()
+        bodies = lambda: len(velmo.objects(BODY))
+
+        velmo.key("F5")
+        velmo.wait_for(lambda: bodies() == 1, "the first run's box")
+        velmo.key("shift+F5")
+        velmo.wait_for(lambda: "The script was stopped." in velmo.log(), "the script to stop")
+        self.assertEqual(bodies(), 1)
+        self.assertEqual(velmo.problems(), [])
+
+        velmo.key("F5")
+        velmo.wait_for(lambda: bodies() == 2, "the second run's box")
+        velmo.key("F5")
+        velmo.wait_for(lambda: bodies() == 3, "the third run's box")
+
+        # Closing the window while the script runs ends the program.
+        velmo.key("alt+F4")
+        velmo.window("Velmo")
+        x, y, width, height = velmo.wait_for(
+            lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Continue and discard"), "the question")
+        velmo.click(x + width / 2, y + height / 2)
+        closed = time.monotonic()
+        velmo.process.wait(harness.TIMEOUT)
+        self.assertLess(time.monotonic() - closed, 5)
 
 
 if __name__ == "__main__":

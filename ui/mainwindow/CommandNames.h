@@ -68,6 +68,7 @@ inline constexpr const char* kEnergyCancel = "Energy Analysis: Cancel Lucen";
 // Tools and model
 inline constexpr const char* kTouchMode = "Tools: Enable Touch Mode";
 inline constexpr const char* kRunScriptFromEditor = "Tools: Run Script from Editor";
+inline constexpr const char* kStopScriptFromEditor = "Tools: Stop Script from Editor";
 inline constexpr const char* kJournalingStartStop = "Journaling start/stop";
 inline constexpr const char* kValidateModel = "Validate Model";
 inline constexpr const char* kCleanModel = "Clean Model";

@@ -76,6 +76,11 @@ CommandRows ModellingCommands(QtMainWindow* window) {
              window->CreateScriptWindows();
              window->GetScriptEditor()->RunScript();
          }},
+        {kStopScriptFromEditor,
+         [window] {
+             if (ScriptEditor* editor = window->GetScriptEditor())
+                 editor->StopScript();
+         }},
         {kJournalingStartStop, [window] { window->DebugJournalingStartStop(); }},
     };
 }

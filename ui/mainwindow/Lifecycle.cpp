@@ -18,6 +18,7 @@
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/preferences/AutoSaveSettings.h"
+#include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 #include "ui/view/QtGlintGLView.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
@@ -141,6 +142,8 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
         Analysis::Solar::ExitAnalysisMode();
         AutoSave::Cleanup(true);
         kAppUIExit.Broadcast();
+        // A script that runs holds the event loop: it must end for the program to end.
+        AbortScriptEvaluation();
         event->accept();
     });
 }

@@ -48,8 +48,15 @@ void Start() {
     if (server)
         return;
     auto candidate = std::make_unique<Server>();
-    if (!candidate->lock || !candidate->pool.Start())
+    const std::string path = Velmo::IPC::GetPipePath(kPipeName);
+    if (!candidate->lock) {
+        LogToConsoles("Velmo JS API server not started: another running Velmo serves " + path);
         return;
+    }
+    if (!candidate->pool.Start()) {
+        LogToConsoles("Velmo JS API server not started: " + path + " cannot be served");
+        return;
+    }
     server = std::move(candidate);
     LogToConsoles("Started Velmo JS API server");
 }

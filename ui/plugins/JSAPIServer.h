@@ -12,7 +12,7 @@ inline constexpr char kPipeName[] = "VelmoJSAPIServer";
 /// The result of a call that failed.
 inline constexpr char kApiFailed[] = "API FAILED";
 
-/// Does nothing when this process, or another, serves already.
+/// Does nothing when this process serves already. When another process does, says so on the consoles.
 void Start();
 void Stop();
 bool IsServing();

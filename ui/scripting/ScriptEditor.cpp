@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -92,8 +93,31 @@ void ScriptEditor::RunSelection() {
 }
 
 void ScriptEditor::Run(const QString& text) {
+    // The window takes events while a script runs, so a second run could start inside the first.
+    if (running) {
+        Velmo::UI::ShowNotification(Tr("A script is running already. Stop it first."),
+                                    Velmo::NotificationType::Warning);
+        return;
+    }
+    running = true;
+    stopRequested = false;
+    emit RunningChanged(true);
+    const QPointer<ScriptEditor> self = this; // The window may close while the script runs.
     EnsureScriptingInitialized(false);
     EvaluateScript(text.toStdString(), "");
+    if (!self)
+        return;
+    running = false;
+    if (stopRequested)
+        LogToConsoles(Tr("The script was stopped."));
+    emit RunningChanged(false);
+}
+
+void ScriptEditor::StopScript() {
+    if (!running)
+        return;
+    stopRequested = true;
+    AbortScriptEvaluation();
 }
 
 void ScriptEditor::RunAsTest() {
@@ -122,8 +146,14 @@ void ScriptEditor::ShowContextMenu(const QPoint& position) {
     connect(run, &QAction::triggered, this, &ScriptEditor::RunScript);
     auto* runSelection = new QAction(QTr("Run Selection"), menu);
     connect(runSelection, &QAction::triggered, this, &ScriptEditor::RunSelection);
+    auto* stop = new QAction(QTr("Stop Script"), menu);
+    stop->setEnabled(running);
+    connect(stop, &QAction::triggered, this, &ScriptEditor::StopScript);
+    run->setEnabled(!running);
+    runSelection->setEnabled(!running);
     menu->insertAction(first, run);
     menu->insertAction(first, runSelection);
+    menu->insertAction(first, stop);
     menu->insertSeparator(first);
     menu->exec(mapToGlobal(position));
     delete menu;

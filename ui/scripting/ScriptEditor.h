@@ -28,7 +28,13 @@ public:
     /// Runs the text as one test, which calls its `runtest()`. Asks first when the model has unsaved changes, since
     /// the test starts from an empty one.
     void RunAsTest();
+    /// Stops the script that Run or Run Selection started; the model stays as its last finished call left it.
+    void StopScript();
+    bool IsRunning() const { return running; }
     void ShowContextMenu(const QPoint& position);
+
+signals:
+    void RunningChanged(bool running);
 
 protected:
     /// Tab inserts four spaces.
@@ -38,4 +44,6 @@ private:
     void Run(const QString& text);
 
     JSHighlighter* highlighter = nullptr;
+    bool running = false;
+    bool stopRequested = false;
 };

@@ -32,6 +32,16 @@ ScriptEditorFrame::ScriptEditorFrame(QWidget* parent)
     runSelection->setToolTip(QTr("Run Selection"));
     connect(runSelection, &QAction::triggered, editor, &ScriptEditor::RunSelection);
     toolbar->addAction(runSelection);
+    auto* stop = new QAction(QIcon(":/Images/ScriptEditor/button_stop@2x.png"), QTr("Stop Script"), this);
+    stop->setToolTip(QTr("Stop Script"));
+    stop->setEnabled(false);
+    connect(stop, &QAction::triggered, editor, &ScriptEditor::StopScript);
+    toolbar->addAction(stop);
+    connect(editor, &ScriptEditor::RunningChanged, this, [run, runSelection, stop](bool running) {
+        run->setEnabled(!running);
+        runSelection->setEnabled(!running);
+        stop->setEnabled(running);
+    });
 
     layout->addWidget(toolbar);
     layout->addWidget(editor);

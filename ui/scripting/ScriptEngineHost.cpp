@@ -14,6 +14,9 @@
 
 namespace {
 
+/// How often an interactive engine lets the window take events while a script runs, so that it can be stopped.
+constexpr int kEventIntervalMs = 100;
+
 struct ScriptEngineHost {
     QScriptEngine engine;
     QScriptValue globalObject = engine.globalObject();
@@ -43,6 +46,7 @@ void CreateScriptEngine(const std::string& testsDirectory, bool noDebugger) {
     if (!noDebugger) {
         fresh->debugger = std::make_unique<QScriptEngineDebugger>();
         fresh->debugger->attachTo(&fresh->engine);
+        fresh->engine.setProcessEventsInterval(kEventIntervalMs);
     }
     const std::scoped_lock lock(engineMutex);
     host.swap(fresh);
@@ -76,6 +80,11 @@ void RegisterScriptObject(const QString& name, QObject* object) {
     if (host)
         host->globalObject.setProperty(
             name, host->engine.newQObject(object, QScriptEngine::QtOwnership, QScriptEngine::ExcludeDeleteLater));
+}
+
+void AbortScriptEvaluation() {
+    if (host && host->engine.isEvaluating())
+        host->engine.abortEvaluation();
 }
 
 bool IsScriptEvaluating() {

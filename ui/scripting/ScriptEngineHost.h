@@ -27,6 +27,11 @@ QScriptValue& GetScriptGlobalObject();
 /// Shows an object, which the engine does not own, to scripts under a global name.
 void RegisterScriptObject(const QString& name, QObject* object);
 
+/// Ends the evaluation under way at its next step: the calls that it finished keep their effect, the one under way
+/// finishes. Nothing when no script runs. GUI thread only; an interactive engine takes events while a script runs, so
+/// that a command can come here.
+void AbortScriptEvaluation();
+
 /// Whether script text is being evaluated at the moment.
 bool IsScriptEvaluating();
 

@@ -181,6 +181,17 @@ TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
     EXPECT_EQ(lines.back(), "Already Velmo JS API server");
 }
 
+TEST_F(ScriptingTest, ASecondProcessSaysThatTheSocketIsServedAlready) {
+    TerminateScripting();
+    // The lock is the live server's: it goes with its process, never with a file left behind.
+    const Descriptor held = TryLock(JSAPIServer::kPipeName);
+    ASSERT_TRUE(held);
+    InitializeScripting(root, true);
+    EXPECT_FALSE(JSAPIServer::IsServing());
+    EXPECT_THAT(lines, Contains("Velmo JS API server not started: another running Velmo serves " +
+                                GetPipePath(JSAPIServer::kPipeName)));
+}
+
 TEST_F(ScriptingTest, AClientGetsAnyResultAsJsonText) {
     JSAPIClient client;
     auto answers = std::async(std::launch::async, [&] {
