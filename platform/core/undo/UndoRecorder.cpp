@@ -4,6 +4,7 @@
 #include "core/commands/Commands.h"
 #include "core/document/Document.h"
 #include "core/undo/Session.h"
+#include "gryph/scripting/ScriptInstance.h"
 
 #include <QtGlobal>
 
@@ -67,6 +68,9 @@ void Record(State state) {
     if (label) {
         state.name = label->name;
         state.description = label->description;
+    } else {
+        // An edit of a script, a plug-in or another process is named after the call that made it.
+        state.name = Gryph::ScriptInstance::GetOutermostCallName();
     }
     const std::set<HistoryID> cleared = ForgetUndoneStates();
     const StateID joined = FindStateToJoin(label);

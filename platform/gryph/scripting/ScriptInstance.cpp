@@ -9,6 +9,8 @@ namespace {
 using Scripting::ToStringLiteral;
 
 std::atomic<int> callsUnderWay = 0;
+/// The outermost call of this thread, while it runs.
+thread_local const std::string* outermostCall = nullptr;
 
 std::string NamespaceOf(const std::string& dottedName) {
     return dottedName.substr(0, dottedName.rfind('.'));
@@ -69,6 +71,16 @@ std::string ScriptInstance::CallAPI(json& call) {
     } done;
     try {
         const std::string name = call.at(Scripting::kFunctionKey);
+        const bool outermost = outermostCall == nullptr;
+        if (outermost)
+            outermostCall = &name;
+        const struct Outermost {
+            bool active;
+            ~Outermost() {
+                if (active)
+                    outermostCall = nullptr;
+            }
+        } outer{outermost};
         const auto found = functions.find(name);
         if (found == functions.end())
             throw std::invalid_argument("There is no function " + name);
@@ -82,6 +94,10 @@ std::string ScriptInstance::CallAPI(json& call) {
 
 bool ScriptInstance::IsCallUnderWay() {
     return callsUnderWay > 0;
+}
+
+std::string ScriptInstance::GetOutermostCallName() {
+    return outermostCall ? *outermostCall : std::string();
 }
 
 std::string ScriptInstance::CallAPI(const std::string& callText) {

@@ -63,6 +63,8 @@ public:
     std::string CallAPI(const std::string& callText);
     /// Whether a call of any instance is under way.
     static bool IsCallUnderWay();
+    /// The dotted name of the outermost call under way on this thread; empty when there is none.
+    static std::string GetOutermostCallName();
 
     /// The argument list of every function, by dotted name; the script reference is made from it.
     const std::map<std::string, std::string>& GetArgumentLists() const { return argumentLists; }

@@ -2,6 +2,7 @@
 
 #include "core/commands/Commands.h"
 #include "gryph/Objects.h"
+#include "gryph/scripting/ScriptInstance.h"
 #include "testing/ModelFixture.h"
 
 using namespace Velmo;
@@ -54,6 +55,26 @@ TEST_F(UndoTest, AScopeMakesOneNamedStepOrLeavesNoTrace) {
     EXPECT_FALSE(StateManager::CreatingState());
     EXPECT_TRUE(Redo());
     EXPECT_EQ(Volume(), 9);
+}
+
+TEST_F(UndoTest, AScriptsEditIsNamedAfterItsOutermostCall) {
+    Gryph::ScriptInstance instance([](const std::string&) {}, [](const std::string&) { return std::string(); },
+                                   [](const std::string&) {});
+    instance.Bind("Test.AddCube", "size", [](double size) { AddCube(size); });
+    instance.Bind("Test.AddNamedCube", "", [] {
+        StateManager scope;
+        AddCube(3);
+        scope.Apply("Named Cube");
+    });
+    instance.Bind("Test.Outer", "", [&instance] { instance.CallAPI(R"({"TestAPI": "Test.AddCube", "size": 2})"); });
+    for (const char* call : {R"({"TestAPI": "Test.AddCube", "size": 1})", R"({"TestAPI": "Test.AddNamedCube"})",
+                             R"({"TestAPI": "Test.Outer"})"})
+        instance.CallAPI(call);
+    AddCube(4);
+    std::vector<std::string> names;
+    for (const StateID state : GetHistoryStates(root))
+        names.push_back(GetStateData(state).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Test.AddCube", "Named Cube", "Test.Outer", ""}));
 }
 
 TEST_F(UndoTest, SuspendedEditsAndRepeatedOnesJoinAStep) {
