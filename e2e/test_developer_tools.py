@@ -23,14 +23,23 @@ class DeveloperTools(harness.TestCase):
                                                       "position": [40, -45, 45], "target": [10, 12, 12]})
         velmo.command("Journaling start/stop")
 
-        velmo.point_at([2, 3, 0])
-        velmo.key("r")
-        velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == RECTANGLE, "the rectangle tool")
-        velmo.click_at([2, 3, 0])
-        velmo.click_at([14, 11, 0])
-        velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the rectangle")
-        velmo.key("Escape")
-        velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == SELECTION, "the selection tool")
+        # A rectangle that is undone, and one that stays: the replay must undo too, to end with the same ids.
+        for corner in [[15, 12, 0], [14, 11, 0]]:
+            velmo.point_at([2, 3, 0])
+            velmo.key("r")
+            velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == RECTANGLE, "the rectangle tool")
+            velmo.click_at([2, 3, 0])
+            velmo.click_at(corner)
+            velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the rectangle")
+            velmo.key("Escape")
+            velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == SELECTION, "the selection tool")
+            if corner[0] == 15:
+                velmo.key("ctrl+z")
+                velmo.wait_for(lambda: not velmo.objects(FACE), "the undo")
+                velmo.key("ctrl+y")
+                velmo.wait_for(lambda: len(velmo.objects(FACE)) == 1, "the redo")
+                velmo.key("ctrl+z")
+                velmo.wait_for(lambda: not velmo.objects(FACE), "the second undo")
 
         # Each step waits until the program has seen the pointer, so that a busy machine drags alike.
         velmo.point_at([8, 7, 0])
@@ -46,6 +55,8 @@ class DeveloperTools(harness.TestCase):
         text = journal.read_text()
         self.assertIn("Gryph.APIAddPolyline(", text)
         self.assertIn("Gryph.APIPullFace(", text)
+        self.assertEqual(text.count("Velmo.UndoManagement.Undo("), 2)
+        self.assertEqual(text.count("Velmo.UndoManagement.Redo("), 1)
         self.assertIn(json.dumps(volume)[:8], text)
         replay = self.profile.run("-t", journal)
         self.assertEqual(replay.returncode, 0, replay.stdout + replay.stderr)

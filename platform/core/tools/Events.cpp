@@ -116,9 +116,19 @@ bool OpensEditor(const KeyboardInputEvent& key) {
     return (isTab || !number.empty()) && ToolManager::Instance().OpenDimensionEditor(number);
 }
 
+/// The ticks of a journal of input events that are not written yet.
+double idleTickSeconds = 0;
+
+void WriteIdleTicks() {
+    const double seconds = std::exchange(idleTickSeconds, 0.0);
+    if (seconds > 0 && Gryph::Journal::WouldWrite(Gryph::JournalType::VelmoInputEvents))
+        Gryph::Journal::WriteCall("Velmo.Events.Tick", json::array({seconds}));
+}
+
 } // namespace
 
 void MouseDown(const Point2d& position, MouseButton button, KeyboardModifier modifiers) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseDown", position, button,
                                      modifiers);
     Track(position, modifiers);
@@ -131,6 +141,7 @@ void MouseDown(const Point2d& position, MouseButton button, KeyboardModifier mod
 }
 
 void MouseUp(const Point2d& position, MouseButton button, KeyboardModifier modifiers) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseUp", position, button,
                                      modifiers);
     Track(position, modifiers);
@@ -143,6 +154,7 @@ void MouseUp(const Point2d& position, MouseButton button, KeyboardModifier modif
 }
 
 void MouseMove(const Point2d& position, MouseButton buttons, KeyboardModifier modifiers) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseMove", position, buttons,
                                      modifiers);
     // A dialog that opened during a drag has swallowed the release.
@@ -163,6 +175,7 @@ void MouseMove(const Point2d& position, MouseButton buttons, KeyboardModifier mo
 }
 
 void MouseWheel(const Point2d& position, int delta, MouseButton buttons, KeyboardModifier modifiers) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.MouseWheel", position, delta,
                                      buttons, modifiers);
     NavigationDrag(ToolType::Zoom, position).ZoomBy(std::pow(kZoomPerNotch, delta / kWheelNotch));
@@ -172,6 +185,7 @@ void MouseWheel(const Point2d& position, int delta, MouseButton buttons, Keyboar
 }
 
 void KeyDown(int keyCode, KeyboardModifier modifiers, const std::string& text) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.KeyDown", keyCode, modifiers,
                                      text);
     ToolManager& manager = ToolManager::Instance();
@@ -186,6 +200,7 @@ void KeyDown(int keyCode, KeyboardModifier modifiers, const std::string& text) {
 }
 
 void KeyUp(int key, KeyboardModifier modifiers) {
+    WriteIdleTicks();
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.KeyUp", key, modifiers);
     ToolManager::Instance().GetActiveTool().OnKeyUp(key);
 }
@@ -221,7 +236,11 @@ void DoubleTapTwoTouches(const Point2d&, KeyboardModifier) {
 }
 
 void Tick(float seconds) {
-    const Gryph::JournalCall journal(Gryph::JournalType::VelmoInputEvents, "Velmo.Events.Tick", seconds);
+    // An idle view ticks 20 times a second. A journal gets the time that passed as one tick before the next event,
+    // which leaves the tools and the double click where the ticks one by one would have left them.
+    const Gryph::UnwrittenJournalCall journal(Gryph::JournalType::VelmoInputEvents);
+    if (Gryph::Journal::IsOutermost())
+        idleTickSeconds += seconds;
     input.secondsSinceClick += seconds;
     ToolManager::Instance().GetActiveTool().OnTick(seconds);
 }

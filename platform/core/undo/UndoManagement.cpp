@@ -2,6 +2,7 @@
 
 #include "core/app/Area.h"
 #include "core/undo/Session.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 
 namespace Velmo {
@@ -69,10 +70,12 @@ bool Roll(StateID id, bool redo) {
 } // namespace
 
 bool Undo(HistoryID history) {
+    const Gryph::JournalCall journal(Gryph::JournalType::Gryph, "Velmo.UndoManagement.Undo", history);
     return Roll(Table().LastDone(history), false);
 }
 
 bool Redo(HistoryID history) {
+    const Gryph::JournalCall journal(Gryph::JournalType::Gryph, "Velmo.UndoManagement.Redo", history);
     return Roll(Table().FirstUndone(history), true);
 }
 
@@ -85,6 +88,8 @@ bool CanRedo(HistoryID history) {
 }
 
 bool RollTo(HistoryID history, StateID state, bool before) {
+    // A journal replays the same states from a new sketch, so their ids are the same there.
+    const Gryph::JournalCall journal(Gryph::JournalType::Gryph, "Velmo.UndoManagement.RollTo", history, state, before);
     const std::set<StateID>& states = Table().InHistory(history);
     const auto position = states.find(state);
     if (position == states.end())

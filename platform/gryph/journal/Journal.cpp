@@ -178,6 +178,13 @@ bool IsOutermost() {
     return depth == 1;
 }
 
+bool WouldWrite(JournalType type) {
+    if (depth > 0 || !Enter(type))
+        return false;
+    Leave();
+    return true;
+}
+
 void WriteCall(const std::string& name, const json& inputs) {
     std::string arguments;
     for (const json& input : inputs)

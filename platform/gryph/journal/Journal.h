@@ -48,6 +48,8 @@ bool Enter(JournalType type);
 void Leave();
 /// Whether the scope just entered is the outermost one, whose call is written.
 bool IsOutermost();
+/// Whether a call of this type, made here and now, would be written.
+bool WouldWrite(JournalType type);
 /// Writes `name(inputs...);` as one line of the test.
 void WriteCall(const std::string& name, const json& inputs);
 /// Writes a line of script, indented into the test.

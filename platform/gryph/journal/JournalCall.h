@@ -28,4 +28,20 @@ private:
     bool entered;
 };
 
+/// Encloses the calls that it covers as a journaled call does, without writing a line of its own: for a call whose
+/// line is written later, or not at all.
+class UnwrittenJournalCall {
+public:
+    explicit UnwrittenJournalCall(JournalType type) : entered(Journal::Enter(type)) {}
+    UnwrittenJournalCall(const UnwrittenJournalCall&) = delete;
+    UnwrittenJournalCall& operator=(const UnwrittenJournalCall&) = delete;
+    ~UnwrittenJournalCall() {
+        if (entered)
+            Journal::Leave();
+    }
+
+private:
+    bool entered;
+};
+
 } // namespace Gryph

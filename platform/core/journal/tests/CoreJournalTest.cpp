@@ -1,4 +1,7 @@
 #include "core/app/Settings.h"
+#include "core/commands/Commands.h"
+#include "core/tools/Events.h"
+#include "core/undo/UndoManagement.h"
 #include "gryph/journal/Journal.h"
 #include "testing/ToolFixture.h"
 
@@ -69,6 +72,41 @@ TEST_F(CoreJournal, ASetterIsWrittenEvenWhenItChangesNothing) {
     EXPECT_THAT(text, HasSubstr("    Velmo.SetSnap(" + std::string(GetSnap() ? "true" : "false") + ");\n"));
     EXPECT_THAT(text, HasSubstr("    Velmo.Cameras.SetCamera({"));
     EXPECT_THAT(text, Not(HasSubstr("Gryph.APIAddBox")));
+}
+
+TEST_F(CoreJournal, UndoAndRedoAreWrittenFromEveryCaller) {
+    Start({"Gryph"});
+    AddBox();
+    AddBox();
+    Commands::DoCommand(kEditUndo);
+    Commands::DoCommand(kEditRedo);
+    const UndoManagement::StateID first = UndoManagement::GetHistoryStates(Model::GetHistoryID()).front();
+    UndoManagement::RollTo(Model::GetHistoryID(), first, true);
+    const std::string text = Stop();
+    const std::size_t undo = text.find("    Velmo.UndoManagement.Undo(");
+    const std::size_t redo = text.find("    Velmo.UndoManagement.Redo(");
+    const std::size_t roll = text.find("    Velmo.UndoManagement.RollTo(" + std::to_string(Model::GetHistoryID()) +
+                                       ", " + std::to_string(first) + ", true);");
+    EXPECT_LT(text.find("Gryph.APIAddBox"), undo);
+    EXPECT_LT(undo, redo);
+    EXPECT_LT(redo, roll);
+    EXPECT_NE(roll, std::string::npos) << text;
+}
+
+TEST_F(CoreJournal, AnIdleViewWritesNoTicksButTheTimeComesBeforeTheNextEvent) {
+    Start({"VelmoInputEvents"});
+    for (int tick = 0; tick < 400; ++tick)
+        Events::Tick(0.05f);
+    Events::MouseMove({0.5, 0.5}, MouseButton::None, KeyboardModifier::None);
+    for (int tick = 0; tick < 400; ++tick)
+        Events::Tick(0.05f);
+    const std::string text = Stop();
+    const std::string call = "    Velmo.Events.Tick(";
+    const std::size_t tick = text.find(call);
+    ASSERT_NE(tick, std::string::npos) << text;
+    EXPECT_NEAR(std::stod(text.substr(tick + call.size())), 20, 1e-4);
+    EXPECT_EQ(text.find(call, tick + 1), std::string::npos) << text;
+    EXPECT_LT(tick, text.find("    Velmo.Events.MouseMove("));
 }
 
 } // namespace
