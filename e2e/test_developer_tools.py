@@ -92,7 +92,6 @@ class DeveloperTools(harness.TestCase):
 
         # Closing the window while the script runs ends the program.
         velmo.key("alt+F4")
-        velmo.window("Velmo")
         x, y, width, height = velmo.wait_for(
             lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Continue and discard"), "the question")
         velmo.click(x + width / 2, y + height / 2)
