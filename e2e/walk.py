@@ -135,7 +135,8 @@ class Walk:
             velmo.type("47.37, 8.54")
             velmo.key("Return")
             try:
-                return harness.wait_for(lambda: velmo.call("Velmo.SunAndLocation.GetProjectAddress"), timeout=3)
+                # A search takes a while on a busy machine: typing again before it ends would start it anew.
+                return harness.wait_for(lambda: velmo.call("Velmo.SunAndLocation.GetProjectAddress"), timeout=15)
             except AssertionError:
                 return None
         # Keys that arrive while the page takes the keyboard may give a part of the text: select it and type again.
