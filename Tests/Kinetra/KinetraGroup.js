@@ -5,7 +5,8 @@ var model = require("TestUtils/model");
 var INSTANCE = 24;
 
 function sample(name) {
-    return Velmo.GetApplicationPath() + "/Kinetra Samples/" + name + ".ktg";
+    // The samples lie with Velmo's data, at ../share/velmo from the program, built or installed.
+    return Velmo.GetApplicationPath() + "/../share/velmo/Kinetra Samples/" + name + ".ktg";
 }
 
 // The history of the one group in the sketch.

@@ -42,11 +42,12 @@ bool RunsProgram(std::int64_t pid, const std::string& name) {
 } // namespace
 
 QString KinetraRunner::GetCLIPath() {
-    return QCoreApplication::applicationDirPath() + "/KinetraSandbox/KinetraCLI";
+    return QString::fromStdString(Velmo::FileSystem::GetInstalledProgramsFolder()) + "KinetraSandbox/KinetraCLI";
 }
 
 std::string KinetraRunner::GetSandboxPath() {
-    const QString path = QCoreApplication::applicationDirPath() + "/KinetraSandbox/KinetraSandbox";
+    const QString path =
+        QString::fromStdString(Velmo::FileSystem::GetInstalledProgramsFolder()) + "KinetraSandbox/KinetraSandbox";
     if (!QFileInfo::exists(path))
         Velmo::UI::ShowNotification(I18N::tr("VelmoUI", "Kinetra Sandbox not found: ") + path.toStdString(),
                                     Velmo::NotificationType::Error, 8000);
@@ -246,7 +247,7 @@ bool KinetraRunner::ProbeWorkFolder() {
 }
 
 QString KinetraRunner::GetVelmoPackageSource() {
-    return QCoreApplication::applicationDirPath() + "/VelmoPackage";
+    return QString::fromStdString(Velmo::FileSystem::GetInstalledDataFolder()) + "VelmoPackage";
 }
 
 QString KinetraRunner::GetPackageFolder() {

@@ -5,6 +5,7 @@
 #include "core/kinetra/KinetraFile.h"
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
+#include "core/system/FileSystem.h"
 #include "lingvel/I18N.h"
 #include "ui/common/Desktop.h"
 #include "ui/common/ElidedPathLabel.h"
@@ -122,7 +123,7 @@ KinetraWidget::~KinetraWidget() {
 }
 
 std::string KinetraWidget::GetKinetraSamplesPath() {
-    return (QCoreApplication::applicationDirPath() + "/Kinetra Samples").toStdString();
+    return Velmo::FileSystem::GetInstalledDataFolder() + "Kinetra Samples";
 }
 
 void KinetraWidget::UpdateDirectoriesCombo() {
@@ -307,8 +308,7 @@ bool KinetraWidget::AddKTGInstance(const std::string& fileName, bool forceBake, 
 bool KinetraWidget::AddVelmoKinetraStartTemplate(bool wait) {
     Velmo::Statistics::Log(66);
     Velmo::Selection::ClearSelections();
-    const std::string path =
-        (QCoreApplication::applicationDirPath() + "/KinetraTemplates/Start Template.ktg").toStdString();
+    const std::string path = Velmo::FileSystem::GetInstalledDataFolder() + "KinetraTemplates/Start Template.ktg";
     runner = KinetraRunner::CreateUnboundRunner();
     const bool result = runner->AddKTGInstanceAndEditInKinetra(path, false, wait);
     Velmo::UI::ShowNotification(Tr("Starting Kinetra...").toStdString(), Velmo::NotificationType::Information, 8000);

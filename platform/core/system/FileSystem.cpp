@@ -188,6 +188,12 @@ std::string GetInstalledDataFolder() {
     return program.parent_path().parent_path() / "share/velmo/";
 }
 
+std::string GetInstalledProgramsFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return program.parent_path().parent_path() / VELMO_INSTALL_LIBDIR / "velmo/";
+}
+
 std::string GetFullPathFromPathInAssetsFolder(const std::string& relativePath) {
     return PathJoin({GetInstalledDataFolder(), "assets", relativePath});
 }

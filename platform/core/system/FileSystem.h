@@ -68,6 +68,10 @@ std::string GetUserCacheFolder();
 /// The read-only data installed with the program (share/velmo beside its bin folder), ending in "/".
 std::string GetInstalledDataFolder();
 
+/// The programs installed with Velmo that users do not start themselves (lib/velmo beside its bin folder), ending in
+/// "/".
+std::string GetInstalledProgramsFolder();
+
 /// The full path of an installed asset, such as "default.vsf".
 std::string GetFullPathFromPathInAssetsFolder(const std::string& relativePath);
 

@@ -19,6 +19,7 @@ function runtest() {
           "no materials in " + kinds[0]);
     check(Velmo.FileSystem.FileExists(Velmo.FileSystem.GetFullPathFromPathInAssetsFolder("default.vsf")),
           "the default style is missing");
+    check(Velmo.Kinetra.KinetraCLIExists() && Velmo.Kinetra.SandboxExists(), "Kinetra's programs are missing");
 
     var copy = Velmo.FileSystem.GetTemporaryFolder(true) + "sample.vmd";
     check(Velmo.WriteAppDefaultContentToFile(samples[0].uuid, copy), "copying " + samples[0].fileName);

@@ -31,13 +31,17 @@ class Installed(unittest.TestCase):
         shutil.rmtree(cls.folder)
 
     def test_program_finds_only_installed_libraries(self):
-        # Beside the programs lie Kinetra's programs in a folder of their own, and its samples and package.
         programs = [file for file in (self.prefix / "bin").rglob("*") if file.is_file() and is_elf(file)]
-        files = [*programs, *(self.prefix / "lib/velmo").glob("*.so")]
+        kinetra = list((self.prefix / "lib/velmo/KinetraSandbox").glob("Kinetra*"))
+        self.assertEqual(len(kinetra), 2)
+        files = [*programs, *kinetra, *(self.prefix / "lib/velmo").glob("*.so")]
         self.assertGreater(len(files), 1)
         for file in files:
             dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
             self.assertNotIn(str(BUILD), dynamic, file)
+
+    def test_bin_holds_only_the_programs_users_start(self):
+        self.assertEqual(sorted(entry.name for entry in (self.prefix / "bin").iterdir()), ["velmo", "velmo-relay"])
 
     def test_samples_and_assets(self):
         data = self.prefix / "share/velmo"
@@ -45,6 +49,9 @@ class Installed(unittest.TestCase):
         self.assertTrue(list((data / "Material Samples").glob("*/*.vmat")))
         self.assertTrue((data / "assets/default.vsf").is_file())
         self.assertTrue((data / "localization/localeManifest.json").is_file())
+        self.assertTrue(list((data / "Kinetra Samples").glob("*.ktg")))
+        self.assertTrue((data / "KinetraTemplates/Start Template.ktg").is_file())
+        self.assertTrue((data / "VelmoPackage/pkg.json").is_file())
 
     def test_desktop_entry_and_file_type(self):
         share = self.prefix / "share"

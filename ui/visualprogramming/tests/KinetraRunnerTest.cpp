@@ -2,6 +2,7 @@
 #include "core/files/Files.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
+#include "core/system/FileSystem.h"
 #include "core/tools/ToolManager.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
@@ -30,7 +31,7 @@ protected:
     ~KinetraRunnerTest() override { KinetraRunner::ClearKinetraRunners(); }
 
     static std::string Sample(const std::string& name) {
-        return (QCoreApplication::applicationDirPath() + "/Kinetra Samples/").toStdString() + name + ".ktg";
+        return Velmo::FileSystem::GetInstalledDataFolder() + "Kinetra Samples/" + name + ".ktg";
     }
 
     /// Lets the link, the bake timer and the rebuilds run until the condition holds.
