@@ -51,6 +51,8 @@ class Collaboration(TestCase):
         guest.key("ctrl+a", "ctrl+v", "Return")
         guest.receive()
         guest.wait_for_volume(1)
+        # The host closed the start dialog with Escape, and still handed on the whole link, not the bare id.
+        guest.wait_for(lambda: "?session=" in (guest_profile.get("CollabURI") or ""), "the link that the guest used")
         return host, guest
 
     def test_a_guest_joins_by_the_copied_link_and_both_edit_one_model(self):

@@ -3,6 +3,7 @@
 #include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/collaboration/Collaboration.h"
+#include "core/collaboration/SessionLink.h"
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/notifications/UI.h"
@@ -122,7 +123,9 @@ void QtMainWindow::StartOrStopSharingSession() {
         delete sharing->dialog;
         auto* dialog = new StartCollaborationDialog(this);
         sharing->dialog = dialog;
-        if (dialog->exec() == QDialog::Accepted && !dialog->GetLink().isEmpty())
+        // Escape and the window's close button end the dialog as Close does: a started session keeps its link.
+        dialog->exec();
+        if (!dialog->GetLink().isEmpty())
             sharing->sessionLink = dialog->GetLink().toStdString();
         delete dialog;
         return;
@@ -199,7 +202,12 @@ void QtMainWindow::ShowJoinSessionDialog() {
 }
 
 void QtMainWindow::ShowInviteDialog() {
-    const std::string link = sharing->sessionLink.empty() ? Collaboration::GetSessionId() : sharing->sessionLink;
+    namespace Link = Collaboration::SessionLink;
+    std::string link = sharing->sessionLink.empty() ? Collaboration::GetSessionId() : sharing->sessionLink;
+    // A guest who joined by the bare id is given the whole link to pass on.
+    const std::string id = Collaboration::GetSessionId();
+    if (!link.empty() && !id.empty() && Link::ExtractParameter(link, Link::kSessionPattern).empty())
+        link = Link::Build(Link::GetServerType(link), id);
     if (link.empty()) {
         if (!IsQuiet())
             QMessageBoxEx::Information(this, QTr("Error"), QTr("Sharing session ID is unknown"), QMessageBox::Ok);

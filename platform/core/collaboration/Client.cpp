@@ -127,6 +127,7 @@ void Client::Reset() {
     ClearSelections();
     knownPeers.clear();
     followed.clear();
+    cameras.clear();
     modelPieces.clear();
     sequence = 0;
     localEdits.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cameras/Cameras.h"
 #include "core/collaboration/Collaboration.h"
 #include "core/collaboration/Frame.h"
 #include "core/messages/MessageListener.h"
@@ -52,7 +53,8 @@ public:
     const std::vector<UserInfo>& GetUsers() const { return users; }
     void SetLocalUser(UserInfo user) { localUser = std::move(user); }
 
-    void Follow(const std::string& userId) { followed = userId; }
+    /// Takes the user's camera at once when one has come, and each one that comes after.
+    void Follow(const std::string& userId);
     const std::string& Followed() const { return followed; }
     void ClearSelections();
     std::vector<RemoteSelection> GetSelections() const;
@@ -113,7 +115,10 @@ private:
     std::map<std::uint64_t, RemoteSelection> selections;
     std::set<std::uint64_t> knownPeers;
     std::string followed;
+    /// The last camera of each user, so that following one moves at once.
+    std::map<std::string, Camera> cameras;
     bool followingUpdate = false;
+    void TakeCamera(const Camera& camera);
     QTimer cameraTimer;
 
     // Both ends: the last edit of the host that is in place.

@@ -5,6 +5,8 @@
 #include "core/cameras/Cameras.h"
 #include "core/selection/Selection.h"
 
+#include <algorithm>
+
 namespace Velmo::Collaboration {
 namespace {
 
@@ -51,8 +53,12 @@ void Client::OnUsers(const json& header) {
     // Who left takes their selection along; who came has seen nobody's yet.
     if (std::erase_if(selections, [&](const auto& entry) { return !peers.contains(entry.first); }) > 0)
         kCollaborationSelectionsChanged.Broadcast();
-    if (std::exchange(knownPeers, peers) != peers && !Selection::GetSelections().empty())
+    const std::set<std::uint64_t> before = std::exchange(knownPeers, peers);
+    if (before != peers && !Selection::GetSelections().empty())
         SendSelection();
+    // So that who came can follow this user's view before it moves.
+    if (std::ranges::any_of(peers, [&](std::uint64_t other) { return other != peer && !before.contains(other); }))
+        SendCamera();
 }
 
 void Client::OnChat(const json& header) {
@@ -86,16 +92,28 @@ void Client::OnPresence(const json& header) {
         }
         kCollaborationSelectionsChanged.Broadcast();
     }
-    if (const auto camera = header.find("camera"); camera != header.end() && !followed.empty() && userId == followed) {
+    if (const auto camera = header.find("camera"); camera != header.end() && !userId.empty()) {
         try {
-            Camera view = camera->get<Camera>();
-            followingUpdate = true;
-            Cameras::SetCamera(view);
-            followingUpdate = false;
+            const Camera view = camera->get<Camera>();
+            cameras[userId] = view;
+            if (userId == followed)
+                TakeCamera(view);
         } catch (const std::exception&) {
-            followingUpdate = false; // a bad camera is ignored
+            // a bad camera is ignored
         }
     }
+}
+
+void Client::Follow(const std::string& userId) {
+    followed = userId;
+    if (const auto camera = cameras.find(userId); camera != cameras.end())
+        TakeCamera(camera->second);
+}
+
+void Client::TakeCamera(const Camera& camera) {
+    followingUpdate = true;
+    Cameras::SetCamera(camera);
+    followingUpdate = false;
 }
 
 json Client::Sender() const {

@@ -428,12 +428,20 @@ TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
     Session session(1);
     session.host->Tell("box");
     session.host->Tell("select");
-    session.guests[0]->Tell("follow host");
     session.host->Tell("look 42");
+    // Following takes the host's view at once: the host does not move again.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            session.guests[0]->Tell("follow host");
+            session.guests[0]->Tell("position");
+            return session.guests[0]->Await("position") == "42";
+        },
+        kTimeout));
+    session.host->Tell("look 17");
     EXPECT_TRUE(WaitFor(
         [&] {
             session.guests[0]->Tell("position");
-            return session.guests[0]->Await("position") == "42";
+            return session.guests[0]->Await("position") == "17";
         },
         kTimeout));
     // The selection went out before the camera, on the same connection.
