@@ -189,10 +189,11 @@ class EnergyAnalysis(TestCase):
         self.generate_from_the_menu(velmo)
         self.wait_for_balloon(velmo, "Lucen project could not be created. Please try again later.")
 
-        # Only the exact reply "true" accepts the upload; anything else ends the analysis without a word.
+        # Only the exact reply "true" accepts the upload; anything else ends the analysis, and says so.
         answers[project] = (200, "17", {"Content-Type": "application/json"})
         self.generate_from_the_menu(velmo)
         velmo.wait_for(lambda: climora.web_app.requests, "the upload")
+        self.wait_for_balloon(velmo, "Failed to send data to Energy Service.")
         self.generate_from_the_menu(velmo)
         velmo.wait_for(lambda: len(climora.web_app.requests) == 2, "the second upload")
         self.assertEqual([r.path for r in climora.requests()], ["/clm/api/v1/project/create/json"] * 3)

@@ -378,16 +378,16 @@ std::string SignInManager::SignBodyRequest(const std::string& baseUri, const std
 
 void SignInManager::OpenSignInPage(const std::string& redirectUrl,
                                    const std::function<void(std::string, std::string)>& opener) {
-    std::string base;
+    std::string page;
     std::string signedText;
     {
         const std::lock_guard lock(mutex);
         ConfigureSigning();
-        base = Velmo::Services::GetAddress(Service::Accounts).value_or(std::string()) + "/";
-        signedText = SignOrEmpty(base + "oAuth/OAuthRedirect", {{"oauth_redirect_url", redirectUrl}}, HttpMethod::Get,
-                                 ParsingMode::Query);
+        // The page opened is the page signed: a second slash would make the service refuse the signature.
+        page = Velmo::Services::GetAddress(Service::Accounts).value_or(std::string()) + "/oAuth/OAuthRedirect";
+        signedText = SignOrEmpty(page, {{"oauth_redirect_url", redirectUrl}}, HttpMethod::Get, ParsingMode::Query);
     }
-    opener(base + "/oAuth/OAuthRedirect", signedText);
+    opener(page, signedText);
 }
 
 void OpenSignInPageInBrowser(const std::string& redirectUrl) {

@@ -130,14 +130,32 @@ struct Client::State : std::enable_shared_from_this<State> {
 
     void ShowServiceError() {
         StopTimers();
-        Notify(Tr("Error with lucen. Please try again later."), NotificationType::Error, UI::kUntilClosed);
+        KeepUntilNextRun(UI::ShowNotification(Tr("Error with lucen. Please try again later."), NotificationType::Error,
+                                              UI::kUntilClosed));
         Energy::SetAnalysisStatus(Energy::Idle);
     }
 
     void ShowProjectError() {
-        Notify(Tr("Lucen project could not be created. Please try again later."), NotificationType::Error,
-               UI::kUntilClosed);
+        KeepUntilNextRun(UI::ShowNotification(Tr("Lucen project could not be created. Please try again later."),
+                                              NotificationType::Error, UI::kUntilClosed));
         Energy::SetAnalysisStatus(Energy::Idle);
+    }
+
+    /// An error of one analysis stays until the user closes it or the next analysis starts.
+    void KeepUntilNextRun(NotificationHandle balloon) {
+        const std::lock_guard lock(balloonMutex);
+        if (balloon)
+            errorBalloons.push_back(std::move(balloon));
+    }
+
+    void CloseErrorsOfEarlierRuns() {
+        std::vector<NotificationHandle> balloons;
+        {
+            const std::lock_guard lock(balloonMutex);
+            balloons.swap(errorBalloons);
+        }
+        for (const NotificationHandle& balloon : balloons)
+            UI::CloseNotification(balloon);
     }
 
     /// Sends a signed request of analysis `sentIn`. The handler gets the JSON of a successful reply, or null for a
@@ -190,6 +208,7 @@ struct Client::State : std::enable_shared_from_this<State> {
     void Start(const std::string& title, std::function<void()> onProjectCreated) {
         StopTimers();
         Forget();
+        CloseErrorsOfEarlierRuns();
         ZeroCounters();
         Energy::SetAnalysisStatus(Energy::Running);
         this->onProjectCreated = std::move(onProjectCreated);
@@ -288,6 +307,8 @@ struct Client::State : std::enable_shared_from_this<State> {
     const int maxRunAttempts = 2;
     std::string clientToken;
     std::function<void()> onProjectCreated;
+    std::mutex balloonMutex;
+    std::vector<NotificationHandle> errorBalloons;
 
     std::mutex handlerMutex;
     std::atomic<unsigned> generation = 0;

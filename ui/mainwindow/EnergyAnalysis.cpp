@@ -164,9 +164,11 @@ void QtMainWindow::SendModelToEnergyService(const std::string& fileName, const s
     form.addPart("userId", SignInManager::Instance()->GetUserId());
     const std::string origin = Services::GetAddress(Services::Service::Website).value_or(std::string());
     const std::string reply = web::utils::MultiPartUpload(*address, form, {{"Origin", origin}});
-    if (reply.empty())
+    // Only the exact reply "true" accepts the model; anything else is a failure the user must hear of.
+    const bool accepted = reply == "true";
+    if (!accepted)
         UI::ShowNotification(Tr("Failed to send data to Energy Service."), NotificationType::Error, UI::kUntilClosed);
-    onUploaded(reply == "true");
+    onUploaded(accepted);
 }
 
 void QtMainWindow::UpdateEnergyAnalysisActions() {

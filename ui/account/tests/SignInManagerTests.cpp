@@ -208,8 +208,22 @@ TEST_F(SignIn, SignsRequestsWithTheProgramsKey) {
         address = std::move(page);
         query = std::move(signedQuery);
     });
-    EXPECT_EQ(address, server.GetUrl() + "//oAuth/OAuthRedirect");
+    EXPECT_EQ(address, server.GetUrl() + "/oAuth/OAuthRedirect");
     EXPECT_TRUE(query.starts_with("?oauth_redirect_url=https%3A%2F%2Fdash.example.com%2Fx&")) << query;
+    // The signature covers the address that is opened.
+    Parameters pageFields;
+    std::string pageSignature;
+    for (const QString& pair : QString::fromStdString(query.substr(1)).split('&')) {
+        const QString name = pair.section('=', 0, 0);
+        const QByteArray value = QByteArray::fromPercentEncoding(pair.section('=', 1).toUtf8());
+        if (name == "oauth_signature")
+            pageSignature = QByteArray::fromBase64(value).toStdString();
+        else
+            pageFields.emplace_back(name.toStdString(), value.toStdString());
+    }
+    const std::string pageBase = Velmo::SignIn::SignatureBase("GET", address, pageFields);
+    EXPECT_TRUE(cryptor.Verify(reinterpret_cast<const unsigned char*>(pageBase.data()), pageBase.size(),
+                               reinterpret_cast<const unsigned char*>(pageSignature.data()), pageSignature.size()));
 }
 
 TEST_F(SignIn, FlyoutFollowsTheSignInState) {

@@ -34,11 +34,20 @@ protected:
         UI::SetNativeShowNotification([this](const std::string& text, NotificationType, int, UI::LinkCallback) {
             const std::lock_guard lock(mutex);
             notifications.push_back(text);
-            return NotificationHandle();
+            auto handle = std::make_shared<NotificationHandleType>();
+            handle->id = notifications.size();
+            return handle;
+        });
+        UI::SetNativeCloseNotification([this](NotificationHandle handle) {
+            const std::lock_guard lock(mutex);
+            closed.push_back(notifications.at(handle->id - 1));
         });
     }
 
-    void TearDown() override { UI::SetNativeShowNotification({}); }
+    void TearDown() override {
+        UI::SetNativeShowNotification({});
+        UI::SetNativeCloseNotification({});
+    }
 
     CLM::Connection ConnectionTo(const ScriptedServer& service) {
         return {
@@ -61,9 +70,15 @@ protected:
         return WaitFor([&] { return Notifications().size() >= count; });
     }
 
+    std::vector<std::string> Closed() {
+        const std::lock_guard lock(mutex);
+        return closed;
+    }
+
     std::atomic<bool> signedIn = true;
     std::mutex mutex;
     std::vector<std::string> notifications;
+    std::vector<std::string> closed;
 };
 
 /// A service through which an analysis succeeds, after a few answers that keep the client asking.
@@ -198,6 +213,24 @@ TEST_F(ClimoraClient, AFailedTranslationOrRunEndsTheAnalysis) {
         EXPECT_EQ(Energy::GetAnalysisStatus(), Energy::Idle);
         EXPECT_EQ(Notifications(), std::vector<std::string>{kServiceError});
     }
+}
+
+TEST_F(ClimoraClient, AnErrorStaysUntilTheNextAnalysisStarts) {
+    std::atomic<bool> failing = true;
+    ScriptedServer service([&](const std::string& line, int count) {
+        return failing && line.ends_with("/status") ? JsonReply("{\"status\": \"Failed\"}") : Succeeding(line, count);
+    });
+    CLM::Client client(ConnectionTo(service));
+    client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(Notifications(), std::vector<std::string>{kServiceError});
+    EXPECT_TRUE(Closed().empty()) << "the error waits for the user";
+
+    failing = false;
+    client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
+    EXPECT_EQ(Closed(), std::vector<std::string>{kServiceError});
+    ASSERT_TRUE(WaitFor([] { return Energy::GetAnalysisStatus() == Energy::Complete; }));
+    EXPECT_EQ(Notifications(), (std::vector<std::string>{kServiceError, kComplete}));
 }
 
 TEST_F(ClimoraClient, AsksForTheRunThreeTimesAtMost) {
