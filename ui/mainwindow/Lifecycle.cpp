@@ -7,6 +7,7 @@
 #include "core/commands/ShortcutSettings.h"
 #include "core/graphics/Graphics.h"
 #include "core/solar/SolarAnalysis.h"
+#include "ui/common/CommandKeys.h"
 #include "ui/common/VirtualKeys.h"
 #include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/CentralWidget.h"
@@ -105,6 +106,7 @@ void QtMainWindow::FinishStartup() {
     EnsureScriptingInitialized(false);
     RegisterShortcutCommands();
     LoadShortcuts(false);
+    Utils::RouteCommandKeysFromFields(*this);
     LoadPluginsAtStartup();
     kAppUIInitialized.Broadcast();
 }

@@ -1,0 +1,117 @@
+#include "core/selection/Selection.h"
+#include "gryph/model/Model.h"
+#include "testing/WindowFixture.h"
+#include "ui/panels/EditGeometry.h"
+
+#include <QTest>
+
+using namespace Velmo;
+
+namespace {
+
+/// Ctrl keys pressed in the fields of the panels, as the user presses them.
+class CommandKeys : public WindowFixture {
+protected:
+    ~CommandKeys() override { EditGeometryEnabled = false; }
+
+    /// Shows the dock and puts the focus in its field.
+    static QLineEdit* Focus(QDockWidget* dock, const char* field) {
+        dock->show();
+        dock->raise();
+        Settle();
+        auto* edit = dock->findChild<QLineEdit*>(field);
+        if (!edit)
+            throw std::runtime_error(std::string("No field ") + field);
+        edit->setFocus(Qt::MouseFocusReason);
+        Settle();
+        return edit;
+    }
+
+    static void Settle() {
+        HandleTimerTick(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    /// To whatever has the focus now, since a panel may have rebuilt its field meanwhile.
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        Settle();
+    }
+
+    static std::size_t Bodies() { return Gryph::CurrentModel().Root().AllOfType(Gryph::nObjectType::Body).size(); }
+
+    QDockWidget* Dock(const char* name) const { return window->findChild<QDockWidget*>(name); }
+
+    /// A scene, made and selected as the panel's button does.
+    void AddScene() const {
+        Dock("ScenesDock")->findChild<QAction*>("AddScene")->trigger();
+        Settle();
+    }
+};
+
+TEST_F(CommandKeys, UndoAndRedoReachTheModelFromEveryKindOfField) {
+    EditGeometryEnabled = true;
+    AddScene();
+    const Gryph::ObjectID box = AddBox();
+    struct Field {
+        const char* dock;
+        const char* name;
+        bool selectBox;
+    };
+    for (const Field field : {Field{"PropertyDock", "Volume", true}, Field{"PropertyDock", "Target Area", false},
+                              Field{"ScenesDock", "pauseTimeLE", false}}) {
+        SCOPED_TRACE(field.name);
+        Selection::SetSelections(field.selectBox ? Gryph::GroupInstancePaths{{{Model::GetHistoryID(), box}}}
+                                                 : Gryph::GroupInstancePaths{});
+        AddBox({20, 0, 0}, {25, 5, 5});
+        const std::size_t bodies = Bodies();
+        Focus(Dock(field.dock), field.name);
+        Press(Qt::Key_Z);
+        EXPECT_EQ(Bodies(), bodies - 1);
+        Press(Qt::Key_Y);
+        EXPECT_EQ(Bodies(), bodies);
+        Press(Qt::Key_Z);
+        Press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Bodies(), bodies);
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the field keeps the focus";
+    }
+}
+
+TEST_F(CommandKeys, AFieldUndoesItsOwnTypingUntilItIsCommitted) {
+    AddScene();
+    AddBox();
+    QLineEdit* pause = Focus(Dock("ScenesDock"), "pauseTimeLE");
+    const QString shown = pause->text();
+    QTest::keyClicks(pause, "9");
+    Press(Qt::Key_Z);
+    EXPECT_EQ(pause->text(), shown);
+    EXPECT_EQ(Bodies(), 1u);
+    Press(Qt::Key_Y);
+    EXPECT_EQ(pause->text(), shown + "9");
+
+    Press(Qt::Key_Return, {});
+    Press(Qt::Key_Z);
+    Press(Qt::Key_Z);
+    EXPECT_EQ(Bodies(), 0u) << "the pause time, then the box";
+}
+
+TEST_F(CommandKeys, OtherCommandKeysWorkFromAFieldAndTextKeysStayItsOwn) {
+    AddBox();
+    QLineEdit* area = Focus(Dock("PropertyDock"), "Target Area");
+    bool exported = false;
+    ExpectDialog([&exported](QDialog& dialog) {
+        exported = true;
+        dialog.reject();
+    });
+    Press(Qt::Key_E);
+    EXPECT_TRUE(exported);
+
+    area = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(area);
+    Press(Qt::Key_A);
+    EXPECT_EQ(area->selectedText(), area->text());
+    EXPECT_TRUE(Selection::GetSelections().empty()) << "Ctrl+A selects the text, not the model";
+}
+
+} // namespace
