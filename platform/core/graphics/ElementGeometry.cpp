@@ -90,7 +90,8 @@ void AddSurfaces(GN::Geometry& geometry, const Tessellation& shape, bool closed)
 void AddEdges(GN::Geometry& geometry, const Tessellation& shape) {
     for (const Tessellation::Edge& edge : shape.edges) {
         GN::Edge line{Local(geometry, edge.from), Local(geometry, edge.to)};
-        if (edge.faceCount != 0 && edge.faceCount != 2)
+        // Two faces that run an edge the same way disagree on which side is out: one of them is reversed.
+        if ((edge.faceCount != 0 && edge.faceCount != 2) || edge.turn != 0)
             geometry.leakingEdges.push_back(line);
         if (edge.color)
             line.color = {edge.color->r, edge.color->g, edge.color->b, 255};

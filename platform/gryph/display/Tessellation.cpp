@@ -139,6 +139,7 @@ private:
                 if (isFull && edge.faceCount < 2)
                     edge.normals[edge.faceCount] = FaceOf(coedge).As<FaceData>().plane.normal;
                 ++edge.faceCount;
+                edge.turn += coedge.As<CoedgeData>().forward ? 1 : -1;
             }
         if (const auto* style = FindAttribute<EdgeStyleData>(history, record.id))
             edge.color = style->color;

@@ -23,6 +23,8 @@ struct Tessellation {
         bool smooth = false;
         /// 0 for a loose edge; watertight edges have 2.
         int faceCount = 0;
+        /// How many more of its faces run it forwards than backwards; 0 where the faces agree on which side is out.
+        int turn = 0;
         /// Of its first two faces, for finding silhouettes.
         std::array<Vector3d, 2> normals = {};
         std::optional<Color> color = {};

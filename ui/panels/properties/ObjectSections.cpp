@@ -16,6 +16,15 @@
 using namespace Velmo;
 using namespace Velmo::Panels;
 
+/// A solid with a gap, or with a face turned the other way, has no volume; the field says so rather than stay blank.
+void PropertiesPanel::ExplainMissingVolume(const Record& record, QLineEdit* field) {
+    if (record.volume)
+        return;
+    field->setPlaceholderText(Tr("Not closed"));
+    field->setToolTip(Tr("This has no volume: it has a gap, or a face turned the wrong way. Identify Watertight "
+                         "Issues, on the Model Diagnostics page of Visual Styles, shows where."));
+}
+
 void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
     AddNameRow(record);
     if (record.isInstance) {
@@ -25,8 +34,8 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
         AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     }
     AddLayerSection(record);
-    AddGeometryField(TrNoop("Volume"), record.volumeText,
-                     [volume = record.volume](const std::string& text) { OnVolumeEdited(text, volume); });
+    const auto onVolumeEdited = [volume = record.volume](const std::string& text) { OnVolumeEdited(text, volume); };
+    ExplainMissingVolume(record, AddGeometryField(TrNoop("Volume"), record.volumeText, onVolumeEdited));
     if (record.showLevels)
         AddField(TrNoop("Area by Level"), record.areaText);
     AddLevelsSection(record);
@@ -37,7 +46,7 @@ void PropertiesPanel::AddMeshSection(const Record& record) {
     AddNameRow(record);
     AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     AddLayerSection(record);
-    AddField(TrNoop("Volume"), record.volumeText);
+    ExplainMissingVolume(record, AddField(TrNoop("Volume"), record.volumeText));
     AddField(TrNoop("Surface Area"), record.surfaceAreaText);
     AddField(TrNoop("Area by Level"), record.areaText);
     AddField(TrNoop("Triangles"), record.elementCountText);

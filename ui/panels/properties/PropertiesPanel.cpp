@@ -151,20 +151,31 @@ QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text,
         field->setFocusPolicy(Qt::ClickFocus);
         return field;
     }
-    connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, applied = text]() mutable {
+    connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, shown = text, applied = text]() mutable {
         const std::string typed = field->text().toStdString();
         if (std::exchange(applied, typed) == typed)
             return;
-        const QScopedValueRollback guard(editInProgress, true);
-        onEdited(typed);
+        const bool wasPending = std::exchange(refreshPending, false);
+        {
+            const QScopedValueRollback guard(editInProgress, true);
+            onEdited(typed);
+        }
+        // An edit that the model took is reported and rebuilds the form; a refused one leaves the model's value.
+        const bool changed = std::exchange(refreshPending, refreshPending || wasPending);
+        if (!changed) {
+            field->setText(QString::fromStdString(shown));
+            field->setCursorPosition(0);
+            applied = shown;
+        }
     });
     return field;
 }
 
-void PropertiesPanel::AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited) {
+QLineEdit* PropertiesPanel::AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited) {
     QLineEdit* field = AddField(label, text, EditGeometryEnabled ? onEdited : EditHandler());
     if (EditGeometryEnabled)
         field->setStyleSheet("QLineEdit { background-color: cyan; color: black; }");
+    return field;
 }
 
 QWidget* PropertiesPanel::AddNote(const QString& richText) {

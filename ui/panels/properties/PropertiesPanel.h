@@ -51,11 +51,12 @@ private:
     /// A row of text under an untranslated label. With `onEdited` it can be edited, and reports each changed text.
     QLineEdit* AddField(const char* label, const std::string& text, const EditHandler& onEdited = {});
     /// The same for a measure, which can be edited only while EditGeometryEnabled is set.
-    void AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited);
+    QLineEdit* AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited);
     /// A wrapping text across the whole form, whose links are pages of the product's site.
     QWidget* AddNote(const QString& richText);
 
     // ObjectSections.cpp
+    static void ExplainMissingVolume(const Record& record, QLineEdit* field);
     void AddObjectInstanceSection(const Record& record);
     void AddMeshSection(const Record& record);
     void AddLineMeshSection(const Record& record);

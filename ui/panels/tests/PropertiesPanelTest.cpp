@@ -2,6 +2,7 @@
 #include "core/commands/Commands.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
+#include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
 
 using namespace Velmo;
@@ -76,6 +77,58 @@ TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
     EXPECT_NEAR(Volume(), 8 / std::pow(kMetersPerFoot, 3), 1e-6);
     UndoManagement::Undo();
     EXPECT_NEAR(Volume(), 1000, 1e-6);
+}
+
+TEST_F(PropertiesPanelTest, ARefusedValueGivesWayToTheModelsValue) {
+    Gryph::ObjectID cylinder{};
+    ASSERT_TRUE(Gryph::APIAddCylinder(root, {}, 2 / kMetersPerFoot, 10, 24, cylinder));
+    Gryph::ObjectIDs edges;
+    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, cylinder, nObjectType::Edge, edges, false));
+    const auto onCircle = [&](Gryph::ObjectID edge) {
+        double radius = 0;
+        Gryph::Point3d center;
+        Gryph::UnitVector3d normal, xAxis;
+        Gryph::ObjectIDs siblings;
+        bool found = false;
+        EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, radius, center, normal, xAxis, siblings, found));
+        return found;
+    };
+    const Path circleEdge{{root, *std::ranges::find_if(edges, onCircle)}};
+    Model::SetUnitTypeCurrent(UnitType::MetricMeter);
+    EditGeometryEnabled = true;
+
+    struct Case {
+        Gryph::GroupInstancePaths selection;
+        const char* label;
+        const char* typed;
+        const char* balloon;
+    };
+    const Case cases[] = {
+        {{circleEdge}, "Radius", "abc", "The input radius has an invalid format."},
+        {{Path{{root, cylinder}}}, "Volume", "much", "The input volume has an invalid format."},
+        {{}, "Target Area", "wide", "Invalid Target Area. Must be greater than or equal to zero."},
+    };
+    for (const Case& each : cases) {
+        Selection::SetSelections(each.selection);
+        const std::string shown = Field(each.label);
+        Type(each.label, each.typed);
+        EXPECT_EQ(Field(each.label), shown) << each.label;
+        EXPECT_THAT(BalloonTexts(), HasSubstr(each.balloon));
+    }
+    EXPECT_EQ(UndoManagement::GetHistoryStates(root).size(), 1u) << "only the cylinder was made";
+}
+
+TEST_F(PropertiesPanelTest, ABoxWithOneReversedFaceSaysWhyItHasNoVolume) {
+    const Path box = Box();
+    Selection::SetSelections({box});
+    EXPECT_TRUE(Find<QLineEdit>("Volume")->placeholderText().isEmpty());
+    Gryph::ObjectIDs faces;
+    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, box.GetFinalObjectID(), nObjectType::Face, faces, false));
+    ASSERT_TRUE(Gryph::APIReverseFaces(root, {faces.at(0)}));
+    QLineEdit* volume = Find<QLineEdit>("Volume");
+    EXPECT_EQ(volume->text(), "");
+    EXPECT_EQ(volume->placeholderText(), "Not closed");
+    EXPECT_THAT(volume->toolTip().toStdString(), HasSubstr("Identify Watertight Issues"));
 }
 
 TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {

@@ -101,6 +101,12 @@ TEST_F(ModelSceneTest, OnlySolidsThatFaceOutwardsAreClosed) {
     const ObjectID body = AddBox(0);
     const auto geometry = [&] { return Nodes().begin()->second.geometry; };
     EXPECT_TRUE(geometry()->surfaces.front().closed);
+    EXPECT_EQ(geometry()->leakingEdges.size(), 0u);
+    ObjectIDs faces;
+    ASSERT_TRUE(APIGetObjectsByTypeReadOnly(0, body, nObjectType::Face, faces, false).IsGood());
+    ASSERT_TRUE(APIReverseFaces(0, {faces.at(0)}).IsGood());
+    EXPECT_FALSE(geometry()->surfaces.front().closed);
+    EXPECT_EQ(geometry()->leakingEdges.size(), 4u) << "the edges of the one reversed face";
     ASSERT_TRUE(APIReverseFaces(0, {body}).IsGood());
     EXPECT_FALSE(geometry()->surfaces.front().closed);
 
