@@ -158,7 +158,8 @@ bool ToolManager::OpenDimensionEditor(const std::string& typedText) {
         return false;
 
     const Dimension dimension = hasDimension ? *next : Dimension();
-    std::string text = typedText.empty() && hasDimension ? dimension.GetText(false) : typedText;
+    // The editor starts from the text that the view shows, so that OK gives the length that the user read.
+    std::string text = typedText.empty() && hasDimension ? dimension.GetText(true) : typedText;
     kShowDimensionEditor.Broadcast({
         {kShowDimensionEditorDimIDArg, hasDimension ? static_cast<uint64_t>(next - dimensions.begin()) : kNoDimension},
         {kShowDimensionEditorTextArg, std::move(text)},

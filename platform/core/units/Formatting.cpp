@@ -45,8 +45,9 @@ std::string FormatNumber(double value, unsigned int decimals, bool grouped) {
     return (value < 0 && text != "0" ? "-" : "") + text.toStdString();
 }
 
-/// `6 1/2"` where a fraction says it exactly, otherwise `6.37"`.
-std::string FormatInches(double inches) {
+/// `6 1/2"` where a fraction says it exactly, otherwise `6.37"`. After feet, a fraction of an inch keeps its whole
+/// inches, `6'-0 13/16"`, so that it does not read as thirteen sixteenths of a foot.
+std::string FormatInches(double inches, bool afterFeet) {
     if (std::abs(inches - RoundTo(inches, kFinestFraction)) > 1e-9)
         return DoubleToString(inches, Describe(UnitType::ImperialInches).decimals) + "\"";
     const double whole = std::floor(inches + 1e-9);
@@ -55,7 +56,7 @@ std::string FormatInches(double inches) {
         return DoubleToString(whole) + "\"";
     const int divisor = std::gcd(parts, kFinestFraction);
     const std::string fraction = std::to_string(parts / divisor) + "/" + std::to_string(kFinestFraction / divisor);
-    return (whole > 0 ? DoubleToString(whole) + " " : "") + fraction + "\"";
+    return (whole > 0 || afterFeet ? DoubleToString(whole) + " " : "") + fraction + "\"";
 }
 
 std::string FormatImperial(double feet, bool withFeet, bool rounded) {
@@ -65,11 +66,11 @@ std::string FormatImperial(double feet, bool withFeet, bool rounded) {
     const double inches = rounded || std::abs(exact - fraction) < 0.5 / steps ? fraction : RoundTo(exact, steps);
     const std::string sign = feet < 0 && inches > 0 ? "-" : "";
     if (!withFeet || (inches > 0 && inches < kInchesPerFoot))
-        return sign + FormatInches(inches);
+        return sign + FormatInches(inches, false);
 
     const double rest = std::fmod(inches, kInchesPerFoot);
     const std::string wholeFeet = sign + DoubleToString(std::round((inches - rest) / kInchesPerFoot)) + "'";
-    return rest == 0 ? wholeFeet : wholeFeet + "-" + FormatInches(rest);
+    return rest == 0 ? wholeFeet : wholeFeet + "-" + FormatInches(rest, true);
 }
 
 std::string FormatPower(double value, int power, const char* prefix, bool largeUnit, unsigned int decimals,

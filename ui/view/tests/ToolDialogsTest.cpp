@@ -52,10 +52,28 @@ TEST_F(ToolDialogsTest, TheDimensionGoesToTheToolOnOK) {
     Edit(field, "18\"");
     Edit(field, "far");
     EXPECT_EQ(field->text(), "1'-6\"");
+    EXPECT_EQ(field->selectedText(), field->text());
+    // The refused text keeps the dialog open once, with the last good text to be typed over.
+    dialog.onOK();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Measure().length, 0);
     dialog.onOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(Measure().length, 1.5, 1e-9);
     EXPECT_TRUE(notifications.empty());
+}
+
+TEST_F(ToolDialogsTest, TextThatTheToolCannotTakeKeepsTheDialogOpen) {
+    Do(kDrawPolyline);
+    Click({5, 5, 0});
+    ToolOptionsDialog dialog(nullptr, 0, "1'", 0, false);
+    QLineEdit* field = dialog.findChild<QLineEdit*>();
+    field->setText("12 parsecs");
+    dialog.onOK();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(field->text(), "1'");
+    EXPECT_EQ(field->selectedText(), "1'");
+    EXPECT_EQ(Measure().length, 0);
 }
 
 TEST_F(ToolDialogsTest, AnAngleEndsInOneDegreeSign) {

@@ -164,22 +164,41 @@ void ToolOptionsDialog::AddButtons() {
 void ToolOptionsDialog::OnDimensionEdited() {
     const std::string typed = dimensionField->text().toStdString();
     const auto type = static_cast<DimensionType>(dimensionType);
+    bool parsed = true;
     if (type == DimensionType::Length) {
-        if (const auto [parsed, feet] = StringConversion::StringToLinearValue(typed, false); parsed)
+        const auto [isLength, feet] = StringConversion::StringToLinearValue(typed, false);
+        if ((parsed = isLength))
             currentText = StringConversion::LinearValueToString(feet, false);
-    } else if (type == DimensionType::Scale
-                   ? StringConversion::StringToDouble(typed).first
-                   : type == DimensionType::Angle && StringConversion::StringToAngleValue(typed).first) {
-        currentText = typed;
+    } else if (type == DimensionType::Scale || type == DimensionType::Angle) {
+        parsed = type == DimensionType::Scale ? StringConversion::StringToDouble(typed).first
+                                              : StringConversion::StringToAngleValue(typed).first;
+        if (parsed)
+            currentText = typed;
     }
+    dimensionRefused = !parsed;
     dimensionField->setText(QString::fromStdString(currentText));
+    if (dimensionRefused)
+        SelectDimension();
+}
+
+void ToolOptionsDialog::SelectDimension() {
+    dimensionField->setFocus(Qt::OtherFocusReason);
+    dimensionField->selectAll();
 }
 
 void ToolOptionsDialog::onOK() {
     if (dimensionField) {
+        // A refused entry keeps the dialog open, its field showing the last good text selected, to be typed over.
+        if (std::exchange(dimensionRefused, false)) {
+            SelectDimension();
+            return;
+        }
         const std::string text = dimensionField->text().toStdString();
-        if (text != initialText || focusedField == dimensionField)
-            HandleHUDTextInput(dimensionId, text);
+        if ((text != initialText || focusedField == dimensionField) && !HandleHUDTextInput(dimensionId, text)) {
+            dimensionField->setText(QString::fromStdString(currentText));
+            SelectDimension();
+            return;
+        }
     }
     accept();
     close();

@@ -17,7 +17,7 @@ class ToolOption;
 }
 
 /// Edits one dimension of the active tool, and the tool's options. Options change at once and only Cancel puts them
-/// back; the dimension goes to the tool on OK.
+/// back; the dimension goes to the tool on OK, and a text that it cannot take keeps the dialog open.
 class ToolOptionsDialog : public TypeAheadDialog, public Velmo::MessageListener {
     Q_OBJECT
 
@@ -38,6 +38,7 @@ private:
     void AddOptionRows();
     void AddButtons();
     void OnDimensionEdited();
+    void SelectDimension();
 
     uint64_t dimensionId;
     uint64_t dimensionType;
@@ -48,4 +49,6 @@ private:
     QFormLayout* form;
     QtLineEdit* dimensionField = nullptr;
     QtLineEdit* focusedField = nullptr;
+    /// The last text typed into the dimension field did not parse.
+    bool dimensionRefused = false;
 };

@@ -18,6 +18,8 @@ TEST_F(UnitsTest, FormatsLengths) {
                                                                {ImperialFeetInches, -1.0 / 24, "-1/2\""},
                                                                {ImperialFeetInches, 2 + 6.25 / 12, "2'-6 1/4\""},
                                                                {ImperialFeetInches, 1.1, "1'-1.2\""},
+                                                               {ImperialFeetInches, 6 + 13.0 / 192, "6'-0 13/16\""},
+                                                               {ImperialFeetInches, 13.0 / 192, "13/16\""},
                                                                {ImperialFeetInches, 2.9999999, "3'"},
                                                                {ImperialInches, 2.5, "30\""},
                                                                {MetricMeter, 10, "3.048 m"},
@@ -33,8 +35,9 @@ TEST_F(UnitsTest, FormatsLengths) {
 
 TEST_F(UnitsTest, ParsesLengthsInAnyUnit) {
     const std::pair<const char*, double> cases[] = {
-        {"12'6\"", 12.5}, {"12' 6", 12.5}, {"12 6", 12.5},    {"-12'-6\"", -12.5}, {" 3 FT ", 3}, {"1-1/2 in", 0.125},
-        {"1/2", 0.5},     {".3048m", 1},   {"1m 21.92cm", 4}, {"1,200", 1200},     {"1e2", 100}};
+        {"12'6\"", 12.5},  {"12' 6", 12.5},     {"12 6", 12.5}, {"-12'-6\"", -12.5},
+        {" 3 FT ", 3},     {"1-1/2 in", 0.125}, {"1/2", 0.5},   {".3048m", 1},
+        {"1m 21.92cm", 4}, {"1,200", 1200},     {"1e2", 100},   {"6'-0 13/16\"", 6 + 13.0 / 192}};
     for (const auto& [text, feet] : cases) {
         EXPECT_TRUE(StringToLinearValue(text).first) << text;
         EXPECT_NEAR(StringToLinearValue(text).second, feet, 1e-9) << text;
