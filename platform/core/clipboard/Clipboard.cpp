@@ -12,23 +12,63 @@
 #include "lingvel/I18N.h"
 
 #include <QByteArray>
+#include <QUuid>
 
 namespace Velmo {
 namespace {
 
+using Gryph::HistoryID;
 using Gryph::ObjectIDs;
 using Gryph::Result;
+using Definitions = std::map<HistoryID, HistoryID>;
 
-/// The text is {"format": "Velmo clipboard", "version": 1, "model": <the binary form of a model, in base 64>}.
+/// The text is {"format": "Velmo clipboard", "version": 1, "model": <the binary form of a model, in base 64>,
+/// "sketch": <the sketch copied from>, "definitions": [[<history in the model>, <history in that sketch>], ...]}.
 constexpr const char* kFormat = "Velmo clipboard";
 constexpr int kVersion = 1;
 
 /// The copied objects, as they lay in the world.
 std::shared_ptr<const Gryph::Model> content;
 
+/// Where the clipboard's group definitions already are: in the sketch they were copied from, or in one that a paste
+/// brought them to. Its groups are placed again there, so that a pasted copy shares its definition as any copy does.
+struct Placed {
+    std::string sketch;
+    Definitions definitions;
+};
+Placed placed;
+
+/// Names the open sketch, anew whenever another replaces it.
+const std::string& CurrentSketch() {
+    static std::string sketch = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    static const Gryph::ModelObserver observer([](const std::vector<Gryph::ModelChangeData>& changes) {
+        for (const Gryph::ModelChangeData& change : changes)
+            if (change.kind == Gryph::ChangeKind::ModelReplaced)
+                sketch = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    });
+    return sketch;
+}
+
+Definitions ReadDefinitions(const json& pairs) {
+    Definitions definitions;
+    if (!pairs.is_array())
+        return definitions;
+    for (const json& pair : pairs)
+        if (pair.is_array() && pair.size() == 2 && pair[0].is_number_unsigned() && pair[1].is_number_unsigned())
+            definitions.emplace(pair[0].get<HistoryID>(), pair[1].get<HistoryID>());
+    return definitions;
+}
+
 Insertion InsertContent() {
-    return [model = content](Gryph::HistoryID history, const Gryph::Transf3d& placement, ObjectIDs& inserted) {
-        return Gryph::MergeModel(*model, history, {.transform = placement}, inserted);
+    return [model = content](HistoryID history, const Gryph::Transf3d& placement, ObjectIDs& inserted) {
+        if (placed.sketch != CurrentSketch())
+            placed = {CurrentSketch(), {}};
+        Definitions definitions = placed.definitions;
+        const Result result =
+            Gryph::MergeModel(*model, history, {.transform = placement, .definitions = &definitions}, inserted);
+        if (result && model == content)
+            placed.definitions = std::move(definitions);
+        return result;
     };
 }
 
@@ -39,13 +79,23 @@ bool Clipboard::GetJSONStringForClipboard(std::string& text) {
     if (!Selection::HasSelections())
         return false;
     std::unique_ptr<Gryph::Model> copied;
-    if (const Result result = Gryph::ExtractObjects(Gryph::CurrentModel(), Selection::GetSelections(), copied);
+    Definitions copiedFrom;
+    if (const Result result =
+            Gryph::ExtractObjects(Gryph::CurrentModel(), Selection::GetSelections(), copied, &copiedFrom);
         !result) {
         UI::ShowError(Tr(result.GetErrorString()));
         return false;
     }
+    json definitions = json::array();
+    for (const auto& [source, copy] : copiedFrom)
+        definitions.push_back({copy, source});
     const QByteArray bytes = QByteArray::fromStdString(Gryph::WriteModel(*copied, false));
-    text = json{{"format", kFormat}, {"version", kVersion}, {"model", bytes.toBase64().toStdString()}}.dump();
+    text = json{{"format", kFormat},
+                {"version", kVersion},
+                {"model", bytes.toBase64().toStdString()},
+                {"sketch", CurrentSketch()},
+                {"definitions", definitions}}
+               .dump();
     return true;
 }
 
@@ -58,7 +108,14 @@ bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
     std::unique_ptr<Gryph::Model> model;
     if (!Gryph::ReadModel(bytes.toStdString(), model) || model->Root().Elements().empty())
         return false;
+    // The same text again, as each paste reads the system's clipboard, keeps what earlier pastes placed.
+    static std::string taken;
+    if (content && text == taken)
+        return true;
+    taken = text;
     content = std::move(model);
+    const json sketch = parsed["sketch"];
+    placed = {sketch.is_string() ? sketch.get<std::string>() : std::string(), ReadDefinitions(parsed["definitions"])};
     return true;
 }
 

@@ -109,6 +109,10 @@ ObjectID Copier::CopyResource(ObjectID resource) {
     return resources[resource] = counterpart;
 }
 
+void Copier::UseDefinitions(const std::map<HistoryID, HistoryID>& known) {
+    knownDefinitions = known;
+}
+
 ObjectID Copier::CopyShape(BodyShape shape, History& to, const Transf3d& transform) {
     const auto translate = [&](Attributes& attributes) {
         for (RecordPtr& attribute : attributes)
@@ -133,7 +137,16 @@ ObjectID Copier::GroupFor(const History& from, const Record& group, History& to)
 
     HistoryID definition = group.As<GroupData>().history;
     if (&source != &target) {
-        const auto [entry, isNew] = definitions.try_emplace(definition, INVALID_ID);
+        auto [entry, isNew] = definitions.try_emplace(definition, INVALID_ID);
+        if (const auto known = knownDefinitions.find(definition); isNew && known != knownDefinitions.end()) {
+            // A known definition that has gone, or that holds the history pasted into, is copied after all.
+            const History* existing = target.Find(known->second);
+            if (existing && existing->Id() != Model::kRootHistory &&
+                std::ranges::count(ReachableHistories(*existing), &to) == 0) {
+                entry->second = known->second;
+                isNew = false;
+            }
+        }
         if (isNew)
             entry->second = CopyDefinition(source.Get(definition)).Id();
         definition = entry->second;

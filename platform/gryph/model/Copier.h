@@ -25,6 +25,11 @@ public:
     void CopyHistoryAttributes(const History& from, History& to);
     /// The counterpart of a material, layer or level of the source's root; `INVALID_ID` for anything else.
     ObjectID CopyResource(ObjectID resource);
+    /// Definitions of the source that the target already has, by source history: their instances place these rather
+    /// than copies, where they can. Only for another model.
+    void UseDefinitions(const std::map<HistoryID, HistoryID>& known);
+    /// Each source definition that was used or copied, and its counterpart in the target.
+    const std::map<HistoryID, HistoryID>& Definitions() const { return definitions; }
 
 private:
     ObjectID CopyShape(BodyShape shape, History& to, const Transf3d& transform);
@@ -42,6 +47,7 @@ private:
     Purpose purpose;
     std::map<ObjectID, ObjectID> resources;
     std::map<HistoryID, HistoryID> definitions;
+    std::map<HistoryID, HistoryID> knownDefinitions;
     /// By target history and source group.
     std::map<std::pair<HistoryID, ObjectID>, ObjectID> groups;
 };

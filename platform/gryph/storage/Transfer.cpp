@@ -28,7 +28,8 @@ bool IsInsideAnother(const GroupInstancePath& path, const std::set<GroupInstance
 
 } // namespace
 
-Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model) {
+Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model,
+                      std::map<HistoryID, HistoryID>* definitions) {
     return BuildModel(model, [&](Model& target) {
         const std::set<GroupInstancePath> all(paths.begin(), paths.end());
         std::map<std::pair<GroupInstancePath, HistoryID>, ObjectIDs> byPlace;
@@ -38,6 +39,8 @@ Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std:
         Copier copier(source, target);
         for (const auto& [place, objects] : byPlace)
             copier.CopyObjects(source.Get(place.second), objects, target.Root(), PathTransform(source, place.first));
+        if (definitions)
+            *definitions = copier.Definitions();
     });
 }
 
@@ -46,12 +49,16 @@ Result MergeModel(const Model& source, HistoryID target, const MergeOptions& opt
         Require(options.transform.isInvertible(), "The transform flattens the objects or is not a number.");
         const History& from = source.Root();
         Copier copier(source, to.GetModel(), Copier::Purpose::Move);
+        if (options.definitions)
+            copier.UseDefinitions(*options.definitions);
         if (options.includeUnused)
             for (ObjectID object : from.NonOwned())
                 copier.CopyResource(object);
         if (options.includeHistoryAttributes)
             copier.CopyHistoryAttributes(from, to);
         elements = copier.CopyObjects(from, from.Elements(), to, options.transform);
+        if (options.definitions)
+            *options.definitions = copier.Definitions();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/axes/Axes.h"
 #include "core/clipboard/Clipboard.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
 #include "core/sections/SectionPlanes.h"
@@ -12,6 +13,7 @@
 #include "core/tools/ContextMenu.h"
 #include "core/tools/ToolManager.h"
 #include "core/tools/ToolUI.h"
+#include "gryph/Groups.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
@@ -151,6 +153,21 @@ TEST_F(InteractionTest, ADigitOpensTheEditorWithItself) {
     Events::KeyDown('4', {}, "4");
     Press(VirtualKey::Tab);
     EXPECT_EQ(texts, (std::vector<std::string>{"4", "90°"}));
+}
+
+TEST_F(InteractionTest, TabOpensTheEditorWithTheLengthThatTheViewShows) {
+    std::string text;
+    listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
+        text = std::any_cast<std::string>(arguments.at(kShowDimensionEditorTextArg));
+    });
+    Do(kDrawRectangle);
+    Click({5, 5, 0});
+    Hover({12.0427, 8.3, 0});
+    Press(VirtualKey::Tab);
+    const GN::Overlay* overlay = Graphics::FindOverlay("Tool");
+    ASSERT_TRUE(overlay && !overlay->labels.empty());
+    EXPECT_EQ(text, overlay->labels.front().text);
+    EXPECT_EQ(text, "7'-0 1/2\"");
 }
 
 TEST_F(InteractionTest, SelectsByClickDoubleClickWindowAndLasso) {
@@ -354,6 +371,43 @@ TEST_F(InteractionTest, TheClipboardOutlivesTheSketchAndIgnoresOtherText) {
     Edit::PasteInPlace();
     EXPECT_TRUE(IsNear(Bounds(), {{0, 0, 0}, {30, 10, 10}}));
     EXPECT_EQ(SelectedTypes(), Types(2, nObjectType::Instance));
+    EXPECT_TRUE(notifications.empty());
+}
+
+TEST_F(InteractionTest, APastedGroupSharesItsDefinitionAndAnotherSketchGetsItOnce) {
+    // The definitions that the root's instances place, with the number of instances of each.
+    const auto placed = [] {
+        std::map<Gryph::HistoryID, int> counts;
+        const Gryph::History& root = Gryph::CurrentModel().Root();
+        for (const ObjectID instance : root.AllOfType(nObjectType::Instance)) {
+            Gryph::HistoryID definition = Gryph::INVALID_ID;
+            EXPECT_TRUE(Gryph::APIGetGroupReferencedHistoryReadOnly(root.Id(), instance, definition));
+            ++counts[definition];
+        }
+        return counts;
+    };
+    AddTwins();
+    const auto twins = placed();
+    ASSERT_EQ(twins.size(), 1u);
+    const Gryph::HistoryID definition = twins.begin()->first;
+
+    Do(kEditSelectAll);
+    std::string text;
+    ASSERT_TRUE(Clipboard::GetJSONStringForClipboard(text));
+    ASSERT_TRUE(Clipboard::SetJSONStringFromClipboard(text));
+    Edit::PasteInPlace();
+    EXPECT_EQ(placed(), (std::map<Gryph::HistoryID, int>{{definition, 4}}));
+
+    ASSERT_TRUE(NewFile(true));
+    for (int paste = 0; paste < 2; ++paste) {
+        ASSERT_TRUE(Clipboard::SetJSONStringFromClipboard(text));
+        Edit::PasteInPlace();
+    }
+    const auto brought = placed();
+    ASSERT_EQ(brought.size(), 1u);
+    EXPECT_EQ(brought.begin()->second, 4);
+    EXPECT_EQ(Gryph::CurrentModel().HistoryIds().size(), 2u) << "the root and the one definition";
+    EXPECT_TRUE(IsNear(Bounds(), {{0, 0, 0}, {30, 10, 10}}));
     EXPECT_TRUE(notifications.empty());
 }
 
