@@ -68,10 +68,11 @@ void QtMainWindow::ExportModel(const Files::FileOptions& options, SaveOptions sc
     if (!SaveFile(path, scope, extension == "vmd" ? CreateThumbnailPNG() : std::vector<char>(), false, &options))
         return;
     // A scene package is made for a renderer, and nothing opens it again.
-    if (extension != "znr") {
+    if (extension != "znr")
         GetWindowSettings().modelPath = chosen;
+    // The recent files are sketches, which open as they were saved; an exported model would open as a new sketch.
+    if (extension == "vmd")
         controls->fileMenu->AddRecentFile(RecentFile(path));
-    }
 }
 
 void QtMainWindow::ExportImageAdvanced(int width, int height) {

@@ -159,13 +159,21 @@ TEST_F(Documents, ASketchLeftByAScriptTestDoesNotBecomeTheUsersFile) {
     EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
 }
 
-TEST_F(Documents, ExportsAreRecordedOnlyWhenTheyWork) {
+TEST_F(Documents, OnlyAnExportedSketchThatWorkedIsRecorded) {
     AddBox();
     ExpectFileDialog("/proc/box");
-    window->ExportModel(Files::ObjExportOptions(), SaveOptions::All, {});
+    window->ExportModel(Files::VmdExportOptions(), SaveOptions::All, {});
     ExpectFileDialog(TempPath("box"));
-    window->ExportModel(Files::ObjExportOptions(), SaveOptions::All, {});
-    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("box.obj")));
+    window->ExportModel(Files::VmdExportOptions(), SaveOptions::All, {});
+    const std::pair<const char*, std::shared_ptr<Files::FileOptions>> others[] = {
+        {"box.obj", std::make_shared<Files::ObjExportOptions>()},
+        {"box.kmx", std::make_shared<Files::KmxExportOptions>()}};
+    for (const auto& [name, options] : others) {
+        ExpectFileDialog(TempPath(name));
+        window->ExportModel(*options, SaveOptions::All, {});
+        EXPECT_TRUE(FileSystem::FileExists(TempPath(name))) << name;
+    }
+    EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("box.vmd")));
     EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
 
     ExpectFileDialog(TempPath("view.png"));
