@@ -3,6 +3,7 @@
 #include "core/app/Statistics.h"
 #include "core/commands/Commands.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/system/Services.h"
 #include "ui/mainwindow/SiteState.h"
 #include "ui/view/sun/LocationDialog.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
@@ -63,5 +64,9 @@ void QtMainWindow::RetryLocation() {
 }
 
 void QtMainWindow::RunWithSignInIfConfigured(std::function<void()> action) {
-    action();
+    // Without an account service the location and analysis work on this machine alone, and nothing asks to sign in.
+    if (Services::GetAddress(Services::Service::Accounts))
+        RunWithSignIn(std::move(action), true);
+    else
+        action();
 }

@@ -2,12 +2,15 @@
 
 #include "core/app/AppMessages.h"
 #include "core/app/Testing.h"
+#include "core/axes/Axes.h"
 #include "core/document/Model.h"
+#include "core/files/Files.h"
+#include "core/scenes/Scenes.h"
 #include "core/styles/VisualStyles.h"
+#include "core/sun/SunAndLocation.h"
 #include "core/tools/Tools.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
-#include "ui/common/UIStyle.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/view/styles/StylePage.h"
 
@@ -22,6 +25,8 @@ using namespace Velmo;
 namespace {
 
 constexpr int kMinimumWidth = 200;
+/// The usage counts go by the dock's English title, whatever the language.
+constexpr const char* kUsageName = "Visual Styles";
 constexpr int kIconSize = 35;
 /// Twice the gap that a radio button leaves before its icon, at 96 dots per inch.
 constexpr double kIndicatorAllowance = 14.333;
@@ -72,9 +77,13 @@ VisualStylesPanel::VisualStylesPanel(QWidget* parent)
     layout->addWidget(header);
     layout->addWidget(pageArea);
 
-    // Every change of a style sends kDisplayModeChanged; the others catch up with what was dropped meanwhile.
+    // Every change of a style sends kDisplayModeChanged; the others catch up with what was dropped meanwhile, or
+    // report settings that change beside the styles: the levels shown, the sun, the edges, the axes, the sketch, the
+    // scene whose view was applied and the default colours.
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
-             &kDisplayModeChanged, &kModelChanged, &kLoadComplete, &kAppUIInitialized, &kTestRunning})
+             &kDisplayModeChanged, &kModelChanged, &kLevelsVisibilityChanged, &kSunDirectionChanged, &kInvalidateEdges,
+             &kLCSChanged, &kLoadComplete, &kNewModelRequested, &kSceneActivated, &kDefaultColorsChanged,
+             &kAppUIInitialized, &kTestRunning})
         MessageBroadcaster::SubscribeToMessage(this, *message);
 }
 
@@ -140,7 +149,7 @@ void VisualStylesPanel::ReceiveMessage(const MessageStruct& message, const Messa
 
 void VisualStylesPanel::enterEvent(QEvent*) {
     if (QtMainWindow* window = GetMainWindow())
-        window->TrackPanelUsage(UIStyle::VisualStylesTitle());
+        window->TrackPanelUsage(kUsageName);
 }
 
 bool VisualStylesPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 #include "core/tools/Tools.h"
 #include "gryph/Json.h"
 #include "gryph/Objects.h"
+#include "lingvel/L10nDictionary.h"
 #include "testing/WindowFixture.h"
 #include "ui/common/UIStyle.h"
 #include "ui/mainwindow/CommandNames.h"
@@ -18,6 +19,7 @@
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
@@ -340,6 +342,34 @@ TEST_F(Frame, TouchModeSuspendsThePreSelectionHighlight) {
     EXPECT_FALSE(VisualStyles::GetHighlightPreselect());
     Run(UICommand::kTouchMode);
     EXPECT_TRUE(VisualStyles::GetHighlightPreselect());
+}
+
+TEST_F(Frame, TheVisualStylesPanelIsCountedByItsEnglishTitleInAnyLanguage) {
+    constexpr int kVisualStylesEvent = 60;
+    QTemporaryFile pack;
+    ASSERT_TRUE(pack.open());
+    pack.write(R"({"VelmoUI": {"Visual Styles": "Visuelle Stile"}})");
+    pack.close();
+    ASSERT_TRUE(L10nDictionary::LoadLanguagePackFromFileName(pack.fileName().toStdString(), false));
+    const std::uint64_t before = Count(kVisualStylesEvent);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(window->findChild<QWidget*>("VisualStylesWidget"), &enter);
+    L10nDictionary::SetNoFile(true);
+    EXPECT_EQ(Count(kVisualStylesEvent), before + 1);
+}
+
+TEST_F(Frame, TheLocationAsksToSignInFirstWhereThereIsAnAccountService) {
+    int runs = 0;
+    window->RunWithSignInIfConfigured([&runs] { ++runs; });
+    EXPECT_EQ(runs, 1) << "nothing to sign in to, so nothing asks";
+
+    QSettings().setValue("Services/Accounts", "http://127.0.0.1:9");
+    ExpectQuestion("You need to be signed in", "Cancel");
+    window->Location();
+    QCoreApplication::processEvents();
+    ExpectQuestion("You need to be signed in", "Cancel");
+    window->RunWithSignInIfConfigured([&runs] { ++runs; });
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(Frame, PanelUseIsCountedOnEntryUnlessTheUserHasRefused) {

@@ -1,5 +1,11 @@
 #include "ui/view/VisualStylesPanel.h"
+#include "core/app/AppMessages.h"
+#include "core/axes/Axes.h"
+#include "core/document/Model.h"
+#include "core/files/Files.h"
+#include "core/scenes/Scenes.h"
 #include "core/styles/VisualStyles.h"
+#include "core/sun/SunAndLocation.h"
 #include "testing/CoreFixture.h"
 
 #include <QTest>
@@ -55,6 +61,32 @@ TEST_F(VisualStylesPanelTest, FillsOnceTheWindowHasStartedAndFollowsTheCore) {
     EXPECT_TRUE(intensity->isEnabled());
     intensity->setValue(30);
     EXPECT_EQ(GetShadowIntensity(), 0.3f);
+}
+
+TEST_F(VisualStylesPanelTest, EachMessageOfASettingBesideTheStylesReloadsThePage) {
+    kAppUIInitialized.Broadcast();
+    // Deaf to the styles' own messages, the panel learns of a change only from the message under test.
+    MessageBroadcaster::UnsubscribeFromMessage(&panel, kDisplayModeChanged);
+    MessageBroadcaster::UnsubscribeFromMessage(&panel, kModelChanged);
+    const std::pair<const char*, std::function<void()>> messages[] = {
+        {"kLevelsVisibilityChanged", [] { kLevelsVisibilityChanged.Broadcast(true); }},
+        {"kSunDirectionChanged", [] { kSunDirectionChanged.Broadcast(); }},
+        {"kInvalidateEdges", [] { kInvalidateEdges.Broadcast(); }},
+        {"kLCSChanged", [] { kLCSChanged.Broadcast(); }},
+        {"kLoadComplete", [] { kLoadComplete.Broadcast(); }},
+        {"kNewModelRequested", [] { kNewModelRequested.Broadcast(); }},
+        {"kSceneActivated", [] { kSceneActivated.Broadcast("Scene 1"); }},
+        {"kDefaultColorsChanged", [] { kDefaultColorsChanged.Broadcast(); }},
+    };
+    auto* brightness = panel.findChild<QSpinBox*>("AmbientBrightnessSpinBox");
+    bool bright = false;
+    for (const auto& [name, broadcast] : messages) {
+        const int shown = brightness->value();
+        SetAmbientMaterialIntensity((bright = !bright) ? 0.9f : 0.3f);
+        EXPECT_EQ(brightness->value(), shown) << name;
+        broadcast();
+        EXPECT_NE(brightness->value(), shown) << name;
+    }
 }
 
 TEST_F(VisualStylesPanelTest, EverySettingHasExactlyOneControl) {
