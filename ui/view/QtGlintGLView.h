@@ -103,6 +103,8 @@ private:
     bool touchMode = false;
     std::unique_ptr<ViewGestures> gestures;
 
+    /// What the status overlay was last given.
+    std::string lastStatusText;
     std::string coordinatesText;
     std::unique_ptr<StatusBar> statusOverlay;
     std::unique_ptr<StatusBar> touchModeOverlay;

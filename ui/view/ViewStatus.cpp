@@ -40,6 +40,7 @@ void QtGlintGLView::CreateStatusBar() {
 
 void QtGlintGLView::DestroyStatusBar() {
     statusOverlay.reset();
+    lastStatusText.clear();
 }
 
 void QtGlintGLView::CreateTouchModeStatusBar() {
@@ -63,7 +64,9 @@ void QtGlintGLView::UpdateFrameStatus() {
     if (!statusOverlay)
         return;
     const int framesPerSecond = static_cast<int>(frameStatistics->GetAverageFramesPerSecond());
-    statusOverlay->SetText(coordinatesText + "Grid Scale: " + LengthText(Graphics::GetGridMinorScale()) + ", " +
-                           LengthText(Graphics::GetGridMajorScale()) +
-                           "\nAverage FPS: " + std::to_string(framesPerSecond));
+    std::string text = coordinatesText + "Grid Scale: " + LengthText(Graphics::GetGridMinorScale()) + ", " +
+                       LengthText(Graphics::GetGridMajorScale()) + "\nAverage FPS: " + std::to_string(framesPerSecond);
+    // Each new text lays all the overlays out again, and every move of the pointer asks for one.
+    if (text != lastStatusText)
+        statusOverlay->SetText(lastStatusText = std::move(text));
 }

@@ -1,7 +1,9 @@
+#include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
 #include "core/cameras/View.h"
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Overlay.h"
+#include "core/graphics/ViewContext.h"
 #include "core/tools/ToolMessages.h"
 #include "ui/view/ViewCursors.h"
 #include "ui/view/tests/ViewFixture.h"
@@ -120,8 +122,19 @@ TEST_F(ViewInputTest, TheStatusOverlayShowsThePointerAndTheGrid) {
     EXPECT_THAT(StatusText(), testing::StartsWith("Grid Scale: 1', 10'\nAverage FPS: "));
     kInputPointChanged.Broadcast(point);
     EXPECT_THAT(StatusText(), testing::StartsWith("X: 0'\nY: 2'\nZ: 0'\nGrid Scale: "));
+    // Nothing new to say lays nothing out again.
+    const std::uint64_t revision = Graphics::GetScene().GetRevision();
+    kGridScaleChanged.Broadcast();
+    kLCSChanged.Broadcast();
+    kGridScaleChanged.Broadcast();
+    kInputPointChanged.Broadcast(point);
+    EXPECT_EQ(Graphics::GetScene().GetRevision(), revision);
     view.DestroyStatusBar();
     EXPECT_EQ(StatusText(), "");
+    SetShowStatusBar(true);
+    view.CreateStatusBar();
+    kGridScaleChanged.Broadcast();
+    EXPECT_THAT(StatusText(), testing::HasSubstr("Grid Scale: ")) << "a new overlay gets its text again";
 }
 
 TEST_F(ViewInputTest, ASuspendedViewNeitherTicksNorDraws) {
