@@ -92,6 +92,11 @@ LayerWidget::LayerWidget(QWidget* parent) : QWidget(parent), nameColumn(CountFla
         if (pickerRefreshWanted)
             RefreshLayerPicker();
     });
+    On(kAppUIInitialized, [this] { RefreshLayerPicker(); });
+    On(kUndoRedoMultipleHistoriesEnded, [this] {
+        if (std::exchange(rebuildPending, false))
+            Rebuild();
+    });
     Rebuild();
 }
 
@@ -114,7 +119,7 @@ void LayerWidget::SetupUi() {
     toolbar->addWidget(layerPicker);
 
     filterBox = new FilterBox(this);
-    connect(filterBox, &QLineEdit::textChanged, this, &LayerWidget::Rebuild);
+    connect(filterBox, &QLineEdit::textChanged, this, &LayerWidget::ClearAndRebuild);
     layout->addWidget(filterBox);
 
     SetupList();
@@ -171,6 +176,15 @@ void LayerWidget::Rebuild() {
         FillRow(list->topLevelItem(number++), layer);
 }
 
+void LayerWidget::ClearAndRebuild() {
+    if (!UndoManagement::IsInRollingMultipleHistories()) {
+        Rebuild();
+        return;
+    }
+    ResetRows(list, 0);
+    rebuildPending = true;
+}
+
 void LayerWidget::RefreshRows() {
     for (QTreeWidgetItemIterator row(list); *row; ++row)
         if (LayerData layer; Layers::GetLayerData(RowID(*row), layer))
@@ -191,7 +205,7 @@ void LayerWidget::FillRow(QTreeWidgetItem* row, const LayerData& layer) {
 }
 
 void LayerWidget::OnLayersChanged(const LayerChangeDetails& details) {
-    Rebuild();
+    ClearAndRebuild();
     RefreshLayerPicker();
     if (const LayerMove* move = FindLayerMove(details))
         MakeCurrent(move->first);

@@ -22,6 +22,9 @@ private:
     void FillContextMenu(QMenu& menu);
 
     void Rebuild();
+    /// Empties the list and fills it again, or once an undo over several histories has ended: until then the layers
+    /// may be half rolled back.
+    void ClearAndRebuild();
     void RefreshRows();
     void FillRow(QTreeWidgetItem* row, const Velmo::Layers::LayerData& layer);
     void OnLayersChanged(const Velmo::LayerChangeDetails& details);
@@ -41,4 +44,5 @@ private:
     /// Set while the panel itself fills rows.
     bool updating = false;
     bool pickerRefreshWanted = false;
+    bool rebuildPending = false;
 };

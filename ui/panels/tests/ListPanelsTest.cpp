@@ -54,6 +54,30 @@ TEST_F(LayersPanelTest, ACheckBoxAppliesToTheRowsSelectedWithIt) {
     EXPECT_EQ(Row(0)->checkState(1), Qt::Unchecked);
 }
 
+TEST_F(LayersPanelTest, AnUndoOverSeveralHistoriesFillsTheListOnceAtItsEnd) {
+    const Gryph::HistoryID root = Model::GetHistoryID();
+    const Path group = Group(Box());
+    {
+        // One step that changes the group and the layers of the sketch.
+        UndoManagement::StateManager state;
+        Box({0, 0, 0}, {1, 1, 1}, group);
+        Layers::AddLayer(root, "Walls", true);
+        state.Apply("Walls");
+    }
+    ASSERT_EQ(Tree()->topLevelItemCount(), 5);
+
+    std::vector<std::pair<bool, int>> seen;
+    MessageListener watcher;
+    watcher.On(kLayerManagerChanged, [&, tree = Tree()] {
+        seen.emplace_back(UndoManagement::IsInRollingMultipleHistories(), tree->topLevelItemCount());
+    });
+    ASSERT_TRUE(UndoManagement::Undo());
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [rolling, rows] : seen)
+        EXPECT_TRUE(rolling && rows == 0) << "rolling " << rolling << ", rows shown: " << rows;
+    EXPECT_THAT(Column(kName), ElementsAre("Étage 1", "Roof", "Site", "étage 2"));
+}
+
 TEST_F(LayersPanelTest, RenamesAssignsAndSelects) {
     EditCell(Row(1), kName, "Site");
     EXPECT_THAT(BalloonTexts(), HasSubstr("already has that name"));
