@@ -142,6 +142,17 @@ TEST_F(UndoPanelTest, RollingAGroupBackUndoesOnlyItsEdit) {
     EXPECT_TRUE(Row(1)->text(0).endsWith(" *Inactive*"));
 }
 
+TEST_F(UndoPanelTest, EveryColumnIsInSightAtTheDefaultWidth) {
+    Open("undo management dock");
+    Box();
+    QTreeWidget* tree = Tree();
+    constexpr int kEnoughToRead = 60;
+    EXPECT_LE(tree->columnViewportPosition(3) + kEnoughToRead, tree->viewport()->width());
+    const QTreeWidgetItem* state = Row(0)->child(0);
+    ASSERT_TRUE(state);
+    EXPECT_LT(tree->fontMetrics().horizontalAdvance(state->text(1)), tree->columnWidth(1)) << "the time, whole";
+}
+
 TEST_F(UndoPanelTest, StatesCanBeMergedRenamedAndReplaced) {
     for (int i = 0; i < 3; ++i)
         Box();

@@ -24,7 +24,8 @@ using UndoManagement::kAllHistories;
 namespace {
 
 constexpr char kSettingsPrefix[] = "UndoRedoWidget";
-constexpr int kColumnWidths[] = {180, 90, 75, 195};
+/// The first three leave the fourth in sight in a panel of the default width.
+constexpr int kColumnWidths[] = {120, 85, 55, 195};
 
 } // namespace
 
