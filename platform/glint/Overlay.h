@@ -1,10 +1,13 @@
 #pragma once
 
 #include "glint/Color.h"
+#include "glint/Geometry.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,16 +68,32 @@ struct OverlayLabel {
     bool operator==(const OverlayLabel&) const = default;
 };
 
+/// A geometry of the scene drawn again in one colour, as highlights and drag previews are: its surfaces filled and
+/// its edges stroked. It shares the geometry's buffers, so a large one costs no copy.
+struct OverlayGeometry {
+    std::shared_ptr<const Geometry> geometry;
+    std::vector<glm::dmat4> transforms; ///< One for each time it is drawn, into the world.
+    Color fill;                         ///< Alpha 0 fills nothing.
+    Color edgeColor;                    ///< Alpha 0 strokes nothing; edges of a colour of their own take this one.
+    float edgeWidth = 1;                ///< In pixels.
+    OverlaySpace space = OverlaySpace::World; ///< World or WorldOnTop.
+
+    bool operator==(const OverlayGeometry&) const = default;
+};
+
 /// Things drawn over the finished picture of the model. Changing them does not redraw the model.
 struct Overlay {
     std::vector<OverlayTriangles> triangles;
     std::vector<OverlayLines> lines;
     std::vector<OverlayMarker> markers;
     std::vector<OverlayLabel> labels;
+    std::vector<OverlayGeometry> geometries;
     bool cutBySections = false;
     int order = 0; ///< Overlays of a higher order are drawn later.
 
-    bool IsEmpty() const { return triangles.empty() && lines.empty() && markers.empty() && labels.empty(); }
+    bool IsEmpty() const {
+        return triangles.empty() && lines.empty() && markers.empty() && labels.empty() && geometries.empty();
+    }
     bool operator==(const Overlay&) const = default;
 };
 

@@ -110,6 +110,20 @@ GN::AppContext& GetContext() {
     return *GetState().context;
 }
 
+const ModelScene* GetDrawnModel() {
+    if (!state || !state->updater || !state->updater->HasModel())
+        return nullptr;
+    return &state->updater->GetModel();
+}
+
+std::size_t GetDrawnElementCount() {
+    return state && state->updater ? state->updater->PeekModel().CountElements() : 0;
+}
+
+std::size_t GetPendingElementCount() {
+    return state && state->updater ? state->updater->PeekModel().CountPending() : 0;
+}
+
 bool IsOnScreen() {
     return GetState().onScreen;
 }

@@ -36,6 +36,15 @@ void SetShowStatusBar(bool show);
 /// What the 3D view shows of the model, and on what screen.
 namespace Graphics {
 
+class ModelScene;
+
+/// What the view draws of the model, caught up with it; null while no view has drawn the model, since it would have
+/// to be built first.
+const ModelScene* GetDrawnModel();
+/// How many elements the view draws, and how many changed ones it has yet to draw again.
+std::size_t GetDrawnElementCount();
+std::size_t GetPendingElementCount();
+
 /// Whether a view that somebody watches has been started.
 bool IsOnScreen();
 int GetScreenWidth();

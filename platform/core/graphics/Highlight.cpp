@@ -1,6 +1,7 @@
 #include "core/graphics/Highlight.h"
 
 #include "core/graphics/Conversions.h"
+#include "core/graphics/DrawnObjects.h"
 #include "core/graphics/ModelScene.h"
 #include "core/graphics/ObjectShapes.h"
 #include "gryph/model/Placements.h"
@@ -32,6 +33,9 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     const LineStyle outline{style.color, kOutlineWidth};
     Overlay overlay;
     overlay.GetContent().cutBySections = true;
+    // Whole bodies and groups are drawn from the view's geometry, together.
+    GroupInstancePaths bodies;
+    GroupInstancePaths groups;
     for (const GroupInstancePath& path : paths) {
         if (!path.IsValid() || !path.IsAlive())
             continue;
@@ -46,16 +50,25 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
             overlay.AddBox(ToGryph(extent.bounds), toWorld, outline);
         if (isHuge)
             continue;
-
-        LineStyle edges = outline;
-        if (object.type == nObjectType::Edge)
-            edges.width = kLoneEdgeWidth;
-        if (definition || (object.type == nObjectType::Face && !style.withChildren))
-            edges.color.a = 0;
-        overlay.AddObjects({path}, fill, edges);
         if (style.withChildren && !definition && object.type != nObjectType::Vertex)
             AddVertices(overlay, path, style.color);
+        if (definition) {
+            groups.push_back(path);
+        } else if (object.type == nObjectType::Body) {
+            bodies.push_back(path);
+        } else {
+            LineStyle edges = outline;
+            if (object.type == nObjectType::Edge)
+                edges.width = kLoneEdgeWidth;
+            if (object.type == nObjectType::Face && !style.withChildren)
+                edges.color.a = 0;
+            overlay.AddObjects({path}, fill, edges);
+        }
     }
+    LineStyle unstroked = outline;
+    unstroked.color.a = 0;
+    AddDrawnObjects(overlay, &model, bodies, fill, outline);
+    AddDrawnObjects(overlay, &model, groups, fill, unstroked);
     return overlay;
 }
 

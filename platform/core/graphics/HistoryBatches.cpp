@@ -14,7 +14,8 @@ std::size_t SizeOf(const GN::Geometry& geometry) {
     return geometry.vertices.size() + 2 * geometry.edges.size() + geometry.points.size();
 }
 
-std::shared_ptr<const GN::Geometry> Merge(const std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>>& parts) {
+template <class Parts>
+std::shared_ptr<const GN::Geometry> Merge(const Parts& parts) {
     const auto& first = parts.begin()->second;
     if (parts.size() == 1)
         return first;
@@ -96,6 +97,34 @@ void HistoryBatches::Commit() {
 const GN::Geometry* HistoryBatches::Find(Gryph::ObjectID element) const {
     const auto member = members.find(element);
     return member == members.end() ? nullptr : member->second->elements.at(element).get();
+}
+
+std::vector<std::shared_ptr<const GN::Geometry>>
+HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
+    std::unordered_map<const Batch*, std::vector<Gryph::ObjectID>> chosen;
+    for (const Gryph::ObjectID element : elements)
+        if (const auto member = members.find(element); member != members.end())
+            chosen[member->second].push_back(element);
+    std::vector<std::shared_ptr<const GN::Geometry>> gathered;
+    for (const auto& [batch, ids] : chosen) {
+        if (ids.size() == batch->elements.size() && batch->merged) {
+            gathered.push_back(batch->merged);
+            continue;
+        }
+        Parts parts;
+        for (const Gryph::ObjectID id : ids)
+            parts.emplace(id, batch->elements.at(id));
+        gathered.push_back(Merge(parts));
+    }
+    return gathered;
+}
+
+std::vector<std::shared_ptr<const GN::Geometry>> HistoryBatches::GatherAll() const {
+    std::vector<std::shared_ptr<const GN::Geometry>> gathered;
+    for (const auto& [cell, batch] : batches)
+        if (batch.merged)
+            gathered.push_back(batch.merged);
+    return gathered;
 }
 
 Extent HistoryBatches::Measure() const {

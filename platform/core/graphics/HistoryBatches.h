@@ -24,6 +24,7 @@ public:
     void Set(Gryph::ObjectID element, GN::Geometry geometry);
     void Remove(Gryph::ObjectID element);
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
+    std::size_t Count() const { return members.size(); }
     void SetPlacements(std::vector<GN::Placement> value);
 
     /// Hands the changes made since the last call to the scene.
@@ -33,11 +34,17 @@ public:
     const GN::Geometry* Find(Gryph::ObjectID element) const;
     /// In the history's coordinates, as of the last Commit.
     Extent Measure() const;
+    /// What draws these elements and no others: the scene's own geometry for each batch that they fill, and a merge
+    /// of theirs for each that they share with others. Elements that are not drawn are left out.
+    std::vector<std::shared_ptr<const GN::Geometry>> Gather(const std::vector<Gryph::ObjectID>& elements) const;
+    /// What draws all the elements, as of the last Commit.
+    std::vector<std::shared_ptr<const GN::Geometry>> GatherAll() const;
 
 private:
+    using Parts = std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>>;
     struct Batch {
         GN::Scene::NodeID node;
-        std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> elements = {};
+        Parts elements = {};
         std::size_t size = 0;
         std::shared_ptr<const GN::Geometry> merged = {}; ///< Null while it has to be merged again.
     };

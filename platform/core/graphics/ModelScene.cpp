@@ -122,6 +122,20 @@ void ModelScene::CatchUp() {
     ++revision;
 }
 
+std::size_t ModelScene::CountElements() const {
+    std::size_t count = 0;
+    for (const auto& [id, batches] : histories)
+        count += batches.Count();
+    return count;
+}
+
+std::size_t ModelScene::CountPending() const {
+    std::size_t count = 0;
+    for (const auto& [id, objects] : touched)
+        count += objects.size();
+    return count;
+}
+
 void ModelScene::FollowLayers() {
     std::set<ObjectID> hidden = HiddenLayers();
     if (hidden == hiddenLayers)
@@ -217,6 +231,19 @@ const Extent& ModelScene::Measure(HistoryID history) {
 const GN::Geometry* ModelScene::FindGeometry(const ObjectHistoryID& element) const {
     const auto batches = histories.find(element.history);
     return batches == histories.end() ? nullptr : batches->second.Find(element.object);
+}
+
+std::vector<std::shared_ptr<const GN::Geometry>> ModelScene::Gather(HistoryID history,
+                                                                    const std::vector<ObjectID>& elements) const {
+    const auto batches = histories.find(history);
+    return batches == histories.end() ? std::vector<std::shared_ptr<const GN::Geometry>>()
+                                      : batches->second.Gather(elements);
+}
+
+std::vector<std::shared_ptr<const GN::Geometry>> ModelScene::GatherAll(HistoryID history) const {
+    const auto batches = histories.find(history);
+    return batches == histories.end() ? std::vector<std::shared_ptr<const GN::Geometry>>()
+                                      : batches->second.GatherAll();
 }
 
 } // namespace Velmo::Graphics

@@ -23,6 +23,9 @@ public:
     void ReloadMaterial(Gryph::ObjectID material);
 
     void CatchUp();
+    /// How many elements are drawn, and how many changed ones wait for CatchUp. Both cost next to nothing.
+    std::size_t CountElements() const;
+    std::size_t CountPending() const;
     /// Grows with every change of the model or the edited path that has been caught up with.
     std::uint64_t GetRevision() const { return revision; }
 
@@ -37,6 +40,13 @@ public:
     const Extent& Measure(Gryph::HistoryID history);
     /// What is drawn of a body, mesh or image; null if nothing is.
     const GN::Geometry* FindGeometry(const Gryph::ObjectHistoryID& element) const;
+    /// What draws these elements of a history, without the groups in it; see HistoryBatches::Gather.
+    std::vector<std::shared_ptr<const GN::Geometry>> Gather(Gryph::HistoryID history,
+                                                            const std::vector<Gryph::ObjectID>& elements) const;
+    /// Whether the history is placed somewhere, and so has its geometry built.
+    bool Holds(Gryph::HistoryID history) const { return histories.contains(history); }
+    /// What draws all the elements of a history, without the groups in it; empty for a history that is not placed.
+    std::vector<std::shared_ptr<const GN::Geometry>> GatherAll(Gryph::HistoryID history) const;
 
 private:
     using Placements = std::map<Gryph::HistoryID, std::vector<GN::Placement>>;

@@ -20,6 +20,10 @@ public:
 
     /// The model's part of the scene, up to date.
     ModelScene& GetModel();
+    /// Whether the model's part has been built, so that catching up costs only what changed since.
+    bool HasModel() const { return model.GetRevision() > 0; }
+    /// The model's part as it is, without catching up.
+    const ModelScene& PeekModel() const { return model; }
 
     /// Costs next to nothing when nothing has changed.
     void Update(const HighlightOptions& options);

@@ -95,6 +95,10 @@ bool HasSelections() {
     return !selected.Paths().empty();
 }
 
+std::size_t CountSelections() {
+    return selected.Paths().size();
+}
+
 bool IsSelected(const GroupInstancePath& path) {
     return selected.Contains(path);
 }

@@ -20,6 +20,7 @@ namespace Selection {
 
 Gryph::GroupInstancePaths GetSelections();
 bool HasSelections();
+std::size_t CountSelections();
 bool IsSelected(const Gryph::GroupInstancePath& path);
 /// Empty when nothing is selected.
 Gryph::GroupInstancePath GetFirstSelectedObject();

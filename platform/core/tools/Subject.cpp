@@ -1,5 +1,7 @@
 #include "core/tools/Subject.h"
 
+#include "core/graphics/DrawnObjects.h"
+#include "core/graphics/Graphics.h"
 #include "core/tools/Preview.h"
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
@@ -14,27 +16,13 @@ namespace {
 /// The preview of an array stops after about this many points.
 constexpr size_t kMostPreviewPoints = 200'000;
 
-/// Appends transformed copies of an overlay's lines or triangles, and returns how many points they have.
-template <class Item>
-size_t AppendTransformed(std::vector<Item>& target, const std::vector<Item>& items, const Transf3d& transform) {
-    size_t count = 0;
-    for (Item item : items) {
-        for (auto& point : item.points) {
-            const Point3d moved = transform * Point3d{point.x, point.y, point.z};
-            point = {moved.x, moved.y, moved.z};
-        }
-        count += item.points.size();
-        target.push_back(std::move(item));
-    }
-    return count;
-}
-
 } // namespace
 
 Subject::Subject(ObjectIDs objects, std::optional<ArraySettings> array)
     : context(EditContext::Current()), objects(std::move(objects)), array(array) {
     Graphics::Overlay overlay;
-    overlay.AddObjects(context.PathsOf(this->objects), Preview::kFill, Preview::kGhostEdge);
+    Graphics::AddDrawnObjects(overlay, Graphics::GetDrawnModel(), context.PathsOf(this->objects), Preview::kFill,
+                              Preview::kGhostEdge);
     ghost = std::move(overlay.GetContent());
 }
 
@@ -51,8 +39,7 @@ void Subject::Draw(Graphics::Overlay& overlay, const Transf3d& transform) const 
     size_t drawn = 0;
     for (int copy = 0; copy < (array ? array->copies : 1) && drawn < kMostPreviewPoints; ++copy) {
         placement = transform * placement;
-        drawn += AppendTransformed(overlay.GetContent().triangles, ghost.triangles, placement);
-        drawn += AppendTransformed(overlay.GetContent().lines, ghost.lines, placement);
+        drawn += Graphics::AppendMoved(overlay, ghost, placement);
     }
 }
 

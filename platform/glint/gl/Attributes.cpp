@@ -64,6 +64,11 @@ void BindFlatVertices(const GlObject& buffer) {
     Describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(FlatVertex), offsetof(FlatVertex, color));
 }
 
+void SetConstantVertexColor(const glm::vec4& color) {
+    glDisableVertexAttribArray(kColor);
+    glVertexAttrib4fv(kColor, &color.x);
+}
+
 void BindInstances(const GlObject& buffer, std::size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
     for (GLuint row = 0; row < kRowCount; ++row) {

@@ -34,6 +34,8 @@ void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge);
 void BindSurfaceVertices(const GlObject& buffer);
 void BindLineVertices(const GlObject& buffer);
 void BindFlatVertices(const GlObject& buffer);
+/// Makes every vertex of the bound buffer have this colour, in fractions.
+void SetConstantVertexColor(const glm::vec4& color);
 
 /// Instances take their transforms from the buffer, starting at this one.
 void BindInstances(const GlObject& buffer, std::size_t first);

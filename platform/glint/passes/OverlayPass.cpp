@@ -124,6 +124,43 @@ void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Ove
         BindLineVertices(uploaded.lines[i].vertices);
         draw(GL_LINES, uploaded.lines[i], lines.space);
     }
+    DrawGeometries(frame, *overlay, clipping.Variant());
+}
+
+void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std::size_t clipVariant) {
+    const glm::dmat4 projection = frame.UnboundedProjection();
+    for (const OverlayGeometry& item : overlay.geometries) {
+        const std::size_t variant = clipVariant | DepthVariant(item.space);
+        const GeometryBuffers& buffers =
+            frame.device.geometries.Get(item.geometry, [](const Geometry& source) { return GeometryBuffers(source); });
+        const auto forEachPlace = [&](const auto& draw) {
+            for (const glm::dmat4& transform : item.transforms) {
+                const glm::dmat4 place = glm::translate(transform, item.geometry->origin);
+                SetSingleInstance(glm::translate(glm::dmat4(1), -frame.camera.eye) * place);
+                draw();
+            }
+        };
+        if (item.fill.a > 0 && !buffers.surfaces.empty()) {
+            Program& program = frame.device.effects.Use(EffectType::Flat, variant);
+            program.Set("projection", glm::mat4(projection));
+            program.Set("flatColor", item.fill);
+            BindSurfaceVertices(buffers.vertices);
+            SetConstantVertexColor(glm::vec4(1));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices.Name());
+            forEachPlace([&] {
+                for (const Range& range : buffers.surfaces)
+                    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)));
+            });
+        }
+        if (item.edgeColor.a > 0 && buffers.edges.count > 0) {
+            const Pen pen{.color = item.edgeColor, .width = item.edgeWidth};
+            pen.Use(frame, projection, variant);
+            BindLineVertices(buffers.lines);
+            SetConstantVertexColor(glm::vec4(0));
+            forEachPlace([&] { glDrawArrays(GL_LINES, buffers.edges.first, buffers.edges.count); });
+        }
+    }
 }
 
 void OverlayPass::DrawSprites(const Frame& frame, const Overlay& overlay) {

@@ -33,6 +33,7 @@ private:
     static Shapes Upload(const Overlay& overlay);
     void DrawShapes(const Frame& frame, const std::shared_ptr<const Overlay>& overlay);
     void DrawSprites(const Frame& frame, const Overlay& overlay);
+    void DrawGeometries(const Frame& frame, const Overlay& overlay, std::size_t clipVariant);
     /// Also binds its texture.
     const Sprite& GetSprite(SpriteKey key, const std::function<QImage()>& paint);
 

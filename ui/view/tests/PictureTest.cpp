@@ -120,6 +120,25 @@ TEST_F(PictureTest, HighlightsAndDeveloperViewsShow) {
     }
 }
 
+TEST_F(PictureTest, ASelectionTintsItsOwnBodiesAndNoneBesideThemInTheirBatch) {
+    const ObjectID left = AddBox({0, 0, 0}, {10, 10, 10});
+    const ObjectID right = AddBox({20, 0, 0}, {30, 10, 10});
+    const Point3d tops[] = {{5, 5, 10}, {25, 5, 10}};
+    const QImage plain = Picture();
+    const std::pair<GroupInstancePaths, std::array<bool, 2>> cases[] = {
+        {{{{0, left}}}, {true, false}},
+        {{{{0, right}}}, {false, true}},
+        {{{{0, left}}, {{0, right}}}, {true, true}},
+        {{}, {false, false}},
+    };
+    for (const auto& [selection, tinted] : cases) {
+        Selection::SetSelections(selection);
+        const QImage picture = Picture();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(ColorAt(picture, tops[i]) != ColorAt(plain, tops[i]), tinted[i]) << selection.size() << " " << i;
+    }
+}
+
 TEST_F(PictureTest, ACutCubeShowsThePocheColorAndAnOpenSheetDoesNot) {
     AddBox({0, 0, 0}, {20, 20, 20});
     ObjectID sheet{};

@@ -1,0 +1,101 @@
+#include "core/graphics/DrawnObjects.h"
+
+#include "core/graphics/Conversions.h"
+#include "core/graphics/ModelScene.h"
+#include "gryph/model/Placements.h"
+
+#include <map>
+
+namespace Velmo::Graphics {
+namespace {
+
+using namespace Gryph;
+
+/// Draws a history's elements, and those of the groups placed in it, at each of the transforms.
+void AddHistory(GN::Overlay& content, const ModelScene& model, const History& history,
+                const std::vector<glm::dmat4>& transforms, const GN::OverlayGeometry& look) {
+    for (std::shared_ptr<const GN::Geometry>& geometry : model.GatherAll(history.Id())) {
+        GN::OverlayGeometry& item = content.geometries.emplace_back(look);
+        item.geometry = std::move(geometry);
+        item.transforms = transforms;
+    }
+    std::map<HistoryID, std::vector<glm::dmat4>> inner;
+    for (const ObjectID id : history.AllOfType(nObjectType::Instance))
+        if (const History* definition = DefinitionOf(history, id); definition && IsDisplayed(history, history.Get(id)))
+            for (const glm::dmat4& outer : transforms)
+                inner[definition->Id()].push_back(outer * ToGlint(history.DataOf<InstanceData>(id).transform));
+    for (const auto& [definition, placed] : inner)
+        AddHistory(content, model, CurrentModel().Get(definition), placed, look);
+}
+
+} // namespace
+
+void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInstancePaths& paths, const Color& fill,
+                     const LineStyle& edges, const Transf3d& transform) {
+    if (!model || edges.dashed || edges.space == Space::Screen)
+        return overlay.AddObjects(paths, fill, edges, transform);
+    // Bodies by the path to their history, and the definitions of instances with where they are placed.
+    struct Bodies {
+        HistoryID history;
+        std::vector<ObjectID> ids;
+    };
+    std::map<GroupInstancePath, Bodies> bodies;
+    std::map<HistoryID, std::vector<glm::dmat4>> groups;
+    GroupInstancePaths rest;
+    for (const GroupInstancePath& path : paths) {
+        const History* history =
+            path.IsValid() && path.IsAlive() ? CurrentModel().Find(path.GetFinalHistoryID()) : nullptr;
+        const ObjectID id = path.GetFinalObjectID();
+        const nObjectType type = history ? history->TypeOf(id) : nObjectType::Unspecified;
+        const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
+        Transf3d toWorld;
+        if (type == nObjectType::Body && model->FindGeometry(path.GetFinalObjectHistoryID()))
+            bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second.ids.push_back(id);
+        else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
+            groups[definition->Id()].push_back(ToGlint(transform * toWorld));
+        else
+            rest.push_back(path);
+    }
+
+    GN::Overlay& content = overlay.GetContent();
+    const GN::OverlayGeometry look{
+        .fill = ToGlint(fill), .edgeColor = ToGlint(edges.color), .edgeWidth = edges.width, .space = edges.space};
+    for (const auto& [parent, chosen] : bodies) {
+        Transf3d toWorld;
+        if (!parent.GetObjectTransform(toWorld).IsGood())
+            continue;
+        for (std::shared_ptr<const GN::Geometry>& geometry : model->Gather(chosen.history, chosen.ids)) {
+            GN::OverlayGeometry& item = content.geometries.emplace_back(look);
+            item.geometry = std::move(geometry);
+            item.transforms = {ToGlint(transform * toWorld)};
+        }
+    }
+    for (const auto& [definition, placed] : groups)
+        AddHistory(content, *model, CurrentModel().Get(definition), placed, look);
+    overlay.AddObjects(rest, fill, edges, transform);
+}
+
+std::size_t AppendMoved(Overlay& overlay, const GN::Overlay& content, const Transf3d& transform) {
+    const glm::dmat4 move = ToGlint(transform);
+    std::size_t count = 0;
+    const auto append = [&](auto& target, const auto& items) {
+        for (auto item : items) {
+            for (glm::dvec3& point : item.points)
+                point = glm::dvec3(move * glm::dvec4(point, 1));
+            count += item.points.size();
+            target.push_back(std::move(item));
+        }
+    };
+    GN::Overlay& into = overlay.GetContent();
+    append(into.triangles, content.triangles);
+    append(into.lines, content.lines);
+    for (GN::OverlayGeometry item : content.geometries) {
+        for (glm::dmat4& placed : item.transforms)
+            placed = move * placed;
+        count += item.geometry->vertices.size() * item.transforms.size();
+        into.geometries.push_back(std::move(item));
+    }
+    return count;
+}
+
+} // namespace Velmo::Graphics

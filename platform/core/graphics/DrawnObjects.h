@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/graphics/Overlay.h"
+
+namespace Velmo::Graphics {
+
+class ModelScene;
+
+/// Adds objects to an overlay as Overlay::AddObjects does, but draws bodies and instances of groups with the view's
+/// own geometry, so that a large selection costs what its batches count rather than what its faces hold. Faces,
+/// edges, meshes, dashed lines and all that the view does not draw are tessellated as there. Without a model scene,
+/// everything is.
+void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const Gryph::GroupInstancePaths& paths,
+                     const Gryph::Color& fill, const LineStyle& edges, const Gryph::Transf3d& transform = {});
+
+/// Appends a copy of an overlay's content, moved by a transform of the world, and returns the number of points that
+/// it draws.
+std::size_t AppendMoved(Overlay& overlay, const GN::Overlay& content, const Gryph::Transf3d& transform);
+
+} // namespace Velmo::Graphics
