@@ -165,6 +165,8 @@ void QtGlintGLView::RenderTick() {
     const float seconds = SecondsSince(sinceLastTick);
     sinceLastTick.restart();
     HandleTimerTick(seconds);
+    // Catching up with a large edit, or with its undo, takes a while.
+    const BusyScope busy(Velmo::Graphics::GetPendingElementCount());
     if (appContext->Update(timeStep))
         update();
 }

@@ -1,5 +1,6 @@
 #include "ui/view/ViewCursors.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 
 namespace {
@@ -79,4 +80,14 @@ QCursor ViewCursors::ForTool(ToolType tool) const {
 std::optional<QCursor> ViewCursors::ForType(CursorType type) const {
     const auto found = types.find(type);
     return found == types.end() ? std::nullopt : std::optional(found->second);
+}
+
+BusyScope::BusyScope(std::size_t elements) : busy(elements >= kManyElements) {
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyScope::~BusyScope() {
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -20,3 +20,18 @@ private:
     std::map<Velmo::ToolType, QCursor> tools;
     std::map<Velmo::UI::CursorType, QCursor> types;
 };
+
+/// Shows the wait cursor for its scope when it has this many elements or more to work on: a key may start a command
+/// on the whole model, a click may end an operation on the whole selection, and the view may have to draw as many
+/// again, which takes a noticeable time from about this many on.
+class BusyScope {
+public:
+    static constexpr std::size_t kManyElements = 20'000;
+
+    explicit BusyScope(std::size_t elements);
+    BusyScope(const BusyScope&) = delete;
+    ~BusyScope();
+
+private:
+    bool busy;
+};

@@ -1,10 +1,12 @@
 // How the 3D view hands mouse, wheel, key and touch input to the core.
 
+#include "core/graphics/Graphics.h"
 #include "core/graphics/StatusBar.h"
 #include "core/selection/Selection.h"
 #include "core/tools/Events.h"
 #include "ui/common/VirtualKeys.h"
 #include "ui/view/QtGlintGLView.h"
+#include "ui/view/ViewCursors.h"
 #include "ui/view/ViewPosition.h"
 #include "ui/view/gestures/ViewGestures.h"
 
@@ -48,6 +50,7 @@ bool QtGlintGLView::event(QEvent* event) {
 }
 
 void QtGlintGLView::keyPressEvent(QKeyEvent* event) {
+    const BusyScope busy(Graphics::GetDrawnElementCount());
     if (!event->isAutoRepeat())
         Events::KeyDown(Utils::ToVirtualKey(*event), ModifiersOf(event), event->text().toStdString());
 }
@@ -60,6 +63,7 @@ void QtGlintGLView::keyReleaseEvent(QKeyEvent* event) {
 void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
+    const BusyScope busy(Selection::CountSelections());
     Events::MouseDown(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
 }
@@ -67,6 +71,7 @@ void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
 void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
+    const BusyScope busy(Selection::CountSelections());
     Events::MouseUp(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
 }
