@@ -54,6 +54,21 @@ class Startup(harness.TestCase):
         velmo.command("Edit: Preferences...")
         velmo.window("^Optionen$")
 
+    def test_the_window_comes_back_as_it_was_left(self):
+        def geometry(velmo):
+            shown = harness.xdotool("getwindowgeometry", "--shell", velmo.main_window)
+            return {key: value for key, value in (line.split("=") for line in shown.split()) if key != "WINDOW"}
+
+        seen = []
+        for _ in range(3):
+            velmo = self.start()
+            seen.append(geometry(velmo))
+            velmo.window("Velmo")
+            velmo.key("alt+f", "e")
+            self.assertEqual(velmo.wait_for_exit(), 0)
+        self.assertEqual(seen[1], seen[0])
+        self.assertEqual(seen[2], seen[0])
+
 
 if __name__ == "__main__":
     harness.main()

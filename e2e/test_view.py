@@ -31,6 +31,24 @@ class ViewTest(TestCase):
         velmo.command("View: Along +Y")
         velmo.wait_for(lambda: velmo.call("Velmo.View.GetViewDirection") == 5, "the glide to the front view")
 
+    def test_a_layer_that_a_script_hides_leaves_the_screen_at_once(self):
+        velmo = self.start()
+        velmo.call("Velmo.Graphics.SetFaceFrontDefault", color=[0, 255, 0, 255])
+        box = velmo.add_box([0, 0, 0], [20, 20, 20])
+        root = velmo.root()
+        velmo.call("Velmo.Layers.AddLayer", history=root, name="Walls")
+        layer = velmo.call("Velmo.Layers.GetLayerID", name="Walls")
+        velmo.call("Velmo.Layers.AssignLayerToObjects", layer=layer, objects=[[{"history": root, "object": box}]])
+        pixel = velmo.pixel_of([10, 10, 20])
+        green = lambda: color_at(*pixel)[0] < 50 and color_at(*pixel)[1] > 150
+        velmo.wait_for(green, "the green box")
+
+        # The pointer rests meanwhile, so nothing else asks the view to draw.
+        velmo.call("Velmo.Layers.SetLayerVisibility", name="Walls", visible=False)
+        velmo.wait_for(lambda: not green(), "the box to go")
+        velmo.call("Velmo.Layers.SetLayerVisibility", name="Walls", visible=True)
+        velmo.wait_for(green, "the box to come back")
+
 
 class PerformanceModeTest(TestCase):
     def run_mode(self):
