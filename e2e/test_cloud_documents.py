@@ -126,7 +126,13 @@ class CloudDocuments(TestCase):
         velmo.wait_for(lambda: "House Project/House.vmd" in velmo.title() and "*" not in velmo.title(),
                        "the cloud document's title")
         first = saved.read_bytes()
-        velmo.kill()
+        # Closing after a cloud save leaves no page to call.
+        velmo.window("Velmo")
+        velmo.key("alt+F4")
+        self.assertEqual(velmo.wait_for_exit(), 0)
+        self.assertNotIn("ReferenceError", velmo.log())
+        # Open dialogs do not start in the temporary copy of a cloud document.
+        self.assertNotIn(str(self.profile.home / "tmp"), self.profile.get("CurrModelDir") or "")
 
         # Still signed in after a restart, whose expired token is renewed without a word.
         session = self.session()

@@ -99,7 +99,11 @@ DepotraBaseReactComponent::DepotraBaseReactComponent(DepotraDocsHelper* helper, 
             &DepotraBaseReactComponent::NotifyThumbnailRequested, Qt::QueuedConnection);
 
     connect(this, &QWebEngineView::loadStarted, spinner, &WaitingSpinner::Start);
-    connect(this, &QWebEngineView::loadFinished, this, &DepotraBaseReactComponent::OnLoadFinished);
+    connect(this, &QWebEngineView::loadStarted, this, [this] { pageLoaded = false; });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool loaded) {
+        pageLoaded = loaded;
+        OnLoadFinished();
+    });
 
     thumbnailWorker.start();
 }
@@ -126,7 +130,7 @@ void DepotraBaseReactComponent::LoadPage(const QString& url) {
 }
 
 void DepotraBaseReactComponent::RunJavaScript(const QString& script) {
-    if (page())
+    if (page() && pageLoaded)
         page()->runJavaScript(script);
 }
 

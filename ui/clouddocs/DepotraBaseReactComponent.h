@@ -31,6 +31,7 @@ public:
     ~DepotraBaseReactComponent() override;
 
     void LoadPage(const QString& url);
+    /// Runs a call of the page's bridge; nothing while the page is not loaded, as loading sends it everything anew.
     void RunJavaScript(const QString& script);
     /// Configures the page again and refreshes, as after a sign-in change.
     void Reinitialize();
@@ -84,6 +85,7 @@ private:
     CreateThumbnailWorkerThread thumbnailWorker;
     QWebChannel* channel = nullptr;
     QObject* bridge = nullptr;
+    bool pageLoaded = false;
 };
 
 } // namespace Velmo::DepotraDocs

@@ -287,7 +287,7 @@ void QtMainWindow::ApplyUploadResult(const std::shared_ptr<CloudUploadAttempt>& 
     if (sameDocument && action == DepotraDocsActionType::SaveAs) {
         document->file.SetCloudInfo(result.uploaded, attempt->hub, attempt->project);
         SetCurrentFileName(attempt->localPath);
-        GetWindowSettings().modelPath = QString::fromStdString(attempt->localPath);
+        GetWindowSettings().RememberModelPath(attempt->localPath);
     } else if (sameDocument && action == DepotraDocsActionType::Save) {
         document->file.SetFileInfo(result.uploaded);
     }

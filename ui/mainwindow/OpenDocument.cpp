@@ -99,7 +99,7 @@ bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool
         return false;
 
     LogFileEvent(isFromDepotraDocs ? FileEvent::CloudOpen : FileEvent::LocalOpen, path);
-    GetWindowSettings().modelPath = QString::fromStdString(path);
+    GetWindowSettings().RememberModelPath(path);
     if (checkForBackup)
         OfferAutoSaveBackup(path);
     AdoptOpenedFile(path);

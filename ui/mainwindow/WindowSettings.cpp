@@ -58,6 +58,11 @@ void WriteFolders(const char* key, const std::vector<std::string>& folders) {
 
 } // namespace
 
+void WindowSettings::RememberModelPath(const std::string& path) {
+    if (!path.starts_with(FileSystem::GetTemporaryFolder(false)))
+        modelPath = QString::fromStdString(path);
+}
+
 WindowSettings& GetWindowSettings() {
     static WindowSettings settings;
     return settings;

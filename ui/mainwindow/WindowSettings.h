@@ -23,6 +23,9 @@ struct WindowSettings {
     bool largeButtons = false;
     bool cameraSynchronizationOption = false;
     QString modelPath; ///< The file last opened, imported, saved or exported; file dialogs start there.
+    /// Makes `path` the model path, unless it is a local copy of a cloud document in the temporary folder, which is
+    /// gone by the time a dialog would start there.
+    void RememberModelPath(const std::string& path);
     QString lastTexture;
     QString fileTypeFilter; ///< The filter last chosen in the open or import dialog.
     QString lastSessionLink;
