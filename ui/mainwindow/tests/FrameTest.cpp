@@ -351,6 +351,8 @@ TEST_F(Frame, TheVisualStylesPanelIsCountedByItsEnglishTitleInAnyLanguage) {
     pack.write(R"({"VelmoUI": {"Visual Styles": "Visuelle Stile"}})");
     pack.close();
     ASSERT_TRUE(L10nDictionary::LoadLanguagePackFromFileName(pack.fileName().toStdString(), false));
+    Restart();
+    ASSERT_EQ(window->findChild<QDockWidget*>("visual styles dock")->windowTitle(), "Visuelle Stile");
     const std::uint64_t before = Count(kVisualStylesEvent);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(window->findChild<QWidget*>("VisualStylesWidget"), &enter);

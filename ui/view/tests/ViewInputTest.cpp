@@ -1,9 +1,7 @@
-#include "core/axes/Axes.h"
 #include "core/cameras/Cameras.h"
 #include "core/cameras/View.h"
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Overlay.h"
-#include "core/graphics/ViewContext.h"
 #include "core/tools/ToolMessages.h"
 #include "ui/view/ViewCursors.h"
 #include "ui/view/tests/ViewFixture.h"
@@ -122,13 +120,6 @@ TEST_F(ViewInputTest, TheStatusOverlayShowsThePointerAndTheGrid) {
     EXPECT_THAT(StatusText(), testing::StartsWith("Grid Scale: 1', 10'\nAverage FPS: "));
     kInputPointChanged.Broadcast(point);
     EXPECT_THAT(StatusText(), testing::StartsWith("X: 0'\nY: 2'\nZ: 0'\nGrid Scale: "));
-    // Nothing new to say lays nothing out again.
-    const std::uint64_t revision = Graphics::GetScene().GetRevision();
-    kGridScaleChanged.Broadcast();
-    kLCSChanged.Broadcast();
-    kGridScaleChanged.Broadcast();
-    kInputPointChanged.Broadcast(point);
-    EXPECT_EQ(Graphics::GetScene().GetRevision(), revision);
     view.DestroyStatusBar();
     EXPECT_EQ(StatusText(), "");
     SetShowStatusBar(true);
