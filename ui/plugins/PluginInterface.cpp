@@ -7,17 +7,27 @@
 #include "ui/plugins/ScriptQtAPI.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
+#include <QScriptEngine>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 using namespace Velmo;
 
-QString EvaluateCaught(const std::string& program) {
-    return EvaluateScript("(function () { try { return eval(" + Gryph::Scripting::ToStringLiteral(program) +
-                              "); } catch (error) { return error; } })();",
-                          "")
-        .toString();
+QString EvaluateCaught(const std::string& expression) {
+    // Caught in a handler of its own text, never through eval, whose errors the script debugger takes for uncaught
+    // and stops the window for. Text that does not parse is not run at all.
+    const QString program = QString::fromStdString("(function () { try { return {value: " + expression +
+                                                   "}; } catch (error) { return {error: String(error)}; } })();");
+    const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(program);
+    const QScriptValue answer =
+        syntax.state() == QScriptSyntaxCheckResult::Valid ? EvaluateScript(program.toStdString(), "") : QScriptValue();
+    const QString error = syntax.state() == QScriptSyntaxCheckResult::Valid ? answer.property("error").toString()
+                                                                            : "SyntaxError: " + syntax.errorMessage();
+    if (error.isEmpty() || error == "undefined")
+        return answer.property("value").toString();
+    LogToConsoles("A plug-in page's call failed: " + error.toStdString());
+    return error;
 }
 
 PluginInterface::PluginInterface(const std::string& url, std::function<void()> loadFinished)
@@ -85,7 +95,7 @@ void PluginInterface::SetRaiseCallback(std::function<void()> callback) {
 }
 
 QString PluginInterface::CallMethod(const QString& method, const QString& json) {
-    return EvaluateCaught("JSON.stringify(" + method.toStdString() + "(" + json.toStdString() + "));");
+    return EvaluateCaught("JSON.stringify(" + method.toStdString() + "(" + json.toStdString() + "))");
 }
 
 QString PluginInterface::CallMethodDirect(const QString& json) {

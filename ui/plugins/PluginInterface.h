@@ -63,6 +63,6 @@ private:
     std::function<void()> raiseCallback;
 };
 
-/// Evaluates script text in the engine so that an error becomes its result rather than stopping the debugger: page
-/// calls and listeners are the plug-ins' business.
-QString EvaluateCaught(const std::string& program);
+/// The text of an expression's value in the engine. An error, also one of syntax, becomes the result and goes to the
+/// consoles rather than stopping the window in the script debugger: page calls are the plug-ins' business.
+QString EvaluateCaught(const std::string& expression);

@@ -4,11 +4,16 @@
 #include "core/scripting/PluginMessages.h"
 #include "gryph/scripting/ScriptInstance.h"
 #include "testing/TestApplication.h"
+#include "ui/plugins/PluginInterface.h"
 #include "ui/plugins/ScriptQtAPI.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QSettings>
+#include <QTimer>
+#include <QWidget>
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
@@ -131,4 +136,33 @@ TEST_F(ScriptFunctions, NamespacesListOnlyTheirFunctionsAndServeEveryCallerAlike
     EXPECT_THAT(lines, HasSubstr("Malformed URL."));
     json dialog{{"TestAPI", "Velmo.CreateDialogBox"}, {"JSON", "{}"}};
     EXPECT_EQ(ScriptQtAPI::Instance()->GetScriptInstance()->CallAPI(dialog), "\"{}\"");
+}
+
+TEST_F(ScriptFunctions, APagesFailingCallAnswersTheErrorAndNeverStopsInTheDebugger) {
+    // As the window has it: with the debugger attached.
+    TerminateScripting();
+    EnsureScriptingInitialized(false);
+    bool debuggerShown = false;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [&debuggerShown] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->windowTitle().contains("Debugger"))
+                continue;
+            debuggerShown = true;
+            // Its actions belong to the debugger and show in the window's bars.
+            for (QWidget* bar : window->findChildren<QWidget*>())
+                for (QAction* action : bar->actions())
+                    if (action->text().remove('&') == "Continue")
+                        return action->trigger();
+        }
+    });
+    watchdog.start(50);
+
+    PluginInterface bridge(nullptr);
+    EXPECT_EQ(bridge.CallMethod("NoSuch.fn", "").toStdString(), "ReferenceError: Can't find variable: NoSuch");
+    EXPECT_THAT(lines, HasSubstr("A plug-in page's call failed: ReferenceError: Can't find variable: NoSuch"));
+    EXPECT_THAT(bridge.CallMethod("Velmo.Utils.ToUpper", "'a', ").toStdString(), testing::StartsWith("SyntaxError"));
+    EXPECT_EQ(bridge.CallMethod("Velmo.Utils.ToUpper", "'a'").toStdString(), "\"A\"");
+    EXPECT_EQ(bridge.CallMethod("Velmo.Model.IsModified", "").toStdString(), "false");
+    EXPECT_FALSE(debuggerShown);
 }
