@@ -105,9 +105,15 @@ void ScriptQtAPI::LoadPlugin(const QString& url, bool raisePanel) {
         web::utils::kGet, root + "/versions.json", "",
         [this, post, root, raisePanel](const std::string& body) {
             post([this, root, raisePanel, body] {
-                PickVersion(body, [this, root, raisePanel](const json& entry) {
+                PickVersion(root + "/versions.json", body, [this, root, raisePanel](const json& entry) {
                     if (const std::string* path = entry.is_object() ? StringMember(entry, "path") : nullptr)
                         FetchManifest(root, "/" + *path, raisePanel);
+                    else if (entry.is_null())
+                        EchoToScriptConsole("Unable to load: " + root +
+                                            "/versions.json: none of its entries suits this version of Velmo");
+                    else
+                        EchoToScriptConsole("Unable to load: " + root +
+                                            "/versions.json: its chosen entry has no \"path\" text");
                 });
             });
         },
@@ -119,9 +125,12 @@ void ScriptQtAPI::LoadPlugin(const QString& url, bool raisePanel) {
         });
 }
 
-void ScriptQtAPI::PickVersion(const std::string& body, const std::function<void(const json& entry)>& then) {
+void ScriptQtAPI::PickVersion(const std::string& url, const std::string& body,
+                              const std::function<void(const json& entry)>& then) {
     const json document = json::parse(body, nullptr, false);
-    if (!document.is_discarded())
+    if (document.is_discarded())
+        EchoToScriptConsole("Unable to load: " + url + ": it is not JSON");
+    else
         then(FindLatestVersion(document, Version()));
 }
 
@@ -313,8 +322,8 @@ void ScriptQtAPI::LoadDefaultPlugins() {
     const auto url = Services::GetUrl(Services::Service::PluginList, kDefaultListPath);
     if (!url)
         return;
-    web::utils::request(web::utils::kGet, *url, "", [this, post = MakePoster()](const std::string& body) {
-        post([this, body] { PickVersion(body, [this](const json& entry) { LoadPluginList(entry); }); });
+    web::utils::request(web::utils::kGet, *url, "", [this, post = MakePoster(), list = *url](const std::string& body) {
+        post([this, list, body] { PickVersion(list, body, [this](const json& entry) { LoadPluginList(entry); }); });
     });
 }
 

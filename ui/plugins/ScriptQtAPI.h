@@ -71,7 +71,9 @@ private:
     /// Runs work on the GUI thread, unless this object has gone meanwhile. HTTP threads hold it in place of `this`.
     using Poster = std::function<void(std::function<void()> work)>;
     Poster MakePoster() const;
-    void PickVersion(const std::string& body, const std::function<void(const json& entry)>& then);
+    /// Says on the console when the document at `url` is no JSON.
+    void PickVersion(const std::string& url, const std::string& body,
+                     const std::function<void(const json& entry)>& then);
     void FetchManifest(const std::string& root, const std::string& subPath, bool raisePanel);
     void ReadManifest(const std::shared_ptr<PluginLoad>& load, const std::string& body);
     void RequestPart(const std::shared_ptr<PluginLoad>& load, std::string url, bool isAddIn, std::string fileName);

@@ -91,6 +91,20 @@ TEST_F(PluginLoader, SaysWhyALoadStops) {
 
     Load("/missing");
     EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/missing")));
+    EXPECT_EQ(std::ranges::count(server.Requests(), "/missing/versions.json"), 1);
+
+    // A versions document that leads nowhere says why.
+    server.Offer("/garbled/versions.json", "{not json");
+    Load("/garbled");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/garbled/versions.json") + ": it is not JSON"));
+    server.Offer("/pathless/versions.json", R"([{"version": "1.0"}])");
+    Load("/pathless");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/pathless/versions.json") +
+                              ": its chosen entry has no \"path\" text"));
+    server.Offer("/future/versions.json", R"([{"version": "99.0", "path": "99.0"}])");
+    Load("/future");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/future/versions.json") +
+                              ": none of its entries suits this version of Velmo"));
 
     // A part that does not arrive is named, and the user interface is not built.
     server.Offer("/partial/manifest.json", R"({"PluginName": "Partial", "Scripts": ["PLUGINLOCATION/gone.js"],
