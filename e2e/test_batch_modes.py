@@ -30,6 +30,35 @@ class BatchModes(harness.TestCase):
         self.assertEqual(self.profile.run("-c", "missing.obj").returncode, 1)
         self.assertEqual(self.profile.run("-c", source, "-e", "no/folder.stl").returncode, 2)
 
+    def test_each_failure_names_the_file_and_the_reason_once(self):
+        source = self.write("wedge.obj", WEDGE.read_text())
+        (self.profile.home / "adir").mkdir()
+        for arguments, code, error in [
+                (["-c", "missing.obj"], 1, "Unable to open file missing.obj: The file does not exist.\n"),
+                (["-c", source, "-e", "adir/"], 2, "Unable to save exported file adir/: it is a folder, not a file\n"),
+                (["-c", source, "-e", "box.skp"], 2, "Unable to save exported file box.skp: Velmo cannot write SKP files")]:
+            result = self.profile.run(*arguments)
+            self.assertEqual(result.returncode, code, arguments)
+            self.assertTrue(result.stderr.startswith(error), result.stderr)
+            self.assertNotIn("Unable to", result.stdout)
+
+        script = self.profile.run("-j", "nothere.js").stdout
+        self.assertIn("Script nothere.js cannot be read.\nScript FAILED", script)
+
+        pretest = "function pretest() { return true; }"
+        self.write("lone/a.js", "function runtest() { return true; }")
+        self.write("half/_pretest.jst", pretest)
+        self.write("half/a.js", "function runtest() { return true; }")
+        for test, reason in [("nothere.js", "nothere.js:The test file cannot be read."),
+                             ("lone/a.js", "No _pretest.jst of the test's folder or of a folder above it defines "
+                                           "pretest(path)."),
+                             ("half/a.js", "No _posttest.jst of the test's folder or of a folder above it defines "
+                                           "posttest(path).")]:
+            result = self.profile.run("-t", test)
+            self.assertEqual(result.returncode, 1, test)
+            self.assertIn(reason, result.stdout)
+            self.assertNotIn("Can't find variable", result.stdout)
+
     def test_converting_a_sketch_onto_itself_keeps_hidden_objects(self):
         self.run_test("""var box = Gryph.APIAddBox(0, [0, 0, 0], [1, 1, 1]);
             Velmo.Layers.AddLayer(0, 'Hidden', false);

@@ -65,12 +65,13 @@ int RunInteractively(QApplication& application, const CommandLine& options) {
     return exitCode;
 }
 
-int Run(QApplication& application, CommandLine& options) {
+int Run(QApplication& application, CommandLine& options, IConsoleLog& standardOutput) {
     const ConvertOptions& conversion = options.conversion;
     switch (options.GetMode()) {
     case RunMode::Tests: return RunWithHeadlessCore([&] { return RunTests(options); });
     case RunMode::Conversion:
-        return RunWithHeadlessCore([&] { return RunConversionMode(conversion.inputPath, conversion.exportPath); });
+        return RunWithHeadlessCore(
+            [&] { return RunConversionMode(conversion.inputPath, conversion.exportPath, &standardOutput); });
     case RunMode::PerformanceTest: return RunPerformanceTest();
     case RunMode::Script: return RunScriptMode(options.tests.path);
     case RunMode::Interactive: break;
@@ -99,8 +100,8 @@ int VelmoUI_Run(int argc, wchar_t** argv) {
     pplx_ext::InitializeMainDispatcher();
     std::cout << "Tremlox started...\n";
 
-    const ConsoleLogger logger;
-    const int exitCode = Run(application, *options);
+    ConsoleLogger logger;
+    const int exitCode = Run(application, *options, logger);
     TerminateScripting();
     if (Velmo::IsAppInitialized())
         Velmo::Terminate();

@@ -93,16 +93,24 @@ bool CheckStage(const QScriptValue& result, const std::string& failure, const st
     return false;
 }
 
+/// A hook that no folder script defined fails with the scripts that should have, not with the engine's complaint.
 bool CallHook(const TestRunState& state, const std::string& hook, const std::string& failure,
-              const std::string& testPath) {
-    return state.skipPrePostCalls ||
-           CheckStage(EvaluateScript(hook + "(" + ToStringLiteral(testPath) + ");", testPath), failure, testPath);
+              const std::string& testPath, const char* script) {
+    if (state.skipPrePostCalls)
+        return true;
+    if (EvaluateScript("typeof " + hook + ";", testPath).toString() != "function") {
+        LogToConsolesWithSource(failure, testPath);
+        const QString missing = QTr("No %1 of the test's folder or of a folder above it defines %2(path).");
+        LogToConsolesWithSource(missing.arg(script, QString::fromStdString(hook)).toStdString(), testPath);
+        return false;
+    }
+    return CheckStage(EvaluateScript(hook + "(" + ToStringLiteral(testPath) + ");", testPath), failure, testPath);
 }
 
 bool RunPreTest(const TestRunState& state, const std::string& testPath, const std::string& testDirectory) {
     EvaluateScript("testPath = " + ToStringLiteral(testDirectory) + ";", testPath);
     RunPreTestScript(testDirectory);
-    return CallHook(state, "pretest", Tr("pretest FAILED!"), testPath);
+    return CallHook(state, "pretest", Tr("pretest FAILED!"), testPath, "_pretest.jst");
 }
 
 void DefineRunTest(const std::string& testPath, const std::string& testDirectory) {
@@ -121,6 +129,10 @@ void DefineRunTest(const std::string& testPath, const std::string& testDirectory
 }
 
 bool RunTestStages(TestRunState& state, const std::string& testPath, const std::string& testDirectory) {
+    if (!QFileInfo(QString::fromStdString(testPath)).isReadable()) {
+        LogToConsolesWithSource(Tr("The test file cannot be read."), testPath);
+        return false;
+    }
     if (!RunPreTest(state, testPath, testDirectory))
         return false;
     DefineRunTest(testPath, testDirectory);
@@ -132,7 +144,7 @@ bool RunTestStages(TestRunState& state, const std::string& testPath, const std::
     const bool bodyPassed = CheckStage(result, Tr("runtest FAILED!"), testPath);
 
     RunPostTestScript(testDirectory);
-    const bool tearDownPassed = CallHook(state, "posttest", Tr("posttest FAILED!"), testPath);
+    const bool tearDownPassed = CallHook(state, "posttest", Tr("posttest FAILED!"), testPath, "_posttest.jst");
     Velmo::kReset3DViewport.Broadcast();
     if (updateUI)
         QCoreApplication::processEvents();
