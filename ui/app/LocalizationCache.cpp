@@ -1,9 +1,11 @@
 #include "ui/app/LocalizationCache.h"
 
+#include "core/notifications/UI.h"
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
 #include "core/system/Services.h"
 #include "core/system/ZipHelper.h"
+#include "lingvel/I18N.h"
 #include "syndral/Request.h"
 
 #include <QJsonDocument>
@@ -36,27 +38,33 @@ bool Rename(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+enum class Outcome { Installed, Failed, Refused };
+
 /// Unpacks the archive aside, and only then swaps it for the cache, which becomes the backup.
-bool Install(const std::string& archiveContent, const std::string& cacheFolder) {
+Outcome Install(const std::string& archiveContent, const std::string& cacheFolder) {
     const QTemporaryDir staging(QString::fromStdString(cacheFolder) + "-XXXXXX");
     if (!staging.isValid())
-        return false;
+        return Outcome::Failed;
     const std::string archive = staging.filePath(kArchiveName).toStdString();
     const std::string unpacked = staging.filePath("unpacked").toStdString();
     const std::string fresh = FileSystem::PathJoin({unpacked, kFolderInArchive});
-    if (!FileSystem::WriteFileSafely(archive, archiveContent) || !ZipHelper::extract(unpacked, archive) ||
-        !FileSystem::DirectoryExists(fresh))
-        return false;
+    if (!FileSystem::WriteFileSafely(archive, archiveContent))
+        return Outcome::Failed;
+    // Every download of the same archive would be refused again.
+    if (ZipHelper::LeadsOutside(archive))
+        return Outcome::Refused;
+    if (!ZipHelper::extract(unpacked, archive) || !FileSystem::DirectoryExists(fresh))
+        return Outcome::Failed;
 
     const std::string backup = cacheFolder + "_backup";
     const bool hadCache = FileSystem::DirectoryExists(cacheFolder);
     if (hadCache && !(FileSystem::DeleteDirectory(backup) && Rename(cacheFolder, backup)))
-        return false;
+        return Outcome::Failed;
     if (Rename(fresh, cacheFolder))
-        return true;
+        return Outcome::Installed;
     if (hadCache)
         Rename(backup, cacheFolder);
-    return false;
+    return Outcome::Failed;
 }
 
 } // namespace
@@ -83,8 +91,17 @@ bool RefreshLocalizationCache(const std::string& cacheFolder) {
     if (local && local->timestamp >= offered->timestamp && FileSystem::DirectoryExists(cacheFolder))
         return false;
 
+    // The manifest of an archive that was refused, which is not fetched again until another is offered.
+    const std::string refusedPath = manifestPath + ".refused";
+    if (FileSystem::ReadFile(refusedPath) == offeredText)
+        return false;
     const std::optional<std::string> archive = Fetch(kArchiveName);
-    if (!archive || !Install(*archive, cacheFolder))
+    const Outcome outcome = archive ? Install(*archive, cacheFolder) : Outcome::Failed;
+    if (outcome == Outcome::Refused && FileSystem::WriteFileSafely(refusedPath, offeredText))
+        UI::ShowNotification(Tr("The new language pack was refused, since its archive has files that lead outside its "
+                                "folder. The installed texts stay."),
+                             NotificationType::Warning);
+    if (outcome != Outcome::Installed)
         return false;
     // Last, so that whatever fails is tried again at the next start.
     (void)FileSystem::WriteFileSafely(manifestPath, offeredText);

@@ -8,7 +8,9 @@
 #include "ui/mainwindow/UsageConsent.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Quorva;
@@ -63,11 +65,16 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     agreement->setReadOnly(true);
     agreement->setMinimumHeight(kAgreementHeight);
 
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->button(QDialogButtonBox::Close)->setText(QTr("Close"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
     auto* body = new QVBoxLayout;
     body->setContentsMargins(kMargin, kMargin / 2, kMargin, kMargin);
     body->addWidget(versions);
     body->addWidget(approval);
     body->addWidget(agreement, 1);
+    body->addWidget(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins({});

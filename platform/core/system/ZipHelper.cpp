@@ -30,6 +30,17 @@ bool ExtractFile(zip_t* archive, zip_uint64_t index, const std::string& path) {
 
 } // namespace
 
+bool LeadsOutside(const std::string& archive) {
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(archive.c_str(), ZIP_RDONLY, nullptr),
+                                                             zip_discard);
+    if (!zip)
+        return false;
+    for (zip_int64_t index = 0; index < zip_get_num_entries(zip.get(), 0); ++index)
+        if (const char* name = zip_get_name(zip.get(), index, 0); name && !StaysInside(name))
+            return true;
+    return false;
+}
+
 bool extract(const std::string& folder, const std::string& archive) {
     const std::unique_ptr<zip_t, decltype(&zip_discard)> zip(zip_open(archive.c_str(), ZIP_RDONLY, nullptr),
                                                              zip_discard);

@@ -1,3 +1,4 @@
+#include "core/scripting/ConsoleLog.h"
 #include "core/system/FileSystem.h"
 #include "lingvel/I18N.h"
 #include "lingvel/L10nDictionary.h"
@@ -65,9 +66,12 @@ protected:
     std::mutex mutex;
     std::string manifest;
     std::string archive;
+    int archiveRequests = 0;
     LoopbackServer server{[this](const std::string& request) {
         const std::lock_guard lock(mutex);
-        const std::string& body = request.starts_with("GET /localeManifest.json ") ? manifest : archive;
+        const bool forManifest = request.starts_with("GET /localeManifest.json ");
+        archiveRequests += forManifest ? 0 : 1;
+        const std::string& body = forManifest ? manifest : archive;
         return LoopbackServer::Reply{body.empty() ? 404 : 200, body};
     }};
 };
@@ -94,6 +98,33 @@ TEST_F(LocalizationCache, StaysUnlessANewerSoundArchiveArrives) {
 
     Offer(newer, "preview 2022.1.0", sound);
     EXPECT_TRUE(RefreshLocalizationCache(cache)) << "the failures have not used up this timestamp";
+    EXPECT_EQ(GetContentsOfDirectory(cache), std::vector<std::string>{"second"});
+}
+
+TEST_F(LocalizationCache, ARefusedArchiveIsToldOnceAndFetchedAgainOnlyForANewManifest) {
+    struct Warnings : IConsoleLog {
+        Warnings() { AddConsoleLog(this); }
+        ~Warnings() override { RemoveConsoleLog(this); }
+        void Log(const std::string& category, const std::string& message, const std::string&) override {
+            count += category == "Warning" && message.find("language pack was refused") != std::string::npos;
+        }
+        void Clear() override {}
+        int count = 0;
+    } warnings;
+    const auto requests = [this] {
+        const std::lock_guard lock(mutex);
+        return archiveRequests;
+    };
+    const int before = requests();
+    Offer("2030-02-01T10:00:00Z", "active", Zip({"LocalizationCache/second", "LocalizationCache/../../escaped"}));
+    for (int start = 0; start < 3; ++start)
+        EXPECT_FALSE(RefreshLocalizationCache(cache));
+    EXPECT_EQ(requests(), before + 1);
+    EXPECT_EQ(warnings.count, 1);
+    EXPECT_EQ(GetContentsOfDirectory(cache), std::vector<std::string>{"first"});
+
+    Offer("2030-02-01T10:00:01Z", "active", Zip({"LocalizationCache/second"}));
+    EXPECT_TRUE(RefreshLocalizationCache(cache));
     EXPECT_EQ(GetContentsOfDirectory(cache), std::vector<std::string>{"second"});
 }
 

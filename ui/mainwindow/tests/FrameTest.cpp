@@ -374,6 +374,24 @@ TEST_F(Frame, TheLocationAsksToSignInFirstWhereThereIsAnAccountService) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST_F(Frame, TheAboutBoxClosesByItsButtonAndKeepsItsTextOffTheEdge) {
+    bool shown = false;
+    ExpectDialog([&shown](QDialog& about) {
+        shown = true;
+        const QTextEdit* agreement = about.findChild<QTextEdit*>();
+        const QRect text(agreement->mapTo(&about, QPoint()), agreement->size());
+        EXPECT_LE(text.bottom() + 8, about.rect().bottom());
+        QPushButton* close = nullptr;
+        for (QPushButton* button : about.findChildren<QPushButton*>())
+            close = button->text() == "Close" ? button : close;
+        ASSERT_TRUE(close);
+        close->click();
+        EXPECT_FALSE(about.isVisible());
+    });
+    Run(UICommand::kHelpAbout);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(Frame, PanelUseIsCountedOnEntryUnlessTheUserHasRefused) {
     constexpr int kLayersEvent = 38;
     const std::uint64_t before = Count(kLayersEvent);
