@@ -3,6 +3,7 @@
 #include "gryph/operations/Operations.h"
 #include "gryph/operations/draft/Boolean.h"
 #include "gryph/operations/draft/DisjointSets.h"
+#include "gryph/operations/draft/Reach.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
 
@@ -76,6 +77,19 @@ Draft United(std::vector<Draft> solids) {
     return result;
 }
 
+/// Subtracts the cutters one by one from the faces of the body that each reaches, and deletes them. False, having
+/// changed nothing, if one of them needs the whole body.
+bool CutNear(History& history, ObjectID body, const ObjectIDs& cutters) {
+    Transaction attempt(history.GetModel());
+    for (ObjectID cutter : cutters) {
+        if (!CombineNear(history, body, LoadSolid(history, cutter, "Only solids can cut."), BooleanKind::Subtract))
+            return false;
+        ReplaceBodies(history, {&cutter, 1}, {});
+    }
+    attempt.Commit();
+    return true;
+}
+
 } // namespace
 
 Result APIJoin(HistoryID history, const ObjectIDs& bodies, ObjectIDs& results) {
@@ -97,6 +111,10 @@ Result APICut(HistoryID history, ObjectID body, const ObjectIDs& cutters, Object
         ObjectIDs operands = Distinct(cutters);
         Require(!operands.empty(), "There is nothing to cut with.");
         Require(std::ranges::count(operands, body) == 0, "A body cannot cut itself.");
+        if (CutNear(target, body, operands)) {
+            results.push_back(body);
+            return;
+        }
         Draft draft = LoadOutward(target, body);
         for (ObjectID cutter : operands)
             draft = Combine(draft, LoadSolid(target, cutter, "Only solids can cut."), BooleanKind::Subtract);

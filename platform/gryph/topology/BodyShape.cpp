@@ -3,6 +3,7 @@
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Gryph {
 namespace {
@@ -10,12 +11,15 @@ namespace {
 /// Reads faces and edges into a shape, each edge and vertex once.
 class ShapeReader {
 public:
-    explicit ShapeReader(const History& history) : history(history) {}
+    explicit ShapeReader(const History& history, const std::unordered_set<ObjectID>* leftOut = nullptr)
+        : history(history), leftOut(leftOut) {}
 
     void ReadFace(ObjectID id) {
         const Record& record = history.Get(id, nObjectType::Face);
         BodyShape::Face face{{}, id, ReadAttributes(history, record)};
         for (ObjectID loop : record.children) {
+            if (leftOut && leftOut->contains(loop))
+                continue;
             std::vector<int>& corners = face.loops.emplace_back();
             for (ObjectID coedgeId : history.Get(loop).children) {
                 const Record& coedge = history.Get(coedgeId);
@@ -51,6 +55,7 @@ private:
     }
 
     const History& history;
+    const std::unordered_set<ObjectID>* leftOut;
     std::unordered_map<ObjectID, int> indices;
 };
 
@@ -121,8 +126,9 @@ Attributes ReadAttributes(const History& history, const Record& object) {
     return attributes;
 }
 
-BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges) {
-    ShapeReader reader(history);
+BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
+                    const std::unordered_set<ObjectID>* leftOutLoops) {
+    ShapeReader reader(history, leftOutLoops);
     for (ObjectID face : faces)
         reader.ReadFace(face);
     for (ObjectID edge : edges)

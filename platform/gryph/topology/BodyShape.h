@@ -3,7 +3,9 @@
 #include "gryph/math/Polygon.h"
 #include "gryph/model/History.h"
 
+#include <optional>
 #include <span>
+#include <unordered_set>
 
 namespace Gryph {
 
@@ -69,8 +71,9 @@ struct BodyShape {
     void Transform(const Transf3d& transform);
 };
 
-/// The given faces and edges, without those of their bodies that they do not need.
-BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges);
+/// The given faces and edges, without those of their bodies that they do not need, nor the loops left out.
+BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
+                    const std::unordered_set<ObjectID>* leftOutLoops = nullptr);
 
 /// Flat polygons as faces, with equal points as one vertex.
 BodyShape ShapeFromPolygons(const std::vector<Polygon>& polygons);
@@ -88,6 +91,14 @@ BodyShape ReadBody(const History& history, ObjectID body);
 /// and edges makes no body. Only records that differ are written. Throws `Error` for a bad index, a point that is not
 /// finite, an edge without length, or a face that has no area or is not flat.
 ObjectIDs ReplaceBodies(History& history, std::span<const ObjectID> oldBodies, std::span<const BodyShape> shapes);
+
+/// Replaces some faces of a shell by those of `shape`, which meets the rest of the body along the same vertices and
+/// edges as they did, under their ids, and lists every edge that its faces use. Holes of the old faces that the shape
+/// left out stay as they are, in the faces that `keptLoops` gives them to, face by face of the shape. Nothing else of
+/// the body is read or written. Returns the new faces, or nothing, having written nothing, if the shape leaves the rim
+/// or would change an attribute that faces or edges share with the rest. Throws `Error` as `ReplaceBodies` does.
+std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
+                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops = {});
 
 /// Writes a new body, with new ids throughout.
 ObjectID AddBody(History& history, const BodyShape& shape);

@@ -19,8 +19,9 @@ constexpr const char* kTooClose = "The solids meet too closely to be combined.";
 /// One boolean. The source of a face is its index among those of the target followed by those of the tool.
 class Combination {
 public:
-    Combination(const Draft& target, const Draft& tool, BooleanKind kind)
-        : target(target), tool(tool), kind(kind), targetSolid(SolidFaces(target)), toolSolid(SolidFaces(tool)),
+    Combination(const Draft& target, const Draft& tool, BooleanKind kind, const Surroundings* surroundings = nullptr)
+        : target(target), tool(tool), kind(kind), surroundings(surroundings),
+          targetSolid(surroundings ? target.FaceIndices() : SolidFaces(target)), toolSolid(SolidFaces(tool)),
           firstToolFace(static_cast<int>(target.faces.size())), solid(target.faces.size() + tool.faces.size()) {
         for (int face : targetSolid)
             solid[face] = true;
@@ -35,6 +36,10 @@ public:
         std::set<int> touched;
         for (EdgeKey key : draft.ActiveEdges())
             touched.insert({key.a, key.b});
+        // The rest of the solid holds on to the rim's vertices.
+        if (surroundings)
+            for (const auto& [from, to] : surroundings->rimSides)
+                touched.erase(from);
         Select(draft);
         Tidy(draft, touched);
         Require(Closes(draft), kTooClose);
@@ -86,8 +91,14 @@ private:
         return side != Side::Inside && (side != Side::OnFacingSame || !solid[face.source]);
     }
 
+    SolidProbe TargetProbe() const {
+        if (surroundings)
+            return SolidProbe(target, targetSolid, surroundings->reach, surroundings->outside);
+        return SolidProbe(target, targetSolid);
+    }
+
     void Select(Draft& draft) const {
-        const SolidProbe inTarget(target, targetSolid), inTool(tool, toolSolid);
+        const SolidProbe inTarget = TargetProbe(), inTool(tool, toolSolid);
         std::set<int> dropped;
         for (int index : draft.FaceIndices()) {
             DraftFace& face = draft.faces[index];
@@ -111,10 +122,16 @@ private:
         return side == Side::Inside || (side != Side::Outside && inTarget.Classify(point) != Side::Outside);
     }
 
+    /// A part of a solid closes with the faces beyond its rim, which run the other way along it.
     bool Closes(const Draft& draft) const {
         std::vector<int> faces = draft.FaceIndices();
         std::erase_if(faces, [&](int face) { return !solid[draft.faces[face].source]; });
-        return IsClosed(draft, faces);
+        if (!surroundings)
+            return IsClosed(draft, faces);
+        std::vector<std::pair<int, int>> beyond;
+        for (const auto& [from, to] : surroundings->rimSides)
+            beyond.emplace_back(to, from);
+        return IsClosed(draft, faces, beyond);
     }
 
     /// Samples the result on both sides of every face. A confused engine still gives closed solids.
@@ -153,6 +170,7 @@ private:
     const Draft& target;
     const Draft& tool;
     BooleanKind kind;
+    const Surroundings* surroundings;
     std::vector<int> targetSolid;
     std::vector<int> toolSolid;
     int firstToolFace;
@@ -185,6 +203,10 @@ std::optional<Draft> TryDirectly(const Draft& target, const Draft& tool, Boolean
 }
 
 } // namespace
+
+Draft CombineNear(const Draft& target, const Draft& tool, BooleanKind kind, const Surroundings& surroundings) {
+    return Combination(target, tool, kind, &surroundings).Directly();
+}
 
 Draft Combine(const Draft& target, const Draft& tool, BooleanKind kind, BooleanMethod method) {
     if (method == BooleanMethod::Direct)

@@ -98,11 +98,13 @@ Draft SheetsAndWires(const Draft& draft, const std::vector<int>& solidFaces) {
     return rest;
 }
 
-bool IsClosed(const Draft& draft, const std::vector<int>& faces) {
+bool IsClosed(const Draft& draft, const std::vector<int>& faces, const std::vector<std::pair<int, int>>& beyond) {
     std::vector<EdgeKey> forward, backward;
+    const auto add = [&](int from, int to) { (from < to ? forward : backward).emplace_back(from, to); };
     for (int face : faces)
-        ForEachSide(draft.faces[face],
-                    [&](int from, int to) { (from < to ? forward : backward).emplace_back(from, to); });
+        ForEachSide(draft.faces[face], add);
+    for (const auto& [from, to] : beyond)
+        add(from, to);
     std::ranges::sort(forward);
     std::ranges::sort(backward);
     return forward == backward;
@@ -160,7 +162,16 @@ SolidProbe::SolidProbe(const Draft& draft, const std::vector<int>& faces) {
         box.extend(regions.emplace_back(draft, draft.faces[face]).Box());
 }
 
+SolidProbe::SolidProbe(const Draft& draft, const std::vector<int>& faces, const Interval3d& reach,
+                       const Point3d& outside)
+    : SolidProbe(draft, faces) {
+    box = reach;
+    this->outside = outside;
+}
+
 Side SolidProbe::Classify(const Point3d& point, const Vector3d& normal) const {
+    if (outside && !box.contains(point))
+        throw Error("A point lies beyond the part of the solid at hand.");
     if (!box.contains(point))
         return Side::Outside;
     std::optional<double> facing;
@@ -174,6 +185,11 @@ Side SolidProbe::Classify(const Point3d& point, const Vector3d& normal) const {
     if (facing)
         return *facing > 0 ? Side::OnFacingSame : Side::OnFacingOpposite;
 
+    if (outside) {
+        if (const std::optional<int> winding = WindingNear(point))
+            return *winding != 0 ? Side::Inside : Side::Outside;
+        throw Error("The faces lie too close together to tell inside from outside.");
+    }
     constexpr int kMostRays = 16;
     for (int ray = 1; ray <= kMostRays; ++ray) {
         const Vector3d direction{std::sin(ray * 1.713), std::cos(ray * 2.391), std::sin(ray * 0.877)};
@@ -200,6 +216,49 @@ std::optional<int> SolidProbe::Winding(const Point3d& point, const Vector3d& dir
             winding += approach > 0 ? 1 : -1;
     }
     return winding;
+}
+
+std::optional<int> SolidProbe::Crossings(const Point3d& start, const Point3d& end) const {
+    int crossings = 0;
+    for (const Region& region : regions) {
+        const double first = region.Height(start), second = region.Height(end);
+        if (region.InPlane(start) || region.InPlane(end)) {
+            if (region.Box().contains(start) && region.LocateProjected(start) != Location::Outside)
+                return std::nullopt;
+            if (region.Box().contains(end) && region.LocateProjected(end) != Location::Outside)
+                return std::nullopt;
+            continue;
+        }
+        if (first * second > 0)
+            continue;
+        const Point3d hit = Lerp(start, end, first / (first - second));
+        if (!region.Box().contains(hit))
+            continue;
+        const Location location = region.LocateProjected(hit);
+        if (location == Location::Boundary)
+            return std::nullopt;
+        if (location == Location::Inside)
+            crossings += second > first ? 1 : -1;
+    }
+    return crossings;
+}
+
+/// Along straight ways to the point known to lie outside, all within the box, so that only the faces at hand can be
+/// crossed. A way that grazes an edge is replaced by one that bends at another point of the box.
+std::optional<int> SolidProbe::WindingNear(const Point3d& point) const {
+    if (const std::optional<int> direct = Crossings(point, *outside))
+        return direct;
+    constexpr int kMostBends = 16;
+    for (int bend = 1; bend <= kMostBends; ++bend) {
+        const Vector3d along{0.5 + 0.45 * std::sin(bend * 1.713), 0.5 + 0.45 * std::cos(bend * 2.391),
+                             0.5 + 0.45 * std::sin(bend * 0.877)};
+        const Vector3d size = box.size();
+        const Point3d corner = box.min + Vector3d{size.x * along.x, size.y * along.y, size.z * along.z};
+        const std::optional<int> first = Crossings(point, corner), second = Crossings(corner, *outside);
+        if (first && second)
+            return *first + *second;
+    }
+    return std::nullopt;
 }
 
 } // namespace Gryph::Modelling

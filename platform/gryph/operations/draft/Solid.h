@@ -12,8 +12,8 @@ std::vector<int> SolidFaces(const Draft& draft);
 /// The rest of a draft: the faces that are not among `solidFaces`, and the loose edges.
 Draft SheetsAndWires(const Draft& draft, const std::vector<int>& solidFaces);
 
-/// Whether the faces leave no gap.
-bool IsClosed(const Draft& draft, const std::vector<int>& faces);
+/// Whether the faces leave no gap, together with the sides of faces beyond the draft, from and to, if given.
+bool IsClosed(const Draft& draft, const std::vector<int>& faces, const std::vector<std::pair<int, int>>& beyond = {});
 /// Whether all faces bound a volume.
 bool IsSolid(const Draft& draft);
 
@@ -34,16 +34,25 @@ enum class Side { Outside, Inside, OnFacingSame, OnFacingOpposite };
 class SolidProbe {
 public:
     SolidProbe(const Draft& draft, const std::vector<int>& faces);
+    /// For the faces of a solid that reach into a box, and a point in the box that lies outside the solid: it answers
+    /// for points in the box without the rest of the solid, and throws `Error` for others.
+    SolidProbe(const Draft& draft, const std::vector<int>& faces, const Interval3d& reach, const Point3d& outside);
 
     const Interval3d& Box() const { return box; }
     /// `normal` matters only for a point on the surface.
     Side Classify(const Point3d& point, const Vector3d& normal = {}) const;
 
+    /// How many more times the way from `start` to `end` leaves the solid than it enters it; nothing if it grazes an
+    /// edge or starts or ends on a face.
+    std::optional<int> Crossings(const Point3d& start, const Point3d& end) const;
+
 private:
     std::optional<int> Winding(const Point3d& point, const Vector3d& direction) const;
+    std::optional<int> WindingNear(const Point3d& point) const;
 
     std::vector<Region> regions;
     Interval3d box;
+    std::optional<Point3d> outside;
 };
 
 } // namespace Gryph::Modelling

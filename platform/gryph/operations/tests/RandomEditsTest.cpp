@@ -1,6 +1,8 @@
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/Boolean.h"
 #include "gryph/operations/draft/Deformation.h"
+#include "gryph/operations/draft/Extrusion.h"
+#include "gryph/operations/draft/Reach.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
 #include "gryph/operations/tests/OperationsFixture.h"
@@ -127,6 +129,77 @@ TEST_P(RandomEdits, BooleansAddUpAndAgreeWithTheEngine) {
         }
         ASSERT_EQ(Problems(), "");
     }
+}
+
+/// A face as its loops of rounded points, each loop from its least point, the holes sorted.
+using FacePoints = std::vector<std::vector<std::array<long long, 3>>>;
+
+std::vector<FacePoints> FacesOf(const Draft& draft) {
+    std::vector<FacePoints> faces;
+    for (const DraftFace& face : draft.faces) {
+        FacePoints& loops = faces.emplace_back();
+        for (const Loop& loop : face.loops) {
+            auto& points = loops.emplace_back();
+            for (int vertex : loop) {
+                const Point3d& point = draft.At(vertex);
+                points.push_back(
+                    {std::llround(point.x * 1e5), std::llround(point.y * 1e5), std::llround(point.z * 1e5)});
+            }
+            std::ranges::rotate(points, std::ranges::min_element(points));
+        }
+        std::sort(loops.begin() + 1, loops.end());
+    }
+    std::ranges::sort(faces);
+    return faces;
+}
+
+/// Windows cut into walls and faces pushed in and out, each on the faces that the tool reaches, against the same on the
+/// whole body.
+TEST_P(RandomEdits, WorkOnTheFacesNearTheToolAsOnTheWholeBody) {
+    constexpr int kWalls = 6, kStepsPerWall = 15;
+    int near = 0;
+    for (int wall = 0; wall < kWalls; ++wall) {
+        Reset();
+        const ObjectID body = Box({0, 0, 0}, {Length(8, 16), Length(1, 2), Length(6, 10)});
+        for (int step = 0; step < kStepsPerWall; ++step) {
+            SCOPED_TRACE(testing::Message() << "wall " << wall << ", step " << step);
+            const Draft before = Load(Root(), body);
+            const bool cuts = Between(0, 1);
+            Draft tool;
+            BooleanKind kind = BooleanKind::Subtract;
+            ObjectID cutter = INVALID_ID, face = INVALID_ID;
+            if (cuts) {
+                const Point3d corner{Length(0, 14) / 2, Length(-2, 1) / 2, Length(0, 9) / 2};
+                cutter = Box(corner, corner + Vector3d{Length(1, 4) / 2, Length(1, 6) / 2, Length(1, 4) / 2});
+                tool = Load(Root(), cutter);
+            } else {
+                face = AnyOf(Below(Root(), body, nObjectType::Face));
+                const double distance = Distance() / 4;
+                kind = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
+                tool = Prism(before, FindFaces(Root(), before, {face}).front(), distance);
+            }
+            std::optional<Draft> whole;
+            try {
+                whole = Combine(before, tool, kind);
+            } catch (const Error&) {
+            }
+            bool local = false;
+            ASSERT_GOOD(Edit(kRoot, [&](History& history) {
+                local = CombineNear(history, body, tool, kind);
+                if (local && cuts)
+                    ReplaceBodies(history, {&cutter, 1}, {});
+            }));
+            if (cuts && !local)
+                ASSERT_GOOD(APIDeleteObject(kRoot, cutter));
+            if (!local)
+                continue;
+            ++near;
+            ASSERT_TRUE(whole.has_value());
+            ASSERT_EQ(FacesOf(Load(Root(), body)), FacesOf(*whole));
+            ASSERT_EQ(Problems(), "");
+        }
+    }
+    EXPECT_GT(near, kWalls * kStepsPerWall / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4));

@@ -1,0 +1,248 @@
+#include "gryph/operations/draft/Reach.h"
+
+#include "gryph/model/Transaction.h"
+#include "gryph/operations/draft/DisjointSets.h"
+#include "gryph/operations/draft/Solid.h"
+#include "gryph/operations/draft/Storage.h"
+#include "gryph/topology/Topology.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+namespace Gryph::Modelling {
+namespace {
+
+/// How far off a face the point that is known to lie outside is put. The reach is wider by twice as much.
+constexpr double kClearance = 10 * kFlatnessTolerance;
+
+bool PlaneMeets(const Plane& plane, const Interval3d& box) {
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (const Point3d& corner : box.corners()) {
+        const double height = plane.signedDistanceTo(corner);
+        low = std::min(low, height);
+        high = std::max(high, height);
+    }
+    return low <= kFlatnessTolerance && high >= -kFlatnessTolerance;
+}
+
+Interval3d LoopBox(const History& history, ObjectID loop) {
+    Interval3d box;
+    for (ObjectID coedge : history.Get(loop).children)
+        box.extend(history.DataOf<VertexData>(CoedgeStart(history, history.Get(coedge))).point);
+    return box;
+}
+
+Interval3d OutlineBox(const History& history, const Record& face) {
+    return LoopBox(history, face.children.front());
+}
+
+ObjectIDs FarHoles(const History& history, const Record& face, const Interval3d& reach) {
+    ObjectIDs far;
+    for (size_t loop = 1; loop < face.children.size(); ++loop)
+        if (!LoopBox(history, face.children[loop]).intersects(reach))
+            far.push_back(face.children[loop]);
+    return far;
+}
+
+/// Gives each hole that was left out to the piece of its face that holds it; nothing if one has no such piece.
+std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, const Reach& reach, const Draft& result) {
+    std::vector<ObjectIDs> placed(result.faces.size());
+    for (size_t face = 0; face < reach.faces.size(); ++face) {
+        if (reach.farHoles[face].empty())
+            continue;
+        std::vector<int> pieces;
+        for (int piece = 0; piece < std::ssize(result.faces); ++piece)
+            if (result.faces[piece].source == int(face))
+                pieces.push_back(piece);
+        if (pieces.size() == 1) {
+            placed[pieces.front()] = reach.farHoles[face];
+            continue;
+        }
+        std::vector<Region> regions;
+        for (int piece : pieces)
+            regions.emplace_back(result, result.faces[piece]);
+        for (ObjectID hole : reach.farHoles[face]) {
+            const Point3d corner = history.DataOf<VertexData>(LoopVertices(history, hole).front()).point;
+            const auto holder = std::ranges::find_if(regions, [&](const Region& region) {
+                return region.Box().contains(corner) && region.Locate(corner) == Location::Inside;
+            });
+            if (holder == regions.end())
+                return std::nullopt;
+            placed[pieces[holder - regions.begin()]].push_back(hole);
+        }
+    }
+    return placed;
+}
+
+/// Calls `visit(shell, face)` for every face of a body.
+template <class Visit>
+void ForEachFace(const History& history, const Record& body, Visit&& visit) {
+    for (ObjectID lump : body.children)
+        if (const Record& record = history.Get(lump); record.type == nObjectType::Lump)
+            for (ObjectID shell : record.children)
+                for (ObjectID face : history.Get(shell).children)
+                    visit(shell, history.Get(face));
+}
+
+bool LooseEdgesReach(const History& history, const Record& body, const Interval3d& reach) {
+    return std::ranges::any_of(body.children, [&](ObjectID child) {
+        if (history.TypeOf(child) != nObjectType::Edge)
+            return false;
+        Interval3d box;
+        for (const Point3d& point : EdgePoints(history, child))
+            box.extend(point);
+        return box.intersects(reach);
+    });
+}
+
+/// The sides along which the faces of the draft meet the rest of the body; nothing if an edge there or between them
+/// lacks a face on either side running the other way.
+std::optional<std::vector<std::pair<int, int>>> Rim(const History& history, const Draft& draft) {
+    std::vector<std::pair<int, int>> rim;
+    for (const auto& [key, uses] : draft.Uses()) {
+        const Record& edge = history.Get(draft.edges.at(key).origin.id);
+        if (edge.owners.size() != 2 ||
+            history.DataOf<CoedgeData>(edge.owners[0]).forward == history.DataOf<CoedgeData>(edge.owners[1]).forward)
+            return std::nullopt;
+        if (uses.size() == 1)
+            rim.push_back(uses[0].forward ? std::pair(key.a, key.b) : std::pair(key.b, key.a));
+        else if (uses.size() != 2)
+            return std::nullopt;
+    }
+    return rim;
+}
+
+/// How many more times a ray leaves the body than it enters it, over all its faces; nothing if it grazes an edge.
+std::optional<int> Winding(const History& history, const Record& body, const Point3d& start,
+                           const UnitVector3d& direction) {
+    int winding = 0;
+    bool grazes = false;
+    ForEachFace(history, body, [&](ObjectID, const Record& face) {
+        const Plane& plane = face.As<FaceData>().plane;
+        const double approach = plane.normal.dot(direction), height = plane.signedDistanceTo(start);
+        if (grazes || height * approach >= 0)
+            return;
+        const Point3d hit = start + direction * (-height / approach);
+        if (!OutlineBox(history, face).contains(hit))
+            return;
+        const Draft single = FromShape(ReadParts(history, {face.id}, {}));
+        const Location location = Region(single, single.faces.front()).LocateProjected(hit);
+        grazes = location == Location::Boundary;
+        if (location == Location::Inside)
+            winding += approach > 0 ? 1 : -1;
+    });
+    return grazes ? std::nullopt : std::optional(winding);
+}
+
+/// A point near the tool just outside one of the faces, where the solid's faces are sure to be oriented outward.
+std::optional<Point3d> OutsidePoint(const History& history, const Record& body, const Reach& reach, const Draft& tool) {
+    std::vector<Point3d> candidates;
+    for (const DraftFace& face : tool.faces)
+        candidates.push_back(Region(tool, face).InnerPoint());
+    for (const auto& [key, edge] : tool.edges)
+        candidates.push_back(tool.At(key.a));
+    const Interval3d near = tool.Box().inflated(kClearance);
+    const SolidProbe probe(reach.draft, reach.draft.FaceIndices());
+    for (const DraftFace& face : reach.draft.faces) {
+        const Region region(reach.draft, face);
+        for (const Point3d& candidate : candidates) {
+            const Point3d on = candidate - region.Normal() * region.Height(candidate);
+            if (!near.contains(on) || region.LocateProjected(on) != Location::Inside)
+                continue;
+            const Point3d outside = on + region.Normal() * kClearance;
+            if (probe.Crossings(on - region.Normal() * kClearance, outside) != 1)
+                continue;
+            const std::optional<int> winding = Winding(history, body, outside, face.normal);
+            if (!winding)
+                continue;
+            if (*winding != 0)
+                return std::nullopt;
+            return outside;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HangsTogether(const Draft& draft) {
+    DisjointSets sets(draft.faces.size());
+    for (const auto& [key, uses] : draft.Uses())
+        for (const EdgeUse& use : uses)
+            sets.Unite(uses.front().face, use.face);
+    return sets.Groups().size() == 1;
+}
+
+bool KeepsRim(const Draft& draft, const std::vector<std::pair<int, int>>& rim) {
+    std::map<std::pair<int, int>, int> sides;
+    for (const DraftFace& face : draft.faces)
+        ForEachSide(face, [&](int from, int to) { ++sides[{from, to}]; });
+    return std::ranges::all_of(rim, [&](const std::pair<int, int>& side) {
+        return sides[side] == 1 && !sides.contains({side.second, side.first});
+    });
+}
+
+} // namespace
+
+std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool) {
+    const Record& record = history.Get(body, nObjectType::Body);
+    Reach reach{.body = body};
+    reach.surroundings.reach = tool.Box().inflated(2 * kClearance);
+    const Interval3d& box = reach.surroundings.reach;
+    bool severalShells = false;
+    ForEachFace(history, record, [&](ObjectID shell, const Record& face) {
+        if (!PlaneMeets(face.As<FaceData>().plane, box) || !OutlineBox(history, face).intersects(box))
+            return;
+        severalShells = severalShells || (reach.shell != INVALID_ID && reach.shell != shell);
+        reach.shell = shell;
+        reach.faces.push_back(face.id);
+        reach.farHoles.push_back(FarHoles(history, face, box));
+    });
+    if (reach.faces.empty() || severalShells || LooseEdgesReach(history, record, box))
+        return std::nullopt;
+
+    std::unordered_set<ObjectID> far;
+    for (const ObjectIDs& holes : reach.farHoles)
+        far.insert(holes.begin(), holes.end());
+    BodyShape shape = ReadParts(history, reach.faces, {}, &far);
+    shape.id = body;
+    shape.attributes = ReadAttributes(history, record);
+    reach.draft = FromShape(shape);
+    std::optional<std::vector<std::pair<int, int>>> rim = Rim(history, reach.draft);
+    if (!rim)
+        return std::nullopt;
+    reach.surroundings.rimSides = std::move(*rim);
+    const std::optional<Point3d> outside = OutsidePoint(history, record, reach, tool);
+    if (!outside)
+        return std::nullopt;
+    reach.surroundings.outside = *outside;
+    return reach;
+}
+
+bool StoreNear(History& history, const Reach& reach, const Draft& result) {
+    if (result.faces.empty() || std::ranges::any_of(result.edges, [](const auto& e) { return e.second.loose; }) ||
+        !HangsTogether(result) || !KeepsRim(result, reach.surroundings.rimSides))
+        return false;
+    const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
+    return holes && ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes).has_value();
+}
+
+bool CombineNear(History& history, ObjectID body, const Draft& tool, BooleanKind kind,
+                 const std::function<void(Draft&)>& prepare) {
+    std::optional<Reach> reach = ReachOf(history, body, tool);
+    if (!reach)
+        return false;
+    if (prepare)
+        prepare(reach->draft);
+    // A failure on the way must not even use up ids.
+    Transaction attempt(history.GetModel());
+    try {
+        if (!StoreNear(history, *reach, CombineNear(reach->draft, tool, kind, reach->surroundings)))
+            return false;
+    } catch (const Error&) {
+        return false;
+    }
+    attempt.Commit();
+    return true;
+}
+
+} // namespace Gryph::Modelling

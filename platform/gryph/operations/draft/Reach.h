@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gryph/operations/draft/Boolean.h"
+
+#include <functional>
+#include <optional>
+
+namespace Gryph {
+class History;
+}
+
+namespace Gryph::Modelling {
+
+/// The faces of a solid body that a tool reaches: those whose boxes meet the tool's box. They are loaded as a draft of
+/// their own, and an edit of them is stored by replacing just these faces, welded to the same rim, so that the rest
+/// of the body is neither read nor written again.
+struct Reach {
+    ObjectID body = INVALID_ID;
+    ObjectID shell = INVALID_ID;
+    ObjectIDs faces;
+    /// The holes of each face that lie beyond the tool's box. They are left out of the draft and stay as they are.
+    std::vector<ObjectIDs> farHoles;
+    Draft draft;
+    Surroundings surroundings;
+};
+
+/// Nothing where the whole body must be worked on: where the tool reaches no face, faces of several shells or loose
+/// edges, where the faces that it reaches do not close up with the rest of the body, or where no point near the tool
+/// is sure to lie outside.
+std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool);
+
+/// Stores a reworked draft of the faces in their place. False, having changed nothing, if the result is empty, has
+/// loose edges, falls apart, leaves the rim or needs the rest of the body for another reason.
+bool StoreNear(History& history, const Reach& reach, const Draft& result);
+
+/// Unites or subtracts a solid tool with the faces of a body that it reaches, after `prepare` has had them, and stores
+/// the result in their place. False, having changed nothing, where the whole body is needed.
+bool CombineNear(History& history, ObjectID body, const Draft& tool, BooleanKind kind,
+                 const std::function<void(Draft&)>& prepare = {});
+
+} // namespace Gryph::Modelling
