@@ -19,6 +19,9 @@ void ExtendByVertices(Interval3d& box, const History& history, const Record& rec
     else if (record.type == nObjectType::Loop)
         for (ObjectID coedge : record.children)
             ExtendByVertices(box, history, history.Get(CoedgeStart(history, history.Get(coedge))), transform);
+    // The holes of a face lie inside its outline.
+    else if (record.type == nObjectType::Face)
+        ExtendByVertices(box, history, history.Get(record.children.front()), transform);
     else
         for (ObjectID child : record.children)
             ExtendByVertices(box, history, history.Get(child), transform);

@@ -60,14 +60,15 @@ bool LooksUsualWay(const Vector3d& normal) {
 
 } // namespace
 
-std::set<int> FillLoops(Draft& draft, const EdgeSet& edges, const Region* within) {
+std::set<int> FillLoops(Draft& draft, const EdgeSet& edges, const Region* within, const SolidProbe* solid) {
     const std::vector<std::vector<int>> neighbours = draft.Neighbours();
     std::vector<Plane> planes;
     for (EdgeKey edge : edges)
         if (neighbours[edge.a].size() > 1)
             AddPlanesThrough(draft, neighbours, edge, planes);
 
-    const std::vector<int> solid = SolidFaces(draft);
+    std::optional<SolidProbe> own;
+    const SolidProbe& inSolid = solid ? *solid : own.emplace(draft, SolidFaces(draft));
     std::set<int> added;
     for (const Plane& plane : planes) {
         for (DraftFace& area : AreasIn(draft, plane)) {
@@ -76,7 +77,7 @@ std::set<int> FillLoops(Draft& draft, const EdgeSet& edges, const Region* within
             const Region region(draft, area);
             const Point3d point = region.InnerPoint();
             if (IsCovered(draft, area, point) || (within && within->Locate(point) == Location::Outside) ||
-                !region.IsSound() || SolidProbe(draft, solid).Classify(point) != Side::Outside)
+                !region.IsSound() || inSolid.Classify(point) != Side::Outside)
                 continue;
             MatchNeighbours(draft, draft.Uses(), area);
             added.insert(static_cast<int>(draft.faces.size()));

@@ -218,12 +218,16 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     return reach;
 }
 
-bool StoreNear(History& history, const Reach& reach, const Draft& result) {
-    if (result.faces.empty() || std::ranges::any_of(result.edges, [](const auto& e) { return e.second.loose; }) ||
-        !HangsTogether(result) || !KeepsRim(result, reach.surroundings.rimSides))
-        return false;
+std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result) {
+    const std::vector<EdgeKey> sides = result.Sides();
+    const auto isLoose = [&](const auto& edge) { return !std::ranges::binary_search(sides, edge.first); };
+    if (result.faces.empty() || std::ranges::any_of(result.edges, isLoose) || !HangsTogether(result) ||
+        !KeepsRim(result, reach.surroundings.rimSides))
+        return std::nullopt;
     const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
-    return holes && ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes).has_value();
+    if (!holes)
+        return std::nullopt;
+    return ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes);
 }
 
 bool CombineNear(History& history, ObjectID body, const Draft& tool, BooleanKind kind,

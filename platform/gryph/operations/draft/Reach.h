@@ -29,9 +29,9 @@ struct Reach {
 /// is sure to lie outside.
 std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool);
 
-/// Stores a reworked draft of the faces in their place. False, having changed nothing, if the result is empty, has
-/// loose edges, falls apart, leaves the rim or needs the rest of the body for another reason.
-bool StoreNear(History& history, const Reach& reach, const Draft& result);
+/// Stores a reworked draft of the faces in their place, and returns the faces. Nothing, having changed nothing, if the
+/// result is empty, has loose edges, falls apart, leaves the rim or needs the rest of the body for another reason.
+std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result);
 
 /// Unites or subtracts a solid tool with the faces of a body that it reaches, after `prepare` has had them, and stores
 /// the result in their place. False, having changed nothing, where the whole body is needed.

@@ -2,8 +2,10 @@
 
 #include "gryph/model/History.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/Filling.h"
 #include "gryph/operations/draft/Imprint.h"
+#include "gryph/operations/draft/Reach.h"
 #include "gryph/operations/draft/Shapes.h"
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
@@ -11,6 +13,7 @@
 #include "gryph/picking/SpatialIndex.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Gryph::Modelling {
 namespace {
@@ -101,13 +104,16 @@ EdgeSet ClosingEdges(const Draft& draft) {
     return fresh.empty() ? drawn : fresh;
 }
 
-/// Returns the new faces.
-std::set<int> Draw(Draft& draft, Draft wire, const Region* fillOnly) {
+/// Returns the new faces. For a draft that is part of a solid, `surroundings` tell where it lies.
+std::set<int> Draw(Draft& draft, Draft wire, const Region* fillOnly, const Surroundings* surroundings = nullptr) {
     for (auto& [key, edge] : wire.edges)
         edge.active = edge.loose = true;
     AppendWelded(draft, wire);
     Imprint(draft);
-    const std::set<int> faces = FillLoops(draft, ClosingEdges(draft), fillOnly);
+    std::optional<SolidProbe> solid;
+    if (surroundings)
+        solid.emplace(draft, draft.FaceIndices(), surroundings->reach, surroundings->outside);
+    const std::set<int> faces = FillLoops(draft, ClosingEdges(draft), fillOnly, solid ? &*solid : nullptr);
     if (!faces.empty())
         OrientClosedPatches(draft, faces);
     return faces;
@@ -154,6 +160,33 @@ void AppendEdgesAlong(const Draft& stored, const Draft& wire, ObjectIDs& edges) 
     }
 }
 
+/// Draws on the faces of a solid that the wire reaches alone, when it touches no other body. Nothing, having changed
+/// nothing, where the whole body is needed.
+std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectIDs& edges,
+                                   const SketchOptions& options) {
+    const ObjectIDs near = BodiesNear(history, wire.Box());
+    if (near.size() != 1 || (options.host != INVALID_ID && options.host != near.front()))
+        return std::nullopt;
+    std::optional<Reach> reach = ReachOf(history, near.front(), wire);
+    if (!reach || !ContactWith(reach->draft, wire).touches)
+        return std::nullopt;
+    Transaction attempt(history.GetModel());
+    try {
+        Draw(reach->draft, wire, options.fillOnly, &reach->surroundings);
+        const std::optional<ObjectIDs> faces = StoreNear(history, *reach, reach->draft);
+        if (!faces)
+            return std::nullopt;
+        std::unordered_set<ObjectID> far;
+        for (const ObjectIDs& holes : reach->farHoles)
+            far.insert(holes.begin(), holes.end());
+        AppendEdgesAlong(FromShape(ReadParts(history, *faces, {}, &far)), wire, edges);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    attempt.Commit();
+    return near.front();
+}
+
 } // namespace
 
 Draft Wire(const std::vector<Point3d>& points, bool closed, const RecordPtr& curve) {
@@ -173,6 +206,8 @@ Draft Wire(const std::vector<Point3d>& points, bool closed, const RecordPtr& cur
 }
 
 ObjectID Sketch(History& history, const Draft& wire, ObjectIDs& edges, const SketchOptions& options) {
+    if (const std::optional<ObjectID> body = SketchNear(history, wire, edges, options))
+        return *body;
     ObjectIDs hosts = Hosts(history, wire, options.host);
     Draft draft = Load(history, hosts);
     const ObjectIDs enclosed = EnclosedBodies(history, draft, Draw(draft, wire, options.fillOnly), hosts);
