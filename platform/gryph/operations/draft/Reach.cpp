@@ -26,10 +26,13 @@ bool PlaneMeets(const Plane& plane, const Interval3d& box) {
     return low <= kFlatnessTolerance && high >= -kFlatnessTolerance;
 }
 
+/// The ends of every other side reach every corner: large faces have many holes, so this is read often.
 Interval3d LoopBox(const History& history, ObjectID loop) {
     Interval3d box;
-    for (ObjectID coedge : history.Get(loop).children)
-        box.extend(history.DataOf<VertexData>(CoedgeStart(history, history.Get(coedge))).point);
+    const IdList& coedges = history.Get(loop).children;
+    for (size_t side = 0; side < coedges.size(); side += 2)
+        for (ObjectID vertex : history.Get(history.Get(coedges[side]).children.front()).children)
+            box.extend(history.DataOf<VertexData>(vertex).point);
     return box;
 }
 
