@@ -204,9 +204,12 @@ private:
         for (const std::vector<int>& corners : face.loops)
             MakeLoop(record, face.id, corners);
         for (ObjectID hole : holes) {
-            Record& loop = records.emplace_back(history.Get(hole, nObjectType::Loop));
-            loop.owners = IdList();
-            loop.owners.push_back(record.id);
+            // Most holes stay with their face, whose id the largest piece keeps.
+            if (const Record& loop = history.Get(hole, nObjectType::Loop); loop.owners.front() != record.id) {
+                Record& moved = records.emplace_back(loop);
+                moved.owners = IdList();
+                moved.owners.push_back(record.id);
+            }
             record.children.push_back(hole);
         }
         const Polygon polygon = shape.PolygonOf(face);
