@@ -73,6 +73,17 @@ class PerformanceModeTest(TestCase):
         self.assertTrue(all(float(row["Mean ms"]) > 0 for row in rows))
         self.assertEqual(len({(folder / f"Output/{row['Test']}.png").read_bytes() for row in rows}), 6)
 
+    def test_an_installed_program_renders_the_scene_it_ships_into_the_users_folder(self):
+        shipped = self.profile.home / "share/velmo/Rendering"
+        shipped.mkdir(parents=True)
+        shutil.copy(ROOT / "Tests/Rendering/Courtyard.js", shipped)
+        result = self.run_mode()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        output = self.profile.home / "data/Quorva/Velmo Plus/Renderer Test/Rendering"
+        self.assertTrue((output / "Courtyard_Velmo.vmd").is_file())
+        self.assertEqual(len(list((output / "Output").glob("*.png"))), 6)
+        self.assertEqual(sorted(path.name for path in shipped.iterdir()), ["Courtyard.js"])
+
 
 if __name__ == "__main__":
     main()

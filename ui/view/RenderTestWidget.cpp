@@ -3,11 +3,13 @@
 #include "core/files/Files.h"
 #include "core/graphics/RendererTestDriver.h"
 #include "core/scripting/ConsoleLog.h"
+#include "core/system/FileSystem.h"
 #include "glint/TextureLoader.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -17,14 +19,30 @@ constexpr float kTimeStep = 1 / 60.0f;
 constexpr char kScene[] = "/Rendering/Courtyard_Velmo.vmd";
 constexpr char kSceneScript[] = "/Rendering/Courtyard.js";
 
+/// Where the scene is made and the pictures go: the tests folder when it can be written, else the user's own data
+/// folder, since an installed program's folders are not the user's.
+std::string FindWorkFolder(const std::string& testsDirectory) {
+    const QFileInfo folder(QString::fromStdString(testsDirectory));
+    if (!testsDirectory.empty() && folder.isDir() && folder.isWritable())
+        return testsDirectory;
+    return Velmo::FileSystem::GetUserDataFolder() + "Renderer Test";
+}
+
+/// The tests folder's script of the scene, else the one that ships with the program.
+std::string FindSceneScript(const std::string& testsDirectory) {
+    const std::string own = testsDirectory + kSceneScript;
+    if (!testsDirectory.empty() && QFileInfo::exists(QString::fromStdString(own)))
+        return own;
+    return Velmo::FileSystem::GetInstalledDataFolder() + (kSceneScript + 1); // The folder ends in "/".
+}
+
 /// The scene's file is made by its script when it is first needed.
-void MakeSceneIfMissing(std::string root) {
-    if (QFileInfo::exists(QString::fromStdString(root + kScene)) ||
-        !QFileInfo::exists(QString::fromStdString(root + kSceneScript)))
+void MakeSceneIfMissing(const std::string& script, std::string root) {
+    if (QFileInfo::exists(QString::fromStdString(root + kScene)) || !QFileInfo::exists(QString::fromStdString(script)))
         return;
     InitializeScripting(root, true);
-    EvaluateScriptFile(root + kSceneScript);
-    if (!ReportUncaughtScriptException(kSceneScript))
+    EvaluateScriptFile(script);
+    if (!ReportUncaughtScriptException(script) && QDir().mkpath(QString::fromStdString(root + "/Rendering")))
         Velmo::SaveFile(root + kScene);
     TerminateScripting();
 }
@@ -32,7 +50,8 @@ void MakeSceneIfMissing(std::string root) {
 } // namespace
 
 RenderTestWidget::RenderTestWidget(const std::string& testsDirectory, QWidget* parent)
-    : QOpenGLWidget(parent), driver(std::make_unique<RendererTestDriver>(testsDirectory)) {
+    : QOpenGLWidget(parent), driver(std::make_unique<RendererTestDriver>(FindWorkFolder(testsDirectory))),
+      sceneScript(FindSceneScript(testsDirectory)) {
     setFixedSize(kSize);
 }
 
@@ -58,7 +77,7 @@ bool RenderTestWidget::event(QEvent* event) {
 
 void RenderTestWidget::Start() {
     if (!failed) {
-        MakeSceneIfMissing(driver->TestRoot());
+        MakeSceneIfMissing(sceneScript, driver->TestRoot());
         if (!driver->Load(kScene))
             Fail("The scene " + driver->TestRoot() + kScene + " could not be loaded.");
     }

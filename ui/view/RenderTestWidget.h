@@ -4,6 +4,7 @@
 #include <QOpenGLWidget>
 
 #include <memory>
+#include <string>
 
 class RendererTestDriver;
 
@@ -33,5 +34,7 @@ private:
     void RunTestStep();
     void Fail(const std::string& reason);
 
+    /// The script that makes the scene when the work folder lacks it.
+    const std::string sceneScript;
     bool failed = false;
 };
