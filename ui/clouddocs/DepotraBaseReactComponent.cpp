@@ -225,10 +225,11 @@ void DepotraBaseReactComponent::DownloadFile(Tarsis::FileInfo file) {
                 std::filesystem::remove(path, ignored);
                 error = ErrorCode::DownloadFailed;
             }
+            // The reason is the one the service gave: a refusal or a server's failure is no lost connection.
             if (error != ErrorCode::Success)
-                return Deliver(component, [](DepotraBaseReactComponent* self) {
+                return Deliver(component, [error](DepotraBaseReactComponent* self) {
                     emit self->DisplayMessageSignal(
-                        Tarsis::UI::ConstructMessageWithReason(ErrorCode::DownloadFailed, ErrorCode::NoConnection));
+                        Tarsis::UI::ConstructMessageWithReason(ErrorCode::DownloadFailed, error));
                 });
             Deliver(component,
                     [path, file](DepotraBaseReactComponent* self) { emit self->DownloadCompleteSignal(path, file); });

@@ -157,8 +157,9 @@ void FileMenu::OpenRecentFile(const RecentFile& file) {
     std::string bytes;
     const Tarsis::ErrorCode error = Tarsis::DownloadFile(DepotraDocs::GetBearer(), file.fileInfo, bytes);
     if (error != Tarsis::ErrorCode::Success || bytes.empty()) {
+        // The reason is the one the service gave: a refusal or a server's failure is no lost connection.
         const Tarsis::UI::Message message =
-            Tarsis::UI::ConstructMessageWithReason(Tarsis::ErrorCode::DownloadFailed, Tarsis::ErrorCode::NoConnection);
+            Tarsis::UI::ConstructMessageWithReason(Tarsis::ErrorCode::DownloadFailed, error);
         UI::ShowNotification(message.text, static_cast<NotificationType>(message.type), message.durationMs);
         return;
     }

@@ -83,6 +83,16 @@ std::string WithSlash(std::string path) {
     return path.ends_with('/') ? path : path + "/";
 }
 
+/// The server names what it lists by its path from the server's root; requests take paths below the service's
+/// address, which may have a path of its own ("http://host/dav").
+std::string BelowService(const std::string& serverPath) {
+    const std::optional<std::string> address = Services::GetAddress(Service::CloudPlatform);
+    std::string base = address ? QUrl(QString::fromStdString(*address)).path(QUrl::FullyEncoded).toStdString() : "";
+    while (base.ends_with('/'))
+        base.pop_back();
+    return !base.empty() && serverPath.starts_with(base + "/") ? serverPath.substr(base.size()) : serverPath;
+}
+
 /// The collection's own entry comes first, then its members.
 ErrorCode List(const std::string& bearer, const std::string& path, std::vector<Entry>& entries, ErrorCode failure) {
     const Answer answer =
@@ -94,8 +104,10 @@ ErrorCode List(const std::string& bearer, const std::string& path, std::vector<E
         return failure;
     entries.clear();
     std::vector<Entry> members;
-    for (Entry& entry : *parsed)
+    for (Entry& entry : *parsed) {
+        entry.path = BelowService(entry.path);
         (WithSlash(entry.path) == WithSlash(path) ? entries : members).push_back(std::move(entry));
+    }
     entries.insert(entries.end(), members.begin(), members.end());
     if (entries.empty() || WithSlash(entries.front().path) != WithSlash(path))
         entries.insert(entries.begin(), Entry{WithSlash(path), LastSegment(path), true});

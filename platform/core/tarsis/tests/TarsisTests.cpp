@@ -82,6 +82,34 @@ TEST_F(Depotra, ListsHubsProjectsAndFolders) {
     EXPECT_EQ(bytes, "ground");
 }
 
+TEST(DepotraBelowAPath, ListsAndDownloadsBelowTheAddress) {
+    DavServer server{"good"};
+    server.AddFolder("dav/Studio/House Project/Plans");
+    server.AddFolder("dav/Other");
+    server.AddFile("dav/Studio/House Project/Plans/Ground floor.vmdf", "ground");
+    UseService(server.GetUrl() + "/dav/");
+    std::vector<HubInfo> hubs;
+    ASSERT_EQ(GetHubsWithProjects(kBearer, hubs), ErrorCode::Success);
+    std::vector<std::string> names;
+    for (const HubInfo& hub : hubs)
+        names.push_back(hub.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Other", "Studio"})) << "the address's own folder is no hub";
+    const auto studio = std::find_if(hubs.begin(), hubs.end(), [](const HubInfo& hub) { return hub.name == "Studio"; });
+    ASSERT_NE(studio, hubs.end());
+    EXPECT_EQ(studio->id, "/Studio/");
+    ASSERT_EQ(studio->projects.size(), 1u);
+    FolderContents top;
+    ASSERT_EQ(GetTopFolders(kBearer, studio->id, studio->projects[0].id, top), ErrorCode::Success);
+    ASSERT_EQ(top.folders.size(), 1u);
+    FolderContents plans;
+    ASSERT_EQ(ListContents(kBearer, studio->projects[0].id, top.folders[0].id, plans), ErrorCode::Success);
+    ASSERT_EQ(plans.files.size(), 1u);
+    std::string bytes;
+    ASSERT_EQ(DownloadFile(kBearer, plans.files[0], bytes), ErrorCode::Success);
+    EXPECT_EQ(bytes, "ground");
+}
+
 TEST_F(Depotra, CreatesWithoutReplacingAndKeepsThePicture) {
     const std::string folder = "/Studio/House%20Project/Plans/";
     FileInfo uploaded;
