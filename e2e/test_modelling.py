@@ -93,6 +93,28 @@ class Modelling(harness.TestCase):
         pick_both("Tools: Cut Geometry", "n")
         self.assertEqual(finish("Return"), 500)
 
+    def test_ctrl_keys_undo_and_redo_the_model_from_a_field(self):
+        velmo = self.open()
+        velmo.add_box([0, 0, 0], [10, 10, 10])
+        x, y, width, height = velmo.wait_for(
+            lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Target Area"), "the Target Area row")
+        velmo.click(x + width + 60, y + height / 2)
+        velmo.key("ctrl+a")
+        velmo.type("1200")
+        velmo.key("Return")
+        velmo.wait_for(lambda: velmo.call("Velmo.GetProjectTargetArea") == 1200, "the typed area")
+
+        # The field keeps the focus throughout; its value is committed, so the keys undo and redo the model: the
+        # area first, where that is a step of its own, then the box.
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: velmo.call("Velmo.GetProjectTargetArea") != 1200 or not velmo.objects(BODY),
+                       "the last step to be undone")
+        if velmo.objects(BODY):
+            velmo.key("ctrl+z")
+        velmo.wait_for(lambda: not velmo.objects(BODY), "the box to be undone")
+        velmo.key("ctrl+shift+z")
+        velmo.wait_for(lambda: velmo.objects(BODY), "the box to be redone")
+
     def test_the_clipboard_reaches_a_second_process(self):
         first = self.open()
         box = first.add_box([3, 4, 0], [13, 24, 8])
