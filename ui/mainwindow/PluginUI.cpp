@@ -21,6 +21,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <stdexcept>
+
 using namespace Velmo;
 using Velmo::Plugins::ResolvePluginLocation;
 
@@ -45,6 +47,16 @@ void RunPluginCommand(const PluginButtonCommand& record) {
     } else if (const auto background = record.background.lock()) {
         background->RunJavaScript("if (" + record.command + ") { " + record.command + "(); }");
     }
+}
+
+/// A member that must be a text. The error names it, which the JSON library's own does not.
+std::string Text(const json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end())
+        throw std::runtime_error(std::string("\"") + key + "\" is missing");
+    if (!found->is_string())
+        throw std::runtime_error(std::string("\"") + key + "\" must be a text, but is " + found->type_name());
+    return found->get<std::string>();
 }
 
 /// A member that may be missing: true, false or a number.
@@ -72,7 +84,7 @@ void QtMainWindow::CreateToolbar(const std::string& URL, const json& toolbarJSON
         RemoveToolbar(URL);
         if (!toolbarJSON.is_object() || !toolbarJSON.contains("BackgroundHtml"))
             return BuildPluginToolbar(URL, toolbarJSON);
-        const std::string page = Resolved(URL, toolbarJSON["BackgroundHtml"].get<std::string>(), true);
+        const std::string page = Resolved(URL, Text(toolbarJSON, "BackgroundHtml"), true);
         if (page.empty())
             return;
         QPointer<QtMainWindow> window = this;
@@ -105,7 +117,7 @@ void QtMainWindow::BuildPluginToolbar(const std::string& location, const json& d
     try {
         if (!description.is_object() || !description.contains("name"))
             return;
-        const std::string name = description["name"].get<std::string>();
+        const std::string name = Text(description, "name");
         if (name.empty())
             return;
         QToolBar* toolbar = addToolBar(QString::fromStdString(name));
@@ -132,11 +144,10 @@ void QtMainWindow::BuildPluginToolbar(const std::string& location, const json& d
 void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& location,
                                           const std::string& toolbarName, const json& button,
                                           const std::shared_ptr<PluginInterface>& background) {
-    PluginButtonCommand record{button.at("command").get<std::string>(), Flag(button, "useBackgroundContext"),
-                               background};
+    PluginButtonCommand record{Text(button, "command"), Flag(button, "useBackgroundContext"), background};
     const bool separator = Flag(button, "addSeparator");
-    const std::string text = button.contains("name") ? button["name"].get<std::string>() : toolbarName + record.command;
-    const std::string iconText = button.contains("iconText") ? button["iconText"].get<std::string>() : "B";
+    const std::string text = button.contains("name") ? Text(button, "name") : toolbarName + record.command;
+    const std::string iconText = button.contains("iconText") ? Text(button, "iconText") : "B";
 
     auto* action = new QActionIconURL(QString::fromStdString(text), &toolbar);
     const int fontSize = static_cast<int>(kIconFontSize / (logicalDpiX() / kStandardDpi));
@@ -144,7 +155,7 @@ void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& 
     if (button.contains("iconURL"))
         action->pixmapURL.SetURL(QString::fromStdString(Resolved(location, button["iconURL"], true)));
     if (button.contains("ToolTip"))
-        action->setToolTip(QString::fromStdString(button["ToolTip"].get<std::string>()));
+        action->setToolTip(QString::fromStdString(Text(button, "ToolTip")));
     if (record.useBackgroundContext) {
         const std::string name = toolbarName + " : " + record.command;
         ShortcutSettings::RegisterShortcut({name, [record] { RunPluginCommand(record); }});
@@ -157,7 +168,7 @@ void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& 
 }
 
 void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& location, const json& button) {
-    const std::string menuPage = Resolved(location, button.at("webMenu").get<std::string>(), false);
+    const std::string menuPage = Resolved(location, Text(button, "webMenu"), false);
     auto* menu = new ScriptWidget(menuPage, &toolbar, nullptr, false);
     auto* popup = new VelmoPopupToolbar(this, {}, menu);
     connect(&toolbar, &QObject::destroyed, popup, &QObject::deleteLater);
@@ -169,7 +180,7 @@ void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& locati
     }
 
     if (button.contains("iconWebURL")) {
-        const std::string iconPage = Resolved(location, button["iconWebURL"].get<std::string>(), false);
+        const std::string iconPage = Resolved(location, Text(button, "iconWebURL"), false);
         auto* container = new QWidget(&toolbar);
         auto* grid = new QGridLayout(container);
         grid->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +206,7 @@ void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& locati
         toolbar.addWidget(container);
         return;
     }
-    const std::string iconURL = Resolved(location, button.at("iconURL").get<std::string>(), false);
+    const std::string iconURL = Resolved(location, Text(button, "iconURL"), false);
     auto* toolButton = new QToolButton(&toolbar);
     AttachPopupToButton(toolButton, popup);
     toolbar.addWidget(toolButton);
@@ -241,10 +252,10 @@ void QtMainWindow::CreatePanel(const json& manifest, bool raisePanel) {
         const char* rootMember = manifest.contains("PluginRootPath") ? "PluginRootPath" : "PluginURL";
         if (!manifest.contains(rootMember))
             return;
-        const std::string root = manifest[rootMember].get<std::string>();
-        const std::string page = manifest.at("Panel").get<std::string>();
-        const QString name = QString::fromStdString(manifest.at("PluginName").get<std::string>());
-        const std::string icon = manifest.contains("PanelIcon") ? manifest["PanelIcon"].get<std::string>() : "";
+        const std::string root = Text(manifest, rootMember);
+        const std::string page = Text(manifest, "Panel");
+        const QString name = QString::fromStdString(Text(manifest, "PluginName"));
+        const std::string icon = manifest.contains("PanelIcon") ? Text(manifest, "PanelIcon") : "";
         if (root.empty())
             return;
         const std::vector<std::string>& pages = plugins->panelURLs[root];

@@ -144,7 +144,7 @@ TEST_F(PluginLoader, ReportsDescriptionsOfTheWrongType) {
     // The buttons before the faulty one stay.
     window->CreateToolbar(location,
                           json::parse(R"({"name": "T", "buttons": [{"command": "a"}, {"name": "no command"}]})"));
-    EXPECT_THAT(BalloonTexts(), HasSubstr("Could not load plugin: "));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Could not load plugin: \"command\" is missing"));
     ASSERT_TRUE(FindToolbar("T"));
     EXPECT_EQ(FindToolbar("T")->actions().size(), 1);
 
@@ -153,7 +153,8 @@ TEST_F(PluginLoader, ReportsDescriptionsOfTheWrongType) {
     window->CreatePluginDialog(
         json::parse(R"({"PluginURL": "x", "DialogBoxType": "Modeless", "DialogBoxWidth": "wide"})"));
     const std::string texts = BalloonTexts();
-    EXPECT_THAT(texts, HasSubstr("type must be string, but is number"));
+    EXPECT_THAT(texts, HasSubstr("Could not load plugin: \"BackgroundHtml\" must be a text, but is number"));
+    EXPECT_THAT(texts, HasSubstr("Could not load plugin: \"Panel\" must be a text, but is number"));
     EXPECT_THAT(texts, HasSubstr("type must be number, but is string"));
     EXPECT_FALSE(FindToolbar("U"));
     EXPECT_FALSE(window->findChild<QDialog*>("PluginDialog"));
