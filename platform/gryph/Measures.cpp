@@ -77,6 +77,8 @@ public:
         else if (record.type == nObjectType::LineMesh)
             for (const Tessellation::Edge& edge : Tessellate(history, record.id).edges)
                 total.length += (transform * (edge.to - edge.from)).length();
+        else if (record.type == nObjectType::Body)
+            AddBody(history, record, transform);
         else
             AddTopology(history, record, transform);
     }
@@ -119,6 +121,55 @@ private:
         const bool isShell = record.type == nObjectType::Shell;
         for (ObjectID solid : isShell ? ObjectIDs{record.id} : Below(history, record.id, nObjectType::Lump))
             total.volume += std::abs(VolumeOfShells(history, solid) * transform.determinant());
+    }
+
+    /// As AddTopology, but reading each face's outline and each edge once: a selection may hold many bodies.
+    void AddBody(const History& history, const Record& body, const Transf3d& transform) {
+        for (ObjectID child : body.children) {
+            const Record& part = history.Get(child);
+            if (part.type == nObjectType::Edge)
+                AddLength(history, child, transform);
+            else if (part.type == nObjectType::Lump)
+                total.volume += std::abs(AddLump(history, part, transform) * transform.determinant());
+        }
+    }
+
+    /// Adds the lump's lengths and areas, and returns its volume before the transform.
+    double AddLump(const History& history, const Record& lump, const Transf3d& transform) {
+        double volume = 0;
+        for (ObjectID shell : lump.children) {
+            // Each edge is run through as often one way as the other.
+            bool closed = true;
+            for (ObjectID edge : Below(history, shell, nObjectType::Edge)) {
+                int balance = 0;
+                for (ObjectID owner : history.Get(edge).owners)
+                    balance += history.DataOf<CoedgeData>(owner).forward ? 1 : -1;
+                closed &= balance == 0;
+                AddLength(history, edge, transform);
+            }
+            double signedVolume = 0;
+            std::optional<Point3d> origin;
+            for (ObjectID face : history.Get(shell).children) {
+                Polygon polygon = FacePolygon(history, face);
+                origin = origin.value_or(polygon[0][0]);
+                signedVolume += AreaVector(polygon).dot(polygon[0][0] - *origin) / 3;
+                for (Ring& ring : polygon)
+                    for (Point3d& point : ring)
+                        point = transform * point;
+                total.area += AreaVector(polygon).length();
+                hasSurface = true;
+            }
+            if (closed)
+                volume += signedVolume;
+            else
+                hasGap = true;
+        }
+        return volume;
+    }
+
+    void AddLength(const History& history, ObjectID edge, const Transf3d& transform) {
+        const auto [from, to] = EdgePoints(history, edge);
+        total.length += (transform * (to - from)).length();
     }
 
     /// A void looks inwards, and so takes its volume away.

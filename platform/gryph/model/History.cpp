@@ -6,9 +6,13 @@
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Gryph {
 namespace {
+
+/// Grows whenever a page or a history goes away, which leaves every thread's last read page stale.
+std::atomic<std::uint64_t> pageGeneration{0};
 
 IdList& ListFor(Record& owner, nObjectType owned) {
     return IsAttribute(owned) ? owner.attributes : owner.children;
@@ -16,13 +20,27 @@ IdList& ListFor(Record& owner, nObjectType owned) {
 
 } // namespace
 
+thread_local History::LastRead History::lastRead;
+
 History::History(Model& model, HistoryID id, bool isGroupDefinition)
     : model(model), id(id), isGroupDefinition(isGroupDefinition) {}
 
+History::~History() {
+    pageGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
 const RecordPtr& History::Share(ObjectID object) const {
     static const RecordPtr none;
-    const auto page = pages.find(object / kPageSize);
-    return page == pages.end() ? none : page->second.records[object % kPageSize];
+    const ObjectID number = object / kPageSize;
+    const std::uint64_t generation = pageGeneration.load(std::memory_order_relaxed);
+    if (lastRead.page == nullptr || lastRead.history != this || lastRead.number != number ||
+        lastRead.generation != generation) {
+        const auto page = pages.find(number);
+        if (page == pages.end())
+            return none;
+        lastRead = {this, generation, number, &page->second};
+    }
+    return lastRead.page->records[object % kPageSize];
 }
 
 const Record& History::Get(ObjectID object) const {
@@ -160,8 +178,10 @@ RecordPtr History::Store(ObjectID object, RecordPtr record) {
     }
     page.used += int(record != nullptr) - int(slot != nullptr);
     slot.swap(record);
-    if (page.used == 0)
+    if (page.used == 0) {
         pages.erase(object / kPageSize);
+        pageGeneration.fetch_add(1, std::memory_order_relaxed);
+    }
     return record;
 }
 

@@ -33,6 +33,7 @@ class History {
 public:
     History(Model& model, HistoryID id, bool isGroupDefinition);
     History(const History&) = delete;
+    ~History();
 
     HistoryID Id() const { return id; }
     Model& GetModel() const { return model; }
@@ -109,6 +110,14 @@ private:
         std::array<RecordPtr, kPageSize> records;
         std::size_t used = 0;
     };
+    /// The page that this thread read last. Walks read runs of neighbouring ids, so it is mostly the next one's too.
+    struct LastRead {
+        const History* history = nullptr;
+        std::uint64_t generation = 0; ///< Of the pages when it was read; see `pageGeneration`.
+        ObjectID number = 0;
+        const Page* page = nullptr;
+    };
+    static thread_local LastRead lastRead;
 
     /// Fills or empties a slot, unknown to any transaction. Returns what it held.
     RecordPtr Store(ObjectID object, RecordPtr record);
