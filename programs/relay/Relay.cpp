@@ -1,11 +1,15 @@
 #include "Relay.h"
 
+#include <QMetaObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <limits>
@@ -21,6 +25,10 @@ enum Reason { kByServer = 1, kHostEnded = 4, kRemovedByHost = 5, kInvalidSession
 constexpr qint64 kMaximumRequestSize = 16 * 1024;
 /// A model of many thousand objects goes to a joining guest in one message.
 constexpr quint64 kMaximumMessageSize = 512ull * 1024 * 1024;
+/// What the relay reads ahead from one connection, which bounds what it takes from a peer that it holds back.
+constexpr qint64 kReadAhead = 256 * 1024;
+/// A peer sent away for being behind gets this long to take its "bye" before its connection is cut.
+constexpr int kByeTime = 1000;
 /// In characters.
 constexpr std::size_t kMaximumChatLength = 4000;
 constexpr std::size_t kMaximumNameLength = 200;
@@ -34,6 +42,13 @@ constexpr double kColors[][3] = {{0.90, 0.30, 0.24}, {0.30, 0.70, 0.35}, {0.95, 
 std::string Text(const json& object, const char* key) {
     const auto found = object.find(key);
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+/// Whether the hello's user is an object whose names, where given, are strings.
+bool IsUser(const json& user) {
+    return user.is_object() && std::ranges::all_of(std::array{"id", "first", "last"}, [&](const char* key) {
+               return !user.contains(key) || user[key].is_string();
+           });
 }
 
 /// The whole number under the key, or nothing.
@@ -80,8 +95,8 @@ void Reply(QTcpSocket* socket, int status, const QByteArray& type, const QByteAr
 
 } // namespace
 
-Relay::Relay(QObject* parent)
-    : QObject(parent), server(QStringLiteral("Velmo relay"), QWebSocketServer::NonSecureMode) {
+Relay::Relay(Limits limits, QObject* parent)
+    : QObject(parent), limits(limits), server(QStringLiteral("Velmo relay"), QWebSocketServer::NonSecureMode) {
     connect(&tcp, &QTcpServer::newConnection, this, &Relay::OnTcpConnection);
     connect(&server, &QWebSocketServer::newConnection, this, &Relay::OnWebSocket);
 }
@@ -114,6 +129,8 @@ void Relay::OnRequest(QTcpSocket* socket) {
         // The WebSocket server reads the handshake itself, so it was only peeked at.
         socket->disconnect(this);
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        std::erase_if(upgrading, [](const QPointer<QTcpSocket>& connection) { return connection.isNull(); });
+        upgrading.insert(socket);
         server.handleConnection(socket);
         return;
     }
@@ -139,7 +156,14 @@ void Relay::OnWebSocket() {
     while (QWebSocket* socket = server.nextPendingConnection()) {
         socket->setParent(this);
         socket->setMaxAllowedIncomingMessageSize(kMaximumMessageSize);
-        peers[socket].socket = socket;
+        Peer& peer = peers[socket];
+        peer.socket = socket;
+        for (const QPointer<QTcpSocket>& connection : upgrading)
+            if (connection && connection->peerPort() == socket->peerPort() &&
+                connection->peerAddress() == socket->peerAddress())
+                peer.connection = connection;
+        upgrading.erase(peer.connection);
+        connect(socket, &QWebSocket::bytesWritten, this, [this, socket] { CheckBacklog(socket); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& bytes) { OnMessage(socket, bytes); });
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket] { Drop(socket, kByServer); });
@@ -186,7 +210,8 @@ void Relay::OnMessage(QWebSocket* socket, const QByteArray& bytes) {
 void Relay::OnHello(Peer& peer, const Frame& frame) {
     const std::string type = Text(frame.header, "type");
     const int protocol = WholeNumber(frame.header, "protocol").value_or(0);
-    if ((type != "host" && type != "join") || protocol < kMinimumProtocolVersion)
+    if ((type != "host" && type != "join") || protocol < kMinimumProtocolVersion || !frame.header.contains("user") ||
+        !IsUser(frame.header["user"]))
         return Drop(peer.socket, kByServer);
     QWebSocket* socket = peer.socket;
     Session* session = nullptr;
@@ -203,9 +228,10 @@ void Relay::OnHello(Peer& peer, const Frame& frame) {
         session = &found->second;
         peer.number = session->nextGuest++;
         session->guests[peer.number] = socket;
+        HoldBackOrResume(*session);
     }
     peer.session = session->id;
-    peer.user = NewUser(*session, frame.header.value("user", json::object()));
+    peer.user = NewUser(*session, frame.header["user"]);
     peer.user["peer"] = peer.number;
     Send(socket, {{{"type", "welcome"},
                    {"session", session->id.toStdString()},
@@ -222,8 +248,7 @@ void Relay::OnClosed(QWebSocket* socket) {
     if (found == peers.end())
         return;
     const Peer peer = found->second;
-    peers.erase(found);
-    socket->deleteLater();
+    ForgetPeer(socket);
     const auto session = sessions.find(peer.session);
     if (session == sessions.end())
         return;
@@ -231,7 +256,9 @@ void Relay::OnClosed(QWebSocket* socket) {
         const std::map<int, QWebSocket*> guests = session->second.guests;
         sessions.erase(session);
         for (const auto& [number, guest] : guests) {
-            peers.at(guest).session.clear();
+            Peer& left = peers.at(guest);
+            left.session.clear();
+            Resume(left);
             Drop(guest, kHostEnded);
         }
         return;
@@ -239,6 +266,85 @@ void Relay::OnClosed(QWebSocket* socket) {
     session->second.guests.erase(peer.number);
     Send(session->second.host, {{{"type", "left"}, {"peer", peer.number}}});
     SendUsers(session->second);
+    HoldBackOrResume(session->second);
+}
+
+void Relay::ForgetPeer(QWebSocket* socket) {
+    peers.erase(socket);
+    socket->disconnect(this);
+    socket->deleteLater();
+    // What a flood left in the write buffers is free once the socket is gone; without this the allocator keeps it.
+    QTimer::singleShot(0, this, [] { malloc_trim(0); });
+}
+
+std::vector<QWebSocket*> Relay::Members(const Session& session) const {
+    std::vector<QWebSocket*> members{session.host};
+    for (const auto& [number, guest] : session.guests)
+        members.push_back(guest);
+    return members;
+}
+
+void Relay::CheckBacklog(QWebSocket* socket) {
+    const auto found = peers.find(socket);
+    if (found == peers.end() || found->second.dropped)
+        return;
+    Peer& peer = found->second;
+    const bool behind = socket->bytesToWrite() > limits.peerBuffer;
+    if (behind == peer.behind)
+        return;
+    peer.behind = behind;
+    if (const auto session = sessions.find(peer.session); session != sessions.end())
+        HoldBackOrResume(session->second);
+}
+
+void Relay::HoldBackOrResume(Session& session) {
+    const std::vector<QWebSocket*> members = Members(session);
+    const bool anyBehind = std::ranges::any_of(members, [&](QWebSocket* member) {
+        const Peer& peer = peers.at(member);
+        return peer.behind && !peer.dropped;
+    });
+    for (QWebSocket* member : members) {
+        Peer& peer = peers.at(member);
+        // A peer held back still reads ahead up to the bound, and then leaves the rest to the sender's side. The
+        // WebSocket reads a message only once it has all of it, so the connection reads without bound otherwise.
+        if (anyBehind && !peer.behind && !peer.dropped && peer.connection) {
+            peer.connection->setReadBufferSize(kReadAhead);
+            peer.connection->blockSignals(true);
+        } else {
+            Resume(peer);
+        }
+    }
+    if (!anyBehind || std::exchange(session.isHeldBack, anyBehind))
+        return;
+    // The WebSocket gives up on a message that makes no progress for a few seconds, so the others are held back for
+    // at most the grace: then those still behind go.
+    QTimer::singleShot(limits.grace, this, [this, id = session.id, period = ++session.holdBacks] {
+        const auto found = sessions.find(id);
+        if (found == sessions.end() || !found->second.isHeldBack || found->second.holdBacks != period)
+            return;
+        for (QWebSocket* member : Members(found->second)) {
+            Peer& peer = peers.at(member);
+            if (!peer.behind)
+                continue;
+            peer.behind = false;
+            Drop(member, kByServer);
+            // It does not read, so the "bye" and the closing handshake would wait behind what it has not taken.
+            QTimer::singleShot(kByeTime, member, [member] { member->abort(); });
+        }
+        HoldBackOrResume(found->second);
+    });
+}
+
+void Relay::Resume(Peer& peer) {
+    QTcpSocket* connection = peer.connection;
+    if (!connection || !connection->signalsBlocked())
+        return;
+    connection->blockSignals(false);
+    connection->setReadBufferSize(0);
+    // What arrived, or ended, while held back was not announced.
+    QMetaObject::invokeMethod(connection, "readyRead", Qt::QueuedConnection);
+    if (connection->state() == QAbstractSocket::UnconnectedState)
+        QMetaObject::invokeMethod(connection, "disconnected", Qt::QueuedConnection);
 }
 
 QString Relay::NewSessionId() const {
@@ -269,15 +375,16 @@ void Relay::SendUsers(const Session& session) {
 
 void Relay::Send(QWebSocket* socket, const Frame& frame) {
     socket->sendBinaryMessage(frame.Serialize());
+    CheckBacklog(socket);
 }
 
 void Relay::SendToAll(const Session& session, const Frame& frame, const QWebSocket* except) {
     const QByteArray bytes = frame.Serialize();
-    if (session.host != except)
-        session.host->sendBinaryMessage(bytes);
-    for (const auto& [number, guest] : session.guests)
-        if (guest != except)
-            guest->sendBinaryMessage(bytes);
+    for (QWebSocket* member : Members(session))
+        if (member != except) {
+            member->sendBinaryMessage(bytes);
+            CheckBacklog(member);
+        }
 }
 
 void Relay::Drop(QWebSocket* socket, int reason) {

@@ -3,11 +3,14 @@
 #include "core/collaboration/Frame.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QWebSocketServer>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 
 class QTcpSocket;
 class QWebSocket;
@@ -25,7 +28,16 @@ public:
     static constexpr int kProtocolVersion = 1;
     static constexpr int kMinimumProtocolVersion = 1;
 
-    explicit Relay(QObject* parent = nullptr);
+    /// What the relay holds for one peer that reads more slowly than it is sent to.
+    struct Limits {
+        /// Bytes waiting to go to one peer, past which the relay stops reading from those who send to it.
+        qint64 peerBuffer = 8 << 20;
+        /// How long a peer may stay past the bound before it is sent away.
+        std::chrono::milliseconds grace = std::chrono::seconds(4);
+    };
+
+    explicit Relay(QObject* parent = nullptr) : Relay(Limits(), parent) {}
+    Relay(Limits limits, QObject* parent = nullptr);
     ~Relay() override;
 
     bool Listen(const QHostAddress& address, quint16 port);
@@ -37,7 +49,9 @@ private:
         QString session; ///< empty until the peer has said hello
         int number = 0;  ///< the host is 0, guests count up from 1
         nlohmann::json user;
-        bool dropped = false; ///< told to go: what it still sends is ignored
+        bool dropped = false;            ///< told to go: what it still sends is ignored
+        bool behind = false;             ///< more than the bound waits to go to it
+        QPointer<QTcpSocket> connection; ///< under the WebSocket, which is paused by holding back its signals
     };
     struct Session {
         QString id;
@@ -45,6 +59,8 @@ private:
         std::map<int, QWebSocket*> guests;
         int nextGuest = 1;
         int nextColor = 0;
+        bool isHeldBack = false; ///< a peer is behind, and the others are not read from
+        int holdBacks = 0;       ///< counts the times they were
     };
 
     void OnTcpConnection();
@@ -62,7 +78,21 @@ private:
     /// Tells the peer why, then closes its connection.
     void Drop(QWebSocket* socket, int reason);
 
+    /// After a send to the peer, or when it has taken some: marks it behind, or no longer.
+    void CheckBacklog(QWebSocket* socket);
+    /// While any peer of the session is behind, the relay reads nothing from the others, who would send it more; those
+    /// still behind after the grace are sent away.
+    void HoldBackOrResume(Session& session);
+    /// Reads from the peer again, if it was held back.
+    void Resume(Peer& peer);
+    std::vector<QWebSocket*> Members(const Session& session) const;
+    /// Frees what the peer held; the allocator hands the pages back.
+    void ForgetPeer(QWebSocket* socket);
+
+    Limits limits;
     QTcpServer tcp;
+    /// Connections handed to the WebSocket server, until it makes them sockets.
+    std::set<QPointer<QTcpSocket>> upgrading;
     QWebSocketServer server;
     std::map<QWebSocket*, Peer> peers;
     std::map<QString, Session> sessions;

@@ -18,7 +18,13 @@
 #include <QTemporaryDir>
 #include <QWebSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -203,8 +209,8 @@ private:
 /// The relay, on a free port.
 class RelayProcess {
 public:
-    RelayProcess() {
-        process.start(QCoreApplication::applicationDirPath() + "/velmo-relay", {"--port", "0"});
+    explicit RelayProcess(const QStringList& options = {}) {
+        process.start(QCoreApplication::applicationDirPath() + "/velmo-relay", QStringList{"--port", "0"} + options);
         if (!WaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, kTimeout))
             return;
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
@@ -218,24 +224,94 @@ public:
         process.waitForFinished();
     }
 
+    /// What the relay holds in memory, in bytes.
+    qint64 Resident() const {
+        std::ifstream status("/proc/" + std::to_string(process.processId()) + "/status");
+        for (std::string key; status >> key;)
+            if (key == "VmRSS:") {
+                qint64 kilobytes = 0;
+                status >> kilobytes;
+                return kilobytes * 1024;
+            }
+        return 0;
+    }
+
     quint16 port = 0;
 
 private:
     QProcess process;
 };
 
+/// A WebSocket message as a client sends it: one binary frame, masked unless told otherwise.
+std::string WebSocketMessage(const std::string& payload, bool masked = true) {
+    std::string frame{char(0x82)};
+    const std::uint64_t size = payload.size();
+    const char mask = masked ? char(0x80) : char(0);
+    if (size < 126) {
+        frame += char(mask | char(size));
+    } else {
+        frame += char(mask | 127);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            frame += char(size >> shift);
+    }
+    const char key[] = {0x1b, 0x2c, 0x3d, 0x4e};
+    if (!masked)
+        return frame + payload;
+    frame.append(key, 4);
+    for (std::size_t index = 0; index < payload.size(); ++index)
+        frame += char(payload[index] ^ key[index % 4]);
+    return frame;
+}
+
+/// A guest that joins and never reads again, through a receive buffer as small as the system allows.
+class StalledGuest {
+public:
+    StalledGuest(quint16 port, const std::string& hello, bool masked = true) {
+        const int smallest = 4096;
+        setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            return;
+        const std::string header = hello;
+        const quint32 length = quint32(header.size());
+        const std::string frame =
+            std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + header;
+        const std::string bytes = "GET /session HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                  "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                  "Sec-WebSocket-Version: 13\r\n\r\n" +
+                                  WebSocketMessage(frame, masked);
+        isSent = write(socket, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    }
+    ~StalledGuest() { close(socket); }
+
+    bool isSent = false;
+
+private:
+    int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
+
 /// A peer of the relay that speaks in frames itself.
 class RawPeer {
 public:
     RawPeer(quint16 port, const json& hello) {
-        QObject::connect(&socket, &QWebSocket::binaryMessageReceived,
-                         [this](const QByteArray& bytes) { received.push_back(bytes); });
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray& bytes) {
+            if (bytes.size() > kLargest)
+                ++largeCount;
+            else
+                received.push_back(bytes);
+        });
         socket.open(QUrl(QString("ws://127.0.0.1:%1/session").arg(port)));
-        if (WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeout))
+        if (WaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, kTimeout) && !hello.is_null())
             Send({hello, {}});
     }
 
     void Send(const Collaboration::Frame& frame) { socket.sendBinaryMessage(frame.Serialize()); }
+    void SendRaw(const std::string& bytes) { socket.sendBinaryMessage(QByteArray::fromStdString(bytes)); }
+    qint64 Unsent() const { return socket.bytesToWrite(); }
+
+    /// Messages larger than this are counted, not kept.
+    static constexpr int kLargest = 64 * 1024;
+    std::size_t largeCount = 0;
 
     /// The bytes of the next message of that type, skipping others; empty when none comes in time.
     std::string Next(const std::string& type) {
@@ -566,6 +642,82 @@ TEST(CollaborationSession, TheRelayWritesItsMessagesAsDocumentedAndPassesHeaders
     guest.Send({{{"type", "chat"}, {"text", Repeated("é", 4001)}}, {}});
     EXPECT_EQ(host.Next("chat"),
               Wire(R"({"peer":1,"text":")" + Repeated("é", 4000) + R"(","type":"chat","user":)" + guestUser + "}"));
+}
+
+TEST(CollaborationSession, AGuestThatDoesNotReadHoldsBackTheHostUntilItIsSentAwayAndTheRelayStaysSmall) {
+    constexpr qint64 kMegabyte = 1 << 20;
+    RelayProcess relay({"--peer-buffer", "4", "--peer-grace", "1"});
+    RawPeer host(relay.port, {{"type", "host"}, {"protocol", 1}, {"user", {{"id", "h"}}}});
+    const auto welcome = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("welcome")));
+    ASSERT_TRUE(welcome);
+    const std::string session = welcome->header.value("session", "");
+    RawPeer reader(relay.port, {{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "r"}}}});
+    ASSERT_FALSE(reader.Next("welcome").empty());
+    const StalledGuest stalled(
+        relay.port, json{{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "s"}}}}.dump());
+    ASSERT_TRUE(stalled.isSent);
+    ASSERT_FALSE(host.Next("joined").empty());
+    ASSERT_FALSE(host.Next("joined").empty());
+    const qint64 before = relay.Resident();
+
+    // The host sends as fast as its own connection takes: 1 MB patches, 300 of them.
+    constexpr int kPatches = 300;
+    const std::string body(kMegabyte, 'p');
+    qint64 peak = 0;
+    int sent = 0;
+    const bool flooded = WaitFor(
+        [&] {
+            if (sent < kPatches && host.Unsent() < 4 * kMegabyte) {
+                host.Send({{{"type", "patch"}, {"seq", ++sent}, {"author", 0}, {"edit", 0}}, body});
+                if (sent % 8 == 0)
+                    peak = std::max(peak, relay.Resident());
+            }
+            return sent == kPatches && reader.largeCount == kPatches;
+        },
+        kTimeout);
+    EXPECT_TRUE(flooded) << sent << " sent, " << reader.largeCount << " received";
+    // The stalled guest went with reason 1, and what the relay held for it stayed near its bound.
+    EXPECT_EQ(host.Next("left"), Wire(R"({"peer":2,"type":"left"})"));
+    EXPECT_LT(peak - before, 48 * kMegabyte) << "from " << before << " to " << peak;
+}
+
+TEST(CollaborationSession, TheRelaySendsAwayHellosAndNamesThatTheDocumentationRefuses) {
+    RelayProcess relay;
+    RawPeer host(relay.port, {{"type", "host"}, {"protocol", 1}, {"user", {{"id", "h"}}}});
+    const auto welcome = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("welcome")));
+    ASSERT_TRUE(welcome);
+    const std::string session = welcome->header.value("session", "");
+    const auto join = [&](const json& user) {
+        json hello = {{"type", "join"}, {"protocol", 1}, {"session", session}};
+        if (!user.is_null())
+            hello["user"] = user;
+        return hello;
+    };
+    const struct {
+        const char* what;
+        std::string header;
+    } cases[] = {
+        {"a join without a user", join(nullptr).dump()},
+        {"a host without a user", R"({"protocol":1,"type":"host"})"},
+        {"a string as the user", join("me").dump()},
+        {"a number as a name", join({{"id", "x"}, {"first", 7}}).dump()},
+        {"an escaped escape in a name",
+         R"({"protocol":1,"session":")" + session + R"(","type":"join","user":{"first":"\u001b[31mred"}})"},
+        {"an escaped bell in a name",
+         R"({"protocol":1,"session":")" + session + R"(","type":"join","user":{"last":"\u0007"}})"},
+        {"an integer past 64 bits",
+         R"({"protocol":1,"session":")" + session + R"(","type":"join","user":{},"n":123456789012345678901234567890})"},
+    };
+    for (const auto& [what, header] : cases) {
+        RawPeer guest(relay.port, nullptr);
+        guest.SendRaw(Wire(header));
+        EXPECT_EQ(guest.Next("bye"), Wire(R"({"reason":1,"type":"bye"})")) << what;
+    }
+    // None of them joined; a well-formed guest does, as the first guest of the session.
+    RawPeer guest(relay.port, join({{"id", "g"}}));
+    const auto joined = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("joined")));
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->header["peer"], 1);
 }
 
 TEST(CollaborationSession, TheRelayAnswersVersionAndInvitationRequests) {
