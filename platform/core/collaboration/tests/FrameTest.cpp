@@ -31,6 +31,10 @@ TEST(CollaborationFrame, IsALengthACompactHeaderInKeyOrderAndTheBody) {
     ASSERT_TRUE(spaced);
     EXPECT_EQ(spaced->header.dump(), R"({"id":12345678901234567890})");
     EXPECT_TRUE(spaced->body.empty());
+    const auto extremes =
+        Frame::Parse(Bytes(R"({"a":-9223372036854775808,"b":18446744073709551615,"c":"x\\u0007 9"})"));
+    ASSERT_TRUE(extremes);
+    EXPECT_EQ(extremes->header.dump(), R"({"a":-9223372036854775808,"b":18446744073709551615,"c":"x\\u0007 9"})");
     EXPECT_TRUE(Frame::Parse(Bytes("{\"a\":\"" + std::string(64 * 1024 - 8, 'x') + "\"}")));
 }
 
@@ -48,6 +52,12 @@ TEST(CollaborationFrame, RefusesWhatIsNoFrame) {
         {"two values", Bytes("{}{}")},
         {"a control character in a key", Bytes("{\"type\": \"edit\", \"\0ee\": 2}"s)},
         {"a tab in a string", Bytes("{\"type\":\"a\tb\"}")},
+        {"an escaped escape in a string", Bytes(R"({"user":{"first":"\u001b[31mred"}})")},
+        {"an escaped bell in a key", Bytes(R"({"\u0007":1})")},
+        {"an escaped delete in an array", Bytes(R"({"a":["\u007f"]})")},
+        {"an integer past 64 bits", Bytes(R"({"id":123456789012345678901234567890})")},
+        {"an integer just past 64 bits", Bytes(R"({"id":18446744073709551616})")},
+        {"a negative integer past 64 bits", Bytes(R"({"id":[-9223372036854775809]})")},
         {"ill-formed UTF-8", Bytes("{\"type\":\"\xff\"}")},
         {"half a surrogate pair", Bytes(R"({"type":"\ud800"})")},
         {"a number past a double", Bytes(R"({"x":1e400})")},
