@@ -52,6 +52,9 @@ const FileFormat* FindFormat(Types type);
 
 /// For readers: the bytes of a regular file. Throws when it cannot be read.
 std::string ReadBytes(const std::string& path);
+/// Throws, with the reason, unless the path names a file that can be read: not a folder, a device or a pipe, through
+/// a link or not.
+void RequireReadableFile(const std::string& path);
 /// For writers: replaces a file by what `write` produces. Throws, and leaves the old file, when that fails.
 void WriteBytes(const std::string& path, const std::function<void(std::ostream&)>& write);
 

@@ -17,6 +17,8 @@
 #include "gryph/storage/Serialization.h"
 #include "lingvel/I18N.h"
 
+#include <filesystem>
+
 namespace Velmo::Files {
 namespace {
 
@@ -113,9 +115,19 @@ const FileFormat* FindFormat(Types type) {
     return found == GetFileFormats().end() ? nullptr : &*found;
 }
 
-std::string ReadBytes(const std::string& path) {
+void RequireReadableFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::directory)
+        throw Gryph::Error(Tr("That is a folder, not a file."));
+    if (status.type() != std::filesystem::file_type::regular && std::filesystem::exists(status))
+        throw Gryph::Error(Tr("That is no ordinary file but a device or a pipe, which cannot be opened."));
     if (!FileSystem::FileExists(path))
         throw Gryph::Error(Tr("The file does not exist."));
+}
+
+std::string ReadBytes(const std::string& path) {
+    RequireReadableFile(path);
     auto bytes = FileSystem::ReadFile(path);
     if (!bytes)
         throw Gryph::Error(Tr("The file cannot be read."));

@@ -1,17 +1,19 @@
 #include "core/files/Kmx.h"
 
 #include "core/files/ExportScene.h"
+#include "core/files/Gltf.h"
 #include "core/files/ImportedModel.h"
+#include "core/system/BoundedJson.h"
 #include "core/system/FileSystem.h"
 #include "lingvel/I18N.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 
-#include <QByteArray>
-
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 namespace Velmo::Files {
 namespace {
@@ -24,49 +26,16 @@ constexpr char kBinaryMagic[] = "glTF";
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
 
-void RecordVersion(json& document, const std::string& version) {
-    document["asset"]["generator"] = "Velmo";
-    document["asset"]["extras"]["kmxVersion"] = version;
+/// The string under the key, or an empty one.
+std::string Text(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 std::uint32_t ReadWord(const std::string& bytes, std::size_t at) {
     std::uint32_t word = 0;
     std::memcpy(&word, bytes.data() + at, sizeof word);
     return word;
-}
-
-void WriteWord(std::string& bytes, std::size_t at, std::uint32_t word) {
-    std::memcpy(bytes.data() + at, &word, sizeof word);
-}
-
-/// A binary file is a header, the JSON chunk, padded with blanks, and the data chunk.
-void AmendBinary(std::string& bytes, const std::string& version) {
-    const std::uint32_t jsonLength = ReadWord(bytes, kHeaderSize);
-    json document = json::parse(bytes.substr(kHeaderSize + kChunkHeaderSize, jsonLength));
-    RecordVersion(document, version);
-    std::string text = document.dump();
-    text.resize((text.size() + 3) / 4 * 4, ' ');
-    std::string amended = bytes.substr(0, kHeaderSize + kChunkHeaderSize) + text +
-                          bytes.substr(kHeaderSize + kChunkHeaderSize + jsonLength);
-    WriteWord(amended, kHeaderSize, static_cast<std::uint32_t>(text.size()));
-    WriteWord(amended, 8, static_cast<std::uint32_t>(amended.size()));
-    bytes = std::move(amended);
-}
-
-/// A text file takes its data along, so that it is one file.
-void AmendText(SceneFiles& files, const std::string& version) {
-    json document = json::parse(files.main);
-    RecordVersion(document, version);
-    for (json& buffer : document["buffers"]) {
-        const std::string uri = buffer.value("uri", "");
-        const auto data = files.others.find(uri);
-        if (data == files.others.end())
-            continue;
-        const QByteArray bytes(data->second.data(), static_cast<int>(data->second.size()));
-        buffer["uri"] = "data:application/octet-stream;base64," + bytes.toBase64().toStdString();
-        files.others.erase(data);
-    }
-    files.main = document.dump(2);
 }
 
 /// The JSON chunk of a binary file, or nothing if the file is too short to hold it.
@@ -79,11 +48,127 @@ std::string BinaryJson(const std::string& bytes) {
                : bytes.substr(kHeaderSize + kChunkHeaderSize, length);
 }
 
-/// The reader would fetch any other file that the scene names, so a KMX file must carry all of its data.
-void RequireSelfContained(const std::string& text) {
-    const json document = json::parse(text, nullptr, false);
+/// No real file nests its nodes this deeply; the reader walks them by recursion.
+constexpr std::size_t kMaximumNodeDepth = 256;
+/// The reader copies a node, and its mesh, wherever the node is used. A file may use its parts this many times over, or
+/// make this many nodes and points in all, whichever is more; one that holds as much itself has paid for it in size.
+constexpr double kLargestReuse = 4;
+constexpr double kMaximumExpandedNodes = 100'000;
+constexpr double kMaximumExpandedPoints = 10'000'000;
+
+/// The array under the key, or an empty one.
+const json& ArrayIn(const json& object, const char* key) {
+    static const json kEmpty = json::array();
+    const auto found = object.is_object() ? object.find(key) : object.end();
+    return found != object.end() && found->is_array() ? *found : kEmpty;
+}
+
+/// The index under the key, if it is one into a list of that size.
+std::optional<std::size_t> IndexIn(const json& object, const char* key, std::size_t size) {
+    const auto found = object.is_object() ? object.find(key) : object.end();
+    if (found == object.end() || !found->is_number_unsigned() || found->get<std::uint64_t>() >= size)
+        return std::nullopt;
+    return found->get<std::size_t>();
+}
+
+/// The points of one copy of the mesh.
+double MeshPoints(const json& document, const json& mesh) {
+    const json& accessors = ArrayIn(document, "accessors");
+    double points = 0;
+    for (const json& primitive : ArrayIn(mesh, "primitives")) {
+        const auto attributes = primitive.is_object() ? primitive.find("attributes") : primitive.end();
+        if (attributes == primitive.end())
+            continue;
+        if (const auto position = IndexIn(*attributes, "POSITION", accessors.size()))
+            points += accessors[*position].is_object() ? accessors[*position].value("count", 0.0) : 0.0;
+    }
+    return points;
+}
+
+/// Refuses a node tree that would overflow the reader's stack, or whose shared nodes would fill the memory once
+/// copied wherever they are used. A node that holds itself is refused too. Walks the nodes without recursion.
+void RequireReasonableNodes(const json& document) {
+    const json& nodes = ArrayIn(document, "nodes");
+    const json& meshes = ArrayIn(document, "meshes");
+    struct Expanded {
+        std::size_t depth = 0;
+        double nodes = 0;
+        double points = 0;
+    };
+    enum class State { kNew, kOpen, kDone };
+    std::vector<State> states(nodes.size(), State::kNew);
+    std::vector<Expanded> expanded(nodes.size());
+    std::vector<bool> isChild(nodes.size(), false);
+    for (std::size_t root = 0; root < nodes.size(); ++root) {
+        std::vector<std::size_t> stack{root};
+        while (!stack.empty()) {
+            const std::size_t node = stack.back();
+            if (states[node] == State::kDone) {
+                stack.pop_back();
+                continue;
+            }
+            const json& children = ArrayIn(nodes[node], "children");
+            if (states[node] == State::kNew) {
+                states[node] = State::kOpen;
+                for (const json& child : children)
+                    if (child.is_number_unsigned() && child.get<std::uint64_t>() < nodes.size()) {
+                        const auto index = child.get<std::size_t>();
+                        if (states[index] == State::kOpen)
+                            throw Error(Tr("The file is damaged: a node holds itself."));
+                        isChild[index] = true;
+                        if (states[index] == State::kNew)
+                            stack.push_back(index);
+                    }
+                continue;
+            }
+            Expanded& here = expanded[node];
+            here = {1, 1, 0};
+            if (const auto mesh = IndexIn(nodes[node], "mesh", meshes.size()))
+                here.points = MeshPoints(document, meshes[*mesh]);
+            for (const json& child : children)
+                if (child.is_number_unsigned() && child.get<std::uint64_t>() < nodes.size()) {
+                    const Expanded& below = expanded[child.get<std::size_t>()];
+                    here.depth = std::max(here.depth, below.depth + 1);
+                    here.nodes += below.nodes;
+                    here.points += below.points;
+                }
+            if (here.depth > kMaximumNodeDepth)
+                throw Error(QTr("The file's nodes are nested more than %1 deep, which no real model is.")
+                                .arg(kMaximumNodeDepth)
+                                .toStdString());
+            states[node] = State::kDone;
+            stack.pop_back();
+        }
+    }
+    Expanded total;
+    for (std::size_t node = 0; node < nodes.size(); ++node)
+        if (!isChild[node]) {
+            total.nodes += expanded[node].nodes;
+            total.points += expanded[node].points;
+        }
+    double ownPoints = 0;
+    for (const json& mesh : meshes)
+        ownPoints += MeshPoints(document, mesh);
+    if (total.nodes > std::max(kMaximumExpandedNodes, kLargestReuse * double(nodes.size())) ||
+        total.points > std::max(kMaximumExpandedPoints, kLargestReuse * ownPoints))
+        throw Error(QTr("The file uses its parts so many times over that they would make more than %1 objects or %2 "
+                        "points.")
+                        .arg(kMaximumExpandedNodes, 0, 'f', 0)
+                        .arg(kMaximumExpandedPoints, 0, 'f', 0)
+                        .toStdString());
+}
+
+/// Checks what the reader cannot be trusted with. It would fetch any other file that the scene names, so a KMX file
+/// must carry all of its data.
+void RequireReadable(const std::string& text, bool binary, std::uint32_t binaryVersion) {
+    const json document = ParseBoundedJson(text);
     if (!document.is_object())
         throw Error(Tr("The file is damaged, or is no KMX file."));
+    const auto asset = document.find("asset");
+    const std::string version = asset != document.end() && asset->is_object() ? Text(*asset, "version") : "";
+    if ((binary && binaryVersion != 2) || (!binary && !version.starts_with("2.")))
+        throw Error(Tr("The file is of an older kind of KMX (glTF 1), which Velmo does not read."));
+    RequireReasonableNodes(document);
     for (const char* list : {"buffers", "images"})
         if (const auto found = document.find(list); found != document.end() && found->is_array())
             for (const json& entry : *found)
@@ -160,12 +245,17 @@ private:
 Document::Content ReadKmx(const ReadRequest& request) {
     const std::string bytes = ReadBytes(request.path);
     const bool binary = bytes.starts_with(kBinaryMagic);
-    RequireSelfContained(binary ? BinaryJson(bytes) : bytes);
+    RequireReadable(binary ? BinaryJson(bytes) : bytes, binary, bytes.size() >= 8 ? ReadWord(bytes, 4) : 0);
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(
         bytes.data(), bytes.size(), aiProcess_Triangulate | aiProcess_ValidateDataStructure, binary ? "glb" : "gltf");
-    if (!scene || !scene->mRootNode)
-        throw Error(Tr("The file is damaged, or is no KMX file: ") + importer.GetErrorString());
+    if (!scene || !scene->mRootNode) {
+        const std::string reason = importer.GetErrorString();
+        // The reader turns what it throws into its text.
+        if (reason.find("bad_alloc") != std::string::npos)
+            throw Error(Tr("There is not enough memory to read the file."));
+        throw Error(Tr("The file is damaged, or is no KMX file: ") + reason);
+    }
     SceneReader reader(*scene);
     reader.Read(*scene->mRootNode, aiMatrix4x4());
     return reader.Finish();
@@ -176,18 +266,12 @@ void WriteKmx(const WriteRequest& request) {
     const auto* chosen = dynamic_cast<const KmxExportOptions*>(request.options);
     const KmxExportOptions& options = chosen ? *chosen : defaults;
     const auto scene = BuildExportScene(request, {.backfaces = options.generateBackfaces});
-    ExportScene(*scene, options.ascii ? "gltf2" : "glb2", request.path, [&](SceneFiles& files) {
-        if (options.ascii)
-            AmendText(files, options.version);
-        else
-            AmendBinary(files.main, options.version);
-    });
+    const std::string bytes = WriteGltf(*scene, !options.ascii, {{"kmxVersion", options.version}});
+    WriteBytes(request.path, [&](std::ostream& out) { out << bytes; });
 }
 
 std::string MakeKmxBinary(const WriteRequest& request) {
-    SceneFiles files = ExportSceneFiles(*BuildExportScene(request, {}), "glb2", "scene.glb");
-    AmendBinary(files.main, KmxExportOptions().version);
-    return std::move(files.main);
+    return WriteGltf(*BuildExportScene(request, {}), true, {{"kmxVersion", KmxExportOptions().version}});
 }
 
 } // namespace Velmo::Files

@@ -10,6 +10,8 @@
 #include "gryph/storage/Serialization.h"
 #include "lingvel/I18N.h"
 
+#include <cmath>
+
 namespace Velmo {
 namespace {
 
@@ -62,6 +64,8 @@ bool ReadManifest(const ZipReader& archive) {
         throw Gryph::Error(Tr("The file is damaged, or is not of the type that its name says."));
     if (version > kFormatVersion)
         throw Gryph::Error(Tr("The file was saved by a newer version of Velmo."));
+    if (version < 1 || version != std::floor(version))
+        throw Gryph::Error(Tr("The file is damaged: its version is no version of the format."));
     return whole;
 }
 

@@ -1,11 +1,14 @@
 #include "core/files/ZipArchive.h"
 
+#include "core/files/FileFormat.h"
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
 #include "gryph/Result.h"
 #include "lingvel/I18N.h"
 
 #include <QFileInfo>
+
+#include <set>
 #include <zip.h>
 
 namespace Velmo::Files {
@@ -45,13 +48,18 @@ ZipEntry::ZipEntry(std::string name, std::vector<std::string> pieces)
 ZipReader::ZipReader(const std::string& path)
     : archive(nullptr, zip_discard),
       sizeLimit(std::max<std::uint64_t>(kAlwaysAllowedSize, QFileInfo(path.c_str()).size() * kLargestRatio)) {
-    if (!FileSystem::FileExists(path))
-        throw Gryph::Error(Tr("The file does not exist."));
+    RequireReadableFile(path);
     if (!QFileInfo(path.c_str()).isReadable())
         throw Gryph::Error(Tr("The file cannot be read."));
     archive = Open(path, ZIP_RDONLY);
     if (!archive)
         throw Gryph::Error(Tr("The file is damaged, or is not of the type that its name says."));
+    // An entry is found by its name, so a second of the same name would be read by one program and not another.
+    std::set<std::string> names;
+    for (zip_int64_t index = 0; index < zip_get_num_entries(archive.get(), 0); ++index)
+        if (const char* name = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS); name && !names.insert(name).second)
+            throw Gryph::Error(
+                QTr("The file is damaged: it holds two entries named %1.").arg(QString::fromUtf8(name)).toStdString());
 }
 
 std::optional<std::string> ZipReader::Read(const std::string& name) const {

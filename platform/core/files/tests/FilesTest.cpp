@@ -29,6 +29,7 @@ using namespace Velmo;
 using Gryph::nObjectType;
 using Gryph::Transf3d;
 using testing::HasSubstr;
+using json = nlohmann::json;
 
 class FilesTest : public ModelFixture {
 protected:
@@ -228,6 +229,77 @@ TEST_F(FilesTest, BadFilesAreRefusedWithAReason) {
     ExpectRefused(Write("nan.obj", "v 0 nan 0\n"), "Line 1");
     ExpectRefused(Write("huge.stl", std::string(80, ' ') + "\xff\xff\xff\xff"), "cut short");
     ExpectRefused(Write("cut.stl", "solid a\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"), "cut short");
+}
+
+namespace {
+
+/// A KMX file in the text layout whose node tree is `nodes`, with one triangle as mesh 0.
+std::string Kmx(const json& nodes, const std::string& version = "2.0") {
+    const float corners[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const QByteArray bytes(reinterpret_cast<const char*>(corners), sizeof corners);
+    const json document = {
+        {"asset", {{"version", version}}},
+        {"scene", 0},
+        {"scenes", {{{"nodes", {0}}}}},
+        {"nodes", nodes},
+        {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}}},
+        {"accessors",
+         {{{"bufferView", 0},
+           {"componentType", 5126},
+           {"count", 3},
+           {"type", "VEC3"},
+           {"min", {0, 0, 0}},
+           {"max", {1, 1, 0}}}}},
+        {"bufferViews", {{{"buffer", 0}, {"byteLength", sizeof corners}}}},
+        {"buffers",
+         {{{"byteLength", sizeof corners},
+           {"uri", "data:application/octet-stream;base64," + bytes.toBase64().toStdString()}}}},
+    };
+    return document.dump();
+}
+
+/// Nodes of that many levels, each holding the next as many times as given; the last holds the triangle.
+json NodeLevels(int levels, int uses) {
+    json nodes = json::array();
+    for (int level = 0; level < levels; ++level)
+        nodes.push_back({{"children", std::vector<int>(uses, level + 1)}});
+    nodes.push_back({{"mesh", 0}});
+    return nodes;
+}
+
+} // namespace
+
+TEST_F(FilesTest, HostileFilesAreRefusedWithAReasonBeforeTheyCostMuch) {
+    // Shared nodes that a real file has are read, a copy wherever they are used.
+    ASSERT_TRUE(OpenFile(Write("triangles.kmx", Kmx(NodeLevels(3, 2)))));
+    EXPECT_EQ(All(nObjectType::Mesh).size(), 8u);
+    AddCube(2);
+    // A chain deeper than the reader's stack, and a tree whose shared nodes would make a million copies.
+    ExpectRefused(Write("deep.kmx", Kmx(NodeLevels(17500, 1))), "nested more than 256 deep");
+    ExpectRefused(Write("shared.kmx", Kmx(NodeLevels(20, 2))), "so many times over");
+    ExpectRefused(Write("loop.kmx", Kmx(json::array({{{"children", {1}}}, {{"children", {0}}}}))), "holds itself");
+    ExpectRefused(Write("old.kmx", Kmx(NodeLevels(1, 1), "1.0")), "glTF 1");
+    ExpectRefused(Write("broken.kmx", "{\"asset\": "), "damaged, or is no KMX file.");
+
+    std::filesystem::create_directory(TempPath("folder.kmx"));
+    ExpectRefused(TempPath("folder.kmx"), "is a folder");
+    std::filesystem::create_symlink("/dev/zero", TempPath("zero.vmd"));
+    ExpectRefused(TempPath("zero.vmd"), "no ordinary file");
+
+    SaveFile(sketch);
+    const Files::ZipReader good(sketch);
+    const std::string model = *good.Read("model.gryph");
+    Files::WriteZip(TempPath("minus.vmd"),
+                    {{"manifest.json", R"({"format": "velmo-sketch", "version": -1})"}, {"model.gryph", model}});
+    ExpectRefused(TempPath("minus.vmd"), "no version of the format");
+    // Two manifests: the entries' names are the same length, so one can be renamed in place.
+    Files::WriteZip(TempPath("two.vmd"), {{"manifest.json", *good.Read("manifest.json")},
+                                          {"manifest.jsoX", R"({"format": "velmo-sketch", "version": 9})"},
+                                          {"model.gryph", model}});
+    std::string twice = *FileSystem::ReadFile(TempPath("two.vmd"));
+    for (std::size_t at; (at = twice.find("manifest.jsoX")) != std::string::npos;)
+        twice.replace(at, 13, "manifest.json");
+    ExpectRefused(Write("two.vmd", twice), "two entries named manifest.json");
 }
 
 TEST_F(FilesTest, ADamagedSketchNeverOpensAsAnotherModel) {
