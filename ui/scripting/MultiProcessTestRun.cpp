@@ -65,6 +65,7 @@ public:
         IPC::SendLine(socket, line);
     }
     bool SetClientStream(const std::string&) override { return false; }
+    bool HasGone() const override { return IPC::HasClosed(socket); }
     int GetSocket() const { return socket.Get(); }
 
 private:

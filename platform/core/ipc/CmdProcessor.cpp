@@ -31,6 +31,11 @@ public:
         return static_cast<bool>(replyPipe);
     }
 
+    bool HasGone() const override {
+        const std::scoped_lock lock(writeMutex);
+        return HasClosed(replyPipe ? replyPipe : socket);
+    }
+
     int GetSocket() const { return socket.Get(); }
 
     /// Hands on the lines that have arrived; false when no more will come.
@@ -44,6 +49,8 @@ public:
                 FinishLine(onCommand);
             else if (line.size() < kLongestLine)
                 line += c;
+            else
+                isOverlong = true;
         }
         if (count <= 0)
             FinishLine(onCommand);
@@ -53,16 +60,21 @@ public:
 private:
     void FinishLine(const CmdProcessor::Handler& onCommand) {
         const std::string text = std::exchange(line, {});
+        if (std::exchange(isOverlong, false))
+            return onCommand({{"cmd", "failed"}, {"reason", "The line is longer than 64 MB."}}, this);
         if (text.find_first_not_of(" \t\r") == text.npos)
             return;
         json command = Velmo::ParseBoundedJson(text);
-        onCommand(command.is_discarded() ? json{{"cmd", "failed"}} : std::move(command), this);
+        if (command.is_discarded())
+            return onCommand({{"cmd", "failed"}, {"reason", "The line is no JSON."}}, this);
+        onCommand(std::move(command), this);
     }
 
     Descriptor socket;
     Descriptor replyPipe;
-    std::mutex writeMutex;
+    mutable std::mutex writeMutex;
     std::string line;
+    bool isOverlong = false;
 };
 
 } // namespace

@@ -16,12 +16,15 @@ public:
     virtual void Write(const std::string& line) = 0;
     /// Opens the reply pipe that the peer has named. False when the name is no plain one, or nobody listens.
     virtual bool SetClientStream(const std::string& pipeName) = 0;
+    /// Whether the peer has closed where its answers would go, so that nobody waits for them. Any thread.
+    virtual bool HasGone() const = 0;
 };
 
 /// Serves a named pipe that carries one JSON command a line, for any number of peers.
 class CmdProcessor {
 public:
-    /// Also gets {"cmd": "Started"} without a peer at first, and {"cmd": "failed"} for a line that is no JSON.
+    /// Also gets {"cmd": "Started"} without a peer at first, and {"cmd": "failed", "reason": text} for a line that is
+    /// no JSON, or longer than 64 MB.
     using Handler = std::function<void(json command, IIPC* peer)>;
 
     /// Peers can connect from here on. The pipe lies in `folder`, or in the runtime folder.

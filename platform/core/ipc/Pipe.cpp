@@ -101,4 +101,9 @@ bool HasHungUp(const Descriptor& socket) {
     return poll(&request, 1, 0) > 0;
 }
 
+bool HasClosed(const Descriptor& socket) {
+    pollfd request{.fd = socket.Get(), .events = 0};
+    return poll(&request, 1, 0) > 0 && (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 } // namespace Velmo::IPC

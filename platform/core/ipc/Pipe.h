@@ -39,5 +39,7 @@ Descriptor TryLock(const std::string& name);
 /// Sends the text and a line end. A peer that has gone, or has long stopped reading, is hung up on.
 bool SendLine(const Descriptor& socket, const std::string& line);
 bool HasHungUp(const Descriptor& socket);
+/// Whether the peer has closed its end altogether, so that it neither sends nor takes anything more.
+bool HasClosed(const Descriptor& socket);
 
 } // namespace Velmo::IPC

@@ -1,5 +1,6 @@
 #include "core/ipc/CmdProcessor.h"
 #include "core/scripting/ConsoleLog.h"
+#include "gryph/model/Model.h"
 #include "testing/CoreFixture.h"
 #include "testing/TestApplication.h"
 #include "ui/plugins/JSAPIClient.h"
@@ -8,13 +9,17 @@
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 
+#include <QTimer>
+
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <regex>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -65,11 +70,16 @@ protected:
     /// Sends a line and serves the socket until a line comes back.
     static std::string Ask(const Descriptor& socket, const std::string& line) {
         SendLine(socket, line);
+        return Receive(socket, 1);
+    }
+
+    /// Serves the socket until that many lines have come back.
+    static std::string Receive(const Descriptor& socket, long count) {
         std::string answer;
         EXPECT_TRUE(WaitFor([&] {
-            for (char c = 0; recv(socket.Get(), &c, 1, MSG_DONTWAIT) == 1;)
+            for (char c = 0; std::ranges::count(answer, '\n') < count && recv(socket.Get(), &c, 1, MSG_DONTWAIT) == 1;)
                 answer += c;
-            return answer.ends_with('\n');
+            return std::ranges::count(answer, '\n') == count;
         }));
         return answer;
     }
@@ -170,6 +180,11 @@ TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
          {std::string("\xff{{"), deep, std::string("[1]"), std::string(R"({"cmd": 5})"),
           std::string(R"({"cmd": "connect", "params": {"pipeName": "../velmo/VelmoJSAPIServer"}})")})
         SendLine(socket, garbage);
+    // Each line that is no JSON, or no call or command, is answered; the connection has none.
+    const std::string noJson = R"({"cmd":"APIResult","params":{"error":"The line is no JSON.","result":"API FAILED"}})";
+    const std::string noCall =
+        R"({"cmd":"APIResult","params":{"error":"The line is neither a call nor a command.","result":"API FAILED"}})";
+    EXPECT_EQ(Receive(socket, 4), noJson + "\n" + noJson + "\n" + noCall + "\n" + noCall + "\n");
     EXPECT_EQ(Ask(socket, R"({"TestAPI": "No.Such"})"), R"({"cmd":"APIResult","params":{"result":"API FAILED"}})"
                                                         "\n");
     EXPECT_EQ(std::ranges::count(lines, "Velmo JS API server failed to parse command. "), 2);
@@ -190,6 +205,54 @@ TEST_F(ScriptingTest, ASecondProcessSaysThatTheSocketIsServedAlready) {
     EXPECT_FALSE(JSAPIServer::IsServing());
     EXPECT_THAT(lines, Contains("Velmo JS API server not started: another running Velmo serves " +
                                 GetPipePath(JSAPIServer::kPipeName)));
+}
+
+TEST_F(ScriptingTest, TheSocketRefusesCallsPastWhatMayWaitRunsThemBetweenEventsAndDropsThoseOfAClientGone) {
+    const auto records = [] {
+        std::size_t count = 0;
+        for (const Gryph::HistoryID history : Gryph::CurrentModel().HistoryIds())
+            count += Gryph::CurrentModel().Get(history).Records().size();
+        return count;
+    };
+    const std::string box = R"({"TestAPI": "Gryph.APIAddBox", "history": 0, "min": [0, 0, 0], "max": [1, 1, 1]})";
+    std::optional<Descriptor> socket = Connect(JSAPIServer::kPipeName);
+    const std::size_t start = records();
+    ASSERT_THAT(Ask(*socket, box), HasSubstr("result"));
+    const std::size_t perBox = records() - start;
+    ASSERT_GT(perBox, 0u);
+
+    // This thread runs the calls, so none runs while they come in: the first thousand wait, the rest are refused.
+    constexpr int kWaiting = 1000;
+    constexpr int kRefused = 5;
+    std::thread sender([&] {
+        for (int index = 0; index < kWaiting + kRefused; ++index)
+            SendLine(*socket, box);
+    });
+    std::string refusals;
+    for (int index = 0; index < kRefused; ++index)
+        refusals += R"({"cmd":"APIResult","params":{"error":"Too many calls wait to run: read the answers before )"
+                    R"(sending more.","result":"API FAILED"}})"
+                    "\n";
+    // Read without serving events, which would run calls.
+    std::string received(refusals.size(), '\0');
+    timeval wait{.tv_sec = 60, .tv_usec = 0};
+    setsockopt(socket->Get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    EXPECT_EQ(recv(socket->Get(), received.data(), received.size(), MSG_WAITALL), ssize_t(refusals.size()));
+    sender.join();
+    EXPECT_EQ(received, refusals);
+
+    // Something else that the window has to do comes between the calls; then the client goes.
+    std::optional<std::size_t> boxesAtEvent;
+    QTimer::singleShot(0, [&] {
+        boxesAtEvent = (records() - start) / perBox;
+        socket.reset();
+    });
+    ASSERT_TRUE(WaitFor([&] { return boxesAtEvent.has_value(); }));
+    EXPECT_LE(*boxesAtEvent, 3u);
+    // What it left waiting is not run: a later client's call is answered after the queue is through.
+    const Descriptor later = Connect(JSAPIServer::kPipeName);
+    EXPECT_THAT(Ask(later, R"({"TestAPI": "Velmo.Utils.ToUpper", "text": "a"})"), HasSubstr(R"("result":"A")"));
+    EXPECT_LE((records() - start) / perBox, *boxesAtEvent + 1);
 }
 
 TEST_F(ScriptingTest, AClientGetsAnyResultAsJsonText) {
