@@ -4,10 +4,13 @@
 
 #include <QRandomGenerator>
 
+#include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,32 @@ bool Flush(const fs::path& path) {
     return flushed;
 }
 
+constexpr std::string_view kDraftPrefix = ".velmo-";
+
+/// The process that made the draft of that name, which is `.velmo-<process>-<random>` with the target's extension,
+/// and anything that a library appended while writing it; nothing for another name.
+std::optional<pid_t> DraftOwner(std::string_view name) {
+    if (!name.starts_with(kDraftPrefix))
+        return std::nullopt;
+    name.remove_prefix(kDraftPrefix.size());
+    pid_t owner = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), owner);
+    if (error != std::errc() || end == name.data() || end == name.data() + name.size() || *end != '-' || owner <= 0)
+        return std::nullopt;
+    return owner;
+}
+
+/// Removes the drafts that processes which have ended left in the folder, as when one was killed while saving.
+void RemoveDeadDrafts(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::optional<pid_t> owner = DraftOwner(entry->path().filename().string());
+        // Another user's process answers EPERM, and counts as alive.
+        if (owner && kill(*owner, 0) != 0 && errno == ESRCH && entry->is_regular_file(error))
+            unlink(entry->path().c_str());
+    }
+}
+
 } // namespace
 
 DraftFile::~DraftFile() {
@@ -57,7 +86,9 @@ WriteResult DraftFile::Create() {
     if (exists && (errno = FindObstacle(resolved, old)) != 0)
         return LastError();
 
-    const std::string name = ".velmo-" + std::to_string(QRandomGenerator::global()->generate64());
+    RemoveDeadDrafts(resolved.parent_path());
+    const std::string name = std::string(kDraftPrefix) + std::to_string(getpid()) + "-" +
+                             std::to_string(QRandomGenerator::global()->generate64());
     const fs::path path = resolved.parent_path() / (name + fs::path(target).extension().string());
     const mode_t mode = exists ? (old.st_mode & ACCESSPERMS) | S_IRUSR | S_IWUSR : DEFFILEMODE;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

@@ -7,7 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Velmo;
 using namespace Velmo::FileSystem;
@@ -46,6 +51,33 @@ TEST_F(Folder, AFailedWriteLeavesTheOldFileAndNoDraft) {
     EXPECT_EQ(GetContentsOfDirectory(In("")).size(), 1u);
     EXPECT_NE(WriteFileSafely(In("none/model.vmd"), "x").error, "");
     EXPECT_FALSE(WriteFileSafely(folder.path().toStdString(), "x"));
+}
+
+TEST_F(Folder, ASaveRemovesTheDraftsThatEndedProcessesLeftThere) {
+    // A process that has ended, as a killed save's has.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string dead = ".velmo-" + std::to_string(ended) + "-42.vmd";
+    const std::string alive = ".velmo-" + std::to_string(getpid()) + "-7.vmd";
+    const std::vector<std::string> kept = {alive, ".velmo-1234.vmd", ".velmo-x-1.vmd",
+                                           "velmo-" + std::to_string(ended) + "-1.vmd", "notes.txt"};
+    for (const std::string& name : kept)
+        ASSERT_TRUE(WriteFileSafely(In(name), "keep"));
+    for (const std::string& name : {dead, dead + ".AbC123"})
+        std::ofstream(In(name)) << "litter";
+
+    ASSERT_TRUE(WriteFileSafely(In("model.vmd"), "model"));
+    std::vector<std::string> expected = kept;
+    expected.push_back("model.vmd");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(In("")))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(expected);
+    std::ranges::sort(names);
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(Folder, WritingKeepsLinksAndPermissions) {
