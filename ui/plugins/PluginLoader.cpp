@@ -21,6 +21,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <map>
+
 using namespace Velmo;
 using Velmo::Plugins::ResolvePluginLocation;
 
@@ -39,9 +41,13 @@ const std::string* StringMember(const json& object, const char* name) {
 /// The pages that the user interface of a manifest and its toolbar will show.
 std::vector<std::string> PageUrls(const json& manifest, const json& toolbar, const std::string& location) {
     std::vector<std::string> urls;
-    for (const char* member : {"Panel", "DialogBox"}) {
-        if (const std::string* url = StringMember(manifest, member))
-            urls.push_back(*url);
+    // Where the pages will be taken from, as ShowUI resolves them.
+    for (const auto& [member, prefixRelative] : {std::pair{"Panel", true}, std::pair{"DialogBox", false}}) {
+        if (const std::string* url = StringMember(manifest, member)) {
+            std::string page = *url;
+            ResolvePluginLocation(location, page, prefixRelative);
+            urls.push_back(page);
+        }
     }
     if (!toolbar.is_object())
         return urls;
@@ -64,20 +70,29 @@ std::vector<std::string> PageUrls(const json& manifest, const json& toolbar, con
     return urls;
 }
 
-/// Asks, once a load, before pages from plain HTTP to another machine may call the whole script API.
+/// The user's answers about pages over plain HTTP, by the address of the plug-in, until Velmo ends.
+std::map<std::string, bool> plainPageAnswers;
+
+/// Asks before pages that come over plain HTTP, which anything on the way or on the port could change, may call the
+/// whole script API: once for each plug-in's address, whose answer stands for its later loads.
 bool AllowsPages(PluginLoad& load, const std::vector<std::string>& urls) {
-    const auto unprotected = std::find_if(urls.begin(), urls.end(), Plugins::IsUnprotectedUrl);
-    if (unprotected == urls.end() || load.unprotectedPages == PluginLoad::Consent::Granted)
+    const auto plain = std::find_if(urls.begin(), urls.end(), Plugins::IsUnprotectedUrl);
+    if (plain == urls.end() || load.unprotectedPages == PluginLoad::Consent::Granted)
         return true;
     if (load.unprotectedPages == PluginLoad::Consent::Unasked) {
+        if (const auto known = plainPageAnswers.find(load.root); known != plainPageAnswers.end()) {
+            load.unprotectedPages = known->second ? PluginLoad::Consent::Granted : PluginLoad::Consent::Refused;
+            return known->second;
+        }
         load.unprotectedPages = PluginLoad::Consent::Asking;
         bool granted = false;
         UI::ShowConfirmationDialog(
             Tr("Unprotected plug-in"),
-            Tr("The plug-in at ") + load.root + Tr(" shows pages that come unencrypted from another computer: ") +
-                *unprotected + Tr(". Anyone on the way could change them, and they can use your models. Show them?"),
+            Tr("The plug-in at ") + load.root + Tr(" shows pages that come unencrypted, over plain HTTP: ") + *plain +
+                Tr(". Anyone on the way could change them, and they can use your models. Show them?"),
             Tr("Show"), Tr("Cancel"), [&granted] { granted = true; }, {}, {}, true);
         load.unprotectedPages = granted ? PluginLoad::Consent::Granted : PluginLoad::Consent::Refused;
+        plainPageAnswers[load.root] = granted;
     }
     return load.unprotectedPages == PluginLoad::Consent::Granted;
 }

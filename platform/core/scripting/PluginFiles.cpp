@@ -1,6 +1,5 @@
 #include "core/scripting/PluginFiles.h"
 
-#include <QHostAddress>
 #include <QSettings>
 #include <QUrl>
 
@@ -29,11 +28,7 @@ bool IsPluginUrl(const std::string& url) {
 }
 
 bool IsUnprotectedUrl(const std::string& url) {
-    const QUrl parsed(QString::fromStdString(url));
-    if (parsed.scheme().compare("http", Qt::CaseInsensitive) != 0)
-        return false;
-    const QString host = parsed.host();
-    return host.compare("localhost", Qt::CaseInsensitive) != 0 && !QHostAddress(host).isLoopback();
+    return QUrl(QString::fromStdString(url)).scheme().compare("http", Qt::CaseInsensitive) == 0;
 }
 
 void ResolvePluginLocation(const std::string& location, std::string& text, bool prefixRelative) {

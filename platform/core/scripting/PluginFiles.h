@@ -24,7 +24,8 @@ enum class CacheType { MemoryHttpCache = 0, DiskHttpCache = 1, NoCache = 2 };
 /// Whether `url` can be a plug-in's root: an http or https address.
 bool IsPluginUrl(const std::string& url);
 
-/// Whether using `url` needs the user's consent: plain HTTP to another machine, which anyone on the way can change.
+/// Whether using `url` needs the user's consent: plain HTTP, which anyone on the way, or any program that serves the
+/// port on this machine, can change.
 bool IsUnprotectedUrl(const std::string& url);
 
 /// Puts the location in place of every placeholder; with `prefixRelative`, a text that is no web address becomes

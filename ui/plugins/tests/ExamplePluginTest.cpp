@@ -89,6 +89,8 @@ protected:
 };
 
 TEST_F(ExamplePlugin, InstallsWorksAndComesBackUntilUninstalled) {
+    // It is served over plain HTTP, if only from this computer; the answer stands for the rest of the run.
+    ExpectQuestion("over plain HTTP", "Show");
     ScriptQtAPI::Instance()->InstallPlugin(QString::fromStdString(Root()));
     WaitForPlugin();
     EXPECT_EQ(Panel()->windowTitle(), "Example Plug-in");

@@ -175,6 +175,23 @@ TEST_F(PluginLoader, AsksBeforeShowingUnprotectedPages) {
     EXPECT_FALSE(window->findChild<QDockWidget*>("http://example.org/panel.html"));
 }
 
+TEST_F(PluginLoader, AsksOnceForEachAddressBeforePagesOverPlainHttpToThisComputer) {
+    server.Offer("/p/manifest.json", R"({"PluginName": "P", "Panel": "PLUGINLOCATION/panel.html"})");
+    server.Offer("/p/panel.html", "<html><body>P</body></html>");
+    const QString panel = QString::fromStdString(server.Url("/p/panel.html"));
+    ExpectQuestion("over plain HTTP", "Cancel");
+    Load("/p");
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(server.Requests(), "/p/manifest.json") == 1; }, kLoadTime));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->findChild<QDockWidget*>(panel));
+    // The answer stands for the address: no second question, and still no page.
+    Load("/p");
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(server.Requests(), "/p/manifest.json") == 2; }, kLoadTime));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->findChild<QDockWidget*>(panel));
+    EXPECT_EQ(std::ranges::count(server.Requests(), "/p/panel.html"), 0);
+}
+
 TEST_F(PluginLoader, LoadsTheRecommendedPluginsOfTheHostedList) {
     QSettings().setValue("Services/PluginList", QString::fromStdString(server.Url()));
     // The list may also come as JSON text.

@@ -33,8 +33,8 @@ TEST(PluginFiles, ResolvesThePlaceholderAndRelativePages) {
 TEST(PluginFiles, TellsPluginAddressesAndUnprotectedOnes) {
     const std::tuple<const char*, bool, bool> cases[] = {
         {"https://host.example/p", true, false},
-        {"http://127.0.0.1:8080/p", true, false},
-        {"http://localhost/p", true, false},
+        {"http://127.0.0.1:8080/p", true, true},
+        {"http://localhost/p", true, true},
         {"http://host.example/p", true, true},
         {"ftp://host.example/p", false, false},
         {"host.example/p", false, false},
