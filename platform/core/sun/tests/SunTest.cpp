@@ -2,6 +2,10 @@
 #include "core/sun/SunPosition.h"
 #include "testing/CoreFixture.h"
 
+#include <QDateTime>
+
+#include <numbers>
+
 using namespace Velmo;
 using namespace Velmo::SunAndLocation;
 
@@ -17,6 +21,26 @@ TEST_F(Sun, NoonShadowsOfATenFootCubeAtTheSolstices) {
         const Gryph::Vector3d sun = GetSunDirection();
         EXPECT_NEAR(-10 * sun.y / sun.z, reach, 0.1);
         EXPECT_NEAR(sun.x, 0, 0.02);
+    }
+}
+
+TEST_F(Sun, StandsWhereTheReferenceCasesPutItSeenFromTheGroundWithoutRefraction) {
+    const struct {
+        double latitude, longitude;
+        const char* utc;
+        double zenith, azimuth; // degrees, the azimuth eastwards from north
+    } cases[] = {
+        {39.742476, -105.1786, "2003-10-17T19:30:30Z", 50.128, 194.340},
+        {-33.87, 151.21, "2026-06-21T23:00:00Z", 71.107, 42.604},
+        {59.91, 10.75, "2026-12-21T11:00:00Z", 83.406, 176.527},
+        {-0.18, -78.47, "2026-03-20T14:00:00Z", 50.325, 89.867},
+    };
+    constexpr double kDegree = 180 / std::numbers::pi;
+    for (const auto& [latitude, longitude, utc, zenith, azimuth] : cases) {
+        const double seconds = QDateTime::fromString(utc, Qt::ISODate).toSecsSinceEpoch();
+        const Gryph::Vector3d sun = SunDirectionAt(latitude, longitude, seconds);
+        EXPECT_NEAR(std::acos(sun.z) * kDegree, zenith, 0.01) << utc;
+        EXPECT_NEAR(std::fmod(std::atan2(sun.x, sun.y) * kDegree + 360, 360), azimuth, 0.01) << utc;
     }
 }
 
