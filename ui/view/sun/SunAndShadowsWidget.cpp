@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 
@@ -37,6 +39,57 @@ QCheckBox* MakeCheckBox(const QString& text, const char* name, std::function<voi
     QObject::connect(box, &QCheckBox::toggled, setter);
     return box;
 }
+
+/// A date or time field that takes typing as a user expects of one: a key typed where the caret stands, or over the
+/// whole text, starts that section afresh, and the keys that follow go on with it. Qt's own field refuses a key that
+/// does not fit the section as it stands.
+template <class Field>
+class TypedField : public Field {
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Shift, as for a colon, is part of the key that follows.
+        if (const int key = event->key(); key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                                          key == Qt::Key_Meta || key == Qt::Key_AltGr)
+            return Field::keyPressEvent(event);
+        const QString typed = event->text();
+        const bool printable = !typed.isEmpty() && typed.front().isPrint() &&
+                               !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool separator = printable && !typed.front().isLetterOrNumber();
+        // A full section moves on by itself; the separator that the user types after it is already behind the caret.
+        if (separator && std::exchange(movedOn, false))
+            return event->accept();
+        QLineEdit* text = this->lineEdit();
+        const bool whole = text->hasSelectedText() && text->selectedText() == text->text();
+        const bool goingOn = !text->hasSelectedText() && text->cursorPosition() == typingAt;
+        if (printable && whole)
+            this->setCurrentSectionIndex(0);
+        if (printable && (whole || (!text->hasSelectedText() && !goingOn)))
+            this->setSelectedSection(this->currentSection());
+        const int section = this->currentSectionIndex();
+        Field::keyPressEvent(event);
+        const bool continues = printable && !separator;
+        typingAt = continues ? text->cursorPosition() : -1;
+        movedOn = continues && this->currentSectionIndex() != section;
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        typingAt = -1;
+        movedOn = false;
+        Field::mousePressEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent* event) override {
+        typingAt = -1;
+        movedOn = false;
+        Field::focusOutEvent(event);
+    }
+
+private:
+    /// Where the last key typed left the caret; -1 when no typing goes on.
+    int typingAt = -1;
+    /// Whether the last key typed filled its section, so that the field went on to the next.
+    bool movedOn = false;
+};
 
 QSlider* MakeSlider(int minimum) {
     auto* slider = new QSlider(Qt::Horizontal);
@@ -81,7 +134,7 @@ SunAndShadowsWidget::SunAndShadowsWidget(QWidget* parent) : Flyout(parent) {
 }
 
 QLayout* SunAndShadowsWidget::CreateDateAndTimeControls() {
-    dateEdit = new QDateEdit;
+    dateEdit = new TypedField<QDateEdit>;
     dateEdit->setObjectName("SunAndShadowsDate");
     dateEdit->setCalendarPopup(true);
     dateEdit->calendarWidget()->setObjectName("SunAndShadowsWidgetCalendar");
@@ -96,7 +149,7 @@ QLayout* SunAndShadowsWidget::CreateDateAndTimeControls() {
         SetDate(day, month, year, true, !daySlider->isSliderDown());
     });
 
-    timeEdit = new QTimeEdit;
+    timeEdit = new TypedField<QTimeEdit>;
     connect(timeEdit, &QTimeEdit::timeChanged,
             [](QTime time) { SetTimeOfDay(time.hour() + time.minute() / 60.0, true, true); });
 
