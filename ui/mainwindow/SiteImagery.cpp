@@ -44,15 +44,16 @@ void ShowPlaceholder(const Gryph::ObjectHistoryID& image) {
     ReloadImage(image, path);
 }
 
-std::vector<double> FetchElevations(const std::string& url) {
+MapService::Elevations FetchElevations(const std::string& url) {
     std::string answer;
     try {
         if (web::utils::request(kGet, url, {}, answer) && !answer.empty())
             return MapService::ParseElevations(answer);
     } catch (const json::exception& error) {
         std::cerr << "Exception retrieving Bing elevations: " << error.what() << std::endl;
+        return {.problem = Tr("No terrain was made: the heights that the map service sent could not be read.")};
     }
-    return {};
+    return {.problem = Tr("No terrain was made: the map service sent no heights.")};
 }
 
 } // namespace
@@ -99,11 +100,15 @@ void QtMainWindow::ProcessSiteImageryResponse(const SiteDownload& download, cons
         std::cerr << "Exception caught while saving satellite image.\n";
         return download.Deliver([image] { ShowPlaceholder(image); });
     }
-    download.Deliver([folder, image, path, heights = FetchElevations(download.requests.elevations)] {
-        if (heights.empty())
+    download.Deliver([folder, image, path, elevations = FetchElevations(download.requests.elevations)] {
+        if (elevations.heights.empty()) {
             ReloadImage(image, path);
-        else if (ReloadTerrain(image, path, MapService::kGridSize, MapService::kGridSize, heights))
+            UI::ShowNotification(elevations.problem, NotificationType::Warning);
+        } else if (ReloadTerrain(image, path, MapService::kGridSize, MapService::kGridSize, elevations.heights)) {
             ShowTerrainNotification();
+        } else {
+            UI::ShowNotification(Tr("No terrain was made: the sketch could not take it."), NotificationType::Warning);
+        }
     });
 }
 

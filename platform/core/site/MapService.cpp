@@ -1,6 +1,7 @@
 #include "core/site/MapService.h"
 
 #include "core/system/Numbers.h"
+#include "lingvel/I18N.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,14 +49,20 @@ Requests MakeRequests(const std::string& baseAddress, const std::string& key, co
         url("/REST/v1/Elevation/Bounds?bounds=" + corner(-1) + "," + corner(1) + "&rows=" + grid + "&cols=" + grid)};
 }
 
-std::vector<double> ParseElevations(const std::string& answer) {
+Elevations ParseElevations(const std::string& answer) {
     constexpr double kMetresPerFoot = 0.3048;
     const json elevations = ResourceMember(json::parse(answer), "elevations");
-    std::vector<double> heights;
-    if (elevations.is_array() && elevations.size() == kGridSize * kGridSize)
-        for (const json& metres : elevations)
-            heights.push_back(metres.get<double>() / kMetresPerFoot);
-    return heights;
+    if (!elevations.is_array())
+        return {.problem = Tr("No terrain was made: the map service sent no heights.")};
+    if (elevations.size() != kGridSize * kGridSize)
+        return {.problem = QTr("No terrain was made: the map service sent %1 heights where %2 were needed.")
+                               .arg(elevations.size())
+                               .arg(kGridSize * kGridSize)
+                               .toStdString()};
+    Elevations grid;
+    for (const json& metres : elevations)
+        grid.heights.push_back(metres.get<double>() / kMetresPerFoot);
+    return grid;
 }
 
 bool LacksImagery(const std::string& answer) {

@@ -17,9 +17,14 @@ struct Requests {
 
 Requests MakeRequests(const std::string& baseAddress, const std::string& key, const GeoReference& site);
 
-/// The grid's heights in feet; none for an answer of another shape. Throws json::exception for text that is no JSON
-/// and for a height that is no number.
-std::vector<double> ParseElevations(const std::string& answer);
+/// The grid's heights in feet, or, for an answer of another shape, none and the reason for the user.
+struct Elevations {
+    std::vector<double> heights;
+    std::string problem;
+};
+
+/// Throws json::exception for text that is no JSON and for a height that is no number.
+Elevations ParseElevations(const std::string& answer);
 
 /// Whether a metadata answer is readable and names no imagery at the zoom level asked for.
 bool LacksImagery(const std::string& answer);

@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
+
 namespace Velmo {
 
 VELMO_DEFINE_MESSAGE(kSatelliteImageIsVisible);
@@ -36,10 +38,8 @@ SharedArray<char> BlankPicture() {
 }
 
 MeshData MakeTerrainMesh(const Transf3d& placement, size_t rows, size_t columns, const std::vector<double>& heights) {
-    double middle = 0;
-    for (const size_t row : {(rows - 1) / 2, rows / 2})
-        for (const size_t column : {(columns - 1) / 2, columns / 2})
-            middle += heights[row * columns + column] / 4;
+    // The picture lies on the ground; the terrain rises from it.
+    const double lowest = *std::ranges::min_element(heights);
 
     std::vector<double> points;
     std::vector<float> uvs;
@@ -48,7 +48,7 @@ MeshData MakeTerrainMesh(const Transf3d& placement, size_t rows, size_t columns,
     for (std::uint32_t i = 0; i < heights.size(); ++i) {
         const double u = double(i % stride) / double(columns - 1), v = double(i / stride) / double(rows - 1);
         const Point3d ground = placement * Point3d{u, v, 0};
-        points.insert(points.end(), {ground.x, ground.y, ground.z + heights[i] - middle});
+        points.insert(points.end(), {ground.x, ground.y, ground.z + heights[i] - lowest});
         uvs.insert(uvs.end(), {float(u), float(v)});
         if (u < 1 && v < 1)
             triangles.insert(triangles.end(), {i, i + 1, i + stride + 1, i, i + stride + 1, i + stride});

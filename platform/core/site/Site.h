@@ -35,7 +35,7 @@ bool HasSitePicture(const Gryph::ObjectHistoryID& image);
 bool ReloadImage(const Gryph::ObjectHistoryID& image, const std::string& path);
 
 /// The same, and drapes the picture over terrain on the layer "Terrain". The heights are feet, from the south-west
-/// corner eastwards and then northwards; the terrain is lowered until its middle is on the ground.
+/// corner eastwards and then northwards; the terrain is moved up or down until its lowest point lies on the picture.
 bool ReloadTerrain(const Gryph::ObjectHistoryID& image, const std::string& path, size_t rows, size_t columns,
                    const std::vector<double>& heights);
 

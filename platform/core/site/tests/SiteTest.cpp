@@ -47,7 +47,7 @@ TEST_F(Site, TerrainIsBuiltOnceOnItsLayerAndRisesWhereTheGridDoes) {
     ASSERT_EQ(terrain.size(), 1u);
     Gryph::Interval3d box;
     ASSERT_TRUE(Gryph::APIGetBoxReadOnly(image.history, terrain[0].GetFinalObjectID(), box));
-    EXPECT_EQ(box, (Gryph::Interval3d{{-350, -350, -10}, {350, 350, 30}}));
+    EXPECT_EQ(box, (Gryph::Interval3d{{-350, -350, 0}, {350, 350, 40}}));
 
     UndoManagement::Undo();
     EXPECT_TRUE(Layers::GetAllLayers().empty());
@@ -59,11 +59,17 @@ TEST(MapService, ReadsOnlyWellFormedAnswers) {
         return json{{"resourceSets", {{{"resources", {resource}}}}}}.dump();
     };
     json grid = std::vector(1024, 3.048);
-    EXPECT_DOUBLE_EQ(MapService::ParseElevations(answer({{"elevations", grid}})).at(1023), 10);
+    EXPECT_DOUBLE_EQ(MapService::ParseElevations(answer({{"elevations", grid}})).heights.at(1023), 10);
     grid[7] = "high";
     EXPECT_THROW(MapService::ParseElevations(answer({{"elevations", grid}})), json::exception);
-    for (const std::string& other : {answer({{"elevations", {1, 2}}}), std::string(R"({"resourceSets": 5})")})
-        EXPECT_TRUE(MapService::ParseElevations(other).empty());
+    grid.erase(grid.begin());
+    EXPECT_EQ(MapService::ParseElevations(answer({{"elevations", grid}})).problem,
+              "No terrain was made: the map service sent 1023 heights where 1024 were needed.");
+    for (const std::string& other : {answer({{"elevations", {1, 2}}}), std::string(R"({"resourceSets": 5})")}) {
+        const MapService::Elevations none = MapService::ParseElevations(other);
+        EXPECT_TRUE(none.heights.empty());
+        EXPECT_TRUE(none.problem.starts_with("No terrain was made")) << other;
+    }
 
     EXPECT_FALSE(MapService::LacksImagery(answer({{"vintageStart", "2020"}})));
     EXPECT_TRUE(MapService::LacksImagery(answer({{"vintageStart", nullptr}})));
