@@ -5,6 +5,8 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
+#include "core/system/FileSystem.h"
+#include "core/system/SafeFile.h"
 #include "core/undo/UndoStep.h"
 #include "gryph/Attributes.h"
 #include "gryph/Images.h"
@@ -12,11 +14,13 @@
 #include "gryph/model/Transaction.h"
 #include "lingvel/I18N.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace Velmo {
@@ -38,6 +42,32 @@ std::optional<GeoReference> ReadGeoReference(const Gryph::ObjectHistoryID& image
     }
 }
 
+/// Scratch pictures of an earlier run, as written again in this run: by image and recorded path.
+std::map<std::pair<Gryph::ObjectHistoryID, std::string>, std::string> rewrittenScratch;
+
+/// Where a picture can be read. A site picture, or any that came from the temporary folder, was a scratch file: once
+/// that is gone, as after a restart, the embedded bytes are written again to this run's temporary folder, under the
+/// same file name, and that path is given.
+std::string ReadablePath(const Gryph::ObjectHistoryID& image, const std::string& recorded,
+                         const Gryph::SharedArray<char>& bytes, bool isSiteImage) {
+    const std::string temporary = FileSystem::GetTemporaryFolder(false);
+    if (recorded.empty() || bytes.empty() || FileSystem::FileExists(recorded) ||
+        !(isSiteImage || recorded.starts_with(temporary)))
+        return recorded;
+    const auto key = std::pair(image, recorded);
+    if (const auto found = rewrittenScratch.find(key);
+        found != rewrittenScratch.end() && FileSystem::FileExists(found->second))
+        return found->second;
+    const std::string folder = FileSystem::GetTemporaryFolder() + "images/" + std::to_string(image.history) + "-" +
+                               std::to_string(image.object) + "-" + std::to_string(rewrittenScratch.size());
+    const std::string path = folder + "/" + FileSystem::GetFileName(recorded);
+    if (!QDir().mkpath(QString::fromStdString(folder)) ||
+        !FileSystem::WriteFileSafely(path, std::string_view(bytes.data(), bytes.size())))
+        return recorded;
+    rewrittenScratch[key] = path;
+    return path;
+}
+
 } // namespace
 
 void to_json(json& j, const ImageData& image) {
@@ -53,7 +83,7 @@ ImageData GetImageData(const Gryph::ObjectHistoryID& image) {
         return {};
     const std::optional<GeoReference> site = ReadGeoReference(image);
     return {.name = Model::GetObjectName(image.history, image.object),
-            .filePath = stored.filePath,
+            .filePath = ReadablePath(image, stored.filePath, texture.bytes, site.has_value()),
             .bytes = texture.bytes,
             .placement = stored.placement,
             .alpha = static_cast<float>(stored.opacity),

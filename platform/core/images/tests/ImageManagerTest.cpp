@@ -2,6 +2,7 @@
 
 #include "core/document/Model.h"
 #include "core/layers/Layers.h"
+#include "core/system/FileSystem.h"
 #include "core/undo/UndoManagement.h"
 #include "testing/CoreFixture.h"
 
@@ -76,6 +77,26 @@ TEST_F(ImageManagerTest, PicturesAreEmbedded) {
 
     EXPECT_EQ(ImportImage(root, TempPath("a.vmd"), 1, 1, false), Gryph::INVALID_ID);
     EXPECT_EQ(notifications.size(), 1U);
+}
+
+TEST_F(ImageManagerTest, APictureFromAnEarlierRunsScratchFolderIsReadableFromThisRuns) {
+    const ObjectID plan = Import("plan");
+    const Gryph::SharedArray<char> bytes = GetImageData({root, plan}).bytes;
+    const std::string gone = FileSystem::GetTemporaryFolder() + "gone-download/satellite.png";
+    ASSERT_NE(AddImage(root, {.name = "Site", .filePath = gone, .bytes = bytes, .isSiteImage = true}),
+              Gryph::INVALID_ID);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(TempPath("plan.png"))));
+    ASSERT_TRUE(SaveFile(TempPath("site.vmd")) && OpenFile(TempPath("site.vmd")));
+    for (int ask = 0; ask < 2; ++ask) {
+        const std::string path = GetAllImages(root, SortOrder::TopFirst).at(0).second.filePath;
+        EXPECT_TRUE(path.starts_with(FileSystem::GetTemporaryFolder())) << path;
+        EXPECT_EQ(FileSystem::GetFileName(path), "satellite.png");
+        const auto written = FileSystem::ReadFile(path);
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(std::ranges::equal(*written, bytes));
+    }
+    EXPECT_EQ(GetImageData({root, plan}).filePath, TempPath("plan.png")) << "a user's picture keeps where it came from";
+    EXPECT_FALSE(Model::IsModified());
 }
 
 } // namespace
