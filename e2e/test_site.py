@@ -46,20 +46,44 @@ class Site(harness.TestCase):
             "/REST/v1/Elevation/Bounds?bounds=40.498000,-105.255000,40.502000,-105.245000&rows=32&cols=32&key=KEY"])
         box = velmo.call("Gryph.APIGetBoxReadOnly", history=velmo.root(), object=terrain)
         self.assertAlmostEqual(box["max"][2] - box["min"][2], 31 / 0.3048)
+        self.assertAlmostEqual(box["min"][2], 0, msg="the terrain rises from the picture")
         self.assertEqual(self.picture_name(velmo), "satellite.png")
 
-    def test_bad_answers_give_the_placeholder_or_no_terrain(self):
+    def test_bad_answers_give_the_placeholder_or_no_terrain_and_say_why(self):
         answers = {}
         velmo = self.start_with(lambda request: next(
             (answer for part, answer in answers.items() if part in request.path), working_service(request)))
-        for faults, expected in [({"/Map/": (500, "")}, "satelliteImageNoConnection.png"),
-                                 ({"/Map/": (200, "<html>"), "Metadata": (200, "{")}, "satelliteImageNoConnection.png"),
-                                 ({"/Elevation/": resource(elevations=["high"] * 1024)}, "satellite.png")]:
+        unreadable = "No terrain was made: the heights that the map service sent could not be read."
+        short = "No terrain was made: the map service sent 1023 heights where 1024 were needed."
+        for faults, expected, reason in [
+                ({"/Map/": (500, "")}, "satelliteImageNoConnection.png", None),
+                ({"/Map/": (200, "<html>"), "Metadata": (200, "{")}, "satelliteImageNoConnection.png", None),
+                ({"/Elevation/": resource(elevations=["high"] * 1024)}, "satellite.png", unreadable),
+                ({"/Elevation/": resource(elevations=[1600] * 1023)}, "satellite.png", short)]:
             answers = faults
             velmo.call("Velmo.NewFile", discard=True)
             velmo.call("Velmo.SunAndLocation.AddSatelliteImage", **SITE)
             self.assertEqual(velmo.wait_for(lambda: self.picture_name(velmo), "a picture"), expected)
             self.assertEqual(velmo.objects(MESH), [])
+            if reason:
+                velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text=reason), reason)
+
+    def test_a_reopened_sketch_gives_a_picture_file_that_exists(self):
+        velmo = self.start_with(working_service)
+        velmo.call("Velmo.SunAndLocation.AddSatelliteImage", **SITE)
+        velmo.wait_for(lambda: velmo.objects(MESH), "the terrain")
+        sketch = self.profile.home / "site.vmd"
+        self.assertTrue(velmo.call("Velmo.SaveFile", path=str(sketch), scope=0))
+        velmo.kill()
+
+        # Another user's run has a temporary folder of its own, and no map service.
+        other = harness.Profile()
+        velmo = self.start(str(sketch), profile=other)
+        velmo.wait_for(lambda: velmo.objects(MESH), "the sketch")
+        path = velmo.call("Velmo.ImageManager.GetAllImages", history=velmo.root())[-1][1]["filePath"]
+        self.assertTrue(os.path.isfile(path), path)
+        self.assertTrue(path.startswith(str(other.home / "tmp")), path)
+        self.assertEqual(os.path.basename(path), "satellite.png")
 
     def test_a_late_answer_does_not_reach_the_next_sketch(self):
         release = threading.Event()
