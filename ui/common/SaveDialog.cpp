@@ -34,16 +34,22 @@ QString CompleteFileName(const QString& path, const QString& chosenFilter, const
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& title, const QString& startPath, const QString& filter,
-                        QString* selectedFilter) {
+                        QString* selectedFilter, const NameCheck& refuse) {
     QString chosenFilter = selectedFilter ? *selectedFilter : QString();
     QString path = startPath;
-    do {
+    for (;;) {
         path =
             QFileDialog::getSaveFileName(parent, title, path, filter, &chosenFilter, QFileDialog::DontConfirmOverwrite);
         if (path.isEmpty())
             return {};
+        if (const QString reason = refuse ? refuse(path) : QString(); !reason.isEmpty()) {
+            QMessageBoxEx::Warning(parent, title, reason, QMessageBox::Ok, QMessageBox::Ok);
+            continue;
+        }
         path = CompleteFileName(path, chosenFilter, filter.split(";;"));
-    } while (!MayWrite(parent, title, QFileInfo(path)));
+        if (MayWrite(parent, title, QFileInfo(path)))
+            break;
+    }
     if (selectedFilter)
         *selectedFilter = chosenFilter;
     return path;

@@ -1,6 +1,7 @@
 #include "ui/export/ExportMovie.h"
 
 #include "core/app/Statistics.h"
+#include "core/cameras/Cameras.h"
 #include "core/scenes/Playback.h"
 #include "core/styles/VisualStyles.h"
 #include "ui/common/SaveDialog.h"
@@ -9,6 +10,7 @@
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/mainwindow/WindowSettings.h"
 
+#include <QFileInfo>
 #include <QProgressDialog>
 
 using namespace Velmo;
@@ -37,9 +39,17 @@ void StartMovieExport(const Files::WmvExportOptions& options) {
     QtMainWindow* window = GetMainWindow();
     const auto types = Files::GetSupportedFilesList(Files::Action::Export, Files::ContentType::Video, false,
                                                     UI::VelmoDialogBox::Local);
+    // A typed extension is kept, so one that the writer does not write is refused before anything is written.
+    const auto refuse = [](const QString& typed) {
+        const QFileInfo file(typed);
+        return file.suffix().isEmpty() || VideoWriter::IsVideoName(typed.toStdString())
+                   ? QString()
+                   : QTr("%1 cannot be written: a video is written as .mp4 or .wmv, in lower case.")
+                         .arg(file.fileName());
+    };
     const QString path =
         Utils::GetSaveFileName(window, Tr("Specify video file to save to..."), window->GetDefaultSaveFilePath(),
-                               QString::fromStdString(JoinFileFilters(types)));
+                               QString::fromStdString(JoinFileFilters(types)), nullptr, refuse);
     if (path.isEmpty())
         return;
     GetWindowSettings().modelPath = path;
@@ -52,6 +62,7 @@ void ExportMovie::Record(Files::WmvExportOptions options, const std::string& out
     options.height += options.height % 2;
     Scenes::StopAnimation();
     auto* movie = new ExportMovie(options, outputPath);
+    movie->userCamera = Cameras::GetCamera();
     if (!Scenes::StartStopAnimation(true, options.animationName, {}, true, options.framesPerSecond,
                                     options.averageFrames, options.blendSceneTransitions))
         delete movie;
@@ -108,6 +119,8 @@ void ExportMovie::OnRecordEnd() {
     writer->Close();
     delete progressDialog;
     VisualStyles::SetHighlightPreselect(savedHighlightPreselect);
+    // The recording leaves the view at its last scene; the user gets back the view they had.
+    Cameras::SetCamera(userCamera);
     deleteLater();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cameras/Camera.h"
 #include "core/files/FileOptions.h"
 #include "core/messages/MessageListener.h"
 
@@ -43,4 +44,6 @@ private:
     WeightedFrames pendingFrames;
     WeightedFrames ringFrames;
     bool savedHighlightPreselect = false;
+    /// The view before the recording, which it gets back at the end.
+    Velmo::Camera userCamera;
 };

@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <iostream>
+
 using namespace Velmo;
 
 namespace {
@@ -28,6 +30,16 @@ constexpr Preset kPresets[] = {{TrNoop("Custom")},
                                {TrNoop("5K UHD"), {5120, 2280}}};
 constexpr int kSmallestSide = 32;
 constexpr int kSlowestBlendedRate = 15;
+/// Stands in for the view's size while there is no view of a size that a picture can have.
+constexpr QSize kStartSize{1024, 768};
+
+QSize ViewportSize() {
+    const QSize size(Graphics::GetScreenWidth(), Graphics::GetScreenHeight());
+    if (size.width() >= kSmallestSide && size.height() >= kSmallestSide)
+        return size;
+    std::cerr << "Error reading current screen width/height" << std::endl;
+    return kStartSize;
+}
 
 _2DOptionsPanel::StoredSize storedImageSize, storedMovieSize;
 
@@ -68,8 +80,7 @@ _2DOptionsPanel::_2DOptionsPanel(Files::Types type, const QString& help, StoredS
 void _2DOptionsPanel::ApplyPreset(int index) {
     if (index == kCustom)
         return;
-    const QSize size =
-        index == kViewport ? QSize(Graphics::GetScreenWidth(), Graphics::GetScreenHeight()) : kPresets[index].size;
+    const QSize size = index == kViewport ? ViewportSize() : kPresets[index].size;
     const QSignalBlocker blockers[]{QSignalBlocker(widthBox), QSignalBlocker(heightBox)};
     widthBox->setValue(size.width());
     heightBox->setValue(size.height());

@@ -31,7 +31,11 @@ public:
     bool Open(const std::string& path, const char* container, AVCodecID codecId, QSize size, int framesPerSecond) {
         av_log_set_level(AV_LOG_ERROR);
         const AVCodec* encoder = avcodec_find_encoder(codecId);
-        if (!encoder || avformat_alloc_output_context2(&file, nullptr, container, nullptr) < 0)
+        if (!encoder) {
+            error = QTr("this system has no encoder for %1 video").arg(avcodec_get_name(codecId)).toStdString();
+            return false;
+        }
+        if (!Check(avformat_alloc_output_context2(&file, nullptr, container, nullptr)))
             return false;
         codec = avcodec_alloc_context3(encoder);
         codec->width = picture->width = size.width();
@@ -50,14 +54,24 @@ public:
         converter = sws_getContext(size.width(), size.height(), AV_PIX_FMT_RGBA, size.width(), size.height(),
                                    codec->pix_fmt, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
         // The prefix keeps libav from reading a path as the address of one of its protocols.
-        return converter && avcodec_open2(codec, encoder, nullptr) >= 0 && av_frame_get_buffer(picture, 0) >= 0 &&
-               avcodec_parameters_from_context(stream->codecpar, codec) >= 0 &&
-               avio_open(&file->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE) >= 0 &&
-               avformat_write_header(file, nullptr) >= 0;
+        return Check(converter ? 0 : AVERROR(ENOMEM)) && Check(avcodec_open2(codec, encoder, nullptr)) &&
+               Check(av_frame_get_buffer(picture, 0)) &&
+               Check(avcodec_parameters_from_context(stream->codecpar, codec)) &&
+               Check(avio_open(&file->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE)) &&
+               Check(avformat_write_header(file, nullptr));
     }
 
     bool Write(const QImage& rgba) {
-        if (rgba.size() != QSize(codec->width, codec->height) || av_frame_make_writable(picture) < 0)
+        if (rgba.size() != QSize(codec->width, codec->height)) {
+            error = QTr("a frame of %1 × %2 pixels came for a video of %3 × %4")
+                        .arg(rgba.width())
+                        .arg(rgba.height())
+                        .arg(codec->width)
+                        .arg(codec->height)
+                        .toStdString();
+            return false;
+        }
+        if (!Check(av_frame_make_writable(picture)))
             return false;
         const std::uint8_t* planes[4] = {rgba.constBits()};
         const int strides[4] = {rgba.bytesPerLine()};
@@ -66,7 +80,10 @@ public:
         return Encode(picture);
     }
 
-    bool Finish() { return Encode(nullptr) && av_write_trailer(file) >= 0 && avio_closep(&file->pb) >= 0; }
+    bool Finish() { return Encode(nullptr) && Check(av_write_trailer(file)) && Check(avio_closep(&file->pb)); }
+
+    /// Why the last step failed.
+    const std::string& GetError() const { return error; }
 
 private:
     /// No frame flushes those that the codec still holds.
@@ -77,7 +94,17 @@ private:
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             status = av_interleaved_write_frame(file, packet);
         }
-        return status == AVERROR(EAGAIN) || status == AVERROR_EOF;
+        return status == AVERROR(EAGAIN) || status == AVERROR_EOF || Check(status);
+    }
+
+    /// Whether libav's status is a success, keeping its text otherwise.
+    bool Check(int status) {
+        if (status >= 0)
+            return true;
+        char text[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(status, text, sizeof text);
+        error = text;
+        return false;
     }
 
     AVFormatContext* file = nullptr;
@@ -87,6 +114,7 @@ private:
     AVFrame* picture = av_frame_alloc();
     AVPacket* packet = av_packet_alloc();
     std::int64_t frameCount = 0;
+    std::string error;
 };
 
 VideoWriter::VideoWriter(std::string outputPath, int width, int height, int framesPerSecond)
@@ -94,29 +122,59 @@ VideoWriter::VideoWriter(std::string outputPath, int width, int height, int fram
 
 VideoWriter::~VideoWriter() = default;
 
+bool VideoWriter::IsVideoName(const std::string& path) {
+    const std::string extension = FileSystem::GetFileExtension(path);
+    return extension == "mp4" || extension == "wmv";
+}
+
 bool VideoWriter::Open() {
-    const std::string extension = Utils::ToLower(FileSystem::GetFileExtension(outputPath));
-    const bool isMp4 = extension == "mp4";
-    if (!isMp4 && extension != "wmv")
+    if (!IsVideoName(outputPath)) {
+        failure = QTr("%1 names no video: the name must end in .mp4 or .wmv.")
+                      .arg(QString::fromStdString(FileSystem::GetFileName(outputPath)))
+                      .toStdString();
         return false;
+    }
+    const bool isMp4 = FileSystem::GetFileExtension(outputPath) == "mp4";
     draft = std::make_unique<FileSystem::DraftFile>(outputPath);
     encoder = std::make_unique<Encoder>();
-    if (!draft->Create() ||
-        !encoder->Open(draft->GetPath(), isMp4 ? "mp4" : "asf", isMp4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_WMV2,
-                       {width, height}, framesPerSecond))
+    if (const FileSystem::WriteResult created = draft->Create(); !created)
+        failure = created.error;
+    else if (!encoder->Open(draft->GetPath(), isMp4 ? "mp4" : "asf", isMp4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_WMV2,
+                            {width, height}, framesPerSecond))
+        failure = encoder->GetError();
+    if (!failure.empty())
         encoder.reset();
     return encoder != nullptr;
 }
 
 bool VideoWriter::WriteFrame(const QImage& frame) {
-    return lastFrameWritten = encoder && encoder->Write(frame.convertToFormat(QImage::Format_RGBA8888));
+    lastFrameWritten = encoder && encoder->Write(frame.convertToFormat(QImage::Format_RGBA8888));
+    if (encoder && !lastFrameWritten)
+        failure = encoder->GetError();
+    return lastFrameWritten;
 }
 
 bool VideoWriter::Close() {
-    const bool finished = std::exchange(lastFrameWritten, false) && encoder->Finish() && draft->Commit();
+    const QString name = QString::fromStdString(FileSystem::GetFileName(outputPath));
+    const bool framesWritten = std::exchange(lastFrameWritten, false);
+    const bool ended = framesWritten && encoder->Finish();
+    if (framesWritten && !ended)
+        // The frames are in the file and only its ending is amiss, which some players get over.
+        UI::ShowNotification(QTr("The video %1 could not be finished (%2); what was written is kept.")
+                                 .arg(name, QString::fromStdString(encoder->GetError()))
+                                 .toStdString(),
+                             NotificationType::Warning);
     encoder.reset();
+    bool committed = false;
+    if (framesWritten) {
+        const FileSystem::WriteResult result = draft->Commit();
+        committed = static_cast<bool>(result);
+        failure = result.error;
+    } else if (failure.empty()) {
+        failure = QTr("no frame was written to %1.").arg(name).toStdString();
+    }
     draft.reset();
-    if (!finished)
-        UI::ShowError(Tr("Export video failed"));
-    return finished;
+    if (!committed)
+        UI::ShowError(QTr("Export video failed: %1").arg(QString::fromStdString(failure)).toStdString());
+    return ended && committed;
 }

@@ -1,10 +1,12 @@
 #include "core/cameras/Cameras.h"
+#include "core/graphics/Graphics.h"
 #include "core/scenes/Playback.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
 #include "testing/WindowFixture.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/export/ExportMovie.h"
+#include "ui/export/PictureOptionsPanels.h"
 #include "ui/export/QtExportFileDialog.h"
 
 #include <QTest>
@@ -103,6 +105,16 @@ TEST_F(Export, EveryFormatShowsWithoutScrolling) {
     }
 }
 
+TEST_F(Export, TheViewportPresetWithoutAViewOfAUsableSizeOffersTheStartSize) {
+    NotifyScreenResize(1, 1);
+    testing::internal::CaptureStderr();
+    const ImageOptionsPanel panel;
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Error reading current screen width/height"));
+    const auto sides = panel.findChildren<QSpinBox*>();
+    ASSERT_EQ(sides.size(), 2);
+    EXPECT_EQ(QSize(sides[0]->value(), sides[1]->value()), QSize(1024, 768));
+}
+
 TEST_F(Export, TheCommandWritesAnImageOfTheTypedSize) {
     ExpectDialog([](QDialog& dialog) {
         Choose(dialog, "As Image");
@@ -119,8 +131,11 @@ TEST_F(Export, TheCommandWritesAnImageOfTheTypedSize) {
 TEST_F(Export, AVideoHasTheRightCodecAndLengthAndStartsUprightOnTheFirstScene) {
     Files::WmvExportOptions options = MakeAnimation();
     for (const auto& [name, expected] : {std::pair{"walk.mp4", "h264,320,240,20"}, {"walk.wmv", "wmv2,320,240,20"}}) {
+        const Camera users{{3, -40, 12}, {0, 0, 4}};
+        Cameras::SetCamera(users);
         Record(options, TempPath(name));
         EXPECT_EQ(Probe(TempPath(name)), expected);
+        EXPECT_EQ(Cameras::GetCamera(), users) << "the view is the user's again";
 
         QImage still;
         Cameras::SetCamera({{-20, -25, 8}, {5, 5, 5}});
@@ -135,10 +150,12 @@ TEST_F(Export, AVideoHasTheRightCodecAndLengthAndStartsUprightOnTheFirstScene) {
 
 TEST_F(Export, CancellingKeepsAShorterVideoAndFailingKeepsTheOldFile) {
     const Files::WmvExportOptions options = MakeAnimation();
-    std::ofstream(TempPath("old.avi")) << "old";
-    Record(options, TempPath("old.avi"));
-    EXPECT_EQ(FileSystem::ReadFile(TempPath("old.avi")), "old");
-    EXPECT_THAT(BalloonTexts(), HasSubstr("Export video failed"));
+    for (const char* name : {"old.avi", "old.MP4"}) {
+        std::ofstream(TempPath(name)) << "old";
+        Record(options, TempPath(name));
+        EXPECT_EQ(FileSystem::ReadFile(TempPath(name)), "old");
+        EXPECT_THAT(BalloonTexts(), HasSubstr(std::string("Export video failed: ") + name + " names no video"));
+    }
 
     MessageListener user;
     user.On(kScenesRecordFrame, [&](const std::pair<std::uint64_t, double>& frame) {
@@ -148,6 +165,19 @@ TEST_F(Export, CancellingKeepsAShorterVideoAndFailingKeepsTheOldFile) {
     Record(options, TempPath("short.mp4"));
     EXPECT_EQ(Probe(TempPath("short.mp4")), "h264,320,240,3");
     EXPECT_TRUE(window->findChild<QDockWidget*>("ScenesDock")->isEnabled());
+}
+
+TEST_F(Export, ATypedExtensionIsKeptOrRefusedBeforeAnythingIsWritten) {
+    Files::WmvExportOptions options = MakeAnimation();
+    options.width = 160;
+    options.height = 120;
+    ExpectFileDialog(TempPath("walk.avi"));
+    ExpectQuestion("walk.avi cannot be written: a video is written as .mp4 or .wmv", "OK");
+    ExpectFileDialog(TempPath("walk.wmv"));
+    StartMovieExport(options);
+    ASSERT_TRUE(WaitFor([] { return !Scenes::IsPresenting(); }, std::chrono::minutes(5)));
+    EXPECT_THAT(Probe(TempPath("walk.wmv")), HasSubstr("wmv2,160,120"));
+    EXPECT_EQ(FileSystem::GetContentsOfDirectory(TempPath("")).size(), 1U);
 }
 
 TEST_F(Export, TheWindowMayGoDuringARecording) {
