@@ -3,6 +3,7 @@
 #include "core/files/FileOptions.h"
 #include "core/notifications/UI.h"
 #include "lingvel/I18N.h"
+#include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/QtMainWindow.h"
 
 #include <QBuffer>
@@ -178,9 +179,14 @@ void ImageChoiceButton::saveClicked() {
     if (extension.isEmpty())
         return;
     const QString name = QString::fromStdString(materialName) + "-" + label + "." + extension;
-    const QString start = lastSavedMapPath.isEmpty()
-                              ? QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name)
-                              : QFileInfo(lastSavedMapPath).absolutePath() + QDir::separator() + name;
+    // The folder of the last map saved, else the sketch's, else the documents folder where there is one.
+    const QString sketch = GetMainWindow() ? GetMainWindow()->GetDocument().file.GetFilePathQString() : QString();
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QDir folder = !lastSavedMapPath.isEmpty() ? QFileInfo(lastSavedMapPath).dir()
+                        : !sketch.isEmpty()         ? QFileInfo(sketch).dir()
+                        : documents.exists()        ? documents
+                                                    : QDir::home();
+    const QString start = folder.absoluteFilePath(name);
     const QString path =
         QFileDialog::getSaveFileName(this, QTr("Specify texture file to save to..."), start, "*." + extension);
     if (path.isEmpty())

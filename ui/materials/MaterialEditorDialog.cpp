@@ -129,6 +129,10 @@ void MaterialEditorDialog::LoadMaterial() {
         slider->setValue(*position);
         slider->setEnabled(!previewOnly);
     }
+    for (const auto& [box, slider, which] :
+         {std::tuple(directBox, directSlider, kDirect), std::tuple(obliqueBox, obliqueSlider, kOblique),
+          std::tuple(glossBox, glossSlider, kGloss)})
+        loadedFractions[which] = IsChecked(box) ? std::optional(slider->value()) : std::nullopt;
 
     if (!data->texture.empty())
         textureSlot->SetImageData(data->texture);
@@ -347,16 +351,17 @@ bool MaterialEditorDialog::UpdateMaterial() {
         if (slot->HasBytes())
             data->maps.emplace_back(key, slot->GetBytes());
     }
-    std::erase_if(data->parameters, [](const auto& parameter) {
-        return parameter.first == Graphics::kDirectReflectionKey ||
-               parameter.first == Graphics::kObliqueReflectionKey || parameter.first == Graphics::kGlossKey;
-    });
-    if (IsChecked(directBox))
-        data->parameters.emplace_back(Graphics::kDirectReflectionKey, FractionText(directSlider->value()));
-    if (IsChecked(obliqueBox))
-        data->parameters.emplace_back(Graphics::kObliqueReflectionKey, FractionText(obliqueSlider->value()));
-    if (IsChecked(glossBox))
-        data->parameters.emplace_back(Graphics::kGlossKey, FractionText(glossSlider->value()));
+    for (const auto& [key, box, slider, which] :
+         {std::tuple(Graphics::kDirectReflectionKey, directBox, directSlider, kDirect),
+          std::tuple(Graphics::kObliqueReflectionKey, obliqueBox, obliqueSlider, kOblique),
+          std::tuple(Graphics::kGlossKey, glossBox, glossSlider, kGloss)}) {
+        const std::optional<int> shown = IsChecked(box) ? std::optional(slider->value()) : std::nullopt;
+        if (shown == loadedFractions[which])
+            continue;
+        std::erase_if(data->parameters, [key](const auto& parameter) { return parameter.first == key; });
+        if (shown)
+            data->parameters.emplace_back(key, FractionText(*shown));
+    }
     data->name = nameField->text().toStdString();
     return true;
 }

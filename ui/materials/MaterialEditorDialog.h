@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QImage>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 class ImageChoiceButton;
@@ -95,6 +97,9 @@ private:
     QCheckBox* directBox = nullptr;
     QCheckBox* obliqueBox = nullptr;
     QCheckBox* glossBox = nullptr;
+    /// Each fraction's control as it was loaded, none where unchecked, in the order of `Fraction`. A control the user
+    /// left alone leaves its stored text alone, also one that the dialog cannot read.
+    std::array<std::optional<int>, 3> loadedFractions;
     QPushButton* lockButton = nullptr;
     QLabel* label2D = nullptr;
     /// Whether the dialog has ended, so that the material is put back once.

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,30 @@ QWidget* Section(const QString& title, QLayout* content) {
     layout->addLayout(content);
     return section;
 }
+
+/// Shows a slider's value and takes a typed one; it is enabled while the slider is.
+class SliderValueBox : public QSpinBox {
+public:
+    explicit SliderValueBox(QSlider* slider) : slider(slider) {
+        setRange(slider->minimum(), slider->maximum());
+        setValue(slider->value());
+        setEnabled(slider->isEnabled());
+        setAccessibleName(slider->accessibleName());
+        connect(slider, &QSlider::valueChanged, this, &QSpinBox::setValue);
+        connect(this, qOverload<int>(&QSpinBox::valueChanged), slider, &QSlider::setValue);
+        slider->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == slider && event->type() == QEvent::EnabledChange)
+            setEnabled(slider->isEnabled());
+        return false;
+    }
+
+private:
+    QSlider* slider;
+};
 
 } // namespace
 
@@ -148,8 +173,13 @@ void MaterialEditorDialog::BuildLayout(int side, int width3D, int button) {
         slider = new QSlider(Qt::Horizontal);
         slider->setRange(0, maximum);
         slider->setValue(0);
+        slider->setAccessibleName(QTr(text));
+        auto* value = new SliderValueBox(slider);
+        auto* line = new QHBoxLayout;
+        line->addWidget(slider, 1);
+        line->addWidget(value);
         grid->addWidget(box, row, 0);
-        grid->addWidget(slider, row, 1);
+        grid->addLayout(line, row, 1);
     };
     property(2, TrNoop("Transparency"), 255, transparencyBox, transparencySlider);
     property(3, TrNoop("Reflection: Direct"), 100, directBox, directSlider);

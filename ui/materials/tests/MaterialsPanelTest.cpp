@@ -147,6 +147,20 @@ TEST_F(MaterialsPanelTest, ABrickWithATextureIsMadePaintedSavedAndKeptAtItsSize)
     EXPECT_EQ(data.scale, (Gryph::Vector2d{2, 1}));
     EXPECT_EQ(data.texture.size(), static_cast<std::size_t>(bytes.size()));
     EXPECT_THAT(Names(), ElementsAre("[Default]", "Brick"));
+
+    // The texture is offered for saving in the sketch's folder.
+    QString offered;
+    ExpectDialog([&](QDialog& editor) {
+        ExpectDialog([&](QDialog& saving) {
+            offered = static_cast<QFileDialog&>(saving).directory().absolutePath();
+            saving.reject();
+        });
+        editor.findChildren<ImageChoiceButton*>().at(0)->findChildren<QPushButton*>().at(0)->click();
+        editor.reject();
+    });
+    DoubleClick(RowNamed("Brick"), kSwatch);
+    Settle();
+    EXPECT_EQ(offered, QFileInfo(QString::fromStdString(path)).absolutePath());
 }
 
 TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
@@ -171,13 +185,20 @@ TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
         EXPECT_EQ(Stored(oak), before);
     }
 
-    // Confirming unchanged values changes nothing, also not 0.29; a change renames the material, once.
-    ExpectDialog([](QDialog& editor) { editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
-    DoubleClick(RowNamed("Oak"), kSwatch);
-    Settle();
+    // Confirming unchanged values changes nothing, not even a stored text that the editor cannot read; a change
+    // renames the material, once.
     using Parameter = std::pair<std::string, std::string>;
-    EXPECT_THAT(Stored(oak).parameters, ElementsAre(Parameter("g", "0.290000"), Parameter("vendor", "x")));
-    EXPECT_EQ(Stored(oak).name, "Oak");
+    const MaterialID damaged = Make("Damaged", {{"g", "abc"}, {"r0", "1,5"}, {"r90", "0.5"}});
+    Settle();
+    for (const MaterialID unchanged : {oak, damaged}) {
+        const Materials::MaterialData stored = Stored(unchanged);
+        ExpectDialog(
+            [](QDialog& editor) { editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); });
+        DoubleClick(RowNamed(QString::fromStdString(stored.name)), kSwatch);
+        Settle();
+        EXPECT_EQ(Stored(unchanged), stored);
+    }
+    EXPECT_THAT(Stored(oak).parameters, ElementsAre(Parameter("g", "0.29"), Parameter("vendor", "x")));
 
     bool directChecked = true;
     ExpectDialog([&](QDialog& editor) {
@@ -198,6 +219,48 @@ TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
     Settle();
     EXPECT_EQ(Stored(oak).name, "Oak (modified)");
     EXPECT_EQ(Stored(oak).color, (Gryph::Color{0, 0, 255, 255}));
+}
+
+TEST_F(MaterialsPanelTest, EachSliderShowsItsValueWhichMayBeTyped) {
+    const MaterialID oak = Make("Oak", {{"g", "0.5"}});
+    Settle();
+    ExpectDialog([](QDialog& editor) {
+        // Each value sits beside its slider and is named as its check box.
+        const auto shown = [&](const char* name) -> std::pair<QSpinBox*, QSlider*> {
+            QSpinBox* value = nullptr;
+            QSlider* slider = nullptr;
+            for (QSpinBox* each : editor.findChildren<QSpinBox*>())
+                if (each->accessibleName() == QTr(name))
+                    value = each;
+            for (QSlider* each : editor.findChildren<QSlider*>())
+                if (each->accessibleName() == QTr(name))
+                    slider = each;
+            return {value, slider};
+        };
+        const auto [gloss, glossSlider] = shown("Gloss");
+        const auto [direct, directSlider] = shown("Reflection: Direct");
+        const auto [transparency, transparencySlider] = shown("Transparency");
+        if (gloss && direct && transparency && glossSlider && transparencySlider) {
+            EXPECT_EQ(gloss->value(), 50);
+            EXPECT_TRUE(gloss->isEnabled());
+            EXPECT_FALSE(direct->isEnabled()) << "as its slider, while its box is unchecked";
+            gloss->selectAll();
+            QTest::keyClicks(gloss, "29");
+            QTest::keyClick(gloss, Qt::Key_Tab);
+            EXPECT_EQ(glossSlider->value(), 29);
+            transparencySlider->setEnabled(true);
+            transparencySlider->setValue(64);
+            EXPECT_EQ(transparency->value(), 64);
+            EXPECT_TRUE(transparency->isEnabled());
+        } else {
+            ADD_FAILURE() << "A slider or its value is missing";
+        }
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    DoubleClick(RowNamed("Oak"), kSwatch);
+    Settle();
+    using Parameter = std::pair<std::string, std::string>;
+    EXPECT_THAT(Stored(oak).parameters, ElementsAre(Parameter("g", "0.290000")));
 }
 
 TEST_F(MaterialsPanelTest, PurgeDeletesTheUnusedAndUndoBringsThemBack) {
