@@ -33,6 +33,9 @@ ArdelPreferencesWidget::ArdelPreferencesWidget(QWidget* parent)
 bool ArdelPreferencesWidget::Validate() {
     if (portEdit->hasAcceptableInput())
         return true;
+    emit ShowRequested();
+    portEdit->setFocus();
+    portEdit->selectAll();
     QMessageBoxEx::Critical(this, Tr("Error"), Tr("Ardel communication port must be in the 0-65535 range."));
     return false;
 }

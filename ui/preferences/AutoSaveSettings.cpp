@@ -10,10 +10,27 @@ using namespace Velmo;
 
 constexpr std::uint64_t kMillisecondsPerMinute = 60000;
 
+namespace {
+
+/// The core works within the page's range, whatever the settings file holds.
+void ConfigureMinutes(int minutes) {
+    AutoSave::Config config = AutoSave::GetConfig();
+    config.intervalMilliseconds =
+        std::clamp(minutes, kMinAutoSaveMinutes, kMaxAutoSaveMinutes) * kMillisecondsPerMinute;
+    AutoSave::SetConfig(config);
+}
+
+} // namespace
+
 void LoadAutoSaveSettings() {
-    const QSettings settings;
-    SetAutoSaveMinutes(settings.value(kAutoSaveIntervalKey, GetAutoSaveMinutes()).toInt());
-    SetAutoSaveEnabled(settings.value(kAutoSaveEnabledKey, true).toBool());
+    QSettings settings;
+    if (!settings.contains(kAutoSaveIntervalKey))
+        settings.setValue(kAutoSaveIntervalKey, GetAutoSaveMinutes());
+    if (!settings.contains(kAutoSaveEnabledKey))
+        settings.setValue(kAutoSaveEnabledKey, 1);
+    // A value that was edited outside the program stays in the file as it was written.
+    ConfigureMinutes(settings.value(kAutoSaveIntervalKey).toInt());
+    SetAutoSaveEnabled(settings.value(kAutoSaveEnabledKey).toBool());
 }
 
 int GetAutoSaveMinutes() {
@@ -22,14 +39,14 @@ int GetAutoSaveMinutes() {
 
 void SetAutoSaveMinutes(int minutes) {
     minutes = std::clamp(minutes, kMinAutoSaveMinutes, kMaxAutoSaveMinutes);
-    AutoSave::Config config = AutoSave::GetConfig();
-    config.intervalMilliseconds = minutes * kMillisecondsPerMinute;
-    AutoSave::SetConfig(config);
+    ConfigureMinutes(minutes);
     QSettings().setValue(kAutoSaveIntervalKey, minutes);
 }
 
 void SetAutoSaveEnabled(bool enabled) {
-    QSettings().setValue(kAutoSaveEnabledKey, int(enabled));
+    if (QSettings settings;
+        settings.value(kAutoSaveEnabledKey).toBool() != enabled || !settings.contains(kAutoSaveEnabledKey))
+        settings.setValue(kAutoSaveEnabledKey, int(enabled));
     if (!enabled)
         return AutoSave::Disable();
     AutoSave::Enable();

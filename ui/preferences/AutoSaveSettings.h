@@ -6,7 +6,8 @@ inline constexpr char kAutoSaveIntervalKey[] = "AutoSaveInterval"; ///< minutes
 inline constexpr int kMinAutoSaveMinutes = 1;
 inline constexpr int kMaxAutoSaveMinutes = 720;
 
-/// Gives the core the stored auto-save settings, after storing the defaults of those that are missing.
+/// Gives the core the stored auto-save settings, after storing the defaults of those that are missing. A stored
+/// interval outside the range is held to it in the core, and kept in the settings as it is.
 void LoadAutoSaveSettings();
 
 /// The core's interval in whole minutes.

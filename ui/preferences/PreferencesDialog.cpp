@@ -63,6 +63,8 @@ void PreferencesDialog::CreatePages() {
         preferenceWidgetList->addItem(label);
         preferenceStackedWidget->addWidget(page);
         pages.push_back(page);
+        connect(page, &PreferencesDialogWidget::ShowRequested, this,
+                [this, page] { ShowPage(preferenceStackedWidget->indexOf(page)); });
     };
     // In the order of PrefsWidgetID.
     add(Tr("AutoSave"), new AutoSaveWidget(this));
@@ -80,6 +82,8 @@ void PreferencesDialog::CreatePages() {
 }
 
 void PreferencesDialog::ShowPage(int index) {
+    // Only the user's choice of a page is remembered.
+    const QSignalBlocker blocker(preferenceWidgetList);
     preferenceWidgetList->setCurrentRow(index);
     preferenceStackedWidget->setCurrentIndex(index);
 }

@@ -12,7 +12,7 @@ class PreferencesDialogWidget : public QWidget {
 public:
     using QWidget::QWidget;
 
-    /// False keeps the dialog open on this page, which has told the user why.
+    /// False keeps the dialog open on this page, which has told the user why, after `ShowRequested`.
     virtual bool Validate() { return true; }
 
     /// Stores the page's values.
@@ -20,6 +20,10 @@ public:
 
     /// Undoes what the page has changed while it was shown.
     virtual void Revert() {}
+
+signals:
+    /// The page wants to be the one shown, as before it tells the user about a value it refuses.
+    void ShowRequested();
 
 protected:
     /// Lays the page out as a header above `body`.

@@ -73,11 +73,26 @@ TEST_F(Preferences, OneInvalidPageAppliesNothing) {
     Find<QSpinBox>()->setValue(42);
     for (const char* refused : {"65536", "", "8,080"}) {
         port->setText(refused);
-        ExpectQuestion("0-65535", "OK");
+        Turn(PreferencesDialog::AutoSave);
+        QString pageShownWithTheError;
+        ExpectDialog([&](QDialog& error) {
+            pageShownWithTheError = Page()->objectName();
+            ASSERT_THAT(static_cast<QMessageBox&>(error).text().toStdString(), HasSubstr("0-65535"));
+            error.accept();
+        });
         dialog->accept();
+        EXPECT_EQ(pageShownWithTheError, "Ardel Preferences") << refused;
         EXPECT_EQ(Page()->objectName(), "Ardel Preferences");
+        EXPECT_EQ(dialog->focusWidget(), port);
+        EXPECT_EQ(port->selectedText(), port->text());
         EXPECT_NE(GetAutoSaveMinutes(), 42);
     }
+    Open(PreferencesDialog::LastShown);
+    EXPECT_EQ(Page()->objectName(), "AutoSaveWidget") << "the page that the error showed is not remembered";
+    Open(PreferencesDialog::Ardel);
+    port = Find<QLineEdit>();
+    Turn(PreferencesDialog::AutoSave);
+    Find<QSpinBox>()->setValue(42);
     port->setText("65535");
     dialog->accept();
     EXPECT_EQ(QSettings().value("ArdelPort").toInt(), 65535);
@@ -93,10 +108,11 @@ TEST_F(Preferences, AutoSaveSettingsSurviveARestartAndAreHeldInRange) {
     Restart();
     EXPECT_FALSE(AutoSave::IsEnabled());
 
-    for (const auto& [stored, minutes] : {std::pair("0", 1), {"soon", 1}, {"9999", 720}, {"15", 15}}) {
+    for (const auto& [stored, minutes] : {std::pair("0", 1), {"soon", 1}, {"9999", 720}, {"1000", 720}, {"15", 15}}) {
         QSettings().setValue(kAutoSaveIntervalKey, stored);
         LoadAutoSaveSettings();
         EXPECT_EQ(GetAutoSaveMinutes(), minutes) << stored;
+        EXPECT_EQ(QSettings().value(kAutoSaveIntervalKey).toString(), stored) << "the file is not rewritten";
     }
 }
 
