@@ -152,7 +152,8 @@ class SearchBox extends Emitter {
         this.getPlaces = () => placesNamed(field.value);
         field.addEventListener("keydown", event => event.key === "Enter" && this.emit("places_changed"));
         const hint = document.createElement("div");
-        hint.textContent = "Type latitude, longitude (such as 48.86, 2.35) and press Enter, or drag the marker.";
+        hint.id = "LocationHint";
+        hint.textContent = field.dataset.hint;
         hint.style.cssText = "position: absolute; top: 48px; left: 215px; z-index: 1; color: #33475a;";
         field.after(hint);
     }

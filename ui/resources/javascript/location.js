@@ -11,6 +11,9 @@ class LocationPage {
         this.dialog = dialog;
         this.geocoder = new maps.Geocoder();
         this.searchField = document.getElementById("GoogleMapsSearchBox");
+        // The dialog's texts are in the user's language; a map's help takes its hint from the field.
+        this.searchField.placeholder = dialog.texts.search;
+        this.searchField.dataset.hint = dialog.texts.hint;
         this.overlay = document.getElementById("ImportOverlay");
         this.location = new maps.LatLng(20, 0);
         this.map = new maps.Map(document.getElementById("LocationMap"), {

@@ -117,6 +117,11 @@ void LocationDialog::ShowImportButtons(bool importing) {
     cancelImportButton->setVisible(importing);
 }
 
+QVariantMap LocationPageBridge::GetTexts() {
+    return {{"search", QTr("Search...")},
+            {"hint", QTr("Type latitude, longitude (such as 48.86, 2.35) and press Enter, or drag the marker.")}};
+}
+
 void LocationPageBridge::setLocation(double lat, double lng, QString address) {
     SunAndLocation::SetProjectAddress(address.toStdString());
     SunAndLocation::SetLocation(lng, lat, true);

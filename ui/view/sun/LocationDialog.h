@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -32,6 +33,8 @@ private:
 /// All that the page can reach of its dialog.
 class LocationPageBridge : public QObject {
     Q_OBJECT
+    /// The page's own texts in the user's language: "search" for the search box, "hint" for the grid map's help.
+    Q_PROPERTY(QVariantMap texts READ GetTexts CONSTANT)
 
 public:
     explicit LocationPageBridge(LocationDialog& dialog) : QObject(&dialog), dialog(dialog) {}
@@ -39,6 +42,7 @@ public:
     Q_INVOKABLE void setLocation(double lat, double lng, QString address);
     Q_INVOKABLE void importFinished(double centerLat, double centerLon, double latSpan, double lonSpan, int pixelWidth,
                                     int pixelHeight, double physicalWidth, double physicalHeight, QString address);
+    static QVariantMap GetTexts();
 
 private:
     LocationDialog& dialog;

@@ -4,6 +4,7 @@
 #include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
 #include "testing/WindowFixture.h"
+#include "ui/app/Language.h"
 #include "ui/view/sun/LocationDialog.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
@@ -93,6 +94,27 @@ TEST_F(SunPanels, TheBundledMapTakesCoordinatesAndFramesASiteAcrossTheDateLine) 
     EXPECT_NEAR(site.site.longitudeSpan, 640 * 360.0 / (256 << 20), 1e-9);
     EXPECT_NEAR(site.placement.axis(0).length(), 300, 1);
     EXPECT_THAT(BalloonTexts(), HasSubstr("Services/Maps"));
+}
+
+TEST_F(SunPanels, TheMapsTextsAreInTheUsersLanguage) {
+    LoadTranslators("de-DE");
+    {
+        LocationDialog dialog(window.get(), {});
+        dialog.show();
+        QWebEnginePage* page = dialog.findChild<QWebEngineView*>()->page();
+        const auto evaluate = [&](const QString& script) {
+            const auto result = std::make_shared<std::optional<QVariant>>();
+            page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
+            return WaitFor([&] { return result->has_value(); }) ? (*result)->toString() : QString();
+        };
+        ASSERT_TRUE(
+            WaitFor([&] { return !evaluate("document.getElementById('LocationHint')?.textContent").isEmpty(); }));
+        EXPECT_EQ(evaluate("LocationHint.textContent").toStdString(),
+                  Tr("Type latitude, longitude (such as 48.86, 2.35) and press Enter, or drag the marker."));
+        EXPECT_THAT(evaluate("LocationHint.textContent").toStdString(), HasSubstr("Breite"));
+        EXPECT_EQ(evaluate("GoogleMapsSearchBox.placeholder").toStdString(), "Suchen...");
+    }
+    LoadTranslators("en-US");
 }
 
 } // namespace
