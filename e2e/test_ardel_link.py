@@ -2,6 +2,7 @@
 import json
 import os
 import pathlib
+import socket
 
 from harness import BIN, ROOT, TestCase, main, screenshot, wait_for
 from textsocket import TextSocket
@@ -49,6 +50,12 @@ class ArdelLink(TestCase):
     def answer(self, velmo, title, *keys):
         velmo.window(title)
         velmo.key(*keys)
+        velmo.wait_until_closed(title)
+
+    def press_ok(self, velmo, title):
+        velmo.window(title)
+        x, y, width, height = velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="OK"), "OK")
+        velmo.click(x + width / 2, y + height / 2)
         velmo.wait_until_closed(title)
 
     def test_a_linked_sketch_tells_ardel_of_each_save_until_save_as_drops_the_link(self):
@@ -111,6 +118,61 @@ class ArdelLink(TestCase):
             velmo.receive()
             self.assertAlmostEqual(velmo.measure()["volume"], volume)
         self.assertTrue(velmo.title().endswith("Tower 'A'.vmd"))
+
+    def test_an_ardel_project_is_listed_by_the_open_dialog_and_opens_from_scripts_too(self):
+        self.profile.set("DebugModes/kDebugModeOpenARDFiles", True)
+        self.profile.set("Ardel/BrokerProgram", str(ROOT / "testing/ardel-broker"))
+        self.profile.set("Ardel/BrokerFolder", str(self.profile.home))
+        project = self.profile.home / "Tower.ard"
+        project.write_text(json.dumps({"views": [{"id": 3, "name": "Ground", "boxes": [[0, 0, 0, 2, 2, 2]]}]}))
+        velmo = self.start()
+
+        # The dialog starts in the home folder, and lists the project.
+        velmo.send("Velmo.Commands.DoCommand", name="File: Open Locally...")
+        velmo.window(OPEN_DIALOG)
+        velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Tower.ard", rowsOnly=True),
+                       "the project in the list")
+        screenshot("ard-listed")
+        velmo.type("Tower.ard")
+        self.answer(velmo, OPEN_DIALOG, "Return")
+        self.press_ok(velmo, "ARD File Dialog")
+        velmo.receive()
+        velmo.wait_for_volume(8)
+
+        # A script's open goes through the broker as well, and the view is asked for.
+        velmo.add_box([10, 0, 0], [11, 1, 1])
+        velmo.send("Velmo.OpenFile", path=str(project))
+        self.press_ok(velmo, "ARD File Dialog")
+        self.assertTrue(velmo.receive())
+        velmo.wait_for_volume(8)
+
+    def test_a_broker_that_fails_says_which_step_failed_and_changes_nothing(self):
+        self.profile.set("DebugModes/kDebugModeOpenARDFiles", True)
+        self.profile.set("Ardel/BrokerProgram", str(ROOT / "testing/ardel-broker"))
+        self.profile.set("Ardel/BrokerFolder", str(self.profile.home / "no engine"))
+        project = self.profile.home / "Tower.ard"
+        project.write_text(json.dumps({"views": [{"id": 3, "name": "Ground", "boxes": [[0, 0, 0, 2, 2, 2]]}]}))
+        velmo = self.start()
+        velmo.add_box([0, 0, 0], [1, 1, 1])
+        self.assertFalse(velmo.call("Velmo.OpenFile", path=str(project)))
+        message = 'Unable to open Tower.ard.\nThe Ardel broker failed in the step "init": it ended with the code 65.'
+        velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text=message), "the reason")
+        screenshot("ardel-broker-failed")
+        velmo.wait_for_volume(1)
+
+    def test_a_taken_port_is_reported_at_once_in_the_port_file_and_the_start_goes_on(self):
+        taken = socket.socket()
+        self.addCleanup(taken.close)
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        self.profile.set("ArdelPort", taken.getsockname()[1])
+        # The window comes up while the error waits beside it.
+        velmo = self.start("-v", self.profile.home / "context.vmd")
+        temporary = pathlib.Path(self.profile.environment["TMPDIR"]) / f"velmo-{os.geteuid()}"
+        self.assertEqual((temporary / f"Velmo_{velmo.process.pid}.port").read_text(), "0")
+        velmo.wait_for(lambda: velmo.windows("^Connection Error$"), "the error")
+        screenshot("ardel-port-taken")
+        self.assertEqual(velmo.measure()["volume"], 0)  # the window answers meanwhile
 
     def test_send_to_ardel_leaves_out_the_context_layer(self):
         velmo = self.start("-v", self.profile.home / "context.vmd")

@@ -10,6 +10,7 @@
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
 #include "ui/common/QMessageBoxEx.h"
+#include "ui/mainwindow/ArdelProject.h"
 #include "ui/mainwindow/ArdelState.h"
 #include "ui/mainwindow/SendToArdelDialog.h"
 #include "ui/mainwindow/StartupArguments.h"
@@ -63,6 +64,9 @@ void QtMainWindow::ReadStartupArguments() {
 }
 
 void QtMainWindow::SubscribeToArdelMessages() {
+    Ardel::SetProjectOpener([window = QPointer<QtMainWindow>(this)](const std::string& path) {
+        return window && Utils::OpenArdelProject(window, path);
+    });
     connect(this, &QtMainWindow::ArdelConnectionChangeSignal, this, &QtMainWindow::ArdelConnectionChangeSlot,
             Qt::QueuedConnection);
     ardel->listener.On(kArdelConnectionChange, [this](std::size_t state) { emit ArdelConnectionChangeSignal(state); });
@@ -99,18 +103,23 @@ void QtMainWindow::StartArdelLink() {
     const int setting = QSettings().value("ArdelPort", 0).toInt();
     const std::uint16_t port = WebSocketPipe::Instance()->Start(std::uint16_t(setting));
     const std::string path = WebSocketPipe::GetPortFilePath();
-    std::ofstream file(path);
-    if (file)
-        file << port;
-    else
+    // Ardel waits for the file, so it is complete before anything else happens, also when the port is 0.
+    if (std::ofstream file(path); !(file << port))
         std::cerr << "Cannot open " << path << " for write: " << std::strerror(errno) << "\n";
     if (port != 0)
         return;
     Statistics::Log(setting == 0 ? kNoFreePortEvent : kPortTakenEvent);
-    QMessageBoxEx::Critical(this, QTr("Connection Error"),
-                            QTr("Cannot connect with Ardel.\n\nVelmo requires an open port to communicate with Ardel. "
-                                "Use Velmo Preferences to manually specify an open port number."),
-                            QMessageBox::Ok, QMessageBox::NoButton);
+    // Ardel starts Velmo unattended: the start goes on, and the box waits beside the window until it is read.
+    auto* box = new QMessageBoxEx(this);
+    box->setIcon(QMessageBox::Critical);
+    box->setWindowTitle(QTr("Connection Error"));
+    box->setText(QTr("Cannot connect with Ardel.\n\nVelmo requires an open port to communicate with Ardel. Use Velmo "
+                     "Preferences to manually specify an open port number."));
+    box->setStandardButtons(QMessageBox::Ok);
+    QMessageBoxEx::ApplyButtonTexts(box);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMetaObject::invokeMethod(box, &QWidget::show, Qt::QueuedConnection);
 }
 
 bool QtMainWindow::StopArdelLink() {

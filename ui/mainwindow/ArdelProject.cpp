@@ -2,6 +2,7 @@
 
 #include "core/ardel/Broker.h"
 #include "core/files/Files.h"
+#include "core/notifications/UI.h"
 #include "core/system/FileSystem.h"
 #include "lingvel/I18N.h"
 
@@ -11,6 +12,16 @@
 #include <algorithm>
 
 namespace Velmo::Utils {
+namespace {
+
+/// Says which step failed, and why; the sketch stays as it was.
+bool Failed(const std::string& path, const std::string& reason) {
+    UI::ShowError(QTr("Unable to open %1.").arg(QString::fromStdString(FileSystem::GetFileName(path))).toStdString() +
+                  "\n" + reason);
+    return false;
+}
+
+} // namespace
 
 bool OpenArdelProject(QWidget* parent, const std::string& path) {
     const Ardel::Broker broker = Ardel::Broker::FromSettings();
@@ -20,11 +31,16 @@ bool OpenArdelProject(QWidget* parent, const std::string& path) {
     // What an earlier project left must not pass for this one's.
     FileSystem::Remove(viewsFile);
     FileSystem::Remove(output);
-    if (!broker.Init(QCoreApplication::applicationPid()) || !broker.Open(path) || !broker.ListViews(path, viewsFile))
-        return false;
+    Ardel::StepResult done = broker.Init(QCoreApplication::applicationPid());
+    if (done)
+        done = broker.Open(path);
+    if (done)
+        done = broker.ListViews(path, viewsFile);
+    if (!done)
+        return Failed(path, done.failure);
     const std::vector<Ardel::ArdelView> views = Ardel::ReadViews(viewsFile);
     if (views.empty())
-        return false;
+        return Failed(path, Tr("The Ardel broker listed no views of it."));
 
     QStringList names;
     for (const Ardel::ArdelView& view : views)
@@ -38,7 +54,10 @@ bool OpenArdelProject(QWidget* parent, const std::string& path) {
     auto view = std::ranges::find(views, name, &Ardel::ArdelView::name);
     if (view == views.end())
         view = views.begin();
-    return broker.Translate(path, output, view->id) && OpenFile(output);
+    // The core says itself why a translation that it cannot read does not open.
+    if (const Ardel::StepResult translated = broker.Translate(path, output, view->id); !translated)
+        return Failed(path, translated.failure);
+    return OpenFile(output);
 }
 
 } // namespace Velmo::Utils

@@ -10,7 +10,6 @@
 #include "core/system/FileSystem.h"
 #include "core/system/Text.h"
 #include "ui/common/WaitCursor.h"
-#include "ui/mainwindow/ArdelProject.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/FileFilters.h"
 #include "ui/mainwindow/FileMenu.h"
@@ -84,8 +83,14 @@ void QtMainWindow::OpenLocallyWithDialog() {
     if (!operation)
         return;
     AutoSave::Cleanup(true);
-    const std::string path = AskForFile(this, Tr("Select file to load from"),
-                                        GetDialogFileTypes(Files::Action::Open, Files::ContentType::Model));
+    Files::FileOptionsList types = GetDialogFileTypes(Files::Action::Open, Files::ContentType::Model);
+    if (DebugMode::GetMode(DebugMode::kDebugModeOpenARDFiles)) {
+        Files::FileOptions project;
+        project.extension = "ard";
+        project.description = Tr("Ardel Project (*.ard)");
+        types.Add(project, true);
+    }
+    const std::string path = AskForFile(this, Tr("Select file to load from"), types);
     if (!path.empty())
         Open(path);
 }
@@ -93,9 +98,8 @@ void QtMainWindow::OpenLocallyWithDialog() {
 bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool checkForBackup) {
     const std::string path = filename;
     const Utils::WaitCursor waitCursor;
-    const bool isArdelProject = LowerExtension(path) == "ard" && DebugMode::GetMode(DebugMode::kDebugModeOpenARDFiles);
-    if (const QScopedValueRollback opening(document->isOpening, true);
-        !(isArdelProject ? Utils::OpenArdelProject(this, path) : OpenFile(path)))
+    // An Ardel project goes through the opener that the window installed, which asks for its view.
+    if (const QScopedValueRollback opening(document->isOpening, true); !OpenFile(path))
         return false;
 
     LogFileEvent(isFromDepotraDocs ? FileEvent::CloudOpen : FileEvent::LocalOpen, path);

@@ -5,6 +5,7 @@
 #include "core/commands/ShortcutSettings.h"
 #include "lingvel/I18N.h"
 #include "ui/common/Desktop.h"
+#include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/scripting/ScriptEditor.h"
 #include "ui/scripting/ScriptingStartup.h"
@@ -346,7 +347,8 @@ void TestsTree::OpenTest(TestsTreeItem* row) {
         if (editor)
             editor->LoadScriptFile(path.toStdString(), true);
     } else if (QtMainWindow* window = GetMainWindow()) {
-        window->Open(path, false, true);
+        // A test's sketch replaces the user's, which is not dropped unasked.
+        ConfirmDiscardChanges(Tr("Confirm and discard"), [window, path] { window->Open(path, false, true); });
     }
 }
 

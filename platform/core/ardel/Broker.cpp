@@ -1,12 +1,12 @@
 #include "core/ardel/Broker.h"
 
+#include "lingvel/I18N.h"
+
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
 
 #include <tinyxml2.h>
-
-#include <iostream>
 
 namespace Velmo::Ardel {
 namespace {
@@ -27,36 +27,44 @@ Broker Broker::FromSettings() {
 
 Broker::Broker(std::string program, std::string folder) : program(std::move(program)), folder(std::move(folder)) {}
 
-bool Broker::Init(long long processId) const {
+StepResult Broker::Init(long long processId) const {
     return Run({"init", folder, "/PID=" + std::to_string(processId)});
 }
 
-bool Broker::Open(const std::string& project) const {
+StepResult Broker::Open(const std::string& project) const {
     return Run({"open", project, kProgressOption});
 }
 
-bool Broker::ListViews(const std::string& project, const std::string& viewsFile) const {
+StepResult Broker::ListViews(const std::string& project, const std::string& viewsFile) const {
     return Run({"views", project, viewsFile, kProgressOption});
 }
 
-bool Broker::Translate(const std::string& project, const std::string& output, int viewId) const {
+StepResult Broker::Translate(const std::string& project, const std::string& output, int viewId) const {
     return Run({"translate", project, output, "/ViewId=" + std::to_string(viewId), kProgressOption});
 }
 
-bool Broker::Run(const std::vector<std::string>& arguments) const {
+StepResult Broker::Run(const std::vector<std::string>& arguments) const {
     QStringList list;
     for (const std::string& argument : arguments)
         list << QString::fromStdString(argument);
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QString::fromStdString(program), list);
+    const QString step = list.value(0);
     // The broker shows its own progress; a step takes as long as the project needs.
-    if (!process.waitForStarted(-1)) {
-        std::cerr << "Cannot start the Ardel broker " << program << ": " << process.errorString().toStdString() << "\n";
-        return false;
-    }
+    if (!process.waitForStarted(-1))
+        return {QTr("The Ardel broker %1 could not be started for the step \"%2\": %3")
+                    .arg(QString::fromStdString(program), step, process.errorString())
+                    .toStdString()};
     process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (process.exitStatus() != QProcess::NormalExit)
+        return {QTr("The Ardel broker crashed in the step \"%1\".").arg(step).toStdString()};
+    if (process.exitCode() != 0)
+        return {QTr("The Ardel broker failed in the step \"%1\": it ended with the code %2.")
+                    .arg(step)
+                    .arg(process.exitCode())
+                    .toStdString()};
+    return {};
 }
 
 std::vector<ArdelView> ReadViews(const std::string& path) {

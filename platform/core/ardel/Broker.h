@@ -13,6 +13,13 @@ struct ArdelView {
     std::string name;
 };
 
+/// How a step of the broker went: it started and ended with 0, or the reason why not.
+struct StepResult {
+    std::string failure;
+
+    explicit operator bool() const { return failure.empty(); }
+};
+
 class Broker {
 public:
     /// The settings "Ardel/BrokerProgram" and "Ardel/BrokerFolder" (the engine's folder), or their defaults.
@@ -21,15 +28,15 @@ public:
 
     const std::string& GetProgram() const { return program; }
 
-    // Each is true when the broker started and ended with 0.
-    bool Init(long long processId) const;
-    bool Open(const std::string& project) const;
+    // Each works when the broker started and ended with 0; otherwise its failure says which step failed, and why.
+    StepResult Init(long long processId) const;
+    StepResult Open(const std::string& project) const;
     /// Writes the project's views to `viewsFile`.
-    bool ListViews(const std::string& project, const std::string& viewsFile) const;
-    bool Translate(const std::string& project, const std::string& output, int viewId) const;
+    StepResult ListViews(const std::string& project, const std::string& viewsFile) const;
+    StepResult Translate(const std::string& project, const std::string& output, int viewId) const;
 
 private:
-    bool Run(const std::vector<std::string>& arguments) const;
+    StepResult Run(const std::vector<std::string>& arguments) const;
 
     std::string program;
     std::string folder;

@@ -2,6 +2,7 @@
 
 #include "core/app/CoreAreas.h"
 #include "core/app/Testing.h"
+#include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/cameras/View.h"
 #include "core/commands/Commands.h"
@@ -136,6 +137,9 @@ bool NewFile(bool discard) {
 bool OpenFile(const std::string& givenPath) {
     const Gryph::JournalCall journal(Gryph::JournalType::Velmo, "Velmo.OpenFile", givenPath);
     const std::string path = givenPath; // The caller's may not outlive the messages below.
+    // The broker translates a project into a file that is opened in turn.
+    if (Ardel::IsOpenedAsProject(path))
+        return Ardel::OpenProject(path);
     const FileFormat* format = Files::FindFormat(FileSystem::GetFileExtension(path));
     Document::Content content;
     if (!AttemptOnFile(QTr("Unable to open %1."), path, [&] { content = Read(format, path); }))

@@ -114,10 +114,16 @@ TEST_F(ArdelTest, TheBrokerGetsEveryPathAsOneArgumentAndReportsItsFailures) {
                                         json{"views", project, TempPath("views.xml"), "/PROGRESS"},
                                         json{"translate", project, output, "/ViewId=9", "/PROGRESS"}));
 
-    // A step that ends with an error, and a broker that is not there.
-    EXPECT_FALSE(broker.Translate(project, output, 10));
-    EXPECT_FALSE(broker.Open(TempPath("missing.ard")));
-    EXPECT_FALSE(Broker(TempPath("no-broker"), TempPath("")).Init(42));
+    // A step that ends with an error, and a broker that is not there: each says which step failed, and why.
+    const std::pair<Ardel::StepResult, std::string> failures[] = {
+        {broker.Translate(project, output, 10), "step \"translate\": it ended with the code 66"},
+        {broker.Open(TempPath("missing.ard")), "step \"open\": it ended with the code 70"},
+        {Broker(TempPath("no-broker"), TempPath("")).Init(42), "could not be started for the step \"init\""},
+    };
+    for (const auto& [result, reason] : failures) {
+        EXPECT_FALSE(result);
+        EXPECT_THAT(result.failure, testing::HasSubstr(reason));
+    }
     qunsetenv("ARDEL_BROKER_LOG");
 }
 
