@@ -13,6 +13,15 @@ WIDER_BOX = ('{"Nodes": [{"Id": "box", "ConcreteType": "NodeKit.Geometry.Box, No
              '"View": {"NodeViews": [{"Id": "send", "IsSetAsOutput": true}]}}')
 
 
+# A graph that lifts what is picked in Velmo by five feet.
+LIFT = ('{"Nodes": [{"Id": "pick", "ConcreteType": "Velmo.SelectFromVelmo, VelmoPackage", "Name": "Geometry"}, '
+        '{"Id": "lift", "ConcreteType": "NodeKit.Transform.Move, NodeKit", "Inputs": {"geometry": {"Node": "pick"}, '
+        '"z": 5}}, '
+        '{"Id": "send", "ConcreteType": "Velmo.SendToVelmo, VelmoPackage", "Name": "Lifted", '
+        '"Inputs": {"geometry": {"Node": "lift"}}}], '
+        '"View": {"NodeViews": [{"Id": "pick", "IsSetAsInput": true}, {"Id": "send", "IsSetAsOutput": true}]}}')
+
+
 def centre(rectangle):
     x, y, width, height = rectangle
     return x + width / 2, y + height / 2
@@ -75,25 +84,79 @@ class Kinetra(harness.TestCase):
         velmo.type(WIDER_BOX)
         return window
 
+    def type_width(self, velmo, value):
+        """The width's box is the right quarter of the row below its name."""
+        x, y, width, height = self.rectangle(velmo, "Width")
+        velmo.click(x + width * 7 / 8, y + height + 16, times=2)
+        velmo.key("ctrl+a")
+        velmo.type(f"{value}\t")
+
     def test_a_sample_from_the_panel_runs_again_with_a_new_width_in_the_same_cli_and_undoes_in_one_step(self):
         velmo = self.start()
         self.insert_box(velmo)
         cli = processes("KinetraCLI", self.profile)
         self.assertEqual(len(cli), 1)
 
-        # The width's box is the right quarter of the row below its name.
-        x, y, width, height = self.rectangle(velmo, "Width")
-        velmo.click(x + width * 7 / 8, y + height + 16, times=2)
-        velmo.key("ctrl+a")
-        velmo.type("4\t")
-        self.press(velmo, " Run (modified)")
-        velmo.wait_for_volume(20)
+        # Every change shows until Run, the second too.
+        for width, volume in [(4, 20), (5, 25)]:
+            self.type_width(velmo, width)
+            self.press(velmo, " Run (modified)")
+            velmo.wait_for_volume(volume)
+            self.rectangle(velmo, " Run")
         harness.screenshot("kinetra-run")
         self.assertEqual(processes("KinetraCLI", self.profile), cli)
 
         velmo.command("Edit: Undo")
-        velmo.wait_for_volume(15)
+        velmo.wait_for_volume(20)
         self.assertEqual(velmo.problems(), [])
+
+    def test_the_wheel_scrolls_past_the_inputs_until_one_is_chosen(self):
+        velmo = self.start()
+        self.insert_box(velmo)
+        x, y, width, height = self.rectangle(velmo, "Height")
+        slider, box = (x + width * 3 / 8, y + height + 16), (x + width * 7 / 8, y + height + 16)
+        for place in (slider, box):
+            for _ in range(3):
+                velmo.click(*place, button=5)
+        # The height is still 2.5 feet: a width of 4 makes 20 cubic feet.
+        self.type_width(velmo, 4)
+        self.press(velmo, " Run (modified)")
+        velmo.wait_for_volume(20)
+
+        # Chosen, the height's box takes the wheel.
+        velmo.click(*box)
+        for _ in range(3):
+            velmo.click(*box, button=5)
+        self.press(velmo, " Run (modified)")
+        velmo.wait_for(lambda: velmo.measure()["volume"] < 20 - 1e-6, "a lower box")
+
+    def test_geometry_picked_with_the_mouse_reaches_the_graph(self):
+        velmo = self.start()
+        velmo.add_box([0, 0, 0], [2, 2, 2])
+        graph = self.profile.home / "Lift.ktg"
+        graph.write_text(LIFT)
+        self.assertTrue(velmo.call("Velmo.Kinetra.AddKTGInstance", ktgFileName=str(graph), bJustInsertKTGIntoScene=True))
+        velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="Confirm"), "the selection bar")
+        velmo.click_at([1, 1, 2], times=2)
+        harness.screenshot("kinetra-picked")
+        self.press(velmo, "Confirm")
+        # The box, and above it the lifted copy that the graph made of it.
+        velmo.wait_for_volume(16)
+        self.assertTrue(list((self.profile.home / "tmp").rglob("pick_selection.sat")))
+        [group] = velmo.objects(INSTANCE)
+        self.assertAlmostEqual(velmo.call("Gryph.APIGetBoxReadOnly", history=velmo.root(), object=group)["min"][2], 5)
+        self.assertEqual(velmo.problems(), [])
+
+    def test_the_sandbox_opens_the_graph_under_the_groups_name(self):
+        velmo = self.start()
+        history = self.insert_box(velmo)
+        self.assertTrue(velmo.call("Velmo.Model.SetGroupHistoryName", history=history, name="Tower"))
+        self.press(velmo, " Edit Embedded Graph")
+        self.sandbox()
+        harness.wait_for(lambda: harness.xdotool("search", "--onlyvisible", "--name", r"/Tower \(Velmo\)\.ktg$"),
+                         "the sandbox on Tower (Velmo).ktg")
+        velmo.wait_for(lambda: velmo.call("Velmo.Kinetra.IsSandboxRunning", historyId=history), "the session")
+        self.assertTrue(velmo.call("Velmo.Kinetra.ExitKinetra", historyId=history, waitForKinetraExit=True))
 
     def test_the_sandbox_bakes_each_run_and_its_unsaved_edits_go_when_it_closes_while_saved_ones_stay(self):
         velmo = self.start()

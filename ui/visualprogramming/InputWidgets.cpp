@@ -47,6 +47,17 @@ int Whole(double value) {
 /// The slider's whole steps are bounded; a few more than the box's steps would be rounding.
 constexpr int kMaxSliderSteps = 10000;
 
+/// The wheel over an unfocused value goes on to the parents, the scroll area among them.
+class WheelOnlyWithFocus final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
 } // namespace
 
 InputBaseWidget::InputBaseWidget(const json& node, QWidget* customizer)
@@ -85,6 +96,12 @@ InputBaseWidget::InputBaseWidget(const json& node, QWidget* customizer)
 
 namespace InputHelper {
 
+void TakeWheelOnlyWithFocus(QWidget* widget) {
+    static WheelOnlyWithFocus filter;
+    widget->setFocusPolicy(Qt::StrongFocus);
+    widget->installEventFilter(&filter);
+}
+
 DoubleSpinBox::DoubleSpinBox(const json& node, double minimum, double maximum, double step, double value) {
     minimum = Number(node, kNode.minimum, minimum);
     maximum = Number(node, kNode.maximum, maximum);
@@ -98,6 +115,7 @@ DoubleSpinBox::DoubleSpinBox(const json& node, double minimum, double maximum, d
     setSingleStep(step);
     setValue(value);
     setObjectName("ParameterSpinBox");
+    TakeWheelOnlyWithFocus(this);
 }
 
 QString DoubleSpinBox::textFromValue(double value) const {
@@ -147,6 +165,7 @@ NumberSliderInput::NumberSliderInput(const json& node, HistoryCustomizer* custom
         slider->setValue(static_cast<int>((box->value() - box->minimum()) * scale) + slider->minimum());
     } else
         slider->setEnabled(false);
+    InputHelper::TakeWheelOnlyWithFocus(slider);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     valueRow->addWidget(slider, 3);
     valueRow->addWidget(box, 1);
@@ -204,6 +223,8 @@ IntegerSliderInput::IntegerSliderInput(const json& node, HistoryCustomizer* cust
     slider->setSingleStep(box->singleStep());
     slider->setValue(box->value());
     slider->setEnabled(box->maximum() > box->minimum());
+    InputHelper::TakeWheelOnlyWithFocus(slider);
+    InputHelper::TakeWheelOnlyWithFocus(box);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     valueRow->addWidget(slider, 3);
     valueRow->addWidget(box, 1);

@@ -44,6 +44,10 @@ protected:
 
 namespace InputHelper {
 
+/// Keeps the wheel from a value until the user has chosen it: over an unfocused value the wheel scrolls the panel
+/// that holds the rows, and the wheel gives no focus.
+void TakeWheelOnlyWithFocus(QWidget* widget);
+
 /// A number box that shows no trailing zeros.
 class DoubleSpinBox : public QDoubleSpinBox {
 public:

@@ -118,10 +118,7 @@ json AddKTGInstance(IScriptInstance* instance, json& arguments) {
              .Flag("waitForKinetraLoadedGraph", wait))
         return nullptr;
     KinetraWidget* panel = Panel();
-    if (!panel)
-        return false;
-    panel->AddKTGInstance(fileName, forceBake, insertOnly, wait);
-    return kEmptyResult;
+    return panel && panel->AddKTGInstance(fileName, forceBake, insertOnly, wait);
 }
 
 json EditSourceGraph(IScriptInstance* instance, json& arguments) {

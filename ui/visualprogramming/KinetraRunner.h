@@ -137,6 +137,8 @@ private:
     void BringMainWindowToFront();
     std::string GetWorkFolder();
     bool WriteKTGFile();
+    /// The name of the copy of the graph that a run opens: the group's name and " (Velmo).ktg".
+    static std::string WorkGraphName(HistoryID history);
     bool ProbeWorkFolder();
     /// Starts the program on the graph for editing, with a link and a watch of its own.
     bool LaunchForEdit(const std::string& program, bool wait);
@@ -167,7 +169,8 @@ private:
     // Flows.
     void RunGraphHeadless();
     void EmbedGraphIfLinked();
-    void LoadKTG(const std::string& fileName);
+    /// False when the file holds no graph.
+    bool LoadKTG(const std::string& fileName);
     void ReloadGraphFromHistory();
     void RecordActiveDeltas(Snapshot& snapshot);
     void RecordAllActiveDeltas();

@@ -24,7 +24,10 @@ constexpr int kError = static_cast<int>(Velmo::NotificationType::Error);
 bool KinetraRunner::AddKTGInstance(const std::string& fileName, bool forceBake, bool insert, bool wait) {
     Velmo::Selection::ClearSelections();
     insertDirectly = insert;
-    LoadKTG(fileName);
+    if (!LoadKTG(fileName)) {
+        ShowRunMessage(1, kError);
+        return false;
+    }
     graph.ClearSelectionNodesSelection();
     if (!graph.HasVelmoSelectionNodes(false))
         return RunGraph(forceBake, wait);
@@ -120,7 +123,7 @@ void KinetraRunner::RunGraphHeadless() {
     if (!editOriginal && Velmo::Kinetra::IsKinetraHistory(graph.GetHistory()))
         WriteKTGFile();
     else if (!editOriginal)
-        graph.WriteKTGFile(GetWorkFolder() + "/VelmoKinetra.ktg (Velmo).ktg");
+        graph.WriteKTGFile(GetWorkFolder() + "/" + WorkGraphName(Gryph::INVALID_ID));
     StartPipeServerThread();
     headlessRun.exchange(true);
     Velmo::kKinetraRunStateChanged.Broadcast();
@@ -175,9 +178,10 @@ bool KinetraRunner::SetNodeValues(json values, bool wait) {
     for (const Velmo::KinetraNodeRecord& node : graph.GetSelectionNodes(false))
         if (!values.is_object() || !values.contains(std::get<0>(node)))
             values[std::get<0>(node)] = graph.GetSelection(std::get<0>(node));
+    // A selection node's value is its selection, which the SAT files below are written from.
     if (values.is_object())
         for (const auto& [id, value] : values.items())
-            if (graph.GetSelectionNode(id) == Velmo::KinetraNodeRecord{} && !graph.SetNodeValue(id, value)) {
+            if (!graph.SetNodeValue(id, value)) {
                 LogToConsoles("Kinetra drops the value " + value.dump() + " for the node " + id);
                 return false;
             }
@@ -188,8 +192,8 @@ bool KinetraRunner::SetNodeValues(json values, bool wait) {
     const json command{{"cmd", "setNodeValues"}, {"params", {{"values", values}}}};
     if (!bakePending && idle) {
         headlessRun.exchange(true);
-        if (commandProcessor.load() && IsCLIRunning()) {
-            SendCommand(command);
+        // A Kinetra that is linked takes the values, whatever program it is; without one the graph runs afresh.
+        if (commandProcessor.load() && SendCommand(command)) {
             Velmo::kKinetraRunStateChanged.Broadcast();
         } else {
             // No CLI to take the values: the graph runs again with them.
@@ -230,10 +234,11 @@ bool KinetraRunner::SetNewKinetraFile(const std::string& fileName, bool schedule
     return true;
 }
 
-void KinetraRunner::LoadKTG(const std::string& fileName) {
+bool KinetraRunner::LoadKTG(const std::string& fileName) {
     ReloadGraphFromHistory();
-    graph.LoadKTGFile(fileName);
+    const bool loaded = graph.LoadKTGFile(fileName);
     workFolder = editOriginal ? QFileInfo(QString::fromStdString(fileName)).absolutePath().toStdString() : "";
+    return loaded;
 }
 
 void KinetraRunner::ReloadGraphFromHistory() {

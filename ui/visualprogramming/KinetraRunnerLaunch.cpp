@@ -214,12 +214,15 @@ std::string KinetraRunner::GetWorkFolder() {
 bool KinetraRunner::WriteKTGFile() {
     if (editOriginal || !Velmo::Kinetra::IsKinetraHistory(graph.GetHistory()))
         return true;
-    const std::string groupName = Velmo::Kinetra::GetKinetraGroupName(graph.GetHistory());
-    std::string name = groupName.empty() ? "VelmoKinetra.ktg" : Velmo::SafePathComponent(groupName);
+    return graph.WriteKTGFile(GetWorkFolder() + "/" + WorkGraphName(graph.GetHistory()));
+}
+
+std::string KinetraRunner::WorkGraphName(HistoryID history) {
+    const std::string groupName = Velmo::Kinetra::GetKinetraGroupName(history);
+    std::string name = groupName.empty() ? "VelmoKinetra" : Velmo::SafePathComponent(groupName);
     if (name.find("(Velmo)") == std::string::npos)
         name += " (Velmo)";
-    name += ".ktg";
-    return graph.WriteKTGFile(GetWorkFolder() + "/" + name);
+    return name + ".ktg";
 }
 
 bool KinetraRunner::ProbeWorkFolder() {

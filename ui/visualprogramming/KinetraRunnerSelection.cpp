@@ -48,20 +48,32 @@ bool KinetraRunner::StartSelectionNodeWizard(const std::string& nodeId) {
     return true;
 }
 
-void KinetraRunner::FinishSelection(const json& selectedItems, bool wait) {
+void KinetraRunner::FinishSelection(const json& given, bool wait) {
+    // Node id -> the text of its paths. A list of paths alone is the selection of the graph's one selection node,
+    // and a node's paths may come as a list as well as its text.
+    json selectedItems = given;
+    const Velmo::KinetraNodeRecords nodes = graph.GetSelectionNodes(false);
+    if (given.is_array() && nodes.size() == 1)
+        selectedItems = json{{std::get<0>(nodes.front()), given.dump()}};
+    else if (given.is_array())
+        LogToConsoles("A selection without node ids needs a Kinetra graph with one selection node: " + given.dump());
+    if (selectedItems.is_object())
+        for (auto& [id, value] : selectedItems.items())
+            if (value.is_array())
+                value = value.dump();
     // The replay always waits for the run.
     const KinetraJournalRun journal("Velmo.Kinetra.FinishSelection",
                                     {KinetraJournalRun::Text(selectedItems), KinetraJournalRun::Text(true)});
     const Gryph::GryphJournalingSuspend layers(Gryph::JournalType::VelmoLayers);
-    // An array's members are keyed by their index.
-    if (selectedItems.is_structured())
+    if (selectedItems.is_object())
         for (const auto& [id, value] : selectedItems.items()) {
             if (!value.is_string()) {
-                LogToConsoles("The selection for the Kinetra node " + id + " is no text: " + value.dump());
+                LogToConsoles("The selection for the Kinetra node " + id + " is no list of paths: " + value.dump());
                 continue;
             }
             graph.SetSelection(id, value.get<std::string>());
         }
+    Velmo::KinetraSelectionAction::EndFor(this);
     Velmo::GroupEdit::SetInContextEditingPath(savedEditingPath);
     Velmo::Selection::SetSelections(savedSelection);
     if (!WriteSelectionSATFiles())
@@ -101,7 +113,8 @@ std::string KinetraRunner::GetSelectionSATPath(const std::string& nodeId) {
 
 bool KinetraRunner::WriteSelectionSATFiles() {
     RemoveSelectionSATFiles();
-    if (insertDirectly || !graph.HasVelmoSelectionNodes(true))
+    // A group that is inserted directly needs its selection as much as one that is placed.
+    if (!graph.HasVelmoSelectionNodes(true))
         return true;
     const Velmo::KinetraNodeRecords dead = GetDeadSelectionNodes();
     if (!dead.empty() && idle && !bakePending) {

@@ -7,6 +7,7 @@
 #include "lingvel/I18N.h"
 #include "ui/visualprogramming/KinetraRunner.h"
 
+#include <QScopedValueRollback>
 #include <QSettings>
 
 namespace Velmo {
@@ -40,6 +41,11 @@ void KinetraSelectionAction::EndIfOrphaned() {
         ToolManager::Instance().Clear();
 }
 
+void KinetraSelectionAction::EndFor(const KinetraRunner* owner) {
+    if (active && !active->finishing && active->runner.lock().get() == owner)
+        ToolManager::Instance().Clear();
+}
+
 Gryph::Utils::ObjectTypeFilter KinetraSelectionAction::GetObjectTypeFilter() const {
     Gryph::Utils::ObjectTypeFilter filter = Selection::GetObjectTypeFilter();
     filter.maxCount = 1;
@@ -62,8 +68,10 @@ json KinetraSelectionAction::GetSelectedItems() const {
 }
 
 bool KinetraSelectionAction::Finish() {
-    if (const std::shared_ptr<KinetraRunner> owner = runner.lock())
+    if (const std::shared_ptr<KinetraRunner> owner = runner.lock()) {
+        const QScopedValueRollback guard(finishing, true);
         owner->FinishSelection(GetSelectedItems(), false);
+    }
     return false;
 }
 

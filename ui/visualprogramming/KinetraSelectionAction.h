@@ -18,6 +18,8 @@ public:
 
     /// Ends the selection tool at once when the runner it picks for has gone.
     static void EndIfOrphaned();
+    /// Ends the selection tool when it picks for that runner, whose picks have come from elsewhere (a script).
+    static void EndFor(const KinetraRunner* owner);
 
     Gryph::Utils::ObjectTypeFilter GetObjectTypeFilter() const override;
     std::string GetPrompt() const override;
@@ -32,6 +34,8 @@ public:
 private:
     std::weak_ptr<KinetraRunner> runner;
     KinetraNodeRecords nodes;
+    /// Set while the picks go to the runner; the tool then ends itself.
+    bool finishing = false;
 };
 
 } // namespace Velmo

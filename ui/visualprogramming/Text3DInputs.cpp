@@ -64,6 +64,7 @@ void Velmo3DTextInput::SetValue(const json value, bool blockSignals) {
 Velmo3DTextFontInput::Velmo3DTextFontInput(const json& node, HistoryCustomizer* customizer)
     : InputBaseWidget(node, customizer), customizer(customizer), fonts(new QFontComboBox) {
     SizePicker(fonts);
+    InputHelper::TakeWheelOnlyWithFocus(fonts);
     fonts->setMaxVisibleItems(30);
     if (const std::optional<QString> family = TextValue(node)) {
         if (!QFontDatabase().families().contains(*family))
@@ -98,6 +99,7 @@ Velmo3DTextJustificationInput::Velmo3DTextJustificationInput(const json& node, H
     : InputBaseWidget(node, customizer), customizer(customizer), justification(new QComboBox) {
     justification->setObjectName("JustificationComboBox");
     SizePicker(justification);
+    InputHelper::TakeWheelOnlyWithFocus(justification);
     justification->setView(new QListView);
     // The graph's own words.
     justification->addItems({"Left", "Center", "Right"});

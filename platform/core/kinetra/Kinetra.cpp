@@ -23,7 +23,6 @@ namespace {
 
 const std::string kGraphKey = "VelmoKinetraGraph";
 const std::string kGuidKey = "VelmoKinetraGUID";
-const std::string kNameKey = "VelmoKinetraName";
 const std::string kBakeNodeKey = "VelmoKinetraBakeNode";
 
 /// The innermost Kinetra group along the path, or -1.
@@ -46,11 +45,16 @@ bool IsKinetraHistory(Gryph::HistoryID history) {
 }
 
 std::string GetKinetraGroupName(Gryph::HistoryID history) {
-    return Gryph::Utils::GetStringAttributeForObject(history, Gryph::INVALID_ID, kNameKey).value_or("");
+    Gryph::FamilyInformationData family;
+    return Gryph::APIGetArdelFamilyInformationReadOnly(history, family) ? family.name : std::string();
 }
 
-void SetKinetraGroupName(Gryph::HistoryID history, const std::string& name) {
-    Gryph::Utils::SetOrCreateStringAttributeForObject(history, Gryph::INVALID_ID, kNameKey, name);
+bool SetKinetraGroupName(Gryph::HistoryID history, const std::string& name) {
+    Gryph::FamilyInformationData family;
+    if (!Gryph::APIGetArdelFamilyInformationReadOnly(history, family))
+        return false;
+    family.name = name;
+    return static_cast<bool>(Gryph::APISetArdelFamilyInformation(history, family));
 }
 
 bool SetKinetraFile(Gryph::HistoryID history, const std::string& graph, const std::string& guid) {

@@ -19,9 +19,9 @@ extern const Message<void> kKinetraFileLocationsChanged;
 namespace Kinetra {
 
 bool IsKinetraHistory(Gryph::HistoryID history);
-/// The graph file's name without its folder, as the group was made from it; empty for none.
+/// The group's name, as Properties shows and sets it; empty for a group that was never named.
 std::string GetKinetraGroupName(Gryph::HistoryID history);
-void SetKinetraGroupName(Gryph::HistoryID history, const std::string& name);
+bool SetKinetraGroupName(Gryph::HistoryID history, const std::string& name);
 /// Stores the graph with the group.
 bool SetKinetraFile(Gryph::HistoryID history, const std::string& graph, const std::string& guid);
 std::optional<std::string> GetKinetraFile(Gryph::HistoryID history);

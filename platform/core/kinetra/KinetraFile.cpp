@@ -3,11 +3,13 @@
 #include "core/kinetra/Kinetra.h"
 #include "core/kinetra/KinetraKeys.h"
 #include "core/system/FileSystem.h"
+#include "gryph/GroupInstancePath.h"
 #include "gryph/Objects.h"
 
 #include <QCryptographicHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -193,6 +195,16 @@ json KinetraFile::GetNode(const std::string& id) const {
 
 bool KinetraFile::SetNodeValue(const std::string& id, const json& value) {
     json* node = FindNode(id);
+    if (node && StringMember(*node, kNode.concreteType) == kSelectionNodeType) {
+        // A selection is a list of paths, or its text; an empty text picks nothing.
+        const json paths = value.is_string() && !value.get<std::string>().empty()
+                               ? json::parse(value.get<std::string>(), nullptr, false)
+                               : value;
+        if (value != "" && !paths.is_array())
+            return false;
+        SetSelection(id, value.is_string() ? value.get<std::string>() : paths.dump());
+        return true;
+    }
     if (!node || !IsInputType(StringMember(*node, kNode.concreteType)))
         return false;
     const std::string type = StringMember(*node, kNode.concreteType);
@@ -356,13 +368,16 @@ KinetraNodeRecord KinetraFile::GetSelectionNode(const std::string& id) const {
 KinetraNodeRecords KinetraFile::DeadSelectionNodes(Gryph::HistoryID in) const {
     KinetraNodeRecords dead;
     for (const KinetraNodeRecord& record : GetSelectionNodes(true)) {
-        const json paths = json::parse(GetSelection(std::get<0>(record)), nullptr, false);
-        bool alive = paths.is_array() && !paths.empty();
-        for (const json& path : alive ? paths : json::array()) {
-            bool live = false;
-            alive = alive && path.is_array() && !path.empty() && path.back().is_number_unsigned() &&
-                    Gryph::APIIsObjectLiveReadOnly(in, path.back().get<Gryph::ObjectID>(), live).IsGood() && live;
+        Gryph::GroupInstancePaths paths;
+        try {
+            paths = json::parse(GetSelection(std::get<0>(record))).get<Gryph::GroupInstancePaths>();
+        } catch (const std::exception&) {
+            paths.clear();
         }
+        const bool alive = !paths.empty() && std::ranges::all_of(paths, [in](const Gryph::GroupInstancePath& path) {
+            bool live = false;
+            return path.IsValid() && Gryph::APIIsObjectLiveReadOnly(in, path.GetFinalObjectID(), live).IsGood() && live;
+        });
         if (!alive)
             dead.push_back(record);
     }

@@ -51,7 +51,8 @@ public:
 
     /// The node's object, or null.
     json GetNode(const std::string& id) const;
-    /// False for an unknown node, or a value of the wrong kind.
+    /// False for an unknown node, or a value of the wrong kind. A selection node takes its selection: a list of paths,
+    /// or that list's JSON text.
     bool SetNodeValue(const std::string& id, const json& value);
     void UpdateWatchNodeValue(const std::string& id, const std::string& text);
     /// Input nodes that the graph shows as its inputs, in graph order.
@@ -85,7 +86,8 @@ public:
     KinetraNodeRecord GetSelectionNode(const std::string& id) const;
     /// Those whose selection names objects that the history no longer has.
     KinetraNodeRecords DeadSelectionNodes(Gryph::HistoryID history) const;
-    /// The selection is JSON text: a list of group-instance paths, each a list of object ids.
+    /// The selection is JSON text: a list of group-instance paths in the kernel's JSON form, each a list of
+    /// {"history", "object"} from the outermost.
     void SetSelection(const std::string& id, const std::string& text);
     std::string GetSelection(const std::string& id) const;
     void ClearSelectionNodesSelection();

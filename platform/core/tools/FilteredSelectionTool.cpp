@@ -2,6 +2,7 @@
 
 #include "core/notifications/UI.h"
 #include "core/tools/EditContext.h"
+#include "gryph/topology/Topology.h"
 
 using namespace Gryph;
 
@@ -61,9 +62,20 @@ void FilteredSelectionTool::Choose(const ObjectIDs& objects, const PointerEvent&
 }
 
 void FilteredSelectionTool::Click(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {
-    // The first click of a double click has already picked the object.
-    if (!pick || event.clickCount == 2)
+    if (!pick)
         return;
+    if (event.clickCount == 2) {
+        // The first click of the two has picked a part; the second takes its solid instead, where solids may be
+        // picked. Groups are picked whole by one click, and are not entered.
+        const EditContext context = EditContext::Current();
+        const ObjectID element = ElementOf(context.Records(), pick->objects.front());
+        if (element != pick->objects.front() && context.TypeOf(element) != nObjectType::Instance &&
+            GetFilter().bodies) {
+            Selection::RemoveSelections(context.PathsOf(pick->objects));
+            Choose({element}, event);
+        }
+        return;
+    }
     const GroupInstancePaths paths = EditContext::Current().PathsOf(pick->objects);
     if (Selection::IsSelected(paths.front()))
         Selection::RemoveSelections(paths);

@@ -88,6 +88,11 @@ void PropertiesPanel::Refresh() {
     if (!oldForm)
         return;
 
+    // The Kinetra inputs outlive the form that showed them, and go on reporting their changes.
+    if (customizer && oldForm->isAncestorOf(customizer)) {
+        customizer->hide();
+        customizer->setParent(this);
+    }
     // An old field that loses the focus must not apply its text to what is selected now.
     for (QWidget* widget : oldForm->findChildren<QWidget*>())
         widget->blockSignals(true);
@@ -95,11 +100,6 @@ void PropertiesPanel::Refresh() {
     if (oldForm->isAncestorOf(focused) && !focused->objectName().isEmpty())
         if (auto* successor = form->findChild<QWidget*>(focused->objectName()))
             successor->setFocus(Qt::TabFocusReason);
-    // The Kinetra inputs outlive the form that showed them.
-    if (customizer && oldForm->isAncestorOf(customizer)) {
-        customizer->hide();
-        customizer->setParent(this);
-    }
     // One of its widgets may be in the middle of a signal.
     oldForm->hide();
     oldForm->deleteLater();

@@ -6,7 +6,10 @@
 #include "ui/visualprogramming/InputWidgets.h"
 #include "ui/visualprogramming/KinetraRunner.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontComboBox>
+#include <QWheelEvent>
 
 using namespace XCustomizerPropertiesController;
 
@@ -157,6 +160,41 @@ TEST_F(CustomizerTest, NumberBoxesAndSlidersTakeTheirRangesDecimalsAndStepsFromT
     EXPECT_EQ(integer->minimum(), std::numeric_limits<int>::min());
     EXPECT_EQ(integer->maximum(), std::numeric_limits<int>::max());
     EXPECT_EQ(integer->value(), 5);
+}
+
+TEST_F(CustomizerTest, TheWheelChangesAValueOnlyWhenTheUserHasChosenIt) {
+    customizer.show();
+    QApplication::setActiveWindow(&customizer);
+    InputBaseWidget* slider = Make({{"ConcreteType", kSlider}, {"InputValue", 3}, {"MaximumValue", 12}});
+    InputBaseWidget* integer = Make({{"ConcreteType", "NodeKit.Input.IntegerSlider, NodeKit"}, {"InputValue", 3}});
+    InputBaseWidget* number = Make({{"ConcreteType", "NodeKit.Input.DoubleInput, NodeKit"}, {"InputValue", 3}});
+    InputBaseWidget* justification =
+        Make({{"ConcreteType", kString}, {"Name", "Velmo::3DTextJustificationPicker"}, {"InputValue", "Left"}});
+    const auto wheel = [](QWidget* target) {
+        QWheelEvent event(QPointF(2, 2), QPointF(target->mapToGlobal(QPoint(2, 2))), {}, {0, -120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    };
+    for (InputBaseWidget* row : {slider, integer, number, justification}) {
+        row->show();
+        const auto values = Reported(row);
+        for (QWidget* editor : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QAbstractSlider*>(editor) && !qobject_cast<QAbstractSpinBox*>(editor) &&
+                !qobject_cast<QComboBox*>(editor))
+                continue;
+            SCOPED_TRACE(editor->metaObject()->className());
+            // Unfocused, the wheel goes on to the panel, and gives no focus.
+            EXPECT_EQ(editor->focusPolicy(), Qt::StrongFocus);
+            EXPECT_FALSE(wheel(editor));
+            EXPECT_TRUE(values->empty());
+            editor->setFocus();
+            ASSERT_TRUE(editor->hasFocus());
+            wheel(editor);
+            EXPECT_FALSE(values->empty());
+            values->clear();
+        }
+    }
 }
 
 TEST_F(CustomizerTest, TextsBooleansAndWatchesShowTheValueOfTheirKindOnly) {

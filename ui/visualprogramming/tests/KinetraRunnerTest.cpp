@@ -1,4 +1,5 @@
 #include "ui/visualprogramming/KinetraRunner.h"
+#include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
@@ -7,6 +8,7 @@
 #include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
 #include "gryph/Histories.h"
+#include "gryph/Measures.h"
 #include "gryph/Objects.h"
 #include "gryph/journal/Journal.h"
 #include "gryph/scripting/ScriptInstance.h"
@@ -20,6 +22,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <filesystem>
 
 using namespace Velmo;
 
@@ -107,6 +110,53 @@ TEST_F(KinetraRunnerTest, ASampleBecomesAGroupThatRunsAgainWithNewValuesAndUndoe
     Settle();
     EXPECT_EQ(Volume(), 15);
     EXPECT_EQ(KinetraRunner::GetRunnerForHistory(history)->GetGraph().GetNode("width")["InputValue"], 3);
+}
+
+TEST_F(KinetraRunnerTest, EveryChangeMarksRunModifiedUntilRunAlsoAfterAnotherInsertAndNew) {
+    Open("PropertyDock");
+    const auto run = [this] { return Find<QPushButton>("KinetraActionButton"); };
+    const auto change = [this](int by) {
+        auto* width = Find<QWidget>("width")->findChild<QSlider*>();
+        width->setValue(width->value() + by);
+    };
+    for (int insert = 0; insert < 3; ++insert) {
+        if (insert == 2)
+            ASSERT_TRUE(NewFile(true));
+        Insert("Box with Volume");
+        Selection::SetSelections({KinetraGroups().back()});
+        Settle();
+        EXPECT_EQ(run()->text().trimmed(), "Run");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("insert " + std::to_string(insert) + ", round " + std::to_string(round));
+            change(round + 1);
+            EXPECT_EQ(run()->text().trimmed(), "Run (modified)");
+            const double before = Volume();
+            emit run()->pressed();
+            EXPECT_EQ(run()->text().trimmed(), "Run");
+            ASSERT_TRUE(WaitUntil([&] { return Volume() != before && !KinetraRunner::IsCurrentRunnerBusy(); }));
+            Settle();
+            EXPECT_EQ(run()->text().trimmed(), "Run");
+        }
+    }
+}
+
+TEST_F(KinetraRunnerTest, TheGroupsNameNamesTheCopyOfTheGraphThatARunOpens) {
+    const std::shared_ptr<KinetraRunner> runner = Insert("Box with Volume");
+    EXPECT_EQ(std::filesystem::path(runner->GetKTGFileName()).filename(), "VelmoKinetra (Velmo).ktg");
+    const Gryph::HistoryID history = HistoryOf(KinetraGroups()[0]);
+    ASSERT_TRUE(Model::SetGroupHistoryName(history, "Tower"));
+    ASSERT_TRUE(runner->ExitKinetra(true));
+    ASSERT_TRUE(runner->BakeToVelmo());
+    ASSERT_TRUE(WaitUntil([&] { return !runner->IsRunningOrBaking(); }));
+    EXPECT_EQ(std::filesystem::path(runner->GetKTGFileName()).filename(), "Tower (Velmo).ktg");
+    EXPECT_EQ(Volume(), 15);
+
+    // A copy that cannot be written cannot be edited: the launch fails, says why, and leaves the runner idle.
+    std::filesystem::remove(runner->GetKTGFileName());
+    std::filesystem::create_directories(std::filesystem::path(runner->GetKTGFileName()) / "in the way");
+    EXPECT_FALSE(runner->LaunchSandboxForEdit(false));
+    EXPECT_THAT(BalloonTexts(), testing::HasSubstr("This directory is read-only."));
+    EXPECT_FALSE(runner->IsSandboxRunning());
 }
 
 TEST_F(KinetraRunnerTest, TwoInsertsOfOneSampleAreIndependent) {
@@ -215,6 +265,34 @@ TEST_F(KinetraRunnerTest, NewValuesAndSelectionsAreJournaledAsTheCallsThatReplay
                      }));
 }
 
+TEST_F(KinetraRunnerTest, PickedGeometryReachesTheGraphWhetherPlacedOrInsertedDirectly) {
+    const std::string graph = TempPath("Lift.ktg");
+    std::ofstream(graph) << R"({"Nodes": [
+        {"Id": "pick", "ConcreteType": "Velmo.SelectFromVelmo, VelmoPackage", "Name": "Geometry"},
+        {"Id": "lift", "ConcreteType": "NodeKit.Transform.Move, NodeKit", "Inputs": {"geometry": {"Node": "pick"}, "z": 5}},
+        {"Id": "send", "ConcreteType": "Velmo.SendToVelmo, VelmoPackage", "Inputs": {"geometry": {"Node": "lift"}}}],
+        "View": {"NodeViews": [{"Id": "pick", "IsSetAsInput": true}, {"Id": "send", "IsSetAsOutput": true}]}})";
+    const Gryph::ObjectID box = AddBox({0, 0, 0}, {2, 2, 2});
+    const json picked = json::array({json::array({{{"history", Model::GetHistoryID()}, {"object", box}}})});
+    const double boxVolume = Volume();
+    // As the selection action hands them, by node id and as text; and as a script may, the paths alone.
+    for (const auto& [insertDirectly, items] : {std::pair(false, json{{"pick", picked.dump()}}), {true, picked}}) {
+        SCOPED_TRACE(items.dump());
+        std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
+        const std::size_t before = KinetraGroups().size();
+        ASSERT_TRUE(runner->AddKTGInstance(graph, false, insertDirectly, false));
+        ASSERT_EQ(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
+        runner->FinishSelection(items, false);
+        ASSERT_TRUE(WaitUntil([&] { return KinetraGroups().size() == before + 1 && !runner->IsRunningOrBaking(); }));
+        EXPECT_TRUE(std::filesystem::exists(runner->GetSelectionSATPath("pick")));
+        Gryph::Interval3d lifted;
+        ASSERT_TRUE(Gryph::APIGetBoxReadOnly(Model::GetHistoryID(), KinetraGroups().back().GetFinalObjectID(), lifted));
+        EXPECT_NEAR(lifted.min.z, 5, 1e-9);
+        EXPECT_NEAR(Volume(), boxVolume * (before + 2), 1e-6);
+        EXPECT_NE(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
+    }
+}
+
 TEST_F(KinetraRunnerTest, TheSelectionToolEndsAtOnceWhenTheRunnerItPicksForGoes) {
     std::shared_ptr<KinetraRunner> runner = KinetraRunner::CreateUnboundRunner();
     EXPECT_TRUE(runner->AddKTGInstance(Sample("Columns along a Selection"), false, true, false));
@@ -255,8 +333,11 @@ TEST_F(KinetraRunnerTest, ScriptsInsertThroughThePanelOfTheWindow) {
     EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.AddKTGInstance"},
                     {"ktgFileName", Sample("Box with Volume")},
                     {"bJustInsertKTGIntoScene", true}}),
-              R"("{}")");
+              "true");
     ASSERT_TRUE(WaitUntil([&] { return KinetraGroups().size() == 1; }));
+    // A file that holds no graph inserts nothing, and says so.
+    EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.AddKTGInstance"}, {"ktgFileName", TempPath("missing.ktg")}}), "false");
+    EXPECT_THAT(BalloonTexts(), testing::HasSubstr("did not receive geometry"));
     EXPECT_EQ(Volume(), 15);
     // The panel's runner has picked nothing.
     EXPECT_EQ(call({{"TestAPI", "Velmo.Kinetra.FinishSelection"}, {"selectedItems", json::object()}}), R"("{}")");

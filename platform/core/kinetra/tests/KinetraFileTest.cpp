@@ -55,21 +55,55 @@ TEST_F(KinetraFileTest, ReadsNodesAndTheirFlags) {
 TEST_F(KinetraFileTest, ValuesMustFitTheirNodes) {
     KinetraFile graph;
     ASSERT_TRUE(graph.LoadKTGText(kGraph));
+    const json path = json::array({json::array({{{"history", 1}, {"object", 5}}})});
     const struct {
         const char* id;
         json value;
         bool taken;
+        std::string selection = "";
     } cases[] = {
-        {"w", 4.5, true}, {"w", "wide", false}, {"n", 7, true},    {"n", 7.5, false},
-        {"t", "b", true}, {"t", 1, false},      {"box", 1, false}, {"nobody", 1, false},
+        {"w", 4.5, true},
+        {"w", "wide", false},
+        {"n", 7, true},
+        {"n", 7.5, false},
+        {"t", "b", true},
+        {"t", 1, false},
+        {"box", 1, false},
+        {"nobody", 1, false},
+        // A selection node takes the paths, or their text.
+        {"pick", path, true, path.dump()},
+        {"pick", path.dump(), true, path.dump()},
+        {"pick", "", true, ""},
+        {"pick", "not a list", false},
+        {"pick", 3, false},
     };
-    for (const auto& [id, value, taken] : cases) {
+    for (const auto& [id, value, taken, selection] : cases) {
         SCOPED_TRACE(std::string(id) + " " + value.dump());
+        const std::string before = graph.GetSelection("pick");
         EXPECT_EQ(graph.SetNodeValue(id, value), taken);
-        if (taken)
+        if (std::string(id) == "pick")
+            EXPECT_EQ(graph.GetSelection(id), taken ? selection : before);
+        else if (taken)
             EXPECT_EQ(graph.GetNode(id)["InputValue"], value);
     }
     EXPECT_EQ(graph.GetInputValues(), (json{{"w", 4.5}, {"n", 7}}));
+}
+
+TEST_F(KinetraFileTest, ASelectionLivesWhileTheObjectsOfItsPathsDo) {
+    KinetraFile graph;
+    ASSERT_TRUE(graph.LoadKTGText(kGraph));
+    const Gryph::HistoryID root = Model::GetHistoryID();
+    const Gryph::ObjectID box = AddCube(1);
+    const json picked = json::array({json::array({{{"history", root}, {"object", box}}})});
+    const auto dead = [&](const std::string& selection) {
+        graph.SetSelection("pick", selection);
+        return graph.DeadSelectionNodes(root).size();
+    };
+    EXPECT_EQ(dead(picked.dump()), 0u);
+    EXPECT_EQ(dead("not a list of paths"), 1u);
+    EXPECT_EQ(dead("[]"), 1u);
+    ASSERT_TRUE(Gryph::APIDeleteObjects(root, {box}));
+    EXPECT_EQ(dead(picked.dump()), 1u);
 }
 
 TEST_F(KinetraFileTest, RefusesWhatIsNoGraphAndKeepsTheOldOne) {
