@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextDocumentFragment>
 
 #include <atomic>
 
@@ -71,6 +72,14 @@ void RunMessageDialog(QWidget* parent, const std::string& title, const std::stri
     box.exec();
 }
 
+/// A notification's text as one line of plain text: the balloon shows it as rich text, the status bar cannot.
+QString StatusBarText(const std::string& text) {
+    QString shown = QString::fromStdString(text).replace('\n', "<br>");
+    if (Qt::mightBeRichText(shown))
+        shown = QTextDocumentFragment::fromHtml(shown).toPlainText();
+    return shown.simplified();
+}
+
 } // namespace
 
 void QtMainWindow::InstallNativeCallbacks() {
@@ -104,7 +113,7 @@ NotificationHandle QtMainWindow::ShowNotificationOnParent(const std::string& tex
     if (milliseconds == 0)
         milliseconds = UI::kDefaultNotificationTime;
     if (!onLink)
-        statusBar()->showMessage(QString::fromStdString(text), milliseconds);
+        statusBar()->showMessage(StatusBarText(text), milliseconds);
 
     const auto forget = [this](const NotificationHandle& closed) {
         if (closed)

@@ -295,6 +295,21 @@ TEST_F(Frame, NotificationsFromAnotherThreadShowAndCloseInOrder) {
     EXPECT_EQ(UI::ShowNotification("too late", NotificationType::Error), nullptr);
 }
 
+TEST_F(Frame, TheStatusBarShowsANotificationsTextWithoutItsMarkup) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Pick in the <b>Select + Filter</b> menu.", "Pick in the Select + Filter menu."},
+        {"No geometry.\nCheck the <b>SendToVelmo</b> node. <a style=\"color:#FFFFFF\" href=\"https://a.b/\">Learn "
+         "more</a>.",
+         "No geometry. Check the SendToVelmo node. Learn more."},
+        {"Width < 3 & depth > 2", "Width < 3 & depth > 2"},
+    };
+    for (const auto& [text, shown] : cases) {
+        UI::ShowNotification(text, NotificationType::Error);
+        EXPECT_TRUE(WaitFor([&] { return window->statusBar()->currentMessage().toStdString() == shown; }))
+            << window->statusBar()->currentMessage().toStdString();
+    }
+}
+
 TEST_F(Frame, AQuestionFromAnotherThreadIsAskedOnTheGuiThread) {
     std::string answer;
     ExpectQuestion("Replace?", "Keep");
