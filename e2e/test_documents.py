@@ -183,7 +183,11 @@ class Documents(harness.TestCase):
         self.press("alt+f", "1")
         self.velmo.wait_for_volume(1000)
         self.velmo.click(*self.velmo.wait_for(find_link, "the offer of the backup"))
-        self.expect_title("house.vmd (backup, read-only)")
+        self.expect_title("house.vmd (backup, read-only)*")
+        self.velmo.wait_for_volume(2000)
+        # The recovered sketch is saved nowhere yet: New asks before it drops it.
+        self.press("ctrl+n")
+        self.answer("Unsaved Changes", "Escape")
         self.velmo.wait_for_volume(2000)
 
 

@@ -123,6 +123,9 @@ void QtMainWindow::AdoptOpenedFile(const std::string& path) {
     document->isConverted = !IsNativeFile(path);
     document->file.ResetCloudInfo();
     SetCurrentFileName(document->isConverted ? FileSystem::ReplaceExtension(path, "vmd") : path);
+    // A recovered sketch is saved nowhere yet: New and Close ask before they drop it.
+    if (document->isBackup)
+        Model::MarkModified();
     // The backup beside a converted file would be taken for that of the unrelated sketch with the same name.
     if (document->isConverted)
         AutoSaveAsUntitled();
@@ -138,8 +141,9 @@ void QtMainWindow::OfferAutoSaveBackup(const std::string& path) {
     const std::string text =
         Tr("This file has an AutoSave backup available. <a style=\"color:#FFFFFF\" href=\"velmo://") +
         QUrl::toPercentEncoding(QString::fromStdString(backup), "/").toStdString() + Tr("\">Open it</a>?");
+    // The offer stays until the user answers it: once the sketch has been saved, it would not come again.
     UI::ShowNotification(
-        text, NotificationType::Information, UI::kDefaultNotificationTime,
+        text, NotificationType::Information, UI::kUntilClosed,
         [this, backup](const std::string&, const NotificationHandle& handle) { OnOpenAutoSaveBackup(backup, handle); });
 }
 

@@ -123,6 +123,10 @@ bool Save(bool force) {
     if (!force && !WillAutoSave())
         return false;
     const std::string path = BackupPath(state.config);
+    // A backup that another run left, newer than the sketch, holds work that the user may still recover from it.
+    const bool ours = state.backup && state.backup->path == path;
+    if (!ours && !state.config.untitled && GetExistingBackupFile(GetCurrentFileName()) == path)
+        return false;
     if (state.config.untitled)
         FileSystem::CreateDirectories(state.config.directory);
     // A tool's preview is left open: the kernel writes the model without it.

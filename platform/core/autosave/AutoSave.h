@@ -43,7 +43,8 @@ void StartSignalThread(std::function<void()> onDue);
 
 /// Whether Save(false) would write: auto-save is on and there are changes that no backup holds.
 bool WillAutoSave();
-/// Writes the backup if it is due or `force` is set; the sketch stays modified. True when a file was written.
+/// Writes the backup if it is due or `force` is set; the sketch stays modified. True when a file was written. A backup
+/// of the sketch that another run left, newer than the sketch's file, is not written over until the sketch is saved.
 bool Save(bool force);
 
 /// The backup of the document at `path` if it is newer than the document; otherwise empty.

@@ -11,6 +11,8 @@
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
+#include <QTimer>
+
 using namespace Velmo;
 using namespace testing;
 
@@ -195,12 +197,21 @@ TEST_F(Documents, TheBackupLinkOpensTheBackupWhateverTheFileIsCalled) {
     ASSERT_TRUE(window->Open(path));
     ASSERT_THAT(BalloonTexts(), HasSubstr("a%22%20href%3D%22b.vmdb\">Open it"));
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->text().contains("Open it"))
-            emit label->linkActivated("velmo://elsewhere");
+        if (!label->text().contains("Open it"))
+            continue;
+        // The offer waits for an answer.
+        for (const QTimer* timer : label->parentWidget()->findChildren<QTimer*>())
+            EXPECT_FALSE(timer->isActive());
+        emit label->linkActivated("velmo://elsewhere");
     }
-    EXPECT_TRUE(WaitFor([&] { return Title().ends_with("b.vmd (backup, read-only)"); })) << Title();
+    // The recovered sketch is saved nowhere yet.
+    EXPECT_TRUE(WaitFor([&] { return Title().ends_with("b.vmd (backup, read-only)*"); })) << Title();
     EXPECT_TRUE(FileSystem::FileExists(path + "b"));
 
+    ExpectQuestion("unsaved changes", "Cancel");
+    Run(kFileNew);
+    EXPECT_THAT(Title(), EndsWith("(backup, read-only)*"));
+    ExpectQuestion("unsaved changes", "Confirm and discard");
     Run(kFileNew);
     EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
 }

@@ -55,6 +55,26 @@ TEST_F(AutoSaveTest, ABackupOfAnEarlierRunIsOfferedOnlyWhenNewerAndIsNeverCleane
     EXPECT_TRUE(AutoSave::GetConfig().untitled);
 }
 
+TEST_F(AutoSaveTest, ANewerBackupOfAnEarlierRunIsNotWrittenOverUntilTheSketchIsSaved) {
+    ASSERT_TRUE(SaveFile(document, SaveOptions::All, {}, true));
+    AddCube(2);
+    ASSERT_TRUE(SaveFile(backup));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(document, now - 2min);
+    std::filesystem::last_write_time(backup, now - 1min);
+    const std::optional<std::string> recovered = FileSystem::ReadFile(backup);
+    AutoSave::Enable();
+    AddCube(1, 5);
+    EXPECT_FALSE(AutoSave::Save(false));
+    EXPECT_EQ(FileSystem::ReadFile(backup), recovered);
+
+    // Saved, the sketch is newer than that backup, whose work the user has let go.
+    ASSERT_TRUE(SaveFile(document, SaveOptions::All, {}, true));
+    AddCube(1, 10);
+    EXPECT_TRUE(AutoSave::Save(false));
+    EXPECT_NE(FileSystem::ReadFile(backup), recovered);
+}
+
 TEST_F(AutoSaveTest, TheTimerCallsOnlyTheLatestCallbackAtTheNewInterval) {
     std::atomic<int> first = 0;
     std::atomic<int> second = 0;
