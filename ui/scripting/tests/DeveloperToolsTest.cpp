@@ -1,4 +1,5 @@
 #include "core/app/Settings.h"
+#include "core/files/Files.h"
 #include "core/ipc/Pipe.h"
 #include "core/layers/Layers.h"
 #include "core/materials/MaterialServer.h"
@@ -177,6 +178,18 @@ TEST_F(TestsPanelTest, ListsTheTestsOfAnAddedFolder) {
     // Directories above tests.
     EXPECT_EQ(Row("")->child(0), Row("/sub"));
     EXPECT_TRUE(tree->IsTestEnabled(folder + "/pass.js"));
+}
+
+TEST_F(TestsPanelTest, OpeningATestsSketchAsksBeforeItDropsTheUsersChanges) {
+    AddBox();
+    ASSERT_TRUE(Velmo::SaveFile(folder + "/case.vmd"));
+    Restart();
+    tree = window->GetTestsTree();
+    AddBox({20, 0, 0}, {21, 1, 1});
+    ASSERT_NE(Row("/case.vmd"), nullptr);
+    ExpectQuestion("unsaved changes", "Cancel");
+    emit tree->itemDoubleClicked(Row("/case.vmd"), 0);
+    EXPECT_TRUE(window->windowTitle().endsWith("Untitled.vmd*")) << window->windowTitle().toStdString();
 }
 
 TEST_F(TestsPanelTest, RunsAFolderAndShowsEachResultAndTime) {

@@ -291,6 +291,14 @@ TEST_F(KinetraRunnerTest, PickedGeometryReachesTheGraphWhetherPlacedOrInsertedDi
         EXPECT_NEAR(Volume(), boxVolume * (before + 2), 1e-6);
         EXPECT_NE(ToolManager::Instance().GetActiveTool().GetType(), ToolType::FilteredSelection);
     }
+
+    // New values may pick anew: the kept CLI lifts a bigger box instead.
+    const std::shared_ptr<KinetraRunner> runner = KinetraRunner::GetRunnerForHistory(HistoryOf(KinetraGroups().back()));
+    const Gryph::ObjectID bigger = AddBox({5, 0, 0}, {8, 3, 3});
+    const json other = json::array({json::array({{{"history", Model::GetHistoryID()}, {"object", bigger}}})});
+    ASSERT_TRUE(runner->SetNodeValues({{"pick", other}}, false));
+    ASSERT_TRUE(WaitUntil([&] { return Volume() == 8 * 2 + 27 * 2; })) << Volume();
+    EXPECT_EQ(runner->GetGraph().GetSelection("pick"), other.dump());
 }
 
 TEST_F(KinetraRunnerTest, TheSelectionToolEndsAtOnceWhenTheRunnerItPicksForGoes) {
