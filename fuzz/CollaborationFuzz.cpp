@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fuzz::ResetDocument();
     } else if (type == "model") {
         std::unique_ptr<Gryph::Model> model;
-        Gryph::ReadModel(Fuzz::Sealed(frame->body), model);
+        // Refusing a hostile model is as good as reading it; the reader must only stay sound.
+        (void)Gryph::ReadModel(Fuzz::Sealed(frame->body), model);
     }
     return 0;
 }

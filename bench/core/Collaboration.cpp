@@ -34,7 +34,7 @@ public:
             const double x = (index % 100) * 2.0;
             const double y = (index / 100) * 2.0;
             Gryph::ObjectID body = Gryph::INVALID_ID;
-            Gryph::APIAddBox(Model::GetHistoryID(), {x, y, 0}, {x + 1, y + 1, 1}, body);
+            Gryph::Require(Gryph::APIAddBox(Model::GetHistoryID(), {x, y, 0}, {x + 1, y + 1, 1}, body));
         }
         if (!Collaboration::Connect(Link::Build("local", Link::kPlaceholderSessionId)))
             throw std::runtime_error("The session did not start.");
@@ -121,7 +121,8 @@ void AnEditReachesAGuest(benchmark::State& state) {
     std::size_t edits = 0;
     for (auto _ : state) {
         Gryph::ObjectID body = Gryph::INVALID_ID;
-        Gryph::APIAddBox(Model::GetHistoryID(), {0, -5.0 - double(edits), 0}, {1, -4.5 - double(edits), 1}, body);
+        Gryph::Require(
+            Gryph::APIAddBox(Model::GetHistoryID(), {0, -5.0 - double(edits), 0}, {1, -4.5 - double(edits), 1}, body));
         if (!guest.WaitForPatches(++edits))
             state.SkipWithError("The edit did not arrive.");
     }

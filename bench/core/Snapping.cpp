@@ -20,7 +20,8 @@ void AddTenThousandBoxes() {
         for (int column = 0; column < 100; ++column) {
             const Gryph::Point3d corner{20.0 * column, 20.0 * row, 0};
             Gryph::ObjectID body{};
-            Gryph::APIAddBox(Model::GetHistoryID(), corner, corner + Gryph::Vector3d{10, 10, 10.0 + row % 7}, body);
+            Gryph::Require(Gryph::APIAddBox(Model::GetHistoryID(), corner,
+                                            corner + Gryph::Vector3d{10, 10, 10.0 + row % 7}, body));
         }
     }
     edit.Commit();

@@ -16,7 +16,7 @@ static void SolarYearInATown(benchmark::State& state) {
         const int column = i % 40, row = i / 40;
         const Gryph::Point3d corner{column * 80.0, row * 80.0, 0};
         Gryph::ObjectID body = Gryph::INVALID_ID;
-        Gryph::APIAddBox(root, corner, corner + Gryph::Vector3d{50, 50, 30.0 + i * 37 % 90}, body);
+        Gryph::Require(Gryph::APIAddBox(root, corner, corner + Gryph::Vector3d{50, 50, 30.0 + i * 37 % 90}, body));
         if (std::abs(column - 20) < 2 && std::abs(row - 12) < 2)
             Selection::AddSelections({{{root, body}}});
     }

@@ -69,8 +69,8 @@ void MoveOneOfTenThousandInstances(benchmark::State& state) {
         UpdatePanels();
 
         for (auto _ : state) {
-            Gryph::APITransformObjects(house.GetFinalHistoryID(), {house.GetFinalObjectID()},
-                                       Transf3d::translation({1, 0, 0}));
+            Gryph::Require(Gryph::APITransformObjects(house.GetFinalHistoryID(), {house.GetFinalObjectID()},
+                                                      Transf3d::translation({1, 0, 0})));
             UpdatePanels();
         }
     }

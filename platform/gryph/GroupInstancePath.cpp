@@ -47,7 +47,7 @@ Result GroupInstancePath::GetObjectTransform(Transf3d& transform) const {
 
 Transf3d GroupInstancePath::GetFinalHistoryTransform() const {
     Transf3d transform;
-    Parent().GetObjectTransform(transform);
+    ReadOrDefault(Parent().GetObjectTransform(transform)); // a dead parent places nothing: the identity
     return transform;
 }
 

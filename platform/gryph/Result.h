@@ -7,7 +7,8 @@
 namespace Gryph {
 
 /// The outcome of a kernel call: good, or bad with a reason for the user. After a bad one the model is unchanged.
-class Result {
+/// It may not be dropped: a caller handles a bad one, or says at the call why the outcome does not matter there.
+class [[nodiscard]] Result {
 public:
     Result() = default;
     static Result Bad(std::string reason) {
@@ -23,6 +24,10 @@ public:
 private:
     std::string error;
 };
+
+/// Marks a read whose outputs keep their defaults when it fails (an empty list, the identity, no owner), defaults that
+/// the caller is content with. An edit's result never goes here: a failed edit stops what depends on it.
+inline void ReadOrDefault(const Result&) {}
 
 /// Thrown inside the kernel for bad input. API functions turn it into a bad `Result`.
 class Error : public std::runtime_error {

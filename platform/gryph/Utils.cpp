@@ -28,7 +28,7 @@ const Record* FindString(const History& history, ObjectID object, const std::str
 
 GroupInstancePaths ParsePaths(const std::string& text) {
     GroupInstancePaths paths;
-    Attempt([&] { paths = json::parse(text).get<GroupInstancePaths>(); });
+    ReadOrDefault(Attempt([&] { paths = json::parse(text).get<GroupInstancePaths>(); })); // bad text selects nothing
     return paths;
 }
 
@@ -68,10 +68,10 @@ void SelectionFromGroupInstancePathArray(ObjectIDs& ids, const GroupInstancePath
 
 std::optional<std::string> GetStringAttributeForObject(HistoryID history, ObjectID object, const std::string& key) {
     std::optional<std::string> value;
-    Query(history, [&](const History& h) {
+    ReadOrDefault(Query(history, [&](const History& h) {
         if (const Record* attribute = FindString(h, object, key))
             value = attribute->As<StringAttributeData>().value;
-    });
+    }));
     return value;
 }
 
@@ -132,7 +132,7 @@ HistoryObjects::HistoryObjects(const std::string& selection) : HistoryObjects(Pa
 HistoryObjects::HistoryObjects(HistoryID history, const ObjectIDs& objects) : history(history), objects(objects) {
     std::vector<Transf3d> transforms;
     GroupInstancePaths placements;
-    APIGetAllAggregateTransf3dsReadOnly(history, Model::kRootHistory, transforms, placements);
+    ReadOrDefault(APIGetAllAggregateTransf3dsReadOnly(history, Model::kRootHistory, transforms, placements));
     for (const GroupInstancePath& placement : placements)
         for (ObjectID object : objects)
             paths.push_back(placement.Child({history, object}));

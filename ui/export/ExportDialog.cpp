@@ -86,7 +86,8 @@ QLayout* ExportDialog::CreateScopeControls() {
     auto* controls = new QVBoxLayout;
     controls->addLayout(row);
     Gryph::Transf3d context;
-    GroupEdit::GetInContextEditingPath().GetObjectTransform(context);
+    // A context that is gone offers no world coordinates.
+    Gryph::ReadOrDefault(GroupEdit::GetInContextEditingPath().GetObjectTransform(context));
     if (!context.isIdentity()) {
         worldCoordinates = new QCheckBox(Tr("Use World Coordinate System"));
         worldCoordinates->setChecked(remembered.worldCoordinates);

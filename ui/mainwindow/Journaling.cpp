@@ -5,6 +5,7 @@
 #include "core/document/Model.h"
 #include "core/graphics/Graphics.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/notifications/Failures.h"
 #include "core/selection/Selection.h"
 #include "core/styles/VisualStyles.h"
 #include "gryph/inference/InferenceEngine.h"
@@ -64,8 +65,9 @@ void QtMainWindow::DebugJournalingStartStop() {
 }
 
 void QtMainWindow::DebugJournalingInferenceTestStart() {
-    Gryph::APIEnableJournalingTypes({"VelmoCameraUpdated", "GryphInferenceEngine"}, true);
-    Gryph::WriteToJournal(kRecordedTestHeader);
+    if (!UI::ShowIfFailed(Gryph::APIEnableJournalingTypes({"VelmoCameraUpdated", "GryphInferenceEngine"}, true)) ||
+        !UI::ShowIfFailed(Gryph::WriteToJournal(kRecordedTestHeader)))
+        return;
     // Each value set to itself is written, so that the test starts from the same view.
     Graphics::UpdateCamera();
     SetSnap(GetSnap());
@@ -77,14 +79,16 @@ void QtMainWindow::DebugJournalingInferenceTestStart() {
 }
 
 void QtMainWindow::DebugJournalingSelectToolStart() {
-    Gryph::APIEnableJournalingTypes(
-        {"VelmoCameraUpdated", "VelmoHandleEvent", "VelmoSelectionSet", "VelmoStartTool", "VelmoGroupEditing"}, true);
-    Gryph::WriteToJournal(kRecordedTestHeader + "\n");
+    if (!UI::ShowIfFailed(Gryph::APIEnableJournalingTypes(
+            {"VelmoCameraUpdated", "VelmoHandleEvent", "VelmoSelectionSet", "VelmoStartTool", "VelmoGroupEditing"},
+            true)) ||
+        !UI::ShowIfFailed(Gryph::WriteToJournal(kRecordedTestHeader + "\n")))
+        return;
     Selection::ClearSelections();
     Selection::ClearPreSelections();
-    Gryph::WriteToJournal("    Velmo.Selection.ClearPreSelections();\n");
-    Gryph::WriteToJournal("    Velmo.Selection.ClearSelections();\n");
-    Gryph::WriteToJournal("    Velmo.Tools.StartTool(Velmo.ToolType.SELECTION);\n");
+    UI::ShowIfFailed(Gryph::WriteToJournal("    Velmo.Selection.ClearPreSelections();\n"
+                                           "    Velmo.Selection.ClearSelections();\n"
+                                           "    Velmo.Tools.StartTool(Velmo.ToolType.SELECTION);\n"));
     Graphics::UpdateCamera();
     SetSnap(GetSnap());
     GroupEdit::SetShowEditedGroupOnly(GroupEdit::GetShowEditedGroupOnly());
@@ -94,7 +98,7 @@ void QtMainWindow::DebugJournalingSelectToolStart() {
 
 bool QtMainWindow::IsJournalingEnabled() const {
     bool on = false;
-    Gryph::APIIsJournalingReadOnly(on);
+    Gryph::ReadOrDefault(Gryph::APIIsJournalingReadOnly(on));
     return on;
 }
 

@@ -115,7 +115,7 @@ void MaterialListWidget::Rebuild(const std::string& filter) {
         clear();
     }
     hoveredRow = -1;
-    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, usedMaterials);
+    Gryph::ReadOrDefault(Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, usedMaterials));
     AddRow(kNoMaterial);
     const QString wanted = QString::fromStdString(filter).toLower();
     const std::vector<MaterialID> ids = MaterialProvider::GetMaterials(kSketchLibrary);
@@ -206,7 +206,7 @@ void MaterialListWidget::PaintAllRows() {
 
 void MaterialListWidget::RefreshUsage() {
     std::vector<std::uint64_t> used;
-    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used);
+    Gryph::ReadOrDefault(Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used));
     if (used != std::exchange(usedMaterials, used))
         PaintAllRows();
 }

@@ -43,7 +43,7 @@ constexpr char kEyedropperSelectedIcon[] = ":/Images/MaterialEdition/button_eyed
 std::vector<MaterialID> UnusedMaterials() {
     // One walk over the sketch for all materials, since this runs after every change of the model.
     Gryph::ObjectIDs used;
-    Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used);
+    Gryph::ReadOrDefault(Gryph::APIGetUsedMaterialsReadOnly(Gryph::Model::kRootHistory, used));
     std::vector<MaterialID> unused;
     for (const MaterialID id : MaterialProvider::GetMaterials(kSketchLibrary))
         if (!std::ranges::binary_search(used, id))

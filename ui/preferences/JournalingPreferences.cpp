@@ -21,7 +21,7 @@ JournalingPreferences::JournalingPreferences(QWidget* parent)
       journalFileEdit(new QLineEditEx(GetJournalFileName())) {
     setWindowTitle(Tr("Journaling Preferences"));
     bool journaling = false;
-    Gryph::APIIsJournalingReadOnly(journaling);
+    Gryph::ReadOrDefault(Gryph::APIIsJournalingReadOnly(journaling));
     startStopBox->setChecked(journaling);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(startStopBox);
@@ -73,7 +73,7 @@ void JournalingPreferences::Apply() {
     settings.setValue(kJournalFileNameKey, journalFileEdit->text());
     // Last, so that a journal started here has the new types and file.
     bool journaling = false;
-    Gryph::APIIsJournalingReadOnly(journaling);
+    Gryph::ReadOrDefault(Gryph::APIIsJournalingReadOnly(journaling));
     if (journaling != startStopBox->isChecked())
         if (QtMainWindow* window = GetMainWindow())
             window->DebugJournalingStartStop();

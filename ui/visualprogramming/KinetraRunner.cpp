@@ -6,6 +6,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/ipc/CmdProcessor.h"
 #include "core/kinetra/Kinetra.h"
+#include "core/notifications/Failures.h"
 #include "core/notifications/UI.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
@@ -129,7 +130,8 @@ bool KinetraRunner::IsSandboxRunningForHistory(HistoryID history) {
 void KinetraRunner::EnsureKinetraHistory() {
     if (!graph.HasHistory()) {
         HistoryID history = Gryph::INVALID_ID;
-        Gryph::APICreateHistory(history, true);
+        if (!Velmo::UI::ShowIfFailed(Gryph::APICreateHistory(history, true)))
+            return;
         graph.SetHistory(history);
     }
     if (!graph.HasHistory())
@@ -149,7 +151,7 @@ Gryph::GroupInstancePath KinetraRunner::GetCorrectPickingPath() {
     while (candidate.IsValid()) {
         const Gryph::ObjectHistoryID last = candidate.GetFinalObjectHistoryID();
         HistoryID referenced = Gryph::INVALID_ID;
-        Gryph::APIGetGroupReferencedHistoryReadOnly(last.history, last.object, referenced);
+        Gryph::ReadOrDefault(Gryph::APIGetGroupReferencedHistoryReadOnly(last.history, last.object, referenced));
         candidate = candidate.Parent();
         if (referenced == graph.GetHistory() && Velmo::Kinetra::IsKinetraHistory(referenced))
             break;
@@ -167,7 +169,8 @@ Gryph::HistoryID KinetraRunner::GetPickedGroupHistory() {
     if (!path.IsValid())
         return Velmo::GroupEdit::GetEditingHistoryID();
     HistoryID referenced = Gryph::INVALID_ID;
-    Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), referenced);
+    Gryph::ReadOrDefault(
+        Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), referenced));
     return referenced;
 }
 
@@ -175,8 +178,8 @@ Gryph::HistoryID KinetraRunner::GetParentHistory() const {
     if (!pickingPath.IsValid())
         return Velmo::Model::GetHistoryID();
     HistoryID referenced = Gryph::INVALID_ID;
-    Gryph::APIGetGroupReferencedHistoryReadOnly(pickingPath.GetFinalHistoryID(), pickingPath.GetFinalObjectID(),
-                                                referenced);
+    Gryph::ReadOrDefault(Gryph::APIGetGroupReferencedHistoryReadOnly(pickingPath.GetFinalHistoryID(),
+                                                                     pickingPath.GetFinalObjectID(), referenced));
     return referenced;
 }
 

@@ -162,7 +162,7 @@ private:
 
     // Selection.
     bool WriteSelectionSATFiles();
-    bool WriteSelectionSAT(const Velmo::KinetraNodeRecord& node, const json& selection);
+    Gryph::Result WriteSelectionSAT(const Velmo::KinetraNodeRecord& node, const json& selection);
     void RemoveSelectionSATFiles();
     void ClearTestWaits();
 

@@ -36,7 +36,7 @@ const std::string kGeometryLayer = "VelmoGeometryOptions::SetLayer";
 
 Gryph::ObjectIDs TopLevel(Gryph::HistoryID history) {
     Gryph::ObjectIDs objects;
-    Gryph::APIGetAllNonOwnedReadOnly(history, objects);
+    Gryph::ReadOrDefault(Gryph::APIGetAllNonOwnedReadOnly(history, objects));
     return objects;
 }
 
@@ -46,7 +46,7 @@ Gryph::ObjectIDs Movable(Gryph::HistoryID history) {
     Gryph::ObjectIDs movable;
     for (const Gryph::ObjectID object : TopLevel(history)) {
         nObjectType type{};
-        Gryph::APIGetObjectTypeReadOnly(history, object, type);
+        Gryph::ReadOrDefault(Gryph::APIGetObjectTypeReadOnly(history, object, type));
         if (type == nObjectType::Body || type == nObjectType::Mesh || type == nObjectType::LineMesh ||
             type == nObjectType::PointMesh || type == nObjectType::Image || type == nObjectType::Instance)
             movable.push_back(object);
@@ -85,8 +85,10 @@ bool KinetraRunner::BakeWhenIdle() {
     try {
         result = BakeGeometry();
     } catch (const std::exception& fault) {
-        // A mistyped bake option ends this bake, and nothing else.
-        LogToConsoles(std::string("The Kinetra bake stopped: ") + fault.what());
+        // A mistyped bake option or a failed edit ends this bake, which leaves the model as it was, and nothing else.
+        const std::string text = std::string("The Kinetra bake stopped: ") + fault.what();
+        LogToConsoles(text);
+        Velmo::UI::ShowError(text);
     }
     if (!savedSelection.empty())
         Velmo::Selection::SetSelections(savedSelection);
@@ -114,6 +116,8 @@ bool KinetraRunner::BakeGeometry() {
         RollBackToDeltas(bakeSnapshot);
     const bool wasNew = !graph.HasHistory();
     EnsureKinetraHistory();
+    if (!graph.HasHistory())
+        return false;
     const HistoryID history = graph.GetHistory();
     auto state = std::make_unique<Velmo::UndoManagement::StateManager>(history);
     Velmo::Kinetra::SetKinetraFile(history, graph, graph.GetGUID());
@@ -158,9 +162,10 @@ bool KinetraRunner::BakeNode(const Velmo::KinetraNodeRecord& node, const std::ma
         bakeHistory = found->second;
         ClearBakeHistory(bakeHistory);
     } else {
-        Gryph::APICreateHistory(bakeHistory, true);
+        // A failed edit throws, which rolls the whole bake back.
+        Gryph::Require(Gryph::APICreateHistory(bakeHistory, true));
         Gryph::ObjectID group = Gryph::INVALID_ID;
-        Gryph::APICreateGroup(history, {}, group, {}, bakeHistory);
+        Gryph::Require(Gryph::APICreateGroup(history, {}, group, {}, bakeHistory));
         if (graph.linkedToFile && !graph.GetSelectionNodes(false).empty())
             dirty = false;
         Velmo::Kinetra::SetGroupBakeNodeID(history, group, id);
@@ -168,15 +173,16 @@ bool KinetraRunner::BakeNode(const Velmo::KinetraNodeRecord& node, const std::ma
     baked[id] = bakeHistory;
     Gryph::ObjectIDs loose;
     Gryph::ObjectIDs attributes;
-    Gryph::APIGetAllObjectsByTypeReadOnly(bakeHistory, Gryph::nObjectType::StringAttribute, attributes);
+    Gryph::ReadOrDefault(
+        Gryph::APIGetAllObjectsByTypeReadOnly(bakeHistory, Gryph::nObjectType::StringAttribute, attributes));
     for (const Gryph::ObjectID attribute : attributes) {
         Gryph::ObjectIDs owners;
-        Gryph::APIGetTopLevelOwnersReadOnly(bakeHistory, attribute, owners);
+        Gryph::ReadOrDefault(Gryph::APIGetTopLevelOwnersReadOnly(bakeHistory, attribute, owners));
         if (owners.empty())
             loose.push_back(attribute);
     }
     if (!loose.empty())
-        Gryph::APIDeleteObjects(bakeHistory, loose);
+        Gryph::Require(Gryph::APIDeleteObjects(bakeHistory, loose));
     Velmo::Model::SetGroupHistoryName(bakeHistory, name);
     if (!isOutput)
         return true;
@@ -197,15 +203,16 @@ bool KinetraRunner::BakeNode(const Velmo::KinetraNodeRecord& node, const std::ma
     }
     const double factor = graph.noScaling ? 1 : 0.3048 / Velmo::OneFootToCurrentUnitType();
     if (std::abs(factor - 1) > 1e-12)
-        Gryph::APITransformObjects(bakeHistory, Movable(bakeHistory),
-                                   Gryph::Transf3d::scaling(Gryph::Point3d::kNull, factor));
+        Gryph::Require(Gryph::APITransformObjects(bakeHistory, Movable(bakeHistory),
+                                                  Gryph::Transf3d::scaling(Gryph::Point3d::kNull, factor)));
     return true;
 }
 
 Gryph::GroupInstancePaths KinetraRunner::InstancePathsOf(HistoryID bakeHistory) const {
     Gryph::GroupInstancePaths paths;
     Gryph::ObjectIDs instances;
-    Gryph::APIGetAllObjectsByTypeReadOnly(graph.GetHistory(), Gryph::nObjectType::Instance, instances);
+    Gryph::ReadOrDefault(
+        Gryph::APIGetAllObjectsByTypeReadOnly(graph.GetHistory(), Gryph::nObjectType::Instance, instances));
     for (const Gryph::ObjectID instance : instances) {
         HistoryID referenced = Gryph::INVALID_ID;
         if (Gryph::APIGetGroupReferencedHistoryReadOnly(graph.GetHistory(), instance, referenced) &&
@@ -239,8 +246,8 @@ void KinetraRunner::ApplyBakeOptions(HistoryID bakeHistory, const json& options)
             if (!value.is_string())
                 dropped(std::string(kSetAttribute) + "/" + key, value);
             else
-                Gryph::Utils::SetOrCreateStringAttributeForObject(
-                    bakeHistory, Gryph::INVALID_ID, key, value.get<std::string>(), Gryph::CopyBehavior::Copy, true);
+                Gryph::Require(Gryph::Utils::SetOrCreateStringAttributeForObject(
+                    bakeHistory, Gryph::INVALID_ID, key, value.get<std::string>(), Gryph::CopyBehavior::Copy, true));
         }
 }
 
@@ -267,13 +274,13 @@ void KinetraRunner::ClearBakeHistory(HistoryID history) {
     Gryph::ObjectIDs doomed;
     for (const Gryph::ObjectID object : TopLevel(history)) {
         Gryph::nObjectType type{};
-        Gryph::APIGetObjectTypeReadOnly(history, object, type);
+        Gryph::ReadOrDefault(Gryph::APIGetObjectTypeReadOnly(history, object, type));
         if (type != Gryph::nObjectType::Material && type != Gryph::nObjectType::Layer &&
             type != Gryph::nObjectType::StringAttribute)
             doomed.push_back(object);
     }
     if (!doomed.empty())
-        Gryph::APIDeleteObjects(history, doomed);
+        Gryph::Require(Gryph::APIDeleteObjects(history, doomed));
 }
 
 void KinetraRunner::DeleteStaleBakeGroups(const std::map<std::string, HistoryID>& baked) {
@@ -288,7 +295,7 @@ void KinetraRunner::DeleteStaleBakeGroups(const std::map<std::string, HistoryID>
             stale.push_back(object);
     }
     if (!stale.empty())
-        Gryph::APIDeleteObjects(graph.GetHistory(), stale);
+        Gryph::Require(Gryph::APIDeleteObjects(graph.GetHistory(), stale));
 }
 
 bool KinetraRunner::PlaceKinetraGroup() {
@@ -312,17 +319,18 @@ bool KinetraRunner::PlaceKinetraGroup() {
 
 void KinetraRunner::CreateKinetraGroup() {
     HistoryID target = Velmo::Model::GetHistoryID();
+    // A path that no longer leads to a group places the Kinetra group in the model.
     if (pickingPath.IsValid())
-        Gryph::APIGetGroupReferencedHistoryReadOnly(pickingPath.GetFinalHistoryID(), pickingPath.GetFinalObjectID(),
-                                                    target);
+        Gryph::ReadOrDefault(Gryph::APIGetGroupReferencedHistoryReadOnly(pickingPath.GetFinalHistoryID(),
+                                                                         pickingPath.GetFinalObjectID(), target));
     std::vector<Gryph::Transf3d> transforms;
     if (graph.GetSelectionNodes(false).empty()) {
         Gryph::Transf3d axes;
-        Gryph::APIGetLocalCoordinateSystemReadOnly(target, axes);
+        Gryph::ReadOrDefault(Gryph::APIGetLocalCoordinateSystemReadOnly(target, axes)); // else the model's axes
         transforms.push_back(axes);
     }
     Gryph::ObjectID group = Gryph::INVALID_ID;
-    Gryph::APICreateGroup(target, {}, group, transforms, graph.GetHistory());
+    Gryph::Require(Gryph::APICreateGroup(target, {}, group, transforms, graph.GetHistory()));
     graph.groupId = group;
     selectingFirst = false;
     insertDirectly = false;
@@ -334,7 +342,8 @@ void KinetraRunner::SelectNewKinetraInstance() {
         return;
     const HistoryID editing = Velmo::GroupEdit::GetEditingHistoryID();
     Gryph::ObjectIDs instances;
-    Gryph::APIGetObjectsByTypeReadOnly(editing, graph.groupId, Gryph::nObjectType::Instance, instances);
+    Gryph::ReadOrDefault(
+        Gryph::APIGetObjectsByTypeReadOnly(editing, graph.groupId, Gryph::nObjectType::Instance, instances));
     if (instances.size() == 1) {
         savedSelection = {pickingPath.Child({editing, instances.front()})};
         Velmo::Selection::SetSelections(savedSelection);

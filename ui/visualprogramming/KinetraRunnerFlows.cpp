@@ -5,6 +5,7 @@
 #include "core/app/Testing.h"
 #include "core/ipc/CmdProcessor.h"
 #include "core/kinetra/Kinetra.h"
+#include "core/notifications/Failures.h"
 #include "core/notifications/UI.h"
 #include "core/scripting/ConsoleLog.h"
 #include "core/selection/Selection.h"
@@ -63,6 +64,8 @@ bool KinetraRunner::AddKTGInstanceAndEditInKinetra(const std::string& fileName, 
         RemoveSelectionSATFiles();
         graph.RemoveBakeNodesSATFiles();
         EnsureKinetraHistory();
+        if (!graph.HasHistory())
+            return false;
         Velmo::Kinetra::SetKinetraFile(graph.GetHistory(), graph, graph.GetGUID());
         PlaceKinetraGroup();
     } else
@@ -275,7 +278,7 @@ void KinetraRunner::RecordActiveDeltas(Snapshot& snapshot) {
     snapshot.clear();
     const auto record = [&](HistoryID history) {
         Gryph::DeltaID delta = static_cast<Gryph::DeltaID>(-1);
-        Gryph::APIGetIdOfActiveDeltaReadOnly(history, delta);
+        Gryph::ReadOrDefault(Gryph::APIGetIdOfActiveDeltaReadOnly(history, delta));
         snapshot[history] = delta;
     };
     if (!graph.HasHistory())
@@ -294,5 +297,5 @@ void KinetraRunner::RecordAllActiveDeltas() {
 
 void KinetraRunner::RollBackToDeltas(const Snapshot& snapshot) {
     for (const auto& [history, delta] : snapshot)
-        Gryph::APIUndoOrRedoHistoryToDelta(history, delta, true);
+        Velmo::UI::ShowIfFailed(Gryph::APIUndoOrRedoHistoryToDelta(history, delta, true));
 }

@@ -103,7 +103,8 @@ Velmo::KinetraNodeRecords KinetraRunner::GetDeadSelectionNodes() const {
     const Gryph::GroupInstancePath path = const_cast<KinetraRunner*>(this)->GetCorrectPickingPath();
     HistoryID history = Velmo::GroupEdit::GetEditingHistoryID();
     if (path.IsValid())
-        Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history));
     return graph.DeadSelectionNodes(history);
 }
 
@@ -132,33 +133,39 @@ bool KinetraRunner::WriteSelectionSATFiles() {
         const json selection = json::parse(text, nullptr, false);
         if (selection.is_discarded())
             continue;
-        ok = WriteSelectionSAT(node, selection) && ok;
+        if (const Gryph::Result written = WriteSelectionSAT(node, selection); !written) {
+            LogToConsoles("Kinetra's selection could not be written: " + written.GetErrorString());
+            ok = false;
+        }
     }
     if (!ok)
         ShowRunMessage(4, static_cast<int>(Velmo::NotificationType::Error));
     return ok;
 }
 
-bool KinetraRunner::WriteSelectionSAT(const Velmo::KinetraNodeRecord& node, const json& selection) {
+Gryph::Result KinetraRunner::WriteSelectionSAT(const Velmo::KinetraNodeRecord& node, const json& selection) {
     const Gryph::Utils::HistoryObjects objects(selection.dump());
     if (!objects.IsAlive())
-        return true;
+        return {};
     const HistoryID source = objects.GetHistoryID();
     const std::string sat = GetSelectionSATPath(std::get<0>(node));
     const double factor = Velmo::OneFootToCurrentUnitType() / 0.3048;
     if (graph.noScaling || std::abs(factor - 1) <= 1e-12)
-        return static_cast<bool>(Gryph::APISaveToFileReadOnly(source, objects.GetObjectIDs(), sat));
+        return Gryph::APISaveToFileReadOnly(source, objects.GetObjectIDs(), sat);
     HistoryID temporary = Gryph::INVALID_ID;
-    if (!Gryph::APICreateHistory(temporary, false))
-        return false;
+    if (Gryph::Result created = Gryph::APICreateHistory(temporary, false); !created)
+        return created;
+    // A failed copy or scaling writes nothing: Kinetra would get an empty or wrongly sized selection.
     Gryph::ObjectIDs copies;
-    Gryph::APICopyOrSketchAndTransformObjects(source, temporary, objects.GetObjectIDs(), copies,
-                                              Gryph::Transf3d::kIdentity, 1, false);
-    Gryph::APITransformObjects(temporary, copies, Gryph::Transf3d::scaling(Gryph::Point3d::kNull, factor));
-    const Gryph::Result saved = Gryph::APISaveToFileReadOnly(temporary, copies, sat);
-    // The scratch history goes whatever the save gave.
-    Gryph::APIDeleteHistory(temporary);
-    return static_cast<bool>(saved);
+    Gryph::Result saved = Gryph::APICopyOrSketchAndTransformObjects(source, temporary, objects.GetObjectIDs(), copies,
+                                                                    Gryph::Transf3d::kIdentity, 1, false);
+    if (saved)
+        saved = Gryph::APITransformObjects(temporary, copies, Gryph::Transf3d::scaling(Gryph::Point3d::kNull, factor));
+    if (saved)
+        saved = Gryph::APISaveToFileReadOnly(temporary, copies, sat);
+    // The scratch history goes whatever the save gave; nothing refers to it, so its deletion cannot fail.
+    (void)Gryph::APIDeleteHistory(temporary);
+    return saved;
 }
 
 void KinetraRunner::RemoveSelectionSATFiles() {

@@ -20,7 +20,7 @@ std::unique_ptr<MessageListener> listener;
 
 Transf3d GetStoredAxes() {
     Transf3d axes;
-    APIGetLocalCoordinateSystemReadOnly(GroupEdit::GetEditingHistoryID(), axes);
+    Gryph::ReadOrDefault(APIGetLocalCoordinateSystemReadOnly(GroupEdit::GetEditingHistoryID(), axes));
     return axes;
 }
 

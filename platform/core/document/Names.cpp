@@ -22,7 +22,8 @@ bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
         return false;
     return name == GetGroupHistoryName(history) || UndoManagement::InUndoStep(Tr("Rename Group"), [&] {
                Gryph::FamilyInformationData family;
-               Gryph::APIGetArdelFamilyInformationReadOnly(history, family);
+               // A history without family information yet starts from the defaults.
+               Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(history, family));
                family.name = name;
                Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
            });
@@ -31,7 +32,7 @@ bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
 std::string GetObjectName(std::uint64_t history, std::uint64_t object) {
     std::string name;
     bool reportsArea = false;
-    Gryph::APIGetObjectPropertiesReadOnly(history, object, name, reportsArea);
+    Gryph::ReadOrDefault(Gryph::APIGetObjectPropertiesReadOnly(history, object, name, reportsArea));
     return name;
 }
 

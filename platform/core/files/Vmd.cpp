@@ -113,16 +113,18 @@ void Files::WriteVmd(const WriteRequest& request) {
 
 std::vector<char> LoadPreviewImage(const std::string& path) {
     std::string png;
-    Gryph::Attempt([&] { png = ZipReader(path).Read(kThumbnailEntry).value_or(""); });
+    // A file that cannot be read has no preview; opening it says why.
+    Gryph::ReadOrDefault(Gryph::Attempt([&] { png = ZipReader(path).Read(kThumbnailEntry).value_or(""); }));
     return {png.begin(), png.end()};
 }
 
 ArdelFamilyInformation LoadArdelFamilyInformation(const std::string& path) {
     ArdelFamilyInformation family;
-    Gryph::Attempt([&] {
+    // As with the preview: an unreadable file shows no family.
+    Gryph::ReadOrDefault(Gryph::Attempt([&] {
         ReadJsonEntry(ZipReader(path), kFamilyEntry,
                       [&](const json& entry) { family = entry.get<ArdelFamilyInformation>(); });
-    });
+    }));
     return family;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/groupedit/GroupEdit.h"
 #include "core/kinetra/KinetraFile.h"
+#include "core/notifications/Failures.h"
 #include "core/selection/Selection.h"
 #include "gryph/Attributes.h"
 #include "gryph/GroupInstancePath.h"
@@ -78,7 +79,7 @@ bool GetBakeNodeToHistoryMap(Gryph::HistoryID history, std::map<std::string, Gry
     if (!IsKinetraHistory(history))
         return false;
     Gryph::ObjectIDs groups;
-    Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups);
+    Gryph::ReadOrDefault(Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups));
     for (const Gryph::ObjectID group : groups) {
         std::string id;
         Gryph::HistoryID bake = Gryph::INVALID_ID;
@@ -105,12 +106,12 @@ void RemoveKinetraAttributeAfterUngroup(Gryph::HistoryID history) {
         for (const KinetraNodeRecord& node : KinetraFile(history).GetBakeNodes())
             ownNodes.insert(std::get<0>(node));
     Gryph::ObjectIDs groups;
-    Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups);
+    Gryph::ReadOrDefault(Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups));
     // Ids only grow, so the groups that the ungroup made come after those that were there.
     std::ranges::sort(groups);
     for (const Gryph::ObjectID group : groups)
         if (std::string id; GetGroupBakeNodeID(history, group, id) && !ownNodes.erase(id))
-            Gryph::Utils::DeleteStringAttributeForObject(history, group, kBakeNodeKey);
+            UI::ShowIfFailed(Gryph::Utils::DeleteStringAttributeForObject(history, group, kBakeNodeKey));
 }
 
 } // namespace Kinetra

@@ -73,7 +73,7 @@ void SetField(LayerID layer, Value Gryph::LayerData::*field, Value value) {
 
 LayerID LayerOf(const Gryph::ObjectHistoryID& object) {
     LayerID layer = INVALID_ID;
-    Gryph::APIGetObjectLayerReadOnly(object.history, object.object, layer);
+    Gryph::ReadOrDefault(Gryph::APIGetObjectLayerReadOnly(object.history, object.object, layer));
     return layer;
 }
 

@@ -35,7 +35,7 @@ ObjectIDs GetReportedLevels(const ObjectHistoryID& object) {
     ObjectIDs levels;
     const auto* properties = FindAttribute<PropertiesData>(CurrentModel().Get(object.history), object.object);
     if (properties && properties->reportAreaByLevel)
-        APIGetObjectLevelsReadOnly(object.history, object.object, levels);
+        Gryph::ReadOrDefault(APIGetObjectLevelsReadOnly(object.history, object.object, levels));
     return levels;
 }
 
@@ -46,7 +46,8 @@ double FloorMeter::AreaAt(double elevation, const ObjectHistoryID& element, cons
         return DefinitionAreaAt(elevation, placement->definition, toWorld * placement->transform);
     Section section;
     if (!Utils::IsObjectType(element.history, element.object, nObjectType::Image))
-        APIGetHorizontalSectionReadOnly(element.history, element.object, elevation, section, toWorld);
+        Gryph::ReadOrDefault(
+            APIGetHorizontalSectionReadOnly(element.history, element.object, elevation, section, toWorld));
     return section.area;
 }
 

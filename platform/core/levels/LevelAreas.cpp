@@ -105,7 +105,8 @@ bool GetLevelIDsFromSelectedObjects(HistoryID history, std::set<LevelID>& levels
     std::set<LevelID> found;
     for (const GroupInstancePath& object : Assignable(Selection::GetSelections())) {
         Gryph::ObjectIDs assigned;
-        Gryph::APIGetObjectLevelsReadOnly(object.GetFinalHistoryID(), object.GetFinalObjectID(), assigned);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetObjectLevelsReadOnly(object.GetFinalHistoryID(), object.GetFinalObjectID(), assigned));
         found.insert(assigned.begin(), assigned.end());
     }
     std::erase_if(found,

@@ -46,7 +46,7 @@ Gryph::History& Root() {
 
 std::vector<Gryph::TextureData> TexturesOf(MaterialID material) {
     std::vector<Gryph::TextureData> textures;
-    Gryph::APIGetMaterialTexturesReadOnly(kRoot, material, textures);
+    Gryph::ReadOrDefault(Gryph::APIGetMaterialTexturesReadOnly(kRoot, material, textures));
     return textures;
 }
 

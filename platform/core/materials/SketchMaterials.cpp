@@ -41,7 +41,7 @@ std::map<MaterialID, Live> live;
 
 nObjectType TypeOf(const Gryph::ObjectHistoryID& object) {
     nObjectType type = nObjectType::Unspecified;
-    Gryph::APIGetObjectTypeReadOnly(object.history, object.object, type);
+    Gryph::ReadOrDefault(Gryph::APIGetObjectTypeReadOnly(object.history, object.object, type));
     return type;
 }
 
@@ -57,7 +57,7 @@ Gryph::ObjectHistoryID Paintable(const Gryph::ObjectHistoryID& object) {
         return object;
     if (type == nObjectType::Edge || type == nObjectType::Vertex) {
         Gryph::ObjectIDs owners;
-        Gryph::APIGetTopLevelOwnersReadOnly(object.history, object.object, owners);
+        Gryph::ReadOrDefault(Gryph::APIGetTopLevelOwnersReadOnly(object.history, object.object, owners));
         if (owners.size() == 1)
             return {object.history, owners.front()};
     }
@@ -68,12 +68,13 @@ void CollectMaterials(const Gryph::ObjectHistoryID& object, std::set<MaterialID>
     const nObjectType type = TypeOf(object);
     Gryph::ObjectIDs faces;
     if (type == nObjectType::Body)
-        Gryph::APIGetObjectsByTypeReadOnly(object.history, object.object, nObjectType::Face, faces);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetObjectsByTypeReadOnly(object.history, object.object, nObjectType::Face, faces));
     else if (IsPaintable(type))
         faces = {object.object};
     for (const Gryph::ObjectID face : faces) {
         MaterialID material = INVALID_ID;
-        Gryph::APIGetObjectMaterialReadOnly(object.history, face, material);
+        Gryph::ReadOrDefault(Gryph::APIGetObjectMaterialReadOnly(object.history, face, material));
         if (material != INVALID_ID)
             materials.insert(material);
     }
@@ -112,7 +113,7 @@ bool Paint(MaterialID material, const Gryph::GroupInstancePaths& objects, bool b
                 continue;
             Gryph::ObjectIDs faces;
             for (const Gryph::ObjectID object : list)
-                Gryph::APIGetObjectsByTypeReadOnly(history, object, nObjectType::Face, faces);
+                Require(Gryph::APIGetObjectsByTypeReadOnly(history, object, nObjectType::Face, faces));
             if (!faces.empty())
                 Require(Gryph::APISetFaceUVDataAttributes(history, faces, placement, back));
         }
@@ -121,7 +122,7 @@ bool Paint(MaterialID material, const Gryph::GroupInstancePaths& objects, bool b
 
 bool IsMaterialUsed(MaterialID material) {
     Gryph::ObjectIDs used;
-    Gryph::APIGetUsedMaterialsReadOnly(kRoot, used);
+    Gryph::ReadOrDefault(Gryph::APIGetUsedMaterialsReadOnly(kRoot, used));
     return std::ranges::binary_search(used, material);
 }
 
@@ -142,17 +143,17 @@ Gryph::GroupInstancePaths GetAllObjectsUsingMaterials(const std::vector<Material
     const Gryph::GroupInstancePath context = GroupEdit::GetInContextEditingPath();
     const auto wears = [&](Gryph::ObjectID object) {
         MaterialID material = INVALID_ID;
-        Gryph::APIGetObjectMaterialReadOnly(history, object, material);
+        Gryph::ReadOrDefault(Gryph::APIGetObjectMaterialReadOnly(history, object, material));
         return material != INVALID_ID && std::ranges::count(materials, material) > 0;
     };
     Gryph::GroupInstancePaths found;
     Gryph::ObjectIDs elements;
-    Gryph::APIGetAllElementsReadOnly(history, elements);
+    Gryph::ReadOrDefault(Gryph::APIGetAllElementsReadOnly(history, elements));
     for (const Gryph::ObjectID element : elements) {
         const nObjectType type = TypeOf({history, element});
         if (type == nObjectType::Body) {
             Gryph::ObjectIDs faces;
-            Gryph::APIGetObjectsByTypeReadOnly(history, element, nObjectType::Face, faces);
+            Gryph::ReadOrDefault(Gryph::APIGetObjectsByTypeReadOnly(history, element, nObjectType::Face, faces));
             for (const Gryph::ObjectID face : faces)
                 if (wears(face))
                     found.push_back(context.Child({history, face}));
@@ -235,7 +236,7 @@ void UpdateMaterialFromParameters(MaterialID material, const Gryph::Color* color
     if (!MaterialProvider::IsValidMaterial(kSketchLibrary, material))
         return;
     Live stored{Gryph::CurrentModel().Root().DataOf<Gryph::MaterialData>(material), {}, {}, {}};
-    Gryph::APIGetMaterialTexturesReadOnly(kRoot, material, stored.storedTextures);
+    Gryph::ReadOrDefault(Gryph::APIGetMaterialTexturesReadOnly(kRoot, material, stored.storedTextures));
     auto entry = live.find(material);
     if (entry == live.end() || entry->second.storedData != stored.storedData ||
         entry->second.storedTextures != stored.storedTextures) {

@@ -22,7 +22,7 @@ namespace {
 
 Gryph::FamilyInformationData Stored(Gryph::HistoryID history) {
     Gryph::FamilyInformationData data;
-    Gryph::APIGetArdelFamilyInformationReadOnly(history, data);
+    Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(history, data));
     return data;
 }
 

@@ -48,8 +48,8 @@ Gryph::Measurement MeasureAll(const Paths& paths) {
     Gryph::Measurement total{.closed = true};
     for (const Path& path : paths) {
         Gryph::Measurement one;
-        Gryph::APIMeasureReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), one,
-                                  path.GetFinalHistoryTransform());
+        Gryph::ReadOrDefault(Gryph::APIMeasureReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), one,
+                                                       path.GetFinalHistoryTransform()));
         total = {total.length + one.length, total.area + one.area, total.volume + one.volume,
                  total.closed && one.closed};
     }
@@ -86,7 +86,8 @@ void DescribeRoundShape(const Path& path, double radius, const Gryph::Point3d& c
 void DescribeMaterial(const Paths& paths, SelectedProperties& record) {
     const auto read = [](const Path& path) {
         Gryph::ObjectID material = INVALID_ID;
-        Gryph::APIGetObjectMaterialReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), material);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetObjectMaterialReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), material));
         return material;
     };
     record.multipleMaterials = !Common(paths, read);
@@ -126,7 +127,8 @@ std::string RetiredServiceOf(Gryph::HistoryID history) {
 void DescribeDefinition(const Paths& instances, SelectedProperties& record) {
     const auto definition = [](const Path& path) {
         Gryph::HistoryID history = INVALID_ID;
-        Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history));
         return history;
     };
     record.groupHistoryId = Common(instances, definition).value_or(INVALID_ID);

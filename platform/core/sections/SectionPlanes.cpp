@@ -56,8 +56,9 @@ void Update() {
         std::vector<Transf3d> placements;
         GroupInstancePaths paths;
         Interval3d frame;
-        APIGetAllAggregateTransf3dsReadOnly(definition, Gryph::Model::kRootHistory, placements, paths);
-        APIGetBoxReadOnly(definition, INVALID_ID, frame);
+        Gryph::ReadOrDefault(
+            APIGetAllAggregateTransf3dsReadOnly(definition, Gryph::Model::kRootHistory, placements, paths));
+        Gryph::ReadOrDefault(APIGetBoxReadOnly(definition, INVALID_ID, frame));
         for (size_t i = 0; i < paths.size(); ++i) {
             if (Utils::IsObjectHiddenByPath(paths[i]))
                 continue;

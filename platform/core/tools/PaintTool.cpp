@@ -46,9 +46,9 @@ MaterialID MaterialAt(const Point2d& position) {
     for (auto step = hit->path.ids.rbegin(); step != hit->path.ids.rend(); ++step) {
         ObjectID material = INVALID_ID;
         if (step == hit->path.ids.rbegin() && hit->backSide)
-            APIGetFaceBacksideMaterialReadOnly(step->history, step->object, material);
+            Gryph::ReadOrDefault(APIGetFaceBacksideMaterialReadOnly(step->history, step->object, material));
         else
-            APIGetObjectMaterialReadOnly(step->history, step->object, material);
+            Gryph::ReadOrDefault(APIGetObjectMaterialReadOnly(step->history, step->object, material));
         if (material != INVALID_ID)
             return SketchMaterials::GetSketchMaterialFromGryphMaterial(step->history, material);
     }

@@ -40,7 +40,8 @@ private:
             bounds = {};
             if (measured.IsValid()) {
                 const auto [history, object] = measured.ids.front();
-                APIGetBoxReadOnly(history, ElementOf(CurrentModel().Get(history), object), bounds);
+                Gryph::ReadOrDefault(
+                    APIGetBoxReadOnly(history, ElementOf(CurrentModel().Get(history), object), bounds));
             }
         }
         placement =

@@ -81,10 +81,10 @@ private:
         if (!std::filesystem::exists(path))
             return Geometry{};
         Gryph::ObjectIDs before, after;
-        Gryph::APIGetAllNonOwnedReadOnly(history, before);
+        Gryph::Require(Gryph::APIGetAllNonOwnedReadOnly(history, before));
         if (const Gryph::Result result = Gryph::APILoadSatFile(history, path, Gryph::kSatAsBodies, 6, 6); !result)
             throw std::runtime_error(id + ": the selection cannot be read: " + result.GetErrorString());
-        Gryph::APIGetAllNonOwnedReadOnly(history, after);
+        Gryph::Require(Gryph::APIGetAllNonOwnedReadOnly(history, after));
         Geometry geometry;
         for (const Gryph::ObjectID object : after)
             if (std::ranges::find(before, object) == before.end())

@@ -33,9 +33,14 @@ Gryph::Point3d FeetPoint(double x, double y, double z) {
     return {Feet(x), Feet(y), Feet(z)};
 }
 
-Geometry Body(const NodeContext& context, const Gryph::Result& result, Gryph::ObjectID body) {
+/// A failed kernel call fails the node with its reason: a read's default would be a wrong result.
+void Check(const NodeContext& context, const Gryph::Result& result) {
     if (!result)
         throw Fault(context, result.GetErrorString());
+}
+
+Geometry Body(const NodeContext& context, const Gryph::Result& result, Gryph::ObjectID body) {
+    Check(context, result);
     return {{body}};
 }
 
@@ -159,10 +164,11 @@ Geometry ArrayAlong(const NodeContext& context) {
     Gryph::Point3d low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
     for (const Gryph::ObjectID body : guide.bodies) {
         Gryph::ObjectIDs vertices;
-        Gryph::APIGetObjectsByTypeReadOnly(context.History(), body, Gryph::nObjectType::Vertex, vertices);
+        Check(context,
+              Gryph::APIGetObjectsByTypeReadOnly(context.History(), body, Gryph::nObjectType::Vertex, vertices));
         for (const Gryph::ObjectID vertex : vertices) {
             Gryph::Point3d point;
-            Gryph::APIGetVertexPoint3dReadOnly(context.History(), vertex, point);
+            Check(context, Gryph::APIGetVertexPoint3dReadOnly(context.History(), vertex, point));
             low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
             high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
         }
@@ -273,7 +279,7 @@ std::map<std::string, NodeBody> MakeTable() {
                      throw Fault(c, result.GetErrorString());
                  pieces.bodies.insert(pieces.bodies.end(), results.begin(), results.end());
              }
-             Gryph::APIDeleteObjects(c.History(), b.bodies);
+             Check(c, Gryph::APIDeleteObjects(c.History(), b.bodies));
              return pieces;
          }},
         {"NodeKit.Transform.Move, NodeKit",
@@ -314,7 +320,7 @@ std::map<std::string, NodeBody> MakeTable() {
              double volume = 0;
              for (const Gryph::ObjectID body : c.Shapes("geometry").bodies) {
                  Gryph::Measurement measurement;
-                 Gryph::APIMeasureReadOnly(c.History(), body, measurement);
+                 Check(c, Gryph::APIMeasureReadOnly(c.History(), body, measurement));
                  volume += measurement.volume;
              }
              return volume / std::pow(kFeetPerMetre, 3);
@@ -324,7 +330,7 @@ std::map<std::string, NodeBody> MakeTable() {
              double area = 0;
              for (const Gryph::ObjectID body : c.Shapes("geometry").bodies) {
                  Gryph::Measurement measurement;
-                 Gryph::APIMeasureReadOnly(c.History(), body, measurement);
+                 Check(c, Gryph::APIMeasureReadOnly(c.History(), body, measurement));
                  area += measurement.area;
              }
              return area / std::pow(kFeetPerMetre, 2);

@@ -30,11 +30,11 @@ double VolumeOf(const std::string& path) {
     const Gryph::HistoryID root = Gryph::Model::kRootHistory;
     EXPECT_TRUE(Gryph::APILoadSatFile(root, path, Gryph::kSatAsBodies, 6, 6));
     Gryph::ObjectIDs bodies;
-    Gryph::APIGetAllNonOwnedReadOnly(root, bodies);
+    EXPECT_TRUE(Gryph::APIGetAllNonOwnedReadOnly(root, bodies));
     double volume = 0;
     for (const Gryph::ObjectID body : bodies) {
         Gryph::Measurement measurement;
-        Gryph::APIMeasureReadOnly(root, body, measurement);
+        EXPECT_TRUE(Gryph::APIMeasureReadOnly(root, body, measurement));
         volume += measurement.volume;
     }
     return volume / kCubicFeetPerCubicMetre;
@@ -147,10 +147,10 @@ TEST_F(EvaluatorTest, ColumnsStandAlongTheSelectedGeometry) {
     Gryph::ReplaceCurrentModel(std::make_unique<Gryph::Model>());
     ASSERT_TRUE(Gryph::APILoadSatFile(Gryph::Model::kRootHistory, outcome.written.at(0), Gryph::kSatAsBodies, 6, 6));
     Gryph::ObjectIDs columns;
-    Gryph::APIGetAllNonOwnedReadOnly(Gryph::Model::kRootHistory, columns);
+    EXPECT_TRUE(Gryph::APIGetAllNonOwnedReadOnly(Gryph::Model::kRootHistory, columns));
     ASSERT_EQ(columns.size(), 6u);
     Gryph::Measurement last;
-    Gryph::APIMeasureReadOnly(Gryph::Model::kRootHistory, columns.back(), last);
+    EXPECT_TRUE(Gryph::APIMeasureReadOnly(Gryph::Model::kRootHistory, columns.back(), last));
     EXPECT_NEAR(last.volume / kCubicFeetPerCubicMetre, 3 * 0.2 * 0.2 * 3.06, 0.02);
 }
 
@@ -174,7 +174,7 @@ TEST_F(EvaluatorTest, EachLineOfTextIsALineOfLettersSetByItsJustification) {
         EXPECT_EQ(outcome.error, "");
         VolumeOf(outcome.written.at(0));
         Gryph::Interval3d box;
-        Gryph::APIGetBoxReadOnly(Gryph::Model::kRootHistory, Gryph::INVALID_ID, box);
+        EXPECT_TRUE(Gryph::APIGetBoxReadOnly(Gryph::Model::kRootHistory, Gryph::INVALID_ID, box));
         return box;
     };
     const Gryph::Interval3d left = extent("Left"), right = extent("Right"), centre = extent("Center");

@@ -122,7 +122,7 @@ TEST_F(CloudDocuments, SaveAsMakesACloudDocumentThatSavesInPlace) {
     EXPECT_TRUE(File().IsCloudDocument());
     EXPECT_THAT(Title(), HasSubstr("Studio/House/House.vmd"));
     Gryph::ObjectIDs bodies;
-    Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+    EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies));
     EXPECT_EQ(bodies.size(), 2u);
 }
 

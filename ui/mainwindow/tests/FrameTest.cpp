@@ -106,7 +106,7 @@ TEST_F(Frame, EveryModellingEntryOfTheMenusToolbarsAndPieMenuHasABody) {
         if (!dynamic_cast<const QVelmoAction*>(entry) || elsewhere.contains(command) || !tried.insert(command).second)
             continue;
         Gryph::ObjectIDs bodies;
-        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+        EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies));
         if (bodies.empty())
             AddBox();
         Run(kEditSelectAll);
@@ -147,7 +147,7 @@ TEST_F(Frame, EveryEntryOfTheMenusToolbarsAndPieMenuRuns) {
         if (entry->isSeparator() || !entry->isEnabled() || entry == *exit || !tried.insert(entry).second)
             continue;
         Gryph::ObjectIDs bodies;
-        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+        EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies));
         if (bodies.empty())
             AddBox();
         Run(kEditSelectAll);

@@ -49,13 +49,13 @@ MaterialID Make(const std::string& name, std::vector<std::pair<std::string, std:
 
 Gryph::ObjectIDs FacesOf(Gryph::ObjectID body) {
     Gryph::ObjectIDs faces;
-    Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), body, Gryph::nObjectType::Face, faces);
+    EXPECT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), body, Gryph::nObjectType::Face, faces));
     return faces;
 }
 
 MaterialID MaterialOf(Gryph::ObjectID face) {
     MaterialID material = kNoMaterial;
-    Gryph::APIGetObjectMaterialReadOnly(Model::GetHistoryID(), face, material);
+    EXPECT_TRUE(Gryph::APIGetObjectMaterialReadOnly(Model::GetHistoryID(), face, material));
     return material;
 }
 
@@ -345,7 +345,7 @@ TEST_F(PlacementTest, TheDialogPlacesAndResetsTheTexturesOfTheSelectedFaces) {
     };
     const auto placements = [face] {
         Gryph::ObjectIDs found;
-        Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), face, Gryph::nObjectType::FaceUV, found);
+        EXPECT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), face, Gryph::nObjectType::FaceUV, found));
         return found;
     };
 

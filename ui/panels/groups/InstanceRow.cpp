@@ -22,7 +22,8 @@ constexpr int kIconInset = 3;
 Gryph::HistoryID ReferencedHistory(const Gryph::GroupInstancePath& path) {
     Gryph::HistoryID history = Gryph::INVALID_ID;
     if (path.IsValid())
-        Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history);
+        Gryph::ReadOrDefault(
+            Gryph::APIGetGroupReferencedHistoryReadOnly(path.GetFinalHistoryID(), path.GetFinalObjectID(), history));
     return history;
 }
 

@@ -39,8 +39,8 @@ struct Changes {
     Gryph::ObjectIDs created, changed, deleted;
 
     Changes(const Gryph::ModelChangeData& change, nObjectType type) {
-        Gryph::APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly(change.history, change.firstDelta, change.lastDelta,
-                                                                  created, changed, deleted, {type});
+        Gryph::ReadOrDefault(Gryph::APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly(
+            change.history, change.firstDelta, change.lastDelta, created, changed, deleted, {type}));
     }
     bool Any() const { return !created.empty() || !changed.empty() || !deleted.empty(); }
 };
@@ -245,7 +245,7 @@ void InstanceTree::FillRoot() {
 
 void InstanceTree::AddChildInstances(InstanceRow* parent, Gryph::HistoryID history) {
     Gryph::ObjectIDs instances;
-    Gryph::APIGetAllObjectsByTypeReadOnly(history, nObjectType::Instance, instances);
+    Gryph::ReadOrDefault(Gryph::APIGetAllObjectsByTypeReadOnly(history, nObjectType::Instance, instances));
     QList<QTreeWidgetItem*> rows;
     for (const Gryph::ObjectID instance : instances)
         rows << MakeInstanceRow(parent->GetPath().Child({history, instance}));

@@ -133,7 +133,7 @@ void ModelTree::Rebuild() {
     objectRows.clear();
     tree->clear();
     std::vector<HistoryID> histories;
-    Gryph::APIGetAllHistoriesReadOnly(histories);
+    Gryph::ReadOrDefault(Gryph::APIGetAllHistoriesReadOnly(histories));
     for (const HistoryID history : histories)
         ResetHistoryRow(history);
 }

@@ -166,7 +166,7 @@ QString Describe(const FamilyInformationData& family) {
 
 QString DescribeUVs(const History& history, ObjectID attribute) {
     std::vector<Point2d> front, back;
-    APIGetFaceUVDataAttributeUVsReadOnly(history.Id(), attribute, front, back);
+    Gryph::ReadOrDefault(APIGetFaceUVDataAttributeUVsReadOnly(history.Id(), attribute, front, back));
     return Field(" # ", Tr("front uvs"), front.size()) + ", # " + QTr("back uvs ") + Text(back.size());
 }
 
@@ -216,7 +216,7 @@ QString DescribeObject(const History& history, const Record& object,
     QString text = name ? QTr(name) : QString();
     Interval3d box;
     if (object.type != nObjectType::Coedge && object.type != nObjectType::Vertex && !IsAttribute(object.type))
-        APIGetBoxReadOnly(history.Id(), object.id, box);
+        Gryph::ReadOrDefault(APIGetBoxReadOnly(history.Id(), object.id, box));
     if (!box.isNull())
         text += " - " + QTr("Box") + "(" + Text(box.min) + ", " + Text(box.max) + ")";
     text += DescribeData(history, object, shorten) + CountChildren(history, object);

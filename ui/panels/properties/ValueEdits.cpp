@@ -52,7 +52,7 @@ void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* qu
     UnitVector3d axis, xAxis;
     ObjectIDs siblings;
     bool onShape = false;
-    query(first.history, first.object, oldRadius, center, axis, xAxis, siblings, onShape);
+    ReadOrDefault(query(first.history, first.object, oldRadius, center, axis, xAxis, siblings, onShape));
     if (!onShape)
         return;
 

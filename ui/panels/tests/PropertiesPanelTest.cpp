@@ -54,7 +54,8 @@ TEST_F(PropertiesPanelTest, ATypedRadiusIsInTheUsersUnitAndInTheWorld) {
     GroupEdit::SetInContextEditingPath(doubled);
     Gryph::ObjectIDs faces;
     const Path cylinder = FirstIn(doubled, nObjectType::Cylinder);
-    Gryph::APIGetObjectsByTypeReadOnly(Inside(doubled), cylinder.GetFinalObjectID(), nObjectType::Face, faces, true);
+    EXPECT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(Inside(doubled), cylinder.GetFinalObjectID(), nObjectType::Face,
+                                                   faces, true));
     Selection::SetSelections({doubled.Child({Inside(doubled), faces.at(0)})});
 
     Type("Radius", "2");

@@ -88,7 +88,7 @@ TEST_F(GroupsTreeTest, AnUngroupedKinetraGroupLeavesNoBakeTagsBehind) {
     const auto tags = [](const Path& instance) {
         std::vector<std::string> found;
         Gryph::ObjectIDs groups;
-        Gryph::APIGetAllObjectsByTypeReadOnly(Inside(instance), nObjectType::Group, groups);
+        EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Inside(instance), nObjectType::Group, groups));
         for (const Gryph::ObjectID group : groups)
             if (std::string id; Kinetra::GetGroupBakeNodeID(Inside(instance), group, id))
                 found.push_back(id);
@@ -138,7 +138,7 @@ TEST_F(UndoPanelTest, RollingAGroupBackUndoesOnlyItsEdit) {
     DoubleClick(Row(1)->child(0));
     EXPECT_NEAR(Volume(), 1005, 1e-6);
     EXPECT_TRUE(Row(1)->child(0)->font(0).bold() && !Row(1)->child(1)->font(0).bold());
-    Gryph::APIDeleteObject(Model::GetHistoryID(), instance.GetFinalObjectID());
+    EXPECT_TRUE(Gryph::APIDeleteObject(Model::GetHistoryID(), instance.GetFinalObjectID()));
     EXPECT_TRUE(Row(1)->text(0).endsWith(" *Inactive*"));
 }
 
@@ -178,13 +178,14 @@ class ModelTreeTest : public PanelFixture {
 protected:
     ModelTreeTest() {
         const Gryph::HistoryID root = Model::GetHistoryID();
-        Gryph::APICreateMaterial(root, {.name = "Brick"}, {}, material);
-        Gryph::APISetObjectsMaterial(root, {FirstIn({}, nObjectType::Face).GetFinalObjectID()}, material, true);
-        Gryph::Utils::SetOrCreateStringAttributeForObject(root, box.GetFinalObjectID(), "Use", "Office");
+        EXPECT_TRUE(Gryph::APICreateMaterial(root, {.name = "Brick"}, {}, material));
+        EXPECT_TRUE(
+            Gryph::APISetObjectsMaterial(root, {FirstIn({}, nObjectType::Face).GetFinalObjectID()}, material, true));
+        EXPECT_TRUE(Gryph::Utils::SetOrCreateStringAttributeForObject(root, box.GetFinalObjectID(), "Use", "Office"));
         Model::SetObjectName(root, box.GetFinalObjectID(), "Tower");
         Levels::SetLevelsToObjects(Storeys(1), {box});
         Gryph::ObjectID cylinder{};
-        Gryph::APIAddCylinder(root, {}, 1, 1, 3, cylinder);
+        EXPECT_TRUE(Gryph::APIAddCylinder(root, {}, 1, 1, 3, cylinder));
         Place(Group({{root, cylinder}}), Gryph::Transf3d::translation({5, 0, 0}));
         Open("model tree dock");
     }

@@ -112,7 +112,7 @@ void UndoRedoWidget::Rebuild() {
     if (rebuildPending)
         return;
     std::vector<HistoryID> histories;
-    Gryph::APIGetAllHistoriesReadOnly(histories);
+    Gryph::ReadOrDefault(Gryph::APIGetAllHistoriesReadOnly(histories));
     for (const HistoryID history : histories)
         RefreshHistory(history);
     UpdateEditingMarks();

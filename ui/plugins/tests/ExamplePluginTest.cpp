@@ -38,7 +38,7 @@ bool PageShows(QWebEnginePage& page, const QString& script, const QString& expec
 
 std::size_t CountBodies() {
     Gryph::ObjectIDs bodies;
-    Gryph::APIGetAllObjectsByTypeReadOnly(Velmo::Model::GetHistoryID(), Gryph::nObjectType::Body, bodies);
+    EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Velmo::Model::GetHistoryID(), Gryph::nObjectType::Body, bodies));
     return bodies.size();
 }
 

@@ -50,11 +50,12 @@ protected:
     /// The instances of Kinetra groups in the sketch.
     static Gryph::GroupInstancePaths KinetraGroups() {
         Gryph::ObjectIDs instances;
-        Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Instance, instances);
+        EXPECT_TRUE(
+            Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Instance, instances));
         Gryph::GroupInstancePaths groups;
         for (const Gryph::ObjectID instance : instances) {
             Gryph::HistoryID history = Gryph::INVALID_ID;
-            Gryph::APIGetGroupReferencedHistoryReadOnly(Model::GetHistoryID(), instance, history);
+            EXPECT_TRUE(Gryph::APIGetGroupReferencedHistoryReadOnly(Model::GetHistoryID(), instance, history));
             if (Kinetra::IsKinetraHistory(history))
                 groups.push_back({{Model::GetHistoryID(), instance}});
         }
@@ -63,7 +64,8 @@ protected:
 
     static Gryph::HistoryID HistoryOf(const Gryph::GroupInstancePath& group) {
         Gryph::HistoryID history = Gryph::INVALID_ID;
-        Gryph::APIGetGroupReferencedHistoryReadOnly(group.GetFinalHistoryID(), group.GetFinalObjectID(), history);
+        EXPECT_TRUE(
+            Gryph::APIGetGroupReferencedHistoryReadOnly(group.GetFinalHistoryID(), group.GetFinalObjectID(), history));
         return history;
     }
 

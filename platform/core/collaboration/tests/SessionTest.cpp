@@ -108,17 +108,17 @@ void EditAtRandom(int count, unsigned seed) {
             const double x = double(random() % 20) * 3;
             const double y = double(random() % 20) * 3;
             Gryph::ObjectID body = Gryph::INVALID_ID;
-            Gryph::APIAddBox(root, {x, y, 0}, {x + 1, y + 1, 1 + double(random() % 3)}, body);
+            EXPECT_TRUE(Gryph::APIAddBox(root, {x, y, 0}, {x + 1, y + 1, 1 + double(random() % 3)}, body));
             break;
         }
         case 2: UndoManagement::Undo(); break;
         case 3: UndoManagement::Redo(); break;
         default: {
             Gryph::ObjectIDs elements;
-            Gryph::APIGetAllElementsReadOnly(root, elements);
+            EXPECT_TRUE(Gryph::APIGetAllElementsReadOnly(root, elements));
             if (!elements.empty())
-                Gryph::APITransformObjects(root, {elements[random() % elements.size()]},
-                                           Gryph::Transf3d::translation({0, 0, double(random() % 5) + 1}));
+                EXPECT_TRUE(Gryph::APITransformObjects(root, {elements[random() % elements.size()]},
+                                                       Gryph::Transf3d::translation({0, 0, double(random() % 5) + 1})));
         }
         }
         for (int turn = int(random() % 4); turn > 0; --turn)
@@ -447,10 +447,10 @@ TEST_F(CollaborationPeer, Plays) {
             Say(Collaboration::IsConnected() ? "connected yes" : "connected no");
         } else if (command == "box") {
             Gryph::ObjectID body = Gryph::INVALID_ID;
-            Gryph::APIAddBox(Model::GetHistoryID(), {0, 0, 0}, {1, 1, 1}, body);
+            EXPECT_TRUE(Gryph::APIAddBox(Model::GetHistoryID(), {0, 0, 0}, {1, 1, 1}, body));
         } else if (command == "select") {
             Gryph::ObjectIDs elements;
-            Gryph::APIGetAllElementsReadOnly(Model::GetHistoryID(), elements);
+            EXPECT_TRUE(Gryph::APIGetAllElementsReadOnly(Model::GetHistoryID(), elements));
             Gryph::GroupInstancePaths paths;
             for (const Gryph::ObjectID element : elements)
                 paths.push_back(Gryph::GroupInstancePath({Model::GetHistoryID(), element}));

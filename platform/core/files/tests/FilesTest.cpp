@@ -179,7 +179,7 @@ TEST_F(FilesTest, ObjFacesMayBeConcaveAndCountFromTheEnd) {
     ASSERT_TRUE(OpenFile(Write("l.obj", "v 2 1 0\r\nv 1 1 0\nv 1 2 0\nv 0 2 0\nv 0 0 0\nv 2 0 0 # last\n"
                                         "mtllib /dev/zero\nf -6 -5 -4 \\\n -3 -2 -1\nl 1 3\np 2")));
     Gryph::Measurement measurement;
-    Gryph::APIMeasureReadOnly(root, All(nObjectType::Mesh).at(0), measurement);
+    EXPECT_TRUE(Gryph::APIMeasureReadOnly(root, All(nObjectType::Mesh).at(0), measurement));
     EXPECT_DOUBLE_EQ(measurement.area, 3);
     EXPECT_EQ(Gryph::CurrentModel().Root().Elements().size(), 3u);
 }

@@ -37,7 +37,7 @@ protected:
 
     static ObjectIDs BakeGroups(HistoryID history) {
         ObjectIDs groups;
-        Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups);
+        EXPECT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(history, Gryph::nObjectType::Group, groups));
         std::ranges::sort(groups);
         return groups;
     }

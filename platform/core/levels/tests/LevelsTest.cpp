@@ -42,14 +42,14 @@ TEST_F(LevelsTest, AreasFollowEditsLevelsAndUndo) {
     Box();
     SetLevelsToObjects(levels, {box});
     EXPECT_THAT(Areas(), ElementsAre(100, 100, 0));
-    Gryph::APITransformObjects(root, {box.GetFinalObjectID()}, Transf3d::translation({0, 0, 10}));
+    EXPECT_TRUE(Gryph::APITransformObjects(root, {box.GetFinalObjectID()}, Transf3d::translation({0, 0, 10})));
     EXPECT_THAT(Areas(), ElementsAre(0, 100, 100));
     ChangeLevelElevation(root, levels[2], 30);
     EXPECT_THAT(Areas(), ElementsAre(0, 100, 0));
     UndoManagement::Undo();
     DeleteLevels(root, {levels[1]});
     EXPECT_NEAR(GetGrossArea(), 100, 1e-6);
-    Gryph::APIDeleteObject(root, box.GetFinalObjectID());
+    EXPECT_TRUE(Gryph::APIDeleteObject(root, box.GetFinalObjectID()));
     EXPECT_THAT(Areas(), ElementsAre(0, 0));
     UndoManagement::Undo();
     Selection::SetSelections({box});

@@ -116,7 +116,8 @@ TEST_F(MaterialsTest, PaintingABodyPaintsItsFacesAndTheSelectionReportsThem) {
     const MaterialID oak = CreateMaterial(kSketchLibrary, Named("Oak"));
     ASSERT_TRUE(SketchMaterials::AssignMaterialToObjects(brick, {box}, Gryph::Transf3d::kIdentity));
     Gryph::ObjectIDs faces;
-    Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), box.GetFinalObjectID(), Gryph::nObjectType::Face, faces);
+    EXPECT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(Model::GetHistoryID(), box.GetFinalObjectID(),
+                                                   Gryph::nObjectType::Face, faces));
     const Path face{{Model::GetHistoryID(), faces.at(0)}};
     ASSERT_TRUE(SketchMaterials::AssignMaterialToObjects(oak, {face}, Gryph::Transf3d::kIdentity));
 

@@ -32,7 +32,7 @@ TEST_F(PropertiesTest, MeasuresTakeTheScaleOfInstances) {
 
 TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {
     const Path box = Box();
-    Gryph::APIDeleteObject(Model::GetHistoryID(), FirstIn({}, nObjectType::Face).GetFinalObjectID());
+    EXPECT_TRUE(Gryph::APIDeleteObject(Model::GetHistoryID(), FirstIn({}, nObjectType::Face).GetFinalObjectID()));
     const SelectedProperties record = Describe({box});
     EXPECT_TRUE(record.isObject);
     EXPECT_EQ(record.volumeText, "");

@@ -40,7 +40,7 @@ TEST_F(SelectionTest, EditingMovesOutWhenTheEditedInstanceGoes) {
     EXPECT_EQ(GroupEdit::GetEditingHistoryID(), inner.history);
     EXPECT_FALSE(Selection::HasSelections());
 
-    Gryph::APIDeleteObject(outer.history, inner.instance.object);
+    EXPECT_TRUE(Gryph::APIDeleteObject(outer.history, inner.instance.object));
     EXPECT_EQ(GroupEdit::GetEditingHistoryID(), outer.history);
     NewFile(true);
     EXPECT_FALSE(GroupEdit::IsEditingInContext());

@@ -21,11 +21,12 @@ protected:
     /// The material of the face of the box in whose plane the point lies.
     static MaterialID MaterialOfFaceAt(Gryph::ObjectID body, const Point3d& point) {
         Gryph::ObjectIDs faces;
-        Gryph::APIGetObjectsByTypeReadOnly(EditContext::Current().history, body, Gryph::nObjectType::Face, faces);
+        EXPECT_TRUE(
+            Gryph::APIGetObjectsByTypeReadOnly(EditContext::Current().history, body, Gryph::nObjectType::Face, faces));
         for (const Gryph::ObjectID face : faces)
             if (EditContext::Current().FacePlane(face).contains(point)) {
                 MaterialID material = kNoMaterial;
-                Gryph::APIGetObjectMaterialReadOnly(EditContext::Current().history, face, material);
+                EXPECT_TRUE(Gryph::APIGetObjectMaterialReadOnly(EditContext::Current().history, face, material));
                 return material;
             }
         ADD_FAILURE() << "no face there";

@@ -19,9 +19,9 @@ protected:
     Journaling() { EXPECT_GOOD(APIEnableJournalingTypes({"Gryph"}, false)); }
     ~Journaling() override {
         bool on = false;
-        APIIsJournalingReadOnly(on);
+        EXPECT_GOOD(APIIsJournalingReadOnly(on));
         if (on)
-            APIDisableJournaling(nullptr);
+            EXPECT_GOOD(APIDisableJournaling(nullptr));
         std::filesystem::remove(path);
     }
 

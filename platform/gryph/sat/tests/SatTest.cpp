@@ -40,7 +40,7 @@ std::string Dome() {
 Result Load(const std::string& text, Measurement& measurement, const SatReadOptions& options = {}) {
     ReplaceCurrentModel(std::make_unique<Model>());
     const Result result = Edit(kRoot, [&](History& root) { ReplaceBodies(root, {}, ReadSat(text, options)); });
-    APIMeasureReadOnly(kRoot, INVALID_ID, measurement);
+    EXPECT_TRUE(APIMeasureReadOnly(kRoot, INVALID_ID, measurement));
     return result;
 }
 
@@ -69,10 +69,10 @@ TEST(Sat, RoundTripsHolesMirroredInstancesAndStrings) {
     ReplaceCurrentModel(std::make_unique<Model>());
     ObjectID block = 0, shaft = 0, group = 0;
     ObjectIDs pierced;
-    APIAddBox(kRoot, {0, 0, 0}, {10, 10, 10}, block);
-    APIAddBox(kRoot, {4, 4, -1}, {6, 6, 11}, shaft);
+    ASSERT_TRUE(APIAddBox(kRoot, {0, 0, 0}, {10, 10, 10}, block));
+    ASSERT_TRUE(APIAddBox(kRoot, {4, 4, -1}, {6, 6, 11}, shaft));
     ASSERT_TRUE(APICut(kRoot, block, {shaft}, pierced));
-    Utils::SetOrCreateStringAttributeForObject(kRoot, pierced[0], "Use", "Shop # 1 @ $2");
+    ASSERT_TRUE(Utils::SetOrCreateStringAttributeForObject(kRoot, pierced[0], "Use", "Shop # 1 @ $2"));
     ASSERT_TRUE(APICreateGroup(kRoot, pierced, group, {{}, Transf3d::mirroring({UnitVector3d::kX, -5})}));
 
     Measurement solid;
