@@ -55,9 +55,12 @@ class Site(harness.TestCase):
             (answer for part, answer in answers.items() if part in request.path), working_service(request)))
         unreadable = "No terrain was made: the heights that the map service sent could not be read."
         short = "No terrain was made: the map service sent 1023 heights where 1024 were needed."
+        placeholder = "satelliteImageNoConnection.png"
         for faults, expected, reason in [
-                ({"/Map/": (500, "")}, "satelliteImageNoConnection.png", None),
-                ({"/Map/": (200, "<html>"), "Metadata": (200, "{")}, "satelliteImageNoConnection.png", None),
+                ({"/Map/": (500, "")}, placeholder, None),
+                ({"/Map/": (200, "")}, placeholder, "The map service sent no picture of the site."),
+                ({"/Map/": (200, "<html>"), "Metadata": (200, "{")}, placeholder,
+                 "The map service's answer is no picture of the site."),
                 ({"/Elevation/": resource(elevations=["high"] * 1024)}, "satellite.png", unreadable),
                 ({"/Elevation/": resource(elevations=[1600] * 1023)}, "satellite.png", short)]:
             answers = faults

@@ -1,6 +1,7 @@
 #include "ui/clouddocs/DepotraBaseReactComponent.h"
 
 #include "core/app/Testing.h"
+#include "core/scripting/ConsoleLog.h"
 #include "core/system/FileSystem.h"
 #include "core/tarsis/RecordsJson.h"
 #include "ui/account/SignInManager.h"
@@ -206,7 +207,9 @@ void DepotraBaseReactComponent::DisplayMessage(Tarsis::UI::Message msg) {
 void DepotraBaseReactComponent::NotifyThumbnailRequested(Tarsis::FileInfo file) {
     try {
         RunPageCall("DepotraDocsComponentJSAPI.thumbnailRequested(" + ToScriptLiteral(json(file)) + ");");
-    } catch (const json::exception&) {
+    } catch (const json::exception& error) {
+        // The page asked on its own, so no action of the user waits for it: the reason goes to the consoles.
+        LogToConsoles(std::string("The page cannot be given the thumbnail of a document: ") + error.what());
     }
 }
 
@@ -286,7 +289,8 @@ void DepotraBaseReactComponent::OnRefresh() {
 void DepotraBaseReactComponent::OnThumbnailError(QString fileInfoJson) {
     try {
         RequestThumbnailCreation(json::parse(fileInfoJson.toStdString()).get<Tarsis::FileInfo>());
-    } catch (const json::exception&) {
+    } catch (const json::exception& error) {
+        LogToConsoles(std::string("The page reported a thumbnail error for no document: ") + error.what());
     }
 }
 

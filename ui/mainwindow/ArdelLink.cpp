@@ -103,9 +103,15 @@ void QtMainWindow::StartArdelLink() {
     const int setting = QSettings().value("ArdelPort", 0).toInt();
     const std::uint16_t port = WebSocketPipe::Instance()->Start(std::uint16_t(setting));
     const std::string path = WebSocketPipe::GetPortFilePath();
-    // Ardel waits for the file, so it is complete before anything else happens, also when the port is 0.
-    if (std::ofstream file(path); !(file << port))
-        std::cerr << "Cannot open " << path << " for write: " << std::strerror(errno) << "\n";
+    // Ardel waits for the file, so it is complete before anything else happens, also when the port is 0. Without it
+    // Ardel can never connect.
+    if (std::ofstream file(path); !(file << port) || !file.flush()) {
+        const std::string reason = std::strerror(errno);
+        std::cerr << "Cannot open " << path << " for write: " << reason << "\n";
+        UI::ShowError(QTr("Ardel cannot connect: the file %1 cannot be written (%2).")
+                          .arg(QString::fromStdString(path), QString::fromStdString(reason))
+                          .toStdString());
+    }
     if (port != 0)
         return;
     Statistics::Log(setting == 0 ? kNoFreePortEvent : kPortTakenEvent);

@@ -90,16 +90,21 @@ void QtMainWindow::RequestSiteImagery(const Gryph::ObjectHistoryID& image) {
 }
 
 void QtMainWindow::ProcessSiteImageryResponse(const SiteDownload& download, const std::string& body) {
+    const Gryph::ObjectHistoryID image = download.image;
+    // Whatever goes wrong, the site shows the placeholder and the user learns why.
+    const auto fail = [&](const std::string& reason) {
+        UI::ShowError(reason);
+        download.Deliver([image] { ShowPlaceholder(image); });
+    };
     if (body.empty())
-        return;
+        return fail(Tr("The map service sent no picture of the site."));
+    if (QImage::fromData(QByteArray::fromStdString(body)).isNull())
+        return fail(Tr("The map service's answer is no picture of the site."));
     // A folder for each download, deleted once the core has embedded the picture.
     const auto folder = std::make_shared<QTemporaryDir>(QString::fromStdString(FileSystem::GetTemporaryFolder(true)));
     const std::string path = folder->filePath("satellite.png").toStdString();
-    const Gryph::ObjectHistoryID image = download.image;
-    if (QImage::fromData(QByteArray::fromStdString(body)).isNull() || !FileSystem::WriteFileSafely(path, body)) {
-        std::cerr << "Exception caught while saving satellite image.\n";
-        return download.Deliver([image] { ShowPlaceholder(image); });
-    }
+    if (const FileSystem::WriteResult written = FileSystem::WriteFileSafely(path, body); !written)
+        return fail(Tr("The picture of the site cannot be saved:") + " " + written.error);
     download.Deliver([folder, image, path, elevations = FetchElevations(download.requests.elevations)] {
         if (elevations.heights.empty()) {
             ReloadImage(image, path);

@@ -1,9 +1,11 @@
 #include "core/undo/UndoManagement.h"
 
 #include "core/app/Area.h"
+#include "core/notifications/UI.h"
 #include "core/undo/Session.h"
 #include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
+#include "lingvel/I18N.h"
 
 namespace Velmo {
 
@@ -64,6 +66,8 @@ bool Roll(StateID id, bool redo) {
     if (std::exchange(session.rollingSeveralHistories, false))
         kUndoRedoMultipleHistoriesEnded.Broadcast();
     UpdateAvailability();
+    if (!result)
+        UI::ShowError((redo ? Tr("The redo failed.") : Tr("The undo failed.")) + " " + result.GetErrorString());
     return result.IsGood();
 }
 

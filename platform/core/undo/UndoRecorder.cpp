@@ -131,6 +131,7 @@ void OnModelChanged(const Batch& batch) {
 void Start() {
     GetSession().user = qEnvironmentVariable("USER").toStdString();
     observer.emplace(OnModelChanged);
+    // A roll that fails tells the user why itself; a false answer alone means there was nothing to roll.
     Commands::Register(kEditUndo, [] { Undo(); });
     Commands::Register(kEditRedo, [] { Redo(); });
 }

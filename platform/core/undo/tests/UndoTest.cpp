@@ -2,6 +2,7 @@
 
 #include "core/commands/Commands.h"
 #include "gryph/Objects.h"
+#include "gryph/Result.h"
 #include "gryph/scripting/ScriptInstance.h"
 #include "testing/ModelFixture.h"
 
@@ -27,6 +28,20 @@ TEST_F(UndoTest, EachLooseEditIsAStepAndTheModifiedStateFollows) {
     AddCube(3, 5);
     EXPECT_FALSE(CanRedo());
     EXPECT_EQ(GetHistoryStates(root).size(), 2u);
+}
+
+TEST_F(UndoTest, ARollThatFailsTellsTheUserWhy) {
+    AddCube(1);
+    {
+        MessageListener spoiler;
+        spoiler.On(kUndoRedoPerHistory, [](HistoryID) { throw Gryph::Error("The model went away."); });
+        EXPECT_FALSE(Undo());
+    }
+    EXPECT_EQ(notifications, std::vector<std::string>{"The undo failed. The model went away."});
+    // Having nothing to roll is no failure.
+    notifications.clear();
+    EXPECT_FALSE(Undo());
+    EXPECT_TRUE(notifications.empty());
 }
 
 TEST_F(UndoTest, AScopeMakesOneNamedStepOrLeavesNoTrace) {

@@ -20,18 +20,24 @@ namespace {
 /// For results without curves, where the angle makes no difference.
 constexpr double kAnyFacetAngle = 0.5;
 
-/// Runs the engine and checks what comes back. Whatever goes wrong is reported with the one reason.
+/// Runs the engine and checks what comes back. Whatever goes wrong is reported with the one reason for the user,
+/// followed by what the engine or the check said, for whoever looks into it.
 template <class Work>
 Draft Guarded(const char* reason, Work&& work) {
+    std::string detail;
     try {
         Draft result = work();
         const auto sound = [&](const DraftFace& face) { return IsSound(result, face); };
         if (IsClosed(result, result.FaceIndices()) && std::ranges::all_of(result.faces, sound))
             return result;
-    } catch (const Standard_Failure&) {
-    } catch (const Error&) {
+        detail = "The result is no closed solid of sound faces.";
+    } catch (const Standard_Failure& failure) {
+        const char* message = failure.GetMessageString();
+        detail = std::string(failure.DynamicType()->Name()) + (message && *message ? std::string(": ") + message : "");
+    } catch (const Error& error) {
+        detail = error.what();
     }
-    throw Error(reason);
+    throw Error(std::string(reason) + " (" + detail + ")");
 }
 
 const TopoDS_Shape& ValidResult(BRepBuilderAPI_MakeShape& algorithm) {

@@ -209,6 +209,15 @@ TEST_F(Solids, FilletsRoundOneEdgeAllTwelveAndARim) {
     EXPECT_LT(Faces(), 26 + 24 * 8);
 }
 
+TEST_F(Solids, AFailureInTheEngineKeepsWhatTheEngineSaid) {
+    const ObjectID cube = Cube();
+    const Result result = APIFillet(kRoot, {cube}, 6);
+    const std::string reason = "The edges cannot be rounded with this radius. (";
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetErrorString().rfind(reason, 0), 0u) << result.GetErrorString();
+    EXPECT_GT(result.GetErrorString().size(), reason.size() + 1);
+}
+
 TEST_F(Solids, BadInputIsRefusedAndChangesNothing) {
     const ObjectID cube = Cube(), top = FaceAt({5, 5, 10}), edge = EdgeAt({5, 0, 10}), dead = 99999;
     const ObjectIDs bowTie = Draw({{20, 0, 0}, {22, 2, 0}, {22, 0, 0}, {20, 2, 0}}, true);
