@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
+#include <thread>
 
 using namespace web::utils;
 using namespace std::chrono_literals;
@@ -131,6 +133,27 @@ TEST(RepeatTimer, CanBeStoppedByItsOwnCallbackAndDuringALongWait) {
     EXPECT_TRUE(timer.isRunning());
     timer.stop();
     EXPECT_EQ(calls, 3);
+}
+
+TEST(RepeatTimer, ItsEndWaitsForTheCallThatStoppedIt) {
+    // The callback and what it holds go with the thread, which must not outlive the timer.
+    auto held = std::make_shared<int>();
+    std::weak_ptr<int> watch = held;
+    std::promise<void> go;
+    std::atomic<bool> stopped = false;
+    {
+        repeat_timer timer;
+        timer.start(1ms, [&, held = std::move(held), wait = go.get_future().share()] {
+            timer.stop();
+            stopped = true;
+            wait.wait();
+            // A long tail, which the end of the timer has to wait for.
+            std::this_thread::sleep_for(50ms);
+        });
+        EXPECT_TRUE(WaitFor([&] { return stopped.load(); }));
+        go.set_value();
+    }
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(RepeatTimer, CanBeRestartedByItsOwnCallback) {
