@@ -43,6 +43,18 @@ void PrepareQt(RunMode mode) {
     QCoreApplication::setApplicationName("Velmo Plus");
 }
 
+/// Owns the core for the whole run, whichever mode starts it. When it goes, after the window and its view, the scripts
+/// end and then the core, which both use until they are gone.
+class CoreLifetime {
+public:
+    CoreLifetime() = default;
+    CoreLifetime(const CoreLifetime&) = delete;
+    ~CoreLifetime() {
+        TerminateScripting();
+        Velmo::Terminate();
+    }
+};
+
 int RunWithHeadlessCore(const std::function<int()>& body) {
     Velmo::Initialize("");
     Velmo::Initialize3D(Velmo::CreateAppContext(kHeadlessViewSize.width, kHeadlessViewSize.height), true);
@@ -101,9 +113,6 @@ int VelmoUI_Run(int argc, wchar_t** argv) {
     std::cout << "Tremlox started...\n";
 
     ConsoleLogger logger;
-    const int exitCode = Run(application, *options, logger);
-    TerminateScripting();
-    if (Velmo::IsAppInitialized())
-        Velmo::Terminate();
-    return exitCode;
+    const CoreLifetime core;
+    return Run(application, *options, logger);
 }

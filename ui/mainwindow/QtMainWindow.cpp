@@ -99,7 +99,8 @@ QtMainWindow::~QtMainWindow() {
     MessageBroadcaster::UnsubscribeFromAll(&site->listener);
     statusBar()->disconnect(this);
 
-    // The end of the view terminates the core, which the panels use until they are gone.
+    // The panels and the view go while the window's own state, which they may use as they end, still exists. The
+    // core outlives them all: the run owns it.
     for (const DockState::Entry& entry : docks->entries)
         delete entry.dock;
     delete central;

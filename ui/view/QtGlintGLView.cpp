@@ -73,7 +73,11 @@ QtGlintGLView::~QtGlintGLView() {
     ReleaseGraphics();
     statusOverlay.reset();
     touchModeOverlay.reset();
-    Terminate();
+    // The core outlives the view: it goes back to an off-screen context of its own, and draws with no renderer.
+    if (initialized && IsAppInitialized()) {
+        Velmo::SetRenderer(nullptr);
+        Velmo::Initialize3D(Velmo::CreateAppContext(width(), height()), true);
+    }
 }
 
 void QtGlintGLView::SubscribeToCore() {

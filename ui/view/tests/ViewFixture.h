@@ -22,6 +22,8 @@ protected:
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view, 60'000));
     }
+    // The core outlives a view, as it does in the program, where the run owns it.
+    ~ViewFixture() override { Velmo::Terminate(); }
 
     static Gryph::ObjectID AddBox(const Gryph::Point3d& min, const Gryph::Point3d& max) {
         Gryph::ObjectID body{};
