@@ -130,7 +130,7 @@ void QtMainWindow::SubscribeToMessages() {
     });
     // A save that a script or plug-in asked the core for.
     On(kSavedAsDocument, [this](const std::string& path) {
-        if (Testing::IsRunning() || document->isSaving)
+        if (document->isSaving)
             return;
         AdoptSavedFile(path);
         controls->fileMenu->AddRecentFile(RecentFile(path));

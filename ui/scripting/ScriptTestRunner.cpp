@@ -3,6 +3,7 @@
 #include "core/app/AppMessages.h"
 #include "core/app/Testing.h"
 #include "core/cameras/View.h"
+#include "core/document/Document.h"
 #include "core/files/Files.h"
 #include "core/scripting/ConsoleLog.h"
 #include "gryph/scripting/ScriptArguments.h"
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QSettings>
 
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -25,6 +27,10 @@ using Gryph::Scripting::ToStringLiteral;
 constexpr QDir::SortFlags kTestOrder = QDir::Name | QDir::IgnoreCase | QDir::LocaleAware;
 
 bool updateUI = true;
+
+/// The document's revision when the last test ended. A model still at it is the tests' own, which the next test
+/// replaces without asking; any other may be the user's unsaved work.
+std::optional<std::uint64_t> testsRevision;
 
 /// Logs the parts as one line, with the numbers in the stream's default form.
 template <class... Parts>
@@ -153,9 +159,16 @@ bool RunTestStages(TestRunState& state, const std::string& testPath, const std::
 
 bool RunTestScript(TestRunState& state, const std::string& testPath, bool noDebugger) {
     InitializeScripting(state.rootDirectory, noDebugger);
-    Velmo::NewFile(false);
+    // A test never runs on a model that was kept.
+    if (!Velmo::NewFile(testsRevision == Velmo::Document::GetRevision())) {
+        LogToConsoles(Tr("The test did not run, as the model was kept: ") + testPath);
+        ++state.failedCount;
+        state.failedTests.push_back(testPath);
+        return false;
+    }
     const QString testDirectory = QFileInfo(QString::fromStdString(testPath)).absoluteDir().canonicalPath();
     const bool passed = RunTestStages(state, testPath, testDirectory.toStdString());
+    testsRevision = Velmo::Document::GetRevision();
     ++(passed ? state.passedCount : state.failedCount);
     if (!passed)
         state.failedTests.push_back(testPath);

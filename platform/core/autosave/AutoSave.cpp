@@ -1,7 +1,6 @@
 #include "core/autosave/AutoSave.h"
 
 #include "core/app/CoreAreas.h"
-#include "core/app/Testing.h"
 #include "core/autosave/IntervalTimer.h"
 #include "core/document/Model.h"
 #include "core/files/Vmd.h"
@@ -116,7 +115,7 @@ void StartSignalThread(std::function<void()> onDue) {
 bool WillAutoSave() {
     const bool upToDate = state.backup && state.backup->revision == Document::GetRevision() &&
                           state.backup->path == BackupPath(state.config);
-    return state.enabled && Model::IsModified() && !upToDate && !Testing::IsRunning();
+    return state.enabled && Model::IsModified() && !upToDate;
 }
 
 bool Save(bool force) {

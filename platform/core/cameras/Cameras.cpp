@@ -1,7 +1,6 @@
 #include "core/cameras/Cameras.h"
 
 #include "core/app/Area.h"
-#include "core/app/Testing.h"
 #include "core/cameras/View.h"
 #include "core/graphics/Graphics.h"
 #include "gryph/journal/JournalCall.h"
@@ -105,7 +104,7 @@ void SetCamera(const Camera& camera) {
 }
 
 void AnimateTo(const Camera& camera, double seconds) {
-    if (seconds > 0 && camera.IsValid() && Graphics::IsOnScreen() && !Testing::IsRunning())
+    if (seconds > 0 && camera.IsValid() && Graphics::IsOnScreen())
         animation = Animation{current, camera, seconds};
     else
         SetCamera(camera);

@@ -18,7 +18,7 @@ const Camera& GetCamera();
 /// Ends a running animation. A camera that is not valid is ignored.
 void SetCamera(const Camera& camera);
 
-/// Glides to the camera on the timer's ticks; jumps there when no view is shown or tests are running.
+/// Glides to the camera on the timer's ticks; jumps there when no view is shown.
 void AnimateTo(const Camera& camera, double seconds = 0.35);
 bool IsAnimating();
 /// Where the running animation ends; the current camera when there is none.

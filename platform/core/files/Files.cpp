@@ -1,7 +1,6 @@
 #include "core/files/Files.h"
 
 #include "core/app/CoreAreas.h"
-#include "core/app/Testing.h"
 #include "core/ardel/Ardel.h"
 #include "core/autosave/AutoSave.h"
 #include "core/cameras/View.h"
@@ -126,7 +125,7 @@ Area FilesArea() {
 
 bool NewFile(bool discard) {
     const Gryph::JournalCall journal(Gryph::JournalType::Velmo, "Velmo.NewFile", discard);
-    if (!discard && !Testing::IsRunning() && Model::IsModified() && !ConfirmDiscard())
+    if (!discard && Model::IsModified() && !ConfirmDiscard())
         return false;
     AutoSave::Cleanup(true);
     kNewModelRequested.Broadcast();

@@ -1,5 +1,7 @@
 #include "core/ipc/CmdProcessor.h"
 #include "core/scripting/ConsoleLog.h"
+#include "gryph/Objects.h"
+#include "gryph/Primitives.h"
 #include "gryph/model/Model.h"
 #include "testing/CoreFixture.h"
 #include "testing/TestApplication.h"
@@ -132,6 +134,25 @@ TEST_F(ScriptingTest, ADirectoryRunReportsItsProgress) {
                                    "Directory finished </sub> local (P:1/F:0/S:#)",
                                    "Directory finished </sub> recursive (P:1/F:0/S:#)",
                                    "Directory finished <> recursive (P:2/F:1/S:#)", "Failed test: /B.js", ":done"));
+}
+
+TEST_F(ScriptingTest, ATestReplacesTheModelOfTheTestBeforeButAsksForAnyOther) {
+    WriteHooks();
+    const std::string edits = "function runtest() { Gryph.APIAddBox(0, [0, 0, 0], [1, 1, 1]); return true; }";
+    EXPECT_EQ(RunFile("a.js", edits), 0);
+    EXPECT_EQ(RunFile("a.js", edits), 0);
+    EXPECT_TRUE(notifications.empty());
+
+    // The user's edit since: nobody is there to say yes, so the model stays and the test does not run.
+    Gryph::ObjectID body = Gryph::INVALID_ID;
+    ASSERT_TRUE(Gryph::APIAddBox(0, {5, 5, 5}, {6, 6, 6}, body));
+    EXPECT_EQ(RunFile("a.js", edits), 1);
+    EXPECT_THAT(lines, Contains(HasSubstr("The test did not run, as the model was kept: ")));
+    bool alive = false;
+    ASSERT_TRUE(Gryph::APIIsObjectLiveReadOnly(0, body, alive));
+    EXPECT_TRUE(alive);
+    Velmo::UI::SetNativeShowConfirmationDialog([](auto...) { return true; });
+    EXPECT_EQ(RunFile("a.js", edits), 0);
 }
 
 TEST_F(ScriptingTest, ExceptionsAndMissingHooksFailATest) {
