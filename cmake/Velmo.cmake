@@ -21,8 +21,8 @@ add_compile_options(-fPIC -fno-semantic-interposition -Wall -Wextra -Werror -Wno
 add_compile_options(-Wno-deprecated-declarations)
 # Lets ccache reuse a precompiled header.
 add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
-# The first keeps cpprestsdk from defining a macro named U.
-add_compile_definitions(_TURN_OFF_PLATFORM_STRING QT_NO_DEBUG)
+# The first keeps cpprestsdk from defining a macro named U. Q_ASSERT checks in the debug and sanitize builds only.
+add_compile_definitions(_TURN_OFF_PLATFORM_STRING $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
 add_link_options(-fuse-ld=mold -Wl,--as-needed)
 
 # Everything that a user runs, without tests and benchmarks.

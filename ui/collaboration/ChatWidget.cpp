@@ -6,6 +6,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Velmo;
@@ -51,8 +52,11 @@ QString ChatWidget::FormatMessage(const Collaboration::ChatMessage& message) {
     QString suffix;
     if (message.color != std::array<double, 3>{0, 0, 0}) {
         prefix = "<font color=\"#";
-        for (const double component : message.color)
-            prefix += QString("%1").arg(qulonglong(std::trunc(std::abs(component))), 2, 16, QChar('0'));
+        // Each component is clamped to a byte, so that a peer's odd colour still makes a valid colour value.
+        for (const double component : message.color) {
+            const double byte = std::isnan(component) ? 0 : std::min(std::trunc(std::abs(component)), 255.0);
+            prefix += QString("%1").arg(qulonglong(byte), 2, 16, QChar('0'));
+        }
         prefix += "\">";
         suffix = "</font>";
     }

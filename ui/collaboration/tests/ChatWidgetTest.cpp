@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace Velmo;
 using Velmo::Collaboration::ChatMessage;
 
@@ -17,7 +19,8 @@ TEST_F(ChatWidgetTest, SendersAreBoldInTheirColourAndTextStaysText) {
     } cases[] = {
         {{"a", "Ann", "hi", {255, 0, 128}}, "<b><font color=\"#ff0080\">Ann</font></b> hi"},
         {{"a", "Ann", "hi", {0, 0, 0}}, "<b>Ann</b> hi"},
-        {{"a", "Ann", "hi", {16.7, 256, -1}}, "<b><font color=\"#1010001\">Ann</font></b> hi"},
+        {{"a", "Ann", "hi", {16.7, 256, -1}}, "<b><font color=\"#10ff01\">Ann</font></b> hi"},
+        {{"a", "Ann", "hi", {NAN, 1e300, -300}}, "<b><font color=\"#00ffff\">Ann</font></b> hi"},
         {{"", "", "Bob joined", {}}, "<i>Bob joined</i>"},
         {{"a", "A<b>", "1 < 2 & \"x\"", {}}, "<b>A&lt;b&gt;</b> 1 &lt; 2 &amp; &quot;x&quot;"},
     };

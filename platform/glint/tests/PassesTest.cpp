@@ -1,0 +1,154 @@
+#include "glint/AppContext.h"
+#include "glint/RenderTarget.h"
+#include "glint/SketchRenderer20.h"
+#include "glint/SkySettings.h"
+#include "glint/TextureLoader.h"
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSize = 200;
+constexpr GN::MaterialID kRed = 7;
+
+bool IsRed(const QColor& c) {
+    return c.red() > 100 && c.green() < c.red() / 2 && c.blue() < c.red() / 2;
+}
+bool IsGreen(const QColor& c) {
+    return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+}
+bool IsDark(const QColor& c) {
+    return c.red() + c.green() + c.blue() < 200;
+}
+
+/// Renders scenes off screen with the renderer that the view uses. The camera looks along +y at a square of 2 by 2
+/// feet in the plane y = 0, 10 feet away, so that +x is right and +z up on the picture.
+class Passes : public testing::Test {
+protected:
+    Passes() {
+        surface.create();
+        gl.create();
+        gl.makeCurrent(&surface);
+        context.SetScreenSize(kSize, kSize);
+        SkySettings::inst().Set({.gradient = false, .background = {0, 1, 0}});
+        Scene().SetMaterial(kRed, {.color = {1, 0, 0, 1}});
+        Scene().SetCamera({.eye = {0, -10, 0}, .target = {0, 0, 0}, .up = {0, 0, 1}});
+    }
+    ~Passes() override {
+        SkySettings::inst().Set({});
+        renderer.ReleaseContext();
+    }
+
+    GN::Scene& Scene() { return context.GetContext().GetScene(); }
+
+    /// The square, its corners counter-clockwise from the camera, with or without its outline.
+    static std::shared_ptr<GN::Geometry> Square(bool outlined) {
+        auto geometry = std::make_shared<GN::Geometry>();
+        const glm::vec3 towardsCamera{0, -1, 0};
+        for (const auto& [x, z] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}})
+            geometry->vertices.push_back({.position = {x, 0, z}, .normal = towardsCamera});
+        geometry->SurfaceFor(kRed, GN::kDefaultMaterial, false).indices = {0, 1, 2, 0, 2, 3};
+        if (outlined)
+            for (std::size_t i = 0; i < 4; ++i)
+                geometry->edges.push_back(
+                    {geometry->vertices[i].position, geometry->vertices[(i + 1) % 4].position, {0, 0, 0, 0}});
+        geometry->ComputeBounds();
+        return geometry;
+    }
+
+    /// Places the square, moved by this many feet.
+    GN::Scene::NodeID Place(const glm::dvec3& offset = {}, bool outlined = false) {
+        const GN::Scene::NodeID id = Scene().NewNodeID();
+        Scene().SetNode(id, Square(outlined),
+                        std::make_shared<std::vector<GN::Placement>>(
+                            std::vector{GN::Placement{.transform = glm::translate(glm::dmat4(1), offset)}}));
+        return id;
+    }
+
+    QImage Picture() {
+        QImage picture = GN::RenderToImage(context, renderer);
+        EXPECT_EQ(picture.size(), QSize(kSize, kSize));
+        return picture;
+    }
+
+    /// The pixel at the point of the plane y = 0.
+    static QColor At(const QImage& picture, double x, double z) {
+        // The vertical field of view of 0.6 radians shows 10 tan 0.3 feet above and below the centre.
+        const double halfHeight = 10 * std::tan(0.3);
+        const int column = static_cast<int>(kSize / 2.0 * (1 + x / halfHeight));
+        const int row = static_cast<int>(kSize / 2.0 * (1 - z / halfHeight));
+        return picture.pixelColor(std::clamp(column, 0, kSize - 1), std::clamp(row, 0, kSize - 1));
+    }
+
+    QOffscreenSurface surface;
+    QOpenGLContext gl;
+    GN::AppContext context;
+    GN::SketchRenderer20 renderer{GN::TextureLoader::Create()};
+};
+
+TEST_F(Passes, TheBackdropFillsWhatNoSurfaceCovers) {
+    QImage picture = Picture();
+    ASSERT_FALSE(picture.isNull());
+    for (const auto& [x, z] : {std::pair{0.0, 0.0}, {-2.5, 2.5}, {2.5, -2.5}})
+        EXPECT_TRUE(IsGreen(At(picture, x, z))) << x << ", " << z;
+
+    SkySettings::inst().Set({.gradient = false, .background = {0, 0, 1}});
+    picture = Picture();
+    EXPECT_GT(At(picture, 0, 0).blue(), 200);
+    EXPECT_LT(At(picture, 0, 0).green(), 60);
+}
+
+TEST_F(Passes, SurfacesShowWhereTheyAreAndFollowTheirPlacement) {
+    const GN::Scene::NodeID square = Place();
+    QImage picture = Picture();
+    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+    EXPECT_TRUE(IsRed(At(picture, 0.8, 0.8)));
+    EXPECT_TRUE(IsGreen(At(picture, 1.5, 0)));
+    EXPECT_TRUE(IsGreen(At(picture, 0, -1.5)));
+
+    Scene().RemoveNode(square);
+    Place({2, 0, 0});
+    picture = Picture();
+    EXPECT_TRUE(IsGreen(At(picture, 0, 0)));
+    EXPECT_TRUE(IsRed(At(picture, 2, 0)));
+    EXPECT_TRUE(IsRed(At(picture, 2.8, 0.8)));
+}
+
+TEST_F(Passes, EdgesAreDrawnOverTheirSurfacesAndStyleHidesThem) {
+    Place({}, true);
+    const auto darkNearLeftSide = [](const QImage& picture) {
+        // The left side lies at x = -1; a line of a pixel or two falls within a few columns of it.
+        for (double x = -1.05; x <= -0.95; x += 0.01)
+            if (IsDark(At(picture, x, 0)))
+                return true;
+        return false;
+    };
+    QImage picture = Picture();
+    EXPECT_TRUE(darkNearLeftSide(picture));
+    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+
+    GN::Style style = Scene().GetStyle();
+    style.edges.visible = false;
+    Scene().SetStyle(style);
+    picture = Picture();
+    EXPECT_FALSE(darkNearLeftSide(picture));
+}
+
+TEST_F(Passes, ASectionPlaneCutsAwayWhatLiesOnItsFarSide) {
+    Place();
+    GN::Style style = Scene().GetStyle();
+    style.sections.planes = {{-1, 0, 0, 0}}; // keeps x <= 0
+    Scene().SetStyle(style);
+    const QImage picture = Picture();
+    EXPECT_TRUE(IsRed(At(picture, -0.5, 0)));
+    EXPECT_TRUE(IsGreen(At(picture, 0.5, 0)));
+}
+
+} // namespace
