@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -95,34 +96,24 @@ void KinetraRunner::StartCLIKeepAlive() {
         Velmo::kKinetraRunStateChanged.Broadcast();
         return;
     }
-    // A CLI that dies before it reports would leave the run open for good; a watch ends it.
-    std::weak_ptr<KinetraRunner> weak = weak_from_this();
+    // A CLI that dies before it reports would leave the run open for good; a watch ends it. The CLI is no child of
+    // ours, so a timer of this runner looks for it, on the GUI thread, and goes with the runner or the run.
     const std::int64_t started = processId;
-    std::thread([weak, started] {
-        while (true) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            const std::shared_ptr<KinetraRunner> runner = weak.lock();
-            if (!runner || runner->processId != started)
-                return;
-            if (!RunsProgram(started, "KinetraCLI")) {
-                QMetaObject::invokeMethod(
-                    runner.get(),
-                    [weak, started] {
-                        const std::shared_ptr<KinetraRunner> alive = weak.lock();
-                        if (!alive || alive->processId != started)
-                            return;
-                        alive->processId = 0;
-                        alive->bakeTimer.stop();
-                        alive->bakePending = false;
-                        alive->ShowRunMessage(1, static_cast<int>(Velmo::NotificationType::Error));
-                        alive->Disconnect();
-                        Velmo::kKinetraRunStateChanged.Broadcast();
-                    },
-                    Qt::QueuedConnection);
-                return;
-            }
-        }
-    }).detach();
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, [this, watch, started] {
+        if (processId != started)
+            return watch->deleteLater();
+        if (RunsProgram(started, "KinetraCLI"))
+            return;
+        watch->deleteLater();
+        processId = 0;
+        bakeTimer.stop();
+        bakePending = false;
+        ShowRunMessage(1, static_cast<int>(Velmo::NotificationType::Error));
+        Disconnect();
+        Velmo::kKinetraRunStateChanged.Broadcast();
+    });
+    watch->start(250);
 }
 
 void KinetraRunner::RunKinetraProcess(std::weak_ptr<KinetraRunner> weak, std::string program, bool detached) {
