@@ -24,7 +24,10 @@ void ConfigureMinutes(int minutes) {
 
 void LoadAutoSaveSettings() {
     QSettings settings;
-    if (!settings.contains(kAutoSaveIntervalKey))
+    bool isNumber = false;
+    settings.value(kAutoSaveIntervalKey).toInt(&isNumber);
+    // A damaged value gives way to the default; a number outside the range stays as it was written.
+    if (!isNumber)
         settings.setValue(kAutoSaveIntervalKey, GetAutoSaveMinutes());
     if (!settings.contains(kAutoSaveEnabledKey))
         settings.setValue(kAutoSaveEnabledKey, 1);
