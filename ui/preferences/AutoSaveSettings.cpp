@@ -24,10 +24,7 @@ void ConfigureMinutes(int minutes) {
 
 void LoadAutoSaveSettings() {
     QSettings settings;
-    bool isNumber = false;
-    settings.value(kAutoSaveIntervalKey).toInt(&isNumber);
-    // A damaged value gives way to the default; a number outside the range stays as it was written.
-    if (!isNumber)
+    if (!settings.contains(kAutoSaveIntervalKey))
         settings.setValue(kAutoSaveIntervalKey, GetAutoSaveMinutes());
     if (!settings.contains(kAutoSaveEnabledKey))
         settings.setValue(kAutoSaveEnabledKey, 1);

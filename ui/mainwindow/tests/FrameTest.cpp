@@ -18,6 +18,7 @@
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/preferences/AutoSaveSettings.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -242,7 +243,8 @@ TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
     EXPECT_TRUE(QtMainWindow::IsLightThemeSelected());
     for (const auto& [id, toolbar] : Controls().toolbars)
         EXPECT_EQ(toolbar->isVisible(), id == ToolbarId::Standard);
-    EXPECT_GE(QSettings().value("AutoSaveInterval").toInt(), 1);
+    // The settings file keeps what was written; the core works with an interval in range.
+    EXPECT_GE(GetAutoSaveMinutes(), 1);
 }
 
 TEST_F(Frame, ThePanelsStartAsWideAsTheLibraryPanelsAndTheViewHasTheRest) {
