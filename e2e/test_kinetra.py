@@ -123,10 +123,13 @@ class Kinetra(harness.TestCase):
         self.press(velmo, " Run (modified)")
         velmo.wait_for_volume(20)
 
-        # Chosen, the height's box takes the wheel.
+        # Chosen, the height's box takes the wheel; on a busy machine the focus may come after the first turns.
         velmo.click(*box)
-        for _ in range(3):
+
+        def turned():
             velmo.click(*box, button=5)
+            return velmo.call("Velmo.Testing.GetWidgetRectangle", text=" Run (modified)")
+        velmo.wait_for(turned, "the height's box to take the wheel")
         self.press(velmo, " Run (modified)")
         velmo.wait_for(lambda: velmo.measure()["volume"] < 20 - 1e-6, "a lower box")
 
