@@ -123,7 +123,10 @@ class Kinetra(harness.TestCase):
         self.press(velmo, " Run (modified)")
         velmo.wait_for_volume(20)
 
-        # Chosen, the height's box takes the wheel; on a busy machine the focus may come after the first turns.
+        # Chosen, the height's box takes the wheel; on a busy machine the focus may come after the first turns. The
+        # panel may have scrolled, so the box is found again.
+        x, y, width, height = self.rectangle(velmo, "Height")
+        box = (x + width * 7 / 8, y + height + 16)
         velmo.click(*box)
 
         def turned():
