@@ -110,7 +110,8 @@ class Kinetra(harness.TestCase):
         velmo.wait_for_volume(20)
         self.assertEqual(velmo.problems(), [])
 
-    def test_the_wheel_scrolls_past_the_inputs_until_one_is_chosen(self):
+    def test_the_wheel_scrolls_past_inputs_that_are_not_chosen(self):
+        # That a chosen input takes the wheel is tested with the customizer's widgets alone.
         velmo = self.start()
         self.insert_box(velmo)
         x, y, width, height = self.rectangle(velmo, "Height")
@@ -122,19 +123,6 @@ class Kinetra(harness.TestCase):
         self.type_width(velmo, 4)
         self.press(velmo, " Run (modified)")
         velmo.wait_for_volume(20)
-
-        # Chosen, the height's box takes the wheel; on a busy machine the focus may come after the first turns. The
-        # panel may have scrolled, so the box is found again.
-        x, y, width, height = self.rectangle(velmo, "Height")
-        box = (x + width * 7 / 8, y + height + 16)
-        velmo.click(*box)
-
-        def turned():
-            velmo.click(*box, button=5)
-            return velmo.call("Velmo.Testing.GetWidgetRectangle", text=" Run (modified)")
-        velmo.wait_for(turned, "the height's box to take the wheel")
-        self.press(velmo, " Run (modified)")
-        velmo.wait_for(lambda: velmo.measure()["volume"] < 20 - 1e-6, "a lower box")
 
     def test_geometry_picked_with_the_mouse_reaches_the_graph(self):
         velmo = self.start()
