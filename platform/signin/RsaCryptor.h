@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Velmo::SignIn {
 
@@ -59,6 +60,13 @@ public:
     int GetLastErrorText(char* buffer, size_t size) override;
 
 private:
+    /// Calls the wrapped cryptor's operation under the lock.
+    template <typename Operation, typename... Arguments>
+    auto Locked(Operation operation, Arguments&&... arguments) {
+        const std::lock_guard lock(mutex);
+        return ((*cryptor).*operation)(std::forward<Arguments>(arguments)...);
+    }
+
     std::shared_ptr<IRsaCryptor> cryptor;
     std::recursive_mutex mutex;
 };
