@@ -11,6 +11,15 @@
 void QtMainWindow::CreateScriptWindows() {
     if (docks->scriptOutput)
         return;
+    auto* editorDock = new QDockWidget(UIStyle::ScriptEditorTitle(), this);
+    editorDock->setObjectName("script editor dock");
+    auto* frame = new ScriptEditorFrame(editorDock);
+    frame->setFrameShape(QFrame::NoFrame);
+    developer->scriptEditor = frame->GetEditor();
+    editorDock->setWidget(frame);
+    AddDock(Qt::BottomDockWidgetArea, editorDock, true);
+    editorDock->hide();
+
     auto* dock = new QDockWidget(UIStyle::ScriptOutputTitle(), this);
     dock->setObjectName("ScriptOutputDock");
     dock->setAllowedAreas(Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
@@ -24,15 +33,6 @@ void QtMainWindow::CreateScriptWindows() {
 
     AddDock(Qt::BottomDockWidgetArea, dock, true);
     dock->hide();
-
-    auto* editorDock = new QDockWidget(UIStyle::ScriptEditorTitle(), this);
-    editorDock->setObjectName("ScriptEditorDock");
-    auto* frame = new ScriptEditorFrame(editorDock);
-    frame->setFrameShape(QFrame::NoFrame);
-    developer->scriptEditor = frame->GetEditor();
-    editorDock->setWidget(frame);
-    AddDock(Qt::BottomDockWidgetArea, editorDock, true);
-    editorDock->hide();
     QSettings().setValue("ScriptingWindowsVisible", true);
 }
 

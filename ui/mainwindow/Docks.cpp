@@ -55,7 +55,7 @@ QWidget* MakeScrolling(QWidget* dock) {
 }
 
 /// In tab order: Properties, Materials, Layers, Levels, Scenes, Visual Styles, Kinetra, Content Library, Groups Tree,
-/// Undo Manager; then Model Tree on the left and Script Editor at the bottom.
+/// Undo Manager; then Model Tree on the left. Script Editor and Script Output follow at the bottom.
 std::vector<PanelRow> PanelRows() {
     return {
         {UIStyle::PropertiesTitle(), kPropertiesDock, MakeScrolling<PropertiesPanel>},
@@ -64,8 +64,8 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::LevelsTitle(), "LevelDock", Make<LevelWidget>},
         {UIStyle::ScenesTitle(), "ScenesDock", Make<ScenesWidget>},
         {UIStyle::VisualStylesTitle(), "visual styles dock", Make<VisualStylesPanel>},
-        {UIStyle::KinetraTitle(), "Kinetra", Make<KinetraWidget>},
-        {UIStyle::ContentLibraryTitle(), "ContentLibraryDock", Make<ContentLibraryWidget>},
+        {UIStyle::KinetraTitle(), "KinetraWidget", Make<KinetraWidget>},
+        {UIStyle::ContentLibraryTitle(), "ContentLibrary", Make<ContentLibraryWidget>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
         {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},

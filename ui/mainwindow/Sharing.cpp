@@ -238,13 +238,14 @@ void QtMainWindow::CreateChatDock() {
             dock = new QDockWidget(title, this);
             dock->setObjectName(name);
             dock->setWidget(create(dock.data()));
-            AddDock(Qt::RightDockWidgetArea, dock, true);
+            // Beside the panels rather than behind them, so that the chat stays in sight while one works.
+            AddDock(Qt::RightDockWidgetArea, dock, false);
         }
         dock->show();
     };
-    make(sharing->chatDock, QTr("Chat"), "ChatDock", [](QWidget* parent) { return new ChatWidget(parent); });
     make(sharing->usersDock, QTr("Users"), "UserAwareness",
          [](QWidget* parent) { return new UserAwarenessView(parent); });
+    make(sharing->chatDock, QTr("Chat"), "ChatDock", [](QWidget* parent) { return new ChatWidget(parent); });
     if (auto* users = dynamic_cast<UserAwarenessView*>(sharing->usersDock->widget()))
         users->UpdateUserList();
 }

@@ -262,6 +262,71 @@ TEST_F(Frame, ThePanelsStartAsWideAsTheLibraryPanelsAndTheViewHasTheRest) {
     EXPECT_TRUE(panelWidthIsDefault()) << properties->width();
 }
 
+TEST_F(Frame, TheMenuBarReadsInOrderAndTheEditMenuTakesTheSelectionAsItOpens) {
+    QStringList titles;
+    for (const QAction* entry : window->menuBar()->actions())
+        if (entry->isVisible())
+            titles << entry->text();
+    EXPECT_EQ(titles, QStringList({"&File", "E&dit", "&View", "&Create", "Design Too&ls", "Se&ttings",
+                                   "Energy Anal&ysis", "Collabo&ration", "&Window", "I&nfo"}));
+
+    EditMenu* menu = Controls().editMenu;
+    const auto entry = [menu](const QString& text) {
+        for (QAction* action : menu->actions())
+            if (action->text().section('\t', 0, 0) == text)
+                return action;
+        ADD_FAILURE() << text.toStdString();
+        return menu->menuAction();
+    };
+    const QStringList needSelection = {"Cut", "Copy", "Delete"};
+    const auto enabled = [&](const QStringList& texts) {
+        return std::ranges::all_of(texts, [&](const QString& text) { return entry(text)->isEnabled(); });
+    };
+    emit menu->aboutToShow();
+    EXPECT_FALSE(std::ranges::any_of(needSelection, [&](const QString& text) { return entry(text)->isEnabled(); }));
+    EXPECT_TRUE(enabled({"Paste", "Paste In Place", "Select All"}));
+
+    AddBox();
+    Run(kEditSelectAll);
+    EXPECT_FALSE(enabled(needSelection));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(enabled(needSelection));
+
+    for (const bool touch : {true, false}) {
+        SetTouchEnabled(touch);
+        emit menu->aboutToShow();
+        EXPECT_EQ(entry("Touch Mode")->isChecked(), touch);
+    }
+}
+
+TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
+    // Saved layouts know each dock by its name.
+    const auto dock = [this](const char* name) { return window->findChild<QDockWidget*>(name); };
+    const std::vector<std::string> right = {
+        "PropertyDock",       "MaterialDock",  "LayerDock",      "LevelDock",        "ScenesDock",
+        "visual styles dock", "KinetraWidget", "ContentLibrary", "groups tree dock", "undo management dock"};
+    QDockWidget* properties = dock("PropertyDock");
+    ASSERT_TRUE(properties);
+    std::vector<std::string> tabbed = {"PropertyDock"};
+    for (const QDockWidget* other : window->tabifiedDockWidgets(properties)) {
+        tabbed.push_back(other->objectName().toStdString());
+        EXPECT_TRUE(other->visibleRegion().isEmpty()) << tabbed.back();
+    }
+    EXPECT_THAT(tabbed, UnorderedElementsAreArray(right));
+    EXPECT_FALSE(properties->visibleRegion().isEmpty());
+    for (const std::string& name : right)
+        EXPECT_EQ(window->dockWidgetArea(dock(name.c_str())), Qt::RightDockWidgetArea) << name;
+
+    const std::pair<const char*, Qt::DockWidgetArea> hidden[] = {{"model tree dock", Qt::LeftDockWidgetArea},
+                                                                 {"script editor dock", Qt::BottomDockWidgetArea},
+                                                                 {"ScriptOutputDock", Qt::BottomDockWidgetArea}};
+    for (const auto& [name, area] : hidden) {
+        ASSERT_TRUE(dock(name)) << name;
+        EXPECT_FALSE(dock(name)->isVisible()) << name;
+        EXPECT_EQ(window->dockWidgetArea(dock(name)), area) << name;
+    }
+}
+
 TEST_F(Frame, EnablingTheInterfaceAgainRestoresWhatWasThere) {
     auto* output = window->findChild<QDockWidget*>("ScriptOutputDock");
     FileMenu* fileMenu = Controls().fileMenu;
