@@ -14,9 +14,13 @@ QString ColumnKey(const std::string& prefix, int column) {
 
 void RestoreColumnWidths(QTreeWidget* tree, const std::string& prefix) {
     const QSettings settings;
-    for (int column = 0; column < tree->columnCount(); ++column)
-        if (const QVariant width = settings.value(ColumnKey(prefix, column)); width.isValid())
-            tree->setColumnWidth(column, width.toInt());
+    // A damaged width would collapse its column out of sight, so the column keeps the width it has.
+    for (int column = 0; column < tree->columnCount(); ++column) {
+        bool isNumber = false;
+        const int width = settings.value(ColumnKey(prefix, column)).toInt(&isNumber);
+        if (isNumber && width > 0)
+            tree->setColumnWidth(column, width);
+    }
 }
 
 void SaveColumnWidths(QTreeWidget* tree, const std::string& prefix) {

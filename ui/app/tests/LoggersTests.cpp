@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -29,4 +31,20 @@ TEST(FileLogger, KeepsLinesWholeWhenThreadsLogAtOnce) {
                     line.find_first_not_of(line.back(), 13) == std::string::npos)
             << line;
     EXPECT_EQ(lines, kThreads * kLines);
+}
+
+TEST(ConsoleLogger, LeavesOutAnEmptySourceOrCategoryButNeverTheMessage) {
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"error", "x", "js", "js:error:x\n"}, {"error", "x", "", "error:x\n"}, {"", "hello", "", "hello\n"},
+        {"warning", "", "", "warning:\n"},    {"", "", "js", "js:\n"},
+    };
+    std::ostringstream printed;
+    std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
+    ConsoleLogger logger;
+    for (const auto& [category, message, source, line] : cases) {
+        printed.str({});
+        logger.Log(category, message, source);
+        EXPECT_EQ(printed.str(), line);
+    }
+    std::cout.rdbuf(standardOutput);
 }

@@ -2,15 +2,19 @@
 #include "testing/LoopbackServer.h"
 #include "testing/TestApplication.h"
 #include "ui/common/BlockingProgressDialog.h"
+#include "ui/common/ColumnWidths.h"
 #include "ui/common/Desktop.h"
 #include "ui/common/ElidedPathLabel.h"
 #include "ui/common/ExWidgets.h"
+#include "ui/common/HelpBox.h"
 #include "ui/common/InputDialogs.h"
 #include "ui/common/QActionIconURL.h"
+#include "ui/common/QMessageBoxEx.h"
 #include "ui/common/SaveDialog.h"
 #include "ui/common/Theme.h"
 #include "ui/common/UIStyle.h"
 #include "ui/common/VirtualKeys.h"
+#include "ui/common/WaitCursor.h"
 #include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/WindowSettings.h"
 
@@ -276,4 +280,78 @@ TEST(UIStyle, DockTabsShowTheirImageOrTheLettersOfTheSettingsOfTheirFirstRequest
     UIStyle::SetTabIconColors({50, 12, Qt::red});
     EXPECT_EQ(image(UIStyle::GetDockTabIcon("Chat")), chat);
     EXPECT_EQ(image(UIStyle::GetDockTabIcon("Chat", 90)).size(), QSize(50, 50));
+}
+
+TEST(ColumnWidths, AStoredWidthReturnsAndADamagedOneKeepsTheColumnsWidth) {
+    QSettings().clear();
+    QTreeWidget tree;
+    tree.setColumnCount(5);
+    for (int column = 0; column < tree.columnCount(); ++column)
+        tree.setColumnWidth(column, 77);
+    const std::pair<QVariant, int> cases[] = {{120, 120}, {"95", 95}, {"wide", 77}, {0, 77}, {QVariant(), 77}};
+    for (int column = 0; column < tree.columnCount(); ++column)
+        if (cases[column].first.isValid())
+            QSettings().setValue(QString("TreeColumn%1").arg(column), cases[column].first);
+
+    Utils::RestoreColumnWidths(&tree, "Tree");
+    for (int column = 0; column < tree.columnCount(); ++column)
+        EXPECT_EQ(tree.columnWidth(column), cases[column].second) << cases[column].first.toString().toStdString();
+
+    tree.setColumnWidth(4, 140);
+    Utils::SaveColumnWidths(&tree, "Tree");
+    EXPECT_EQ(QSettings().value("TreeColumn4").toInt(), 140);
+    QSettings().clear();
+}
+
+TEST(QMessageBoxEx, ShowsItsOwnTextsForItsButtonsAndQtsForOthers) {
+    QStringList texts;
+    WhenShown<QMessageBox>([&texts](QMessageBox& box) {
+        for (const auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Save})
+            texts << box.button(button)->text();
+        box.done(QMessageBox::No);
+    });
+    const int answer =
+        QMessageBoxEx::Question(nullptr, "Title", "Text", QMessageBox::Yes | QMessageBox::No | QMessageBox::Save);
+    EXPECT_EQ(answer, QMessageBox::No);
+    // Qt's own would be "&Yes" and "&No".
+    EXPECT_EQ(texts, QStringList({"Yes", "No", QMessageBox().addButton(QMessageBox::Save)->text()}));
+}
+
+TEST(HelpBox, OpensBelowItsButtonAndASecondClickOpensAnother) {
+    QWidget page;
+    QPushButton* button = Utils::CreateHelpButton(&page, "Why this matters");
+    page.move(200, 150);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto boxes = [] {
+        QList<Utils::HelpBox*> shown;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<Utils::HelpBox*>(widget); box && box->isVisible())
+                shown << box;
+        return shown;
+    };
+
+    button->click();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().front()->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(boxes().front()->findChild<QLabel*>("HelperTextWidgetLabel")->text(), "Why this matters");
+    boxes().front()->close();
+    button->click();
+    EXPECT_EQ(boxes().size(), 1);
+    boxes().front()->close();
+}
+
+TEST(WaitCursor, IsTakenBackOnceAndNestedCursorsUnwindInOrder) {
+    {
+        Utils::WaitCursor outer;
+        {
+            Utils::WaitCursor inner;
+            inner.Restore();
+            EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        ASSERT_TRUE(QGuiApplication::overrideCursor());
+        outer.Restore();
+        EXPECT_FALSE(QGuiApplication::overrideCursor());
+    }
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
