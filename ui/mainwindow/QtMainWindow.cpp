@@ -32,6 +32,8 @@ namespace {
 
 /// For when the window is first taken out of its maximised state.
 constexpr QSize kNormalSize(1280, 800);
+/// The usage event of a window that closes while the Ardel link runs.
+constexpr Statistics::UITrackingTypes kArdelLinkClosedEvent = 110;
 
 } // namespace
 
@@ -88,7 +90,8 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
 QtMainWindow::~QtMainWindow() {
     // They write to the cache and post to the window.
     cloudDocs->FinishUploads();
-    StopArdelLink();
+    if (StopArdelLink())
+        Statistics::Log(kArdelLinkClosedEvent);
     // A recording gives the window back when it ends.
     Scenes::StopAnimation();
     // Worker threads may still notify and log.

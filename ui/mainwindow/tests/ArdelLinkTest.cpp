@@ -1,3 +1,4 @@
+#include "core/app/Statistics.h"
 #include "core/ardel/Ardel.h"
 #include "core/ipc/WebSocketPipe.h"
 #include "core/system/FileSystem.h"
@@ -62,4 +63,16 @@ TEST_F(ArdelLink, ASaveInALinkingModeMakesTheSketchTheLinkedOneAndReHomingItAsks
     Ardel::SetImportFromArdelType(ImportFromArdelType::Context);
     ExpectFileDialog("");
     window->Open();
+}
+
+TEST_F(ArdelLink, ClosingTheWindowEndsARunningLinkAndCountsIt) {
+    static constexpr int kLinkClosedEvent = 110;
+    const auto count = [] { return Statistics::GetUsage()[kLinkClosedEvent].count; };
+    const std::uint64_t before = count();
+    ASSERT_NE(IPC::WebSocketPipe::Instance()->Start(0), 0);
+    Restart();
+    EXPECT_EQ(count(), before + 1);
+    EXPECT_FALSE(IPC::WebSocketPipe::Instance()->Stop()) << "the link was running still";
+    Restart();
+    EXPECT_EQ(count(), before + 1);
 }
