@@ -11,6 +11,7 @@
 #include "gryph/Objects.h"
 #include "lingvel/L10nDictionary.h"
 #include "testing/WindowFixture.h"
+#include "ui/app/Language.h"
 #include "ui/common/UIStyle.h"
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
@@ -360,6 +361,27 @@ TEST_F(Frame, NotificationsFromAnotherThreadShowAndCloseInOrder) {
 
     window.reset();
     EXPECT_EQ(UI::ShowNotification("too late", NotificationType::Error), nullptr);
+}
+
+TEST_F(Frame, ALanguageChosenFromTheMenuIsStoredAndTakesEffectAtTheNextStart) {
+    const auto restore = qScopeGuard([code = Getbcp47NameCode(), shown = CurrentLanguageCode] {
+        Setbcp47NameCode(code);
+        CurrentLanguageCode = shown;
+    });
+    Run("Locale: German");
+    EXPECT_TRUE(WaitFor([this] {
+        return window->statusBar()->currentMessage() ==
+               "Language changed. The change will take effect once you restart Velmo.";
+    }));
+    EXPECT_EQ(QSettings().value("bcp47NameCode").toString(), "de-DE");
+    EXPECT_EQ(Getbcp47NameCode(), "de-DE");
+    EXPECT_EQ(CurrentLanguageCode, "German");
+    EXPECT_EQ(Tr("Preferences"), "Preferences");
+
+    Run(kSystemLanguageCommand);
+    const LanguageInfo system = FindLanguage(LanguageField::Code, QLocale::system().bcp47Name().toStdString());
+    EXPECT_EQ(CurrentLanguageCode, system.displayName);
+    EXPECT_EQ(QSettings().value("bcp47NameCode").toString().toStdString(), system.code);
 }
 
 TEST_F(Frame, TheStatusBarShowsANotificationsTextWithoutItsMarkup) {
