@@ -5,7 +5,9 @@
 #include "core/scripting/ConsoleLog.h"
 #include "gryph/scripting/ScriptInstance.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/scripting/ScriptEngineHost.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <deque>
@@ -77,6 +79,7 @@ struct Server {
 std::unique_ptr<Server> server;
 
 json RunCall(json& call) {
+    const auto finish = qScopeGuard(EndUnfinishedScriptWork);
     try {
         if (const ScriptQtAPI* api = ScriptQtAPI::Instance())
             return json::parse(api->GetScriptInstance()->CallAPI(call));

@@ -7,6 +7,7 @@
 #include "ui/plugins/ScriptQtAPI.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
+#include <QScopeGuard>
 #include <QScriptEngine>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -99,6 +100,7 @@ QString PluginInterface::CallMethod(const QString& method, const QString& json) 
 }
 
 QString PluginInterface::CallMethodDirect(const QString& json) {
+    const auto finish = qScopeGuard(EndUnfinishedScriptWork);
     ScriptQtAPI* api = ScriptQtAPI::Instance();
     return api ? api->CallAPI(json) : QString(Gryph::Scripting::kEmptyResult);
 }

@@ -1,6 +1,7 @@
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include "core/scripting/ConsoleLog.h"
+#include "core/undo/ScriptState.h"
 #include "ui/scripting/ScriptNatives.h"
 
 #include <QScriptEngine>
@@ -33,7 +34,10 @@ std::atomic<int> evaluations = 0;
 QScriptValue Evaluate(const QString& program, const std::string& fileName) {
     const std::scoped_lock lock(engineMutex);
     ++evaluations;
-    const auto done = qScopeGuard([] { --evaluations; });
+    const auto done = qScopeGuard([] {
+        --evaluations;
+        EndUnfinishedScriptWork();
+    });
     const auto current = host;
     return current ? current->engine.evaluate(program, QString::fromStdString(fileName), 1) : QScriptValue();
 }
@@ -89,6 +93,11 @@ void AbortScriptEvaluation() {
 
 bool IsScriptEvaluating() {
     return evaluations > 0;
+}
+
+void EndUnfinishedScriptWork() {
+    if (evaluations == 0 && Velmo::UndoManagement::DropScriptState())
+        LogToConsoles("The undo state that the script opened was never applied, so its edits are taken back.");
 }
 
 bool HasUncaughtScriptException() {

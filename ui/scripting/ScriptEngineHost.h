@@ -35,6 +35,10 @@ void AbortScriptEvaluation();
 /// Whether script text is being evaluated at the moment.
 bool IsScriptEvaluating();
 
+/// Ends what a script, or a call from outside one, left unfinished: an undo state that it opened and did not apply is
+/// rolled back, which the consoles are told. Does nothing while an evaluation is under way.
+void EndUnfinishedScriptWork();
+
 bool HasUncaughtScriptException();
 int GetUncaughtScriptExceptionLineNumber();
 QStringList GetUncaughtScriptExceptionBacktrace();

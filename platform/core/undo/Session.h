@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/undo/StateTable.h"
+#include "gryph/journal/JournalGroup.h"
+
+#include <memory>
 
 #include <optional>
 
@@ -26,6 +29,8 @@ struct Session {
     bool rollingSeveralHistories = false;
     std::pair<bool, bool> announcedAvailability{false, false};
     std::vector<std::function<void(HistoryID)>> deletionFunctions;
+    /// The journal's lines of each open scope, innermost last, so that a state's calls replay as one state.
+    std::vector<std::unique_ptr<Gryph::JournalGroup>> journalGroups;
 };
 
 Session& GetSession();

@@ -1,15 +1,35 @@
 #include "core/undo/Session.h"
+#include "gryph/Json.h"
 #include "gryph/model/Transaction.h"
 
 namespace Velmo::UndoManagement {
+namespace {
+
+/// The script lines that make a journal's calls one state again, as ScriptState.h offers them.
+std::pair<std::string, std::string> JournalBrackets(const StateLabel& label) {
+    std::string closing =
+        "Velmo.UndoManagement.ApplyState(" + json(label.name).dump(-1, ' ', false, json::error_handler_t::replace);
+    if (label.mergeWithPrevious)
+        closing += ", true";
+    return {"Velmo.UndoManagement.OpenState();", closing + ");"};
+}
+
+} // namespace
 
 StateManager::StateManager(HistoryID) : transaction(std::make_unique<Gryph::Transaction>()) {
-    ++GetSession().openScopes;
+    Session& session = GetSession();
+    ++session.openScopes;
+    session.journalGroups.push_back(std::make_unique<Gryph::JournalGroup>());
 }
 
 StateManager::~StateManager() {
-    if (transaction)
-        --GetSession().openScopes;
+    if (!transaction)
+        return;
+    Session& session = GetSession();
+    --session.openScopes;
+    // Rolled back, so its calls are not written. The list is empty when the core has stopped meanwhile.
+    if (!session.journalGroups.empty())
+        session.journalGroups.pop_back();
 }
 
 void StateManager::Apply(const std::string& name, const std::string& description, bool mergeWithPrevious) {
@@ -18,8 +38,15 @@ void StateManager::Apply(const std::string& name, const std::string& description
         return;
     Session& session = GetSession();
     --session.openScopes;
+    const StateLabel label{name, description, mergeWithPrevious};
+    if (!session.journalGroups.empty()) {
+        const std::unique_ptr<Gryph::JournalGroup> group = std::move(session.journalGroups.back());
+        session.journalGroups.pop_back();
+        const auto [opening, closing] = JournalBrackets(label);
+        group->Keep(opening, closing);
+    }
     // Only the outermost transaction makes deltas, and the recorder takes the label as it hears of them.
-    session.label = StateLabel{name, description, mergeWithPrevious};
+    session.label = label;
     ending->Commit();
     session.label.reset();
 }

@@ -1,5 +1,6 @@
 #include "core/scripting/MethodSets.h"
 
+#include "core/undo/ScriptState.h"
 #include "core/undo/UndoManagement.h"
 
 namespace Velmo::Scripting {
@@ -27,6 +28,8 @@ void RegisterVelmoCoreUndoManagementMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.UndoManagement.SetStateName", "state, name", SetStateName);
     instance.Bind("Velmo.UndoManagement.MergeStates", "states", MergeStates);
     instance.Bind("Velmo.UndoManagement.MergeCurrentStates", "histories", MergeCurrentStates);
+    instance.Bind("Velmo.UndoManagement.OpenState", "", OpenState);
+    instance.Bind("Velmo.UndoManagement.ApplyState", "name, mergeWithPrevious = false", ApplyState);
 }
 
 } // namespace Velmo::Scripting

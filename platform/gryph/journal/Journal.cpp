@@ -1,4 +1,5 @@
 #include "gryph/journal/Journal.h"
+#include "gryph/journal/JournalGroup.h"
 
 #include "gryph/Measures.h"
 #include "gryph/ObjectData.h"
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Gryph {
 namespace {
@@ -36,6 +39,9 @@ JournalState& State() {
 thread_local int depth = 0;
 /// Suspensions of each type on this thread.
 thread_local std::array<int, kJournalTypeCount> suspended{};
+/// The lines held back by the open groups of this thread, and how many groups are open.
+thread_local std::vector<std::string> held;
+thread_local int groups = 0;
 
 void Write(JournalState& state, const std::string& text) {
     state.file << text;
@@ -145,8 +151,54 @@ Result WriteToJournal(const std::string& text) {
     const std::lock_guard lock(state.mutex);
     if (!state.on)
         return Result::Bad("No journal is being written.");
-    Write(state, text);
+    if (groups > 0)
+        held.push_back(text);
+    else
+        Write(state, text);
     return {};
+}
+
+JournalGroup::JournalGroup() {
+    JournalState& state = State();
+    if (depth > 0 || !state.on.load(std::memory_order_relaxed))
+        return;
+    const std::lock_guard lock(state.mutex);
+    if (!state.on || state.thread != std::this_thread::get_id())
+        return;
+    active = true;
+    outermost = groups++ == 0;
+    start = held.size();
+}
+
+JournalGroup::~JournalGroup() {
+    if (!active)
+        return;
+    --groups;
+    if (!kept && held.size() > start)
+        held.resize(start);
+}
+
+void JournalGroup::Keep(const std::string& opening, const std::string& closing) {
+    if (!active || kept)
+        return;
+    kept = true;
+    if (!outermost)
+        return;
+    // The outermost group is done with: what follows is written as it comes.
+    active = false;
+    --groups;
+    const std::vector<std::string> lines = std::exchange(held, {});
+    JournalState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (!state.on)
+        return;
+    const bool several = lines.size() > 1;
+    if (several)
+        Write(state, kIndent + opening + "\n");
+    for (const std::string& line : lines)
+        Write(state, line);
+    if (several)
+        Write(state, kIndent + closing + "\n");
 }
 
 GryphJournalingSuspend::GryphJournalingSuspend(JournalType type) : type(type) {
@@ -195,7 +247,11 @@ void WriteCall(const std::string& name, const json& inputs) {
 void WriteLine(const std::string& statement) {
     JournalState& state = State();
     const std::lock_guard lock(state.mutex);
-    if (state.on)
+    if (!state.on)
+        return;
+    if (groups > 0 && state.thread == std::this_thread::get_id())
+        held.push_back(kIndent + statement + "\n");
+    else
         Write(state, kIndent + statement + "\n");
 }
 

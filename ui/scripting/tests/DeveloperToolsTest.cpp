@@ -1,9 +1,17 @@
 #include "core/app/Settings.h"
+#include "core/cameras/Cameras.h"
+#include "core/commands/CommandNames.h"
+#include "core/commands/KeyboardInput.h"
 #include "core/files/Files.h"
 #include "core/ipc/Pipe.h"
 #include "core/layers/Layers.h"
 #include "core/materials/MaterialServer.h"
 #include "core/materials/SampleMaterialsCache.h"
+#include "core/tools/EditContext.h"
+#include "core/tools/Events.h"
+#include "core/undo/UndoManagement.h"
+#include "gryph/Measures.h"
+#include "gryph/Objects.h"
 #include "gryph/journal/Journal.h"
 #include "testing/WindowFixture.h"
 #include "ui/mainwindow/WindowSettings.h"
@@ -460,4 +468,94 @@ TEST_F(JournalingCommands, StartAndStopAndSayWhy) {
     EXPECT_THAT(text, HasSubstr("    Velmo.Cameras.SetCamera("));
     EXPECT_THAT(text, HasSubstr("    Velmo.SetSnap("));
     EXPECT_THAT(text, HasSubstr("    Gryph.APIAddBox(0, [0.0,0.0,0.0], [10.0,10.0,10.0]"));
+}
+
+namespace {
+
+void ClickAt(const Gryph::Point3d& point) {
+    const Gryph::Point2d pixel = Velmo::Cameras::WorldToScreen(point);
+    Velmo::Events::MouseMove(pixel, {}, {});
+    Velmo::Events::MouseDown(pixel, Velmo::MouseButton::Left, {});
+    Velmo::Events::MouseUp(pixel, Velmo::MouseButton::Left, {});
+}
+
+/// The states of the root history, the current one marked, and the whole model's size.
+std::string DescribeModel() {
+    using namespace Velmo::UndoManagement;
+    const Gryph::HistoryID root = Velmo::Model::GetHistoryID();
+    std::string description;
+    for (const StateID state : GetHistoryStates(root))
+        description += std::to_string(state) + (state == GetCurrentState(root) ? "* " : " ");
+    Gryph::Measurement measure;
+    EXPECT_TRUE(Gryph::APIMeasureReadOnly(root, Gryph::INVALID_ID, measure));
+    return description + "volume " + std::to_string(measure.volume);
+}
+
+std::string NameOfState(std::size_t index) {
+    const auto states = Velmo::UndoManagement::GetHistoryStates(Velmo::Model::GetHistoryID());
+    return index < states.size() ? Velmo::UndoManagement::GetStateData(states[index]).name : "";
+}
+
+} // namespace
+
+TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameIds) {
+    using namespace Velmo;
+    const std::string path = TempPath("journal.js");
+    QSettings().setValue("JournalFileName", QString::fromStdString(path));
+    QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
+    EnsureScriptingInitialized(true);
+    Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
+    window->DebugJournalingStartStop();
+
+    // Cutting two solids with one copies the cutter and cuts twice, in one step.
+    EditContext::Current().Select({AddBox(), AddBox({15, 0, 0}, {25, 10, 10})});
+    AddBox({5, -2, 5}, {20, 12, 14});
+    Run(kToolsBoolCutContextMenu);
+    ClickAt({12, 3, 14});
+    Events::KeyDown(VirtualKey::Return, {});
+    Events::KeyUp(VirtualKey::Return, {});
+    Run(kEditUndo);
+    Run(kEditRedo);
+    // A step that is undone and then written over, and one that stays.
+    AddBox({40, 0, 0}, {41, 1, 1});
+    Run(kEditUndo);
+    AddBox({50, 0, 0}, {52, 2, 2});
+    Run(kEditUndo);
+    Run(kEditRedo);
+    const std::string model = DescribeModel();
+    const std::string cut = NameOfState(3);
+    window->DebugJournalingStartStop();
+    ASSERT_EQ(model, "1 2 3 4 6* volume 1508.000000");
+
+    const std::string text = ReadFile(path);
+    EXPECT_THAT(text,
+                HasSubstr("    Velmo.UndoManagement.OpenState();\n    Gryph.APICopyOrSketchAndTransformObjects("));
+    ASSERT_TRUE(NewFile(true));
+    ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
+    EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+    EXPECT_EQ(DescribeModel(), model) << text;
+    EXPECT_EQ(NameOfState(3), cut);
+}
+
+TEST_F(JournalingCommands, AStateThatAScriptLeavesOpenIsTakenBack) {
+    using namespace Velmo;
+    EnsureScriptingInitialized(true);
+    EXPECT_FALSE(EvaluateScript("Velmo.UndoManagement.ApplyState('Nothing');", "").toBool());
+    EXPECT_TRUE(EvaluateScript("Velmo.UndoManagement.OpenState() && !Velmo.UndoManagement.OpenState() &&"
+                               "  Gryph.APIAddBox(0, [0, 0, 0], [1, 1, 1]) > 0;",
+                               "")
+                    .toBool());
+    Gryph::ObjectIDs bodies;
+    ASSERT_TRUE(Gryph::APIGetAllObjectsByTypeReadOnly(Model::GetHistoryID(), Gryph::nObjectType::Body, bodies));
+    EXPECT_TRUE(bodies.empty());
+    EXPECT_FALSE(UndoManagement::CanUndo());
+
+    EXPECT_TRUE(EvaluateScript("Velmo.UndoManagement.OpenState(); Gryph.APIAddBox(0, [0, 0, 0], [1, 1, 1]);"
+                               "Gryph.APIAddBox(0, [2, 0, 0], [3, 1, 1]);"
+                               "Velmo.UndoManagement.ApplyState('Two boxes');",
+                               "")
+                    .toBool());
+    const std::vector<UndoManagement::StateID> states = UndoManagement::GetHistoryStates(Model::GetHistoryID());
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(UndoManagement::GetStateData(states.front()).name, "Two boxes");
 }

@@ -1,4 +1,5 @@
 #include "core/app/Settings.h"
+#include "core/commands/CommandNames.h"
 #include "core/commands/Commands.h"
 #include "core/tools/Events.h"
 #include "core/undo/UndoManagement.h"
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +93,29 @@ TEST_F(CoreJournal, UndoAndRedoAreWrittenFromEveryCaller) {
     EXPECT_LT(undo, redo);
     EXPECT_LT(redo, roll);
     EXPECT_NE(roll, std::string::npos) << text;
+}
+
+TEST_F(CoreJournal, AStepOfSeveralCallsIsWrittenAsOneAndARolledBackStepNotAtAll) {
+    Start({"Gryph"});
+    Select({AddBox(), AddBox({15, 0, 0}, {25, 10, 10})});
+    AddBox({5, -2, 5}, {20, 12, 14});
+    // The cut copies its cutter for the first solid, then cuts each.
+    Do(kToolsBoolCutContextMenu);
+    Click({12, 3, 14});
+    Enter();
+    EXPECT_FALSE(RunOperation("Refused", [] {
+        AddBox({40, 0, 0}, {41, 1, 1});
+        return Gryph::Result::Bad("Refused.");
+    }));
+    const std::string text = Stop();
+    const std::size_t open =
+        text.find("    Velmo.UndoManagement.OpenState();\n    Gryph.APICopyOrSketchAndTransformObjects(");
+    const std::size_t apply = text.find("    Velmo.UndoManagement.ApplyState(\"Cut Geometry\");\n");
+    ASSERT_NE(open, std::string::npos) << text;
+    ASSERT_NE(apply, std::string::npos) << text;
+    const std::string step = text.substr(open, apply - open);
+    EXPECT_EQ(std::ranges::count(step, '\n'), 4) << step;
+    EXPECT_THAT(text, Not(HasSubstr("[40.0")));
 }
 
 TEST_F(CoreJournal, AnIdleViewWritesNoTicksButTheTimeComesBeforeTheNextEvent) {

@@ -1,6 +1,7 @@
 #include "gryph/journal/Journal.h"
 #include "gryph/Measures.h"
 #include "gryph/journal/JournalCall.h"
+#include "gryph/journal/JournalGroup.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/tests/KernelFixture.h"
 
@@ -137,6 +138,56 @@ TEST_F(Journaling, RefusesWhatCannotBeDone) {
     EXPECT_GOOD(WriteToJournal("    // by hand\n"));
     Stop();
     EXPECT_NE(whole.find("\n    // by hand\n"), std::string::npos);
+}
+
+TEST_F(Journaling, AGroupWritesItsCallsTogetherWhenKeptAndNothingWhenDropped) {
+    const auto line = [](double x) {
+        return "    Gryph.APIAddBox(0, [" + json(x).dump() + ",0.0,0.0], [" + json(x + 1).dump() + ",1.0,1.0], " +
+               json(Transf3d::kIdentity).dump() + ");\n";
+    };
+    ASSERT_GOOD(APIEnableJournaling(kRoot, path));
+    {
+        // An outer group that is dropped takes the kept inner one with it.
+        const JournalGroup dropped;
+        Box({0, 0, 0}, {1, 1, 1});
+        JournalGroup inner;
+        Box({10, 0, 0}, {11, 1, 1});
+        inner.Keep("Inner();", "");
+    }
+    {
+        JournalGroup outer;
+        Box({20, 0, 0}, {21, 1, 1});
+        {
+            const JournalGroup dropped;
+            Box({30, 0, 0}, {31, 1, 1});
+        }
+        {
+            JournalGroup kept;
+            Box({40, 0, 0}, {41, 1, 1});
+            kept.Keep("Inner();", "");
+        }
+        {
+            // Inside a journaled call nothing is held, and nothing is written.
+            const JournalCall call(JournalType::Gryph, "Gryph.APIOuter", kRoot);
+            JournalGroup enclosed;
+            Box({50, 0, 0}, {51, 1, 1});
+            enclosed.Keep("Enclosed();", "");
+        }
+        outer.Keep("Open();", "Apply(\"Two\");");
+        // What follows the kept group is written as it comes.
+        Box({60, 0, 0}, {61, 1, 1});
+    }
+    {
+        // One call needs no brackets.
+        JournalGroup single;
+        Box({70, 0, 0}, {71, 1, 1});
+        single.Keep("Open();", "Apply(\"One\");");
+    }
+    Stop();
+    EXPECT_NE(whole.find("function runtest() {\n    Open();\n" + line(20) + line(40) + "    Gryph.APIOuter(0);\n" +
+                         "    Apply(\"Two\");\n" + line(60) + line(70) + "    // The model"),
+              std::string::npos)
+        << whole;
 }
 
 } // namespace
