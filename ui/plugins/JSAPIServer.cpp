@@ -126,7 +126,9 @@ bool IsServing() {
     return server != nullptr;
 }
 
-void DoServerCommand(json command, IIPC* peer) {
+namespace {
+
+void HandleCommand(json& command, IIPC* peer) {
     if (!command.is_object()) {
         if (peer)
             peer->Write(Answer(kApiFailed, "The line is neither a call nor a command."));
@@ -144,6 +146,20 @@ void DoServerCommand(json command, IIPC* peer) {
             peer->Write(Answer(kApiFailed, command.value("reason", "")));
     } else if (command["cmd"] != "Started" && peer) {
         peer->Write(Answer(kApiFailed, "The line is neither a call nor a command."));
+    }
+}
+
+} // namespace
+
+void DoServerCommand(json command, IIPC* peer) {
+    try {
+        HandleCommand(command, peer);
+    } catch (const std::exception&) {
+        // A command of a form that nothing expects, such as a reason that is no text: it must not end the program.
+        LogToConsoles("Velmo JS API server failed to parse command: " +
+                      command.dump(-1, ' ', false, json::error_handler_t::replace));
+        if (peer)
+            peer->Write(Answer(kApiFailed, "The command could not be handled."));
     }
 }
 

@@ -210,6 +210,11 @@ TEST_F(ScriptingTest, TheSocketSurvivesGarbageAndANewEngine) {
                                                         "\n");
     EXPECT_EQ(std::ranges::count(lines, "Velmo JS API server failed to parse command. "), 2);
     EXPECT_THAT(lines, Contains("Velmo JS API server cannot open the reply pipe ../velmo/VelmoJSAPIServer"));
+    // A command that cannot be handled is logged and answered, and ends nothing.
+    EXPECT_EQ(Ask(socket, R"({"cmd": "failed", "reason": 5})"),
+              R"({"cmd":"APIResult","params":{"error":"The command could not be handled.","result":"API FAILED"}})"
+              "\n");
+    EXPECT_EQ(lines.back(), R"(Velmo JS API server failed to parse command: {"cmd":"failed","reason":5})");
 
     InitializeScripting(root, true);
     EXPECT_THAT(Ask(socket, R"({"TestAPI": "Velmo.NewFile", "discard": true})"), HasSubstr(R"("result":true)"));
