@@ -9,6 +9,7 @@
 #include "core/materials/SampleMaterialsCache.h"
 #include "core/tools/EditContext.h"
 #include "core/tools/Events.h"
+#include "core/tools/ToolUI.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Measures.h"
 #include "gryph/Objects.h"
@@ -500,41 +501,66 @@ std::string NameOfState(std::size_t index) {
 
 TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameIds) {
     using namespace Velmo;
-    const std::string path = TempPath("journal.js");
-    QSettings().setValue("JournalFileName", QString::fromStdString(path));
-    QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
-    EnsureScriptingInitialized(true);
-    Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
-    window->DebugJournalingStartStop();
+    const auto pressEnter = [] {
+        Events::KeyDown(VirtualKey::Return, {});
+        Events::KeyUp(VirtualKey::Return, {});
+    };
+    // Tools whose one step makes several kernel calls, each with the step's first kernel call as the journal has it.
+    const struct {
+        const char* tool;
+        std::function<void()> use;
+        const char* firstCall;
+        const char* model;
+    } cases[] = {
+        {"a cut of two solids with one, which copies the cutter",
+         [&] {
+             EditContext::Current().Select({AddBox(), AddBox({15, 0, 0}, {25, 10, 10})});
+             AddBox({5, -2, 5}, {20, 12, 14});
+             Run(kToolsBoolCutContextMenu);
+             ClickAt({12, 3, 14});
+             pressEnter();
+         },
+         "Gryph.APICopyOrSketchAndTransformObjects(", "1 2 3 4 6* volume 1508.000000"},
+        {"an array that groups each solid first",
+         [] {
+             EditContext::Current().Select({AddBox()});
+             ToolUI::CopyArray(2, false, true, false);
+             ClickAt({0, 0, 0});
+             ClickAt({10, 0, 0});
+         },
+         "Gryph.APICreateGroup(", "1 2 4* volume 3008.000000"},
+    };
+    for (const auto& [tool, use, firstCall, expected] : cases) {
+        ASSERT_TRUE(NewFile(true));
+        const std::string path = TempPath("journal.js");
+        QSettings().setValue("JournalFileName", QString::fromStdString(path));
+        QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
+        EnsureScriptingInitialized(true);
+        Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
+        window->DebugJournalingStartStop();
+        use();
+        const std::size_t toolStep = UndoManagement::GetHistoryStates(Model::GetHistoryID()).size() - 1;
+        Run(kEditUndo);
+        Run(kEditRedo);
+        // A step that is undone and then written over, and one that stays.
+        AddBox({40, 0, 0}, {41, 1, 1});
+        Run(kEditUndo);
+        AddBox({50, 0, 0}, {52, 2, 2});
+        Run(kEditUndo);
+        Run(kEditRedo);
+        const std::string model = DescribeModel();
+        const std::string name = NameOfState(toolStep);
+        window->DebugJournalingStartStop();
+        ASSERT_EQ(model, expected) << tool;
 
-    // Cutting two solids with one copies the cutter and cuts twice, in one step.
-    EditContext::Current().Select({AddBox(), AddBox({15, 0, 0}, {25, 10, 10})});
-    AddBox({5, -2, 5}, {20, 12, 14});
-    Run(kToolsBoolCutContextMenu);
-    ClickAt({12, 3, 14});
-    Events::KeyDown(VirtualKey::Return, {});
-    Events::KeyUp(VirtualKey::Return, {});
-    Run(kEditUndo);
-    Run(kEditRedo);
-    // A step that is undone and then written over, and one that stays.
-    AddBox({40, 0, 0}, {41, 1, 1});
-    Run(kEditUndo);
-    AddBox({50, 0, 0}, {52, 2, 2});
-    Run(kEditUndo);
-    Run(kEditRedo);
-    const std::string model = DescribeModel();
-    const std::string cut = NameOfState(3);
-    window->DebugJournalingStartStop();
-    ASSERT_EQ(model, "1 2 3 4 6* volume 1508.000000");
-
-    const std::string text = ReadFile(path);
-    EXPECT_THAT(text,
-                HasSubstr("    Velmo.UndoManagement.OpenState();\n    Gryph.APICopyOrSketchAndTransformObjects("));
-    ASSERT_TRUE(NewFile(true));
-    ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
-    EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
-    EXPECT_EQ(DescribeModel(), model) << text;
-    EXPECT_EQ(NameOfState(3), cut);
+        const std::string text = ReadFile(path);
+        EXPECT_THAT(text, HasSubstr("    Velmo.UndoManagement.OpenState();\n    " + std::string(firstCall))) << tool;
+        ASSERT_TRUE(NewFile(true));
+        ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
+        EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+        EXPECT_EQ(DescribeModel(), model) << text;
+        EXPECT_EQ(NameOfState(toolStep), name) << tool;
+    }
 }
 
 TEST_F(JournalingCommands, AStateThatAScriptLeavesOpenIsTakenBack) {
