@@ -9,6 +9,7 @@
 #include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/scripting/PluginMessages.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
@@ -179,7 +180,14 @@ void QtMainWindow::SubscribeToMessages() {
         MentionToolOptions();
         GiveToolTheKeys(*this, tool.first);
     });
-    On(kInContextEditing, [this](const Gryph::GroupInstancePath& path) { ShowEditInContextTip(path.IsValid()); });
+    On(kInContextEditing, [this](const Gryph::GroupInstancePath& path) {
+        ShowEditInContextTip(path.IsValid());
+        // The inputs of a Kinetra graph are set in the Properties panel, so editing inside one brings it forward.
+        if (Kinetra::GetKinetraHistoryInCurrentContext() != Gryph::INVALID_ID) {
+            ShowPropertiesDock();
+            RequestSetDockIcons();
+        }
+    });
     On(kTouchEnabledChanged, [this] { OnTouchEnabledChanged(); });
 
     // The camera

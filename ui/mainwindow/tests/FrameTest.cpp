@@ -3,6 +3,8 @@
 #include "core/app/Statistics.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/groupedit/GroupEdit.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/notifications/UI.h"
 #include "core/styles/VisualStyles.h"
 #include "core/system/FileSystem.h"
@@ -10,6 +12,7 @@
 #include "gryph/Json.h"
 #include "gryph/Objects.h"
 #include "lingvel/L10nDictionary.h"
+#include "testing/Massing.h"
 #include "testing/WindowFixture.h"
 #include "ui/app/Language.h"
 #include "ui/common/UIStyle.h"
@@ -476,6 +479,35 @@ TEST_F(Frame, TheLocationAsksToSignInFirstWhereThereIsAnAccountService) {
     ExpectQuestion("You need to be signed in", "Cancel");
     window->RunWithSignInIfConfigured([&runs] { ++runs; });
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Frame, TheLocationIsLookedForAgainUntilItsDataHasCome) {
+    constexpr char kDialog[] = "LocationDialog.ShowDialog";
+    constexpr int kMissingEvent = 100, kCameEvent = 102;
+    ShortcutSettings::UnregisterShortcut(kDialog);
+    const std::uint64_t missing = Count(kMissingEvent), came = Count(kCameEvent);
+    window->Location();
+    EXPECT_EQ(Count(kMissingEvent), missing + 1);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Something went wrong getting data for the Location dialog."));
+
+    int runs = 0;
+    Commands::Register(kDialog, [&runs] { ++runs; });
+    EXPECT_TRUE(WaitFor([&runs] { return runs > 0; }, std::chrono::seconds(5)));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Count(kCameEvent), came + 1);
+}
+
+TEST_F(Frame, EditingInsideAKinetraGroupBringsThePropertiesPanelForward) {
+    using namespace Massing;
+    const Path plain = Group(Box());
+    const Path generated = Group(Box({20, 0, 0}, {30, 10, 10}));
+    ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(generated), "{}", "graph"));
+    auto* properties = window->findChild<QDockWidget*>("PropertyDock");
+    properties->hide();
+    ASSERT_TRUE(GroupEdit::SetInContextEditingPath(plain));
+    EXPECT_TRUE(properties->isHidden());
+    ASSERT_TRUE(GroupEdit::SetInContextEditingPath(generated));
+    EXPECT_TRUE(properties->isVisible());
 }
 
 TEST_F(Frame, TheAboutBoxClosesByItsButtonAndKeepsItsTextOffTheEdge) {
