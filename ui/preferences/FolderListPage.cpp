@@ -36,7 +36,7 @@ FolderListPage::FolderListPage(QWidget* parent, Library description)
     auto* tabWidget = new QTabWidget;
     tabWidget->setObjectName("DirectoriesTabWidget");
     tabWidget->addTab(CreateTab(), Tr("Local"));
-    tabWidget->setContentsMargins(0, 30, 0, 0);
+    tabWidget->setContentsMargins(0, library.listTopMargin, 0, 0);
     QSizePolicy grows(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grows.setVerticalStretch(1);
     tabWidget->setSizePolicy(grows);

@@ -24,6 +24,8 @@ protected:
         std::vector<std::string> (*getFolders)();
         void (*setFolders)(const std::vector<std::string>&);
         const Velmo::Message<>& changedMessage;
+        /// Above the list of folders, in pixels.
+        int listTopMargin = 30;
     };
 
     FolderListPage(QWidget* parent, Library library);

@@ -18,7 +18,8 @@ ConentLibraryPrefs::ConentLibraryPrefs(QWidget* parent)
                       .removeTip = QTr("Remove selected Content Library location"),
                       .getFolders = QtMainWindow::GetContentLibraryDirs,
                       .setFolders = QtMainWindow::SetContentLibraryDirs,
-                      .changedMessage = Velmo::kContentLibraryLocationsChanged}) {}
+                      .changedMessage = Velmo::kContentLibraryLocationsChanged,
+                      .listTopMargin = 10}) {}
 
 KinetraPrefs::KinetraPrefs(QWidget* parent)
     : FolderListPage(parent,
