@@ -15,6 +15,7 @@
 #include "ui/mainwindow/SendToArdelDialog.h"
 #include "ui/mainwindow/StartupArguments.h"
 #include "ui/mainwindow/WindowControls.h"
+#include "ui/preferences/ArdelSettings.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,7 +101,7 @@ void QtMainWindow::OpenOrImportStartupFile(const std::string& path) {
 }
 
 void QtMainWindow::StartArdelLink() {
-    const int setting = QSettings().value("ArdelPort", 0).toInt();
+    const int setting = QSettings().value(kArdelPortKey, 0).toInt();
     const std::uint16_t port = WebSocketPipe::Instance()->Start(std::uint16_t(setting));
     const std::string path = WebSocketPipe::GetPortFilePath();
     // Ardel waits for the file, so it is complete before anything else happens, also when the port is 0. Without it

@@ -20,6 +20,7 @@
 #include "ui/mainwindow/SiteState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/preferences/DeveloperSettings.h"
 #include "ui/view/QtGlintGLView.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ QtMainWindow::QtMainWindow(bool showTestWindows)
     CreateContextMenuActions();
     CreateMenusAndToolbars();
     CreatePanels();
-    if (showTestWindows || QSettings().value("TestWindowsVisible").toBool())
+    if (showTestWindows || QSettings().value(kTestWindowsVisibleKey).toBool())
         CreateTestWindows();
     ApplyToolbarIconSize();
     UpdateUndoRedoActions({UndoManagement::CanUndo(), UndoManagement::CanRedo()});

@@ -3,6 +3,7 @@
 #include "ui/mainwindow/DeveloperState.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/preferences/DeveloperSettings.h"
 #include "ui/scripting/ScriptActivity.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
@@ -58,7 +59,7 @@ void QtMainWindow::CreateTestWindows() {
         dock->setWidget(developer->testsTree);
         connect(dock->toggleViewAction(), &QAction::triggered, this, [this] { RequestSetDockIcons(); });
     }
-    QSettings().setValue("TestWindowsVisible", true);
+    QSettings().setValue(kTestWindowsVisibleKey, true);
 }
 
 void QtMainWindow::RunAllTests() {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "ui/preferences/ArdelSettings.h"
 #include "ui/preferences/PreferencesDialogWidget.h"
 
 class QLineEdit;
-
-/// The port, stored as text; 0 lets the system choose one.
-inline constexpr char kArdelPortKey[] = "ArdelPort";
 
 /// The local port of the link to Ardel, which is read when the link starts.
 class ArdelPreferencesWidget final : public PreferencesDialogWidget {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/MessageListener.h"
+#include "ui/preferences/DeveloperSettings.h"
 #include "ui/preferences/PreferencesDialogWidget.h"
 
 #include <map>
@@ -8,9 +9,6 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-
-inline constexpr char kTestWindowsVisibleKey[] = "TestWindowsVisible";
-inline constexpr char kAutoloadPluginsKey[] = "AutoloadPlugins";
 
 /// The developers' switches, which are read at the next start, and the server environment.
 class DebugPreferences final : public PreferencesDialogWidget, public Velmo::MessageListener {

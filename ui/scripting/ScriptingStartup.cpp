@@ -2,6 +2,7 @@
 
 #include "ui/plugins/JSAPIServer.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/preferences/DeveloperSettings.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ void LoadPluginsAtStartup() {
     if (!scriptApi)
         return;
     scriptApi->LoadInstalledPlugins();
-    if (QSettings().value("AutoloadPlugins", true).toBool())
+    if (QSettings().value(kAutoloadPluginsKey, true).toBool())
         scriptApi->LoadDefaultPlugins();
 }
 

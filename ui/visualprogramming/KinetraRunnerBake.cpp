@@ -201,7 +201,7 @@ bool KinetraRunner::BakeNode(const Velmo::KinetraNodeRecord& node, const std::ma
         LogToConsoles("Kinetra's geometry could not be read: " + loaded.GetErrorString());
         return false;
     }
-    const double factor = graph.noScaling ? 1 : 0.3048 / Velmo::OneFootToCurrentUnitType();
+    const double factor = graph.noScaling ? 1 : Velmo::kMetersPerFoot / Velmo::OneFootToCurrentUnitType();
     if (std::abs(factor - 1) > 1e-12)
         Gryph::Require(Gryph::APITransformObjects(bakeHistory, Movable(bakeHistory),
                                                   Gryph::Transf3d::scaling(Gryph::Point3d::kNull, factor)));

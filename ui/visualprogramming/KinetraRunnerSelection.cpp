@@ -149,7 +149,7 @@ Gryph::Result KinetraRunner::WriteSelectionSAT(const Velmo::KinetraNodeRecord& n
         return {};
     const HistoryID source = objects.GetHistoryID();
     const std::string sat = GetSelectionSATPath(std::get<0>(node));
-    const double factor = Velmo::OneFootToCurrentUnitType() / 0.3048;
+    const double factor = Velmo::OneFootToCurrentUnitType() / Velmo::kMetersPerFoot;
     if (graph.noScaling || std::abs(factor - 1) <= 1e-12)
         return Gryph::APISaveToFileReadOnly(source, objects.GetObjectIDs(), sat);
     HistoryID temporary = Gryph::INVALID_ID;

@@ -1,13 +1,14 @@
 #include "core/files/BrepJson.h"
 
 #include "core/files/ExportedBodies.h"
+#include "gryph/Units.h"
 
 #include <nlohmann/json.hpp>
 
 namespace Velmo::Files {
 
 namespace {
-constexpr double kMetresPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 }
 
 void WriteBrepJson(const WriteRequest& request) {
@@ -15,7 +16,7 @@ void WriteBrepJson(const WriteRequest& request) {
     const ExportedBodies exported = CollectExportedBodies(request);
     json document = {{"format", "velmo-brep"},
                      {"version", 1},
-                     {"metresPerUnit", kMetresPerFoot / request.unitsPerFoot},
+                     {"metresPerUnit", kMetersPerFoot / request.unitsPerFoot},
                      {"layers", json::array()},
                      {"bodies", json::array()}};
     for (const ExportedLayer& layer : exported.layers)

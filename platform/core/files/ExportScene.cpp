@@ -2,6 +2,7 @@
 
 #include "core/files/ExportWalk.h"
 #include "core/system/FileSystem.h"
+#include "gryph/Units.h"
 #include "gryph/model/Placements.h"
 #include "lingvel/I18N.h"
 
@@ -22,7 +23,7 @@ namespace {
 using namespace Gryph;
 
 constexpr double kFullChannel = 255;
-constexpr double kMetresPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 
 aiMatrix4x4 ToMatrix(const Transf3d& transform, double unitsPerFoot) {
     aiMatrix4x4 matrix;
@@ -220,7 +221,7 @@ std::unique_ptr<aiScene> BuildExportScene(const WriteRequest& request, const Exp
     auto* sceneRoot = new aiNode("Model");
     if (options.upright) {
         const auto turn = Transf3d::rotation({{}, {1, 0, 0}}, -std::numbers::pi / 2);
-        sceneRoot->mTransformation = ToMatrix(turn * Transf3d::scaling({}, kMetresPerFoot / request.unitsPerFoot), 1);
+        sceneRoot->mTransformation = ToMatrix(turn * Transf3d::scaling({}, kMetersPerFoot / request.unitsPerFoot), 1);
     }
     std::map<GroupInstancePath, NodeContent> contents{{GroupInstancePath{}, {sceneRoot}}};
 

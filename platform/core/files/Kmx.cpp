@@ -5,6 +5,7 @@
 #include "core/files/ImportedModel.h"
 #include "core/system/BoundedJson.h"
 #include "core/system/FileSystem.h"
+#include "gryph/Units.h"
 #include "lingvel/I18N.h"
 
 #include <assimp/Importer.hpp>
@@ -21,7 +22,7 @@ namespace {
 using namespace Gryph;
 using json = nlohmann::json;
 
-constexpr double kMetresPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 constexpr char kBinaryMagic[] = "glTF";
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
@@ -179,7 +180,7 @@ void RequireReadable(const std::string& text, bool binary, std::uint32_t binaryV
 
 /// From the file's metres, Y up, to feet, Z up.
 Point3d ToSketch(const aiVector3D& point) {
-    return {point.x / kMetresPerFoot, -point.z / kMetresPerFoot, point.y / kMetresPerFoot};
+    return {point.x / kMetersPerFoot, -point.z / kMetersPerFoot, point.y / kMetersPerFoot};
 }
 
 class SceneReader {

@@ -3,6 +3,7 @@
 #include "core/files/ExportWalk.h"
 #include "core/files/ImportedModel.h"
 #include "core/system/Numbers.h"
+#include "gryph/Units.h"
 #include "gryph/Validity.h"
 #include "gryph/display/Tessellation.h"
 #include "gryph/model/Elements.h"
@@ -22,7 +23,7 @@ namespace {
 using namespace Gryph;
 using tinyxml2::XMLElement;
 
-constexpr double kMetresPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 constexpr int kVersion = 1;
 /// Deeper nesting than any model needs, and shallow enough that a hostile file cannot exhaust the stack.
 constexpr int kMaxDepth = 64;
@@ -228,7 +229,7 @@ void WriteKvlx(const WriteRequest& request) {
     XMLElement* kvlx = document.NewElement("kvlx");
     document.InsertEndChild(kvlx);
     kvlx->SetAttribute("version", kVersion);
-    kvlx->SetAttribute("metresPerUnit", Numbers::Format(kMetresPerFoot / request.unitsPerFoot).c_str());
+    kvlx->SetAttribute("metresPerUnit", Numbers::Format(kMetersPerFoot / request.unitsPerFoot).c_str());
     KvlxWriter(request).Write(*kvlx);
     tinyxml2::XMLPrinter printer;
     document.Print(&printer);
@@ -251,7 +252,7 @@ Document::Content ReadKvlx(const ReadRequest& request) {
         throw Error(Tr("The file's unit is damaged."));
 
     ImportedModel model;
-    KvlxReader reader(model, metresPerUnit / kMetresPerFoot);
+    KvlxReader reader(model, metresPerUnit / kMetersPerFoot);
     reader.ReadLevels(kvlx->FirstChildElement("levels"));
     reader.ReadContents(*kvlx->FirstChildElement("model"), model.Root(), 0);
     return model.Finish();

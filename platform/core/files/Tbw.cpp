@@ -3,6 +3,7 @@
 #include "core/files/ExportedBodies.h"
 #include "core/files/ImportedModel.h"
 #include "core/system/Numbers.h"
+#include "gryph/Units.h"
 #include "lingvel/I18N.h"
 
 #include <bit>
@@ -19,7 +20,7 @@ static_assert(std::endian::native == std::endian::little, "TBW is read and writt
 
 constexpr char kMagic[4] = {'V', 'T', 'B', 'W'};
 constexpr std::uint32_t kVersion = 1;
-constexpr double kMetresPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 
 class BinaryOut {
 public:
@@ -90,7 +91,7 @@ void WriteTbw(const WriteRequest& request) {
     BinaryOut out;
     out.bytes.append(kMagic, sizeof kMagic);
     out.Put(kVersion);
-    out.Put(kMetresPerFoot / request.unitsPerFoot);
+    out.Put(kMetersPerFoot / request.unitsPerFoot);
     out.Put(static_cast<std::uint32_t>(exported.layers.size()));
     for (const ExportedLayer& layer : exported.layers) {
         out.Put(layer.name);
@@ -126,7 +127,7 @@ void WriteTbw(const WriteRequest& request) {
 void WriteTbx(const WriteRequest& request) {
     const ExportedBodies exported = CollectExportedBodies(request);
     std::string text = "TBX " + std::to_string(kVersion) + "\n";
-    text += "unit " + Numbers::Format(kMetresPerFoot / request.unitsPerFoot) + "\n";
+    text += "unit " + Numbers::Format(kMetersPerFoot / request.unitsPerFoot) + "\n";
     text += "layers " + std::to_string(exported.layers.size()) + "\n";
     for (const ExportedLayer& layer : exported.layers)
         text += std::string("layer ") + (layer.displayed ? "shown " : "hidden ") + OneLine(layer.name) + "\n";
@@ -165,7 +166,7 @@ Document::Content ReadTbw(const ReadRequest& request) {
     const double metresPerUnit = in.Take<double>();
     if (!std::isfinite(metresPerUnit) || metresPerUnit <= 0)
         throw Error(Tr("The file's unit is damaged."));
-    const double feetPerUnit = metresPerUnit / kMetresPerFoot;
+    const double feetPerUnit = metresPerUnit / kMetersPerFoot;
 
     ImportedModel model;
     std::vector<ObjectID> layers;

@@ -1,6 +1,7 @@
 #include "core/site/MapService.h"
 
 #include "core/system/Numbers.h"
+#include "gryph/Units.h"
 #include "lingvel/I18N.h"
 
 #include <algorithm>
@@ -50,7 +51,6 @@ Requests MakeRequests(const std::string& baseAddress, const std::string& key, co
 }
 
 Elevations ParseElevations(const std::string& answer) {
-    constexpr double kMetresPerFoot = 0.3048;
     const json elevations = ResourceMember(json::parse(answer), "elevations");
     if (!elevations.is_array())
         return {.problem = Tr("No terrain was made: the map service sent no heights.")};
@@ -61,7 +61,7 @@ Elevations ParseElevations(const std::string& answer) {
                                .toStdString()};
     Elevations grid;
     for (const json& metres : elevations)
-        grid.heights.push_back(metres.get<double>() / kMetresPerFoot);
+        grid.heights.push_back(metres.get<double>() / Gryph::kMetersPerFoot);
     return grid;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gryph/Units.h"
+
 namespace Velmo {
 
 /// The unit in which a sketch shows lengths. The model itself is always in feet.
@@ -11,7 +13,7 @@ enum class UnitType {
     MetricMillimeter = 4
 };
 
-inline constexpr double kMetersPerFoot = 0.3048;
+using Gryph::kMetersPerFoot;
 inline constexpr double kInchesPerFoot = 12.0;
 
 /// False for a number from outside that names no unit.

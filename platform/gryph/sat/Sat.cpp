@@ -1,5 +1,6 @@
 #include "gryph/sat/Sat.h"
 
+#include "gryph/Units.h"
 #include "gryph/journal/JournalCall.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
@@ -11,8 +12,6 @@
 
 namespace Gryph {
 namespace {
-
-constexpr double kMetresPerFoot = 0.3048;
 
 int SidesFor(double accuracy) {
     Require(accuracy >= 0.75 && accuracy <= 250, "The accuracy is out of range.");
@@ -29,7 +28,7 @@ Result APILoadSatFile(HistoryID history, const std::string& path, int mode, doub
         std::ostringstream text;
         Require(static_cast<bool>(text << std::ifstream(path).rdbuf()), "The file cannot be read.");
         const auto shapes =
-            ReadSat(text.str(), {1 / kMetresPerFoot, SidesFor(curveAccuracy), SidesFor(surfaceAccuracy)});
+            ReadSat(text.str(), {1 / kMetersPerFoot, SidesFor(curveAccuracy), SidesFor(surfaceAccuracy)});
         const ObjectIDs bodies = ReplaceBodies(target, {}, shapes);
         if (ObjectIDs meshes; mode == kSatAsMeshes && !bodies.empty())
             Require(APIBodiesToMeshes(history, bodies, meshes));
@@ -39,7 +38,7 @@ Result APILoadSatFile(HistoryID history, const std::string& path, int mode, doub
 Result APISaveToFileReadOnly(HistoryID history, const ObjectIDs& objects, const std::string& path) {
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APISaveToFileReadOnly", history, objects, path);
     return Query(history, [&](const History& source) {
-        const std::string text = WriteSat(source, objects, kMetresPerFoot);
+        const std::string text = WriteSat(source, objects, kMetersPerFoot);
         std::ofstream file(path);
         Require(static_cast<bool>(file << text << std::flush), "The file cannot be written.");
     });

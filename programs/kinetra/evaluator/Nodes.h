@@ -1,6 +1,7 @@
 #pragma once
 
 #include "evaluator/Evaluator.h"
+#include "gryph/Units.h"
 
 #include <functional>
 #include <map>
@@ -35,6 +36,6 @@ using NodeBody = std::function<Value(const NodeContext&)>;
 const std::map<std::string, NodeBody>& NodeTable();
 
 /// Metres to the kernel's feet.
-inline constexpr double kFeetPerMetre = 1 / 0.3048;
+inline constexpr double kFeetPerMetre = 1 / Gryph::kMetersPerFoot;
 
 } // namespace Kinetra
