@@ -2,36 +2,19 @@
 
 #include "gryph/model/Model.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
-#include <thread>
 
 namespace Velmo::Analysis::Solar {
 
-RadiationRun::RadiationRun(SampleMesh mesh, Sky yearOfSky)
+RadiationRun::Work::Work(SampleMesh mesh, Sky yearOfSky)
     : map{std::move(mesh)}, sky(std::move(yearOfSky)), obstacles(Gryph::CurrentModel().Root()),
       sampleCount(map.mesh.samples.size()) {
     map.values.resize(sampleCount);
-    // One core is left to the window.
-    for (unsigned i = 1; i < std::max(std::thread::hardware_concurrency(), 2u); ++i)
-        workers.push_back(std::async(std::launch::async, [this] { Work(); }));
 }
 
-RadiationRun::~RadiationRun() {
-    nextSample = sampleCount;
-}
-
-float RadiationRun::GetProgress() const {
-    const size_t taken = nextSample;
-    return taken < sampleCount ? static_cast<float>(taken) / static_cast<float>(sampleCount) : 1;
-}
-
-bool RadiationRun::WaitFor(std::chrono::duration<double> time) const {
-    const auto deadline = std::chrono::steady_clock::now() + time;
-    return std::ranges::all_of(
-        workers, [&](const auto& worker) { return worker.wait_until(deadline) == std::future_status::ready; });
-}
-
-void RadiationRun::Work() {
+void RadiationRun::Work::Run() {
     for (size_t i = nextSample++; i < sampleCount; i = nextSample++) {
         const SampleMesh::Sample& sample = map.mesh.samples[i];
         const auto probe = std::ranges::find_if(
@@ -41,6 +24,36 @@ void RadiationRun::Work() {
         else
             map.values[i] = sky.Irradiate(*probe, sample.normal, obstacles);
     }
+    const std::scoped_lock lock(mutex);
+    if (--running == 0)
+        ended.notify_all();
+}
+
+RadiationRun::RadiationRun(SampleMesh mesh, Sky sky) : work(std::make_shared<Work>(std::move(mesh), std::move(sky))) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    // One thread is left to the window, and to the pool's other work.
+    const int tasks = std::max(pool->maxThreadCount() - 1, 1);
+    work->running = tasks;
+    for (int task = 0; task < tasks; ++task)
+        pool->start([work = work] { work->Run(); });
+}
+
+RadiationRun::~RadiationRun() {
+    work->nextSample = work->sampleCount;
+}
+
+float RadiationRun::GetProgress() const {
+    const size_t taken = work->nextSample;
+    return taken < work->sampleCount ? static_cast<float>(taken) / static_cast<float>(work->sampleCount) : 1;
+}
+
+bool RadiationRun::WaitFor(std::chrono::duration<double> time) const {
+    std::unique_lock lock(work->mutex);
+    return work->ended.wait_for(lock, time, [this] { return work->running == 0; });
+}
+
+RadiationMap RadiationRun::TakeResult() {
+    return std::move(work->map);
 }
 
 } // namespace Velmo::Analysis::Solar

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace Velmo::Analysis::Solar {
 
@@ -16,7 +18,8 @@ struct RadiationMap {
     std::vector<Radiation> values;
 };
 
-/// Works out a RadiationMap on all cores, against the model as it is now. Destroying it stops the work.
+/// Works out a RadiationMap on the shared thread pool, all its threads but one, against the model as it is now.
+/// Destroying it stops the work: a task that is still running ends after its sample, and one still queued ends at once.
 class RadiationRun {
 public:
     RadiationRun(SampleMesh mesh, Sky sky);
@@ -27,18 +30,26 @@ public:
     /// Whether the work is done, or gets done in that time.
     bool WaitFor(std::chrono::duration<double> time) const;
     /// Only when it is done.
-    RadiationMap TakeResult() { return std::move(map); }
+    RadiationMap TakeResult();
 
 private:
-    void Work();
+    /// What the run's tasks work on. Each task holds it, so that it lasts as long as the last of them.
+    struct Work {
+        Work(SampleMesh mesh, Sky sky);
+        /// Takes samples until none is left, then counts itself out.
+        void Run();
 
-    RadiationMap map;
-    const Sky sky;
-    const Gryph::OcclusionScene obstacles;
-    const size_t sampleCount;
-    std::atomic<size_t> nextSample = 0;
-    /// Last, so that the workers end before what they use.
-    std::vector<std::future<void>> workers;
+        RadiationMap map;
+        const Sky sky;
+        const Gryph::OcclusionScene obstacles;
+        const size_t sampleCount;
+        std::atomic<size_t> nextSample = 0;
+        std::mutex mutex;
+        std::condition_variable ended;
+        int running = 0; ///< tasks given to the pool that have not ended
+    };
+
+    std::shared_ptr<Work> work;
 };
 
 } // namespace Velmo::Analysis::Solar

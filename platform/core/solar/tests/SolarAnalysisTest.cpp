@@ -10,6 +10,10 @@
 #include "gryph/Primitives.h"
 #include "testing/CoreFixture.h"
 
+#include <QThreadPool>
+
+#include <future>
+
 using namespace Velmo;
 using namespace Velmo::Analysis::Solar;
 using Gryph::Point3d;
@@ -135,6 +139,30 @@ TEST_F(SolarAnalysis, CancelEndsTheRunAtTheNextCallWithoutAResult) {
     EXPECT_EQ(log.Count(kDismissProgressUI), 1);
     EXPECT_EQ(log.Count(kSolarAnalysisFinishedRun), 0);
     EXPECT_EQ(ValueFacing({0, 0, 1}), -1);
+}
+
+TEST_F(SolarAnalysis, TheRunTakesItsTurnOnTheSharedPoolAndMayBeDroppedWhileItWaits) {
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(2);
+    std::promise<void> freed;
+    const auto busy = [future = freed.get_future().share()] { future.wait(); };
+    pool.start(busy);
+    pool.start(busy);
+    EnterWith(SteadyWeather(0, 100));
+    SetMethod(false);
+    SolarRadiationAnalysisProgressHelper helper{.timeLimit = 0.05};
+    Analyze(helper, false);
+    EXPECT_FALSE(helper.finished) << "both threads are busy";
+    EXPECT_EQ(helper.progress, 0);
+    // Its tasks still wait in the queue; they run when a thread is free, and must find nothing gone.
+    ExitAnalysisMode();
+    EnterAnalysisMode();
+    freed.set_value();
+    RunToEnd();
+    pool.waitForDone();
+    pool.setMaxThreadCount(threads);
+    EXPECT_NEAR(ValueFacing({0, 0, 1}), 876, 876 * 0.02);
 }
 
 } // namespace
