@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 using nlohmann::json;
 
@@ -131,6 +132,10 @@ void Relay::OnRequest(QTcpSocket* socket) {
         disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         std::erase_if(upgrading, [](const QPointer<QTcpSocket>& connection) { return connection.isNull(); });
         upgrading.insert(socket);
+        // Connected before the WebSocket server connects its own, so that it comes first.
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { CheckIncoming(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] { incoming.erase(socket); });
+        incoming[socket];
         server.handleConnection(socket);
         return;
     }
@@ -163,12 +168,52 @@ void Relay::OnWebSocket() {
                 connection->peerAddress() == socket->peerAddress())
                 peer.connection = connection;
         upgrading.erase(peer.connection);
+        if (const auto found = incoming.find(peer.connection); found != incoming.end()) {
+            // What came with the handshake is the start of the frames.
+            found->second.socket = socket;
+            CheckIncoming(peer.connection);
+            connect(
+                peer.connection, &QTcpSocket::readyRead, this,
+                [this, connection = peer.connection] {
+                    if (const auto after = incoming.find(connection); after != incoming.end())
+                        after->second.checked = connection->bytesAvailable();
+                },
+                Qt::QueuedConnection);
+        }
         connect(socket, &QWebSocket::bytesWritten, this, [this, socket] { CheckBacklog(socket); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,
                 [this, socket](const QByteArray& bytes) { OnMessage(socket, bytes); });
         connect(socket, &QWebSocket::textMessageReceived, this, [this, socket] { Drop(socket, kByServer); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { OnClosed(socket); });
     }
+}
+
+void Relay::CheckIncoming(QTcpSocket* connection) {
+    const auto found = incoming.find(connection);
+    if (found == incoming.end() || !found->second.socket)
+        return;
+    Incoming& in = found->second;
+    const qint64 available = connection->bytesAvailable();
+    const qint64 arrived = std::max<qint64>(available - in.checked, 0);
+    in.checked = available;
+    // The WebSocket reads a frame once it has all of it, so a large one fills the buffer: only where a header may
+    // lie is the buffer looked at.
+    const qint64 skipped = qint64(in.frames.SkipPayload(quint64(arrived)));
+    if (skipped == arrived)
+        return;
+    const QByteArray buffered = connection->peek(available);
+    const qint64 from = available - arrived + skipped;
+    if (in.frames.Take(std::string_view(buffered.constData() + from, std::size_t(available - from))))
+        return;
+    // Nothing of it, nor of what follows, reaches the WebSocket.
+    connection->read(available);
+    in.checked = 0;
+    const auto peer = peers.find(in.socket);
+    if (peer == peers.end() || std::exchange(peer->second.dropped, true))
+        return;
+    in.socket->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("A client frame must be masked."));
+    // The closing handshake would wait for a frame that is no longer read.
+    QTimer::singleShot(kByeTime, in.socket, [socket = in.socket] { socket->abort(); });
 }
 
 void Relay::OnMessage(QWebSocket* socket, const QByteArray& bytes) {

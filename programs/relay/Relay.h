@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientFrames.h"
 #include "core/collaboration/Frame.h"
 
 #include <QObject>
@@ -69,6 +70,8 @@ private:
     void OnMessage(QWebSocket* socket, const QByteArray& bytes);
     void OnHello(Peer& peer, const Frame& frame);
     void OnClosed(QWebSocket* socket);
+    /// Before the WebSocket reads what has arrived: refuses a client frame without a mask, and what follows it.
+    void CheckIncoming(QTcpSocket* connection);
 
     QString NewSessionId() const;
     nlohmann::json NewUser(Session& session, const nlohmann::json& given);
@@ -91,6 +94,14 @@ private:
 
     Limits limits;
     QTcpServer tcp;
+    /// What the relay knows of the bytes that have come in on one connection. The WebSocket reads them later, on a
+    /// queued call, and what it leaves is counted after it has read.
+    struct Incoming {
+        QWebSocket* socket = nullptr; ///< none while the WebSocket server reads the handshake
+        ClientFrames frames;
+        qint64 checked = 0; ///< bytes still in the connection's buffer that have been checked
+    };
+    std::map<const QTcpSocket*, Incoming> incoming;
     /// Connections handed to the WebSocket server, until it makes them sockets.
     std::set<QPointer<QTcpSocket>> upgrading;
     QWebSocketServer server;

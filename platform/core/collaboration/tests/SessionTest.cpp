@@ -20,11 +20,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -206,10 +208,28 @@ private:
     std::vector<std::string> seen;
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMO_ADDRESS_SANITIZED
+#endif
+#endif
+#if defined(VELMO_ADDRESS_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsAddressSanitized = true;
+#else
+constexpr bool kIsAddressSanitized = false;
+#endif
+
 /// The relay, on a free port.
 class RelayProcess {
 public:
-    explicit RelayProcess(const QStringList& options = {}) {
+    /// One whose memory is `measured` holds no freed memory back for the address sanitizer's checks.
+    explicit RelayProcess(const QStringList& options = {}, bool measured = false) {
+        if (measured && kIsAddressSanitized) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            const QString given = environment.value("ASAN_OPTIONS");
+            environment.insert("ASAN_OPTIONS", given + (given.isEmpty() ? "" : ":") + "quarantine_size_mb=0");
+            process.setProcessEnvironment(environment);
+        }
         process.start(QCoreApplication::applicationDirPath() + "/velmo-relay", QStringList{"--port", "0"} + options);
         if (!WaitFor([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, kTimeout))
             return;
@@ -263,31 +283,89 @@ std::string WebSocketMessage(const std::string& payload, bool masked = true) {
     return frame;
 }
 
-/// A guest that joins and never reads again, through a receive buffer as small as the system allows.
-class StalledGuest {
+/// A frame as the relay writes it.
+std::string Wire(const std::string& header, const std::string& body = {}) {
+    const quint32 length = quint32(header.size());
+    return std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + header + body;
+}
+
+/// A client that speaks WebSocket on a plain socket, so that it may send what a WebSocket would not, and read as
+/// slowly as it likes, through a receive buffer as small as the system allows.
+class RawClient {
 public:
-    StalledGuest(quint16 port, const std::string& hello, bool masked = true) {
+    /// Sends the handshake and whatever follows it at once.
+    explicit RawClient(quint16 port, const std::string& following = {}) {
         const int smallest = 4096;
         setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &smallest, sizeof smallest);
         sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-            return;
-        const std::string header = hello;
-        const quint32 length = quint32(header.size());
-        const std::string frame =
-            std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + header;
-        const std::string bytes = "GET /session HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                  "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                  "Sec-WebSocket-Version: 13\r\n\r\n" +
-                                  WebSocketMessage(frame, masked);
-        isSent = write(socket, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        isSent = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 Send("GET /session HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      "Sec-WebSocket-Version: 13\r\n\r\n" +
+                      following);
     }
-    ~StalledGuest() { close(socket); }
+    ~RawClient() { close(socket); }
+
+    bool Send(const std::string& bytes) { return write(socket, bytes.data(), bytes.size()) == ssize_t(bytes.size()); }
+
+    /// Whether the server has answered the handshake.
+    bool AwaitUpgrade() {
+        return Receive([&] { return received.find("\r\n\r\n") != std::string::npos; });
+    }
+
+    /// The status code of the close frame that the server sends after the messages before it; 0 when the
+    /// connection ends first, or nothing comes in time.
+    int AwaitCloseCode() {
+        int code = 0;
+        static_cast<void>(Receive([&] {
+            std::size_t at = received.find("\r\n\r\n");
+            if (at == std::string::npos)
+                return false;
+            for (at += 4; received.size() - at >= 2;) {
+                const auto byte = [&](std::size_t index) { return std::uint8_t(received[at + index]); };
+                const std::uint64_t length7 = byte(1) & 0x7f;
+                const std::size_t extended = length7 == 126 ? 2 : length7 == 127 ? 8 : 0;
+                if (received.size() - at < 2 + extended)
+                    return false;
+                std::uint64_t length = extended == 0 ? length7 : 0;
+                for (std::size_t index = 0; index < extended; ++index)
+                    length = length << 8 | byte(2 + index);
+                if (received.size() - at < 2 + extended + length)
+                    return false;
+                if ((byte(0) & 0x0f) == 0x8 && length >= 2) {
+                    code = byte(2 + extended) << 8 | byte(3 + extended);
+                    return true;
+                }
+                at += 2 + extended + length;
+            }
+            return false;
+        }));
+        return code;
+    }
 
     bool isSent = false;
 
 private:
+    /// Reads until the condition holds of what was received; false when the connection ends or time runs out.
+    bool Receive(const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+        while (!condition()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait{.fd = socket, .events = POLLIN};
+            char buffer[4096];
+            if (left.count() <= 0 || poll(&wait, 1, int(left.count())) <= 0)
+                return false;
+            const ssize_t count = read(socket, buffer, sizeof buffer);
+            if (count <= 0)
+                return false;
+            received.append(buffer, std::size_t(count));
+        }
+        return true;
+    }
+
     int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string received;
 };
 
 /// A peer of the relay that speaks in frames itself.
@@ -337,12 +415,6 @@ private:
     std::vector<QByteArray> received;
     std::size_t taken = 0;
 };
-
-/// A frame as the relay writes it.
-std::string Wire(const std::string& header, const std::string& body = {}) {
-    const quint32 length = quint32(header.size());
-    return std::string{char(length >> 24), char(length >> 16), char(length >> 8), char(length)} + header + body;
-}
 
 std::string Repeated(const std::string& text, int count) {
     std::string repeated;
@@ -646,15 +718,18 @@ TEST(CollaborationSession, TheRelayWritesItsMessagesAsDocumentedAndPassesHeaders
 
 TEST(CollaborationSession, AGuestThatDoesNotReadHoldsBackTheHostUntilItIsSentAwayAndTheRelayStaysSmall) {
     constexpr qint64 kMegabyte = 1 << 20;
-    RelayProcess relay({"--peer-buffer", "4", "--peer-grace", "1"});
+    RelayProcess relay({"--peer-buffer", "4", "--peer-grace", "1"}, true);
     RawPeer host(relay.port, {{"type", "host"}, {"protocol", 1}, {"user", {{"id", "h"}}}});
     const auto welcome = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("welcome")));
     ASSERT_TRUE(welcome);
     const std::string session = welcome->header.value("session", "");
     RawPeer reader(relay.port, {{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "r"}}}});
     ASSERT_FALSE(reader.Next("welcome").empty());
-    const StalledGuest stalled(
-        relay.port, json{{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "s"}}}}.dump());
+    // A guest that joins and never reads again.
+    const RawClient stalled(
+        relay.port,
+        WebSocketMessage(
+            Wire(json{{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"id", "s"}}}}.dump())));
     ASSERT_TRUE(stalled.isSent);
     ASSERT_FALSE(host.Next("joined").empty());
     ASSERT_FALSE(host.Next("joined").empty());
@@ -718,6 +793,33 @@ TEST(CollaborationSession, TheRelaySendsAwayHellosAndNamesThatTheDocumentationRe
     const auto joined = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("joined")));
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->header["peer"], 1);
+}
+
+TEST(CollaborationSession, TheRelayClosesAClientThatSendsAFrameWithoutAMask) {
+    RelayProcess relay;
+    RawPeer host(relay.port, {{"type", "host"}, {"protocol", 1}, {"user", {{"id", "h"}}}});
+    const auto welcome = Collaboration::Frame::Parse(QByteArray::fromStdString(host.Next("welcome")));
+    ASSERT_TRUE(welcome);
+    const std::string join =
+        Wire(json{{"type", "join"}, {"protocol", 1}, {"session", welcome->header["session"]}, {"user", json::object()}}
+                 .dump());
+    const std::string chat = Wire(R"({"text":"unmasked","type":"chat"})");
+    // A large frame comes in many reads, and the frames after it must still be found.
+    const std::string large = Wire(R"({"type":"presence"})", std::string(300 * 1024, 'p'));
+
+    RawClient first(relay.port, WebSocketMessage(join, false));
+    EXPECT_EQ(first.AwaitCloseCode(), 1002) << "an unmasked hello along with the handshake";
+
+    RawClient second(relay.port);
+    ASSERT_TRUE(second.AwaitUpgrade());
+    ASSERT_TRUE(second.Send(WebSocketMessage(join) + WebSocketMessage(large)));
+    ASSERT_TRUE(WaitFor([&] { return host.largeCount == 1; }, kTimeout)) << "the masked frames pass";
+    ASSERT_TRUE(second.Send(WebSocketMessage(chat, false) + WebSocketMessage(Wire(R"({"type":"chat"})"))));
+    EXPECT_EQ(second.AwaitCloseCode(), 1002) << "an unmasked chat after them";
+    EXPECT_EQ(host.Next("left"), Wire(R"({"peer":1,"type":"left"})"));
+    // Neither chat was passed on: the next chat the host sees is its own.
+    host.Send({{{"type", "chat"}, {"text", "mine"}}, {}});
+    EXPECT_NE(host.Next("chat").find("mine"), std::string::npos);
 }
 
 TEST(CollaborationSession, TheRelayAnswersVersionAndInvitationRequests) {
