@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -15,14 +16,26 @@ namespace {
 
 constexpr std::size_t kLongestLine = 64 << 20;
 constexpr std::size_t kReadSize = 64 << 10;
+/// What may wait to go to a peer that reads slowly. Past it the peer is taken not to read, and its answers end.
+constexpr std::size_t kMostUnsent = 64 << 20;
 
 class Connection final : public IIPC {
 public:
-    explicit Connection(Descriptor socket) : socket(std::move(socket)) {}
+    /// `wake` is told when bytes are left to send, so that the serving thread waits until the peer takes them.
+    Connection(Descriptor socket, int wake) : socket(std::move(socket)), wake(wake) {}
 
+    /// Never waits for the peer: what it cannot take yet is sent by the serving thread when it can.
     void Write(const std::string& line) override {
         const std::scoped_lock lock(writeMutex);
-        SendLine(replyPipe ? replyPipe : socket, line);
+        if (isCutOff)
+            return;
+        if (unsent.size() - sent > kMostUnsent)
+            return CutOff();
+        unsent += line;
+        unsent += '\n';
+        Flush();
+        if (sent < unsent.size())
+            eventfd_write(wake, 1);
     }
 
     bool SetClientStream(const std::string& pipeName) override {
@@ -33,17 +46,47 @@ public:
 
     bool HasGone() const override {
         const std::scoped_lock lock(writeMutex);
-        return HasClosed(replyPipe ? replyPipe : socket);
+        return HasClosed(Out());
     }
 
     int GetSocket() const { return socket.Get(); }
 
-    /// Hands on the lines that have arrived; false when no more will come.
-    bool Read(const CmdProcessor::Handler& onCommand) {
+    /// Where answers go, while some wait to be sent; else -1.
+    int GetUnsentSocket() const {
+        const std::scoped_lock lock(writeMutex);
+        return sent < unsent.size() ? Out().Get() : -1;
+    }
+
+    /// When the peer can take more.
+    void SendMore() {
+        const std::scoped_lock lock(writeMutex);
+        Flush();
+    }
+
+    /// Whether nothing is left to do with the peer: it sends no more, nothing waits to go to it, and nobody else holds
+    /// it to answer.
+    bool IsDone(long owners) const {
+        const std::scoped_lock lock(writeMutex);
+        return hasEnded && sent == unsent.size() && owners == 1;
+    }
+
+    bool HasEnded() const { return hasEnded; }
+
+    /// At the end of serving: what waits is sent, waiting as long as a blocking send does.
+    void SendRest() {
+        const std::scoped_lock lock(writeMutex);
+        if (sent < unsent.size())
+            SendLine(Out(), unsent.substr(sent, unsent.size() - sent - 1));
+        unsent.clear();
+        sent = 0;
+    }
+
+    /// Hands on the lines that have arrived, and marks the peer ended when no more will come.
+    void Read(const CmdProcessor::Handler& onCommand) {
         char buffer[kReadSize];
         const ssize_t count = read(socket.Get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
-            return true;
+            return;
         for (const char c : std::string_view(buffer, std::max<ssize_t>(count, 0))) {
             if (c == '\n')
                 FinishLine(onCommand);
@@ -52,9 +95,10 @@ public:
             else
                 isOverlong = true;
         }
-        if (count <= 0)
+        if (count <= 0) {
             FinishLine(onCommand);
-        return count > 0;
+            hasEnded = true;
+        }
     }
 
 private:
@@ -70,18 +114,53 @@ private:
         onCommand(std::move(command), this);
     }
 
+    const Descriptor& Out() const { return replyPipe ? replyPipe : socket; }
+
+    /// Sends what the peer takes without waiting. With the lock held.
+    void Flush() {
+        while (sent < unsent.size()) {
+            const ssize_t count =
+                send(Out().Get(), unsent.data() + sent, unsent.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (count < 0)
+                return CutOff();
+            sent += std::size_t(count);
+        }
+        if (sent == unsent.size() || sent > unsent.size() / 2) {
+            unsent.erase(0, sent);
+            sent = 0;
+        }
+    }
+
+    /// The peer gets nothing more, and sees where its answers end.
+    void CutOff() {
+        shutdown(Out().Get(), SHUT_WR);
+        isCutOff = true;
+        std::string().swap(unsent);
+        sent = 0;
+    }
+
     Descriptor socket;
     Descriptor replyPipe;
+    const int wake;
     mutable std::mutex writeMutex;
+    std::string unsent;
+    std::size_t sent = 0;
+    bool isCutOff = false;
     std::string line;
     bool isOverlong = false;
+    bool hasEnded = false; ///< on the serving thread only
 };
 
 } // namespace
 
 CmdProcessor::CmdProcessor(std::string pipeName, Handler onCommand, std::string name, std::string folder)
     : pipeName(std::move(pipeName)), folder(std::move(folder)), onCommand(std::move(onCommand)),
-      listener(Listen(this->pipeName, this->folder)), stopEvent(eventfd(0, EFD_CLOEXEC)) {
+      listener(Listen(this->pipeName, this->folder)), stopEvent(eventfd(0, EFD_CLOEXEC)),
+      wakeEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (!listener)
         LogToConsolesWithSource("Unable to serve the pipe " + this->pipeName, name);
 }
@@ -96,23 +175,40 @@ void CmdProcessor::Open() {
         return;
     onCommand({{"cmd", "Started"}}, nullptr);
 
-    enum { kStop, kListener, kFirstPeer };
+    enum { kStop, kWake, kListener, kFirstPeer };
     std::vector<std::shared_ptr<Connection>> peers;
     while (true) {
-        std::vector<pollfd> waits{{stopEvent.Get(), POLLIN}, {listener.Get(), POLLIN}};
-        for (const auto& peer : peers)
-            waits.push_back({peer->GetSocket(), POLLIN});
+        std::vector<pollfd> waits{{stopEvent.Get(), POLLIN}, {wakeEvent.Get(), POLLIN}, {listener.Get(), POLLIN}};
+        // Each peer has two: its lines, once it has ended none, and where its answers go, while some wait.
+        for (const auto& peer : peers) {
+            waits.push_back({peer->HasEnded() ? -1 : peer->GetSocket(), POLLIN});
+            waits.push_back({peer->GetUnsentSocket(), POLLOUT});
+        }
         if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
             return;
-        if (waits[kStop].revents)
+        if (waits[kStop].revents) {
+            for (const auto& peer : peers)
+                peer->SendRest();
             return;
+        }
+        if (waits[kWake].revents) {
+            eventfd_t count = 0;
+            eventfd_read(wakeEvent.Get(), &count);
+        }
 
-        for (std::size_t i = 0; i < peers.size(); ++i)
-            if (waits[kFirstPeer + i].revents && !peers[i]->Read(onCommand))
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            const pollfd& lines = waits[kFirstPeer + 2 * i];
+            const pollfd& answers = waits[kFirstPeer + 2 * i + 1];
+            if (lines.revents)
+                peers[i]->Read(onCommand);
+            if (answers.revents)
+                peers[i]->SendMore();
+            if (peers[i]->IsDone(peers[i].use_count()))
                 peers[i].reset();
+        }
         std::erase(peers, nullptr);
         if (Descriptor socket = waits[kListener].revents ? Accept(listener) : Descriptor())
-            peers.push_back(std::make_shared<Connection>(std::move(socket)));
+            peers.push_back(std::make_shared<Connection>(std::move(socket), wakeEvent.Get()));
     }
 }
 

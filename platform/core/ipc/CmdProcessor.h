@@ -12,7 +12,8 @@
 class IIPC : public std::enable_shared_from_this<IIPC> {
 public:
     virtual ~IIPC() = default;
-    /// Sends one line: on the reply pipe if there is one, else back on the peer's own connection. Any thread.
+    /// Sends one line: on the reply pipe if there is one, else back on the peer's own connection. Any thread; it never
+    /// waits for the peer, which may be cut off when it leaves too much untaken.
     virtual void Write(const std::string& line) = 0;
     /// Opens the reply pipe that the peer has named. False when the name is no plain one, or nobody listens.
     virtual bool SetClientStream(const std::string& pipeName) = 0;
@@ -44,6 +45,8 @@ private:
     Handler onCommand;
     Velmo::IPC::Descriptor listener;
     Velmo::IPC::Descriptor stopEvent;
+    /// Told when answers wait for a peer to take them.
+    Velmo::IPC::Descriptor wakeEvent;
 };
 
 /// A CmdProcessor on a thread of its own, on which the handler runs.
