@@ -21,13 +21,13 @@ ObjectID ImportedModel::AddMaterial(MaterialData material, const std::string& te
     return id;
 }
 
-ObjectID ImportedModel::AddMesh(Record mesh, const std::string& name, ObjectID material) {
+ObjectID ImportedModel::AddMesh(History& history, Record mesh, const std::string& name, ObjectID material) {
     CheckData(mesh);
-    const ObjectID id = Root().Add(std::move(mesh));
+    const ObjectID id = history.Add(std::move(mesh));
     if (!name.empty())
-        Root().Add(MakeRecord(PropertiesData{QString::fromStdString(name).toStdString()}), id);
+        history.Add(MakeRecord(PropertiesData{QString::fromStdString(name).toStdString()}), id);
     if (material != INVALID_ID)
-        Root().Add(MakeRecord(MaterialAttributeData{material}), id);
+        history.Add(MakeRecord(MaterialAttributeData{material}), id);
     return id;
 }
 

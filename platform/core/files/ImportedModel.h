@@ -16,7 +16,12 @@ public:
     /// `texturePath` may be empty; a file that is missing, or no picture, is left out.
     Gryph::ObjectID AddMaterial(Gryph::MaterialData material, const std::string& texturePath);
     /// Takes a mesh of any kind, in feet.
-    Gryph::ObjectID AddMesh(Gryph::Record mesh, const std::string& name, Gryph::ObjectID material = Gryph::INVALID_ID);
+    Gryph::ObjectID AddMesh(Gryph::Record mesh, const std::string& name, Gryph::ObjectID material = Gryph::INVALID_ID) {
+        return AddMesh(Root(), std::move(mesh), name, material);
+    }
+    /// The same in a history of the model, such as a group's definition.
+    Gryph::ObjectID AddMesh(Gryph::History& history, Gryph::Record mesh, const std::string& name,
+                            Gryph::ObjectID material = Gryph::INVALID_ID);
     /// Takes solids in feet, with their attributes.
     void AddBodies(std::span<const Gryph::BodyShape> bodies);
     /// Takes a body in feet; `layer` may be `INVALID_ID`. A shape with neither faces nor edges is left out.

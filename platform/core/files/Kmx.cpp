@@ -6,12 +6,15 @@
 #include "core/system/BoundedJson.h"
 #include "core/system/FileSystem.h"
 #include "gryph/Units.h"
+#include "gryph/model/Elements.h"
+#include "gryph/topology/Topology.h"
 #include "lingvel/I18N.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -183,29 +186,57 @@ Point3d ToSketch(const aiVector3D& point) {
     return {point.x / kMetersPerFoot, -point.z / kMetersPerFoot, point.y / kMetersPerFoot};
 }
 
+/// A placement in the file as one in the sketch: the same turn and scale about the sketch's axes, and the offset in
+/// feet.
+Transf3d ToSketch(const aiMatrix4x4& placement) {
+    // The sketch's axes as the file's: X, then -Z, then Y.
+    constexpr int kAxis[3] = {0, 2, 1};
+    constexpr double kSign[3] = {1, -1, 1};
+    Transf3d transform;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            transform.values[row * 4 + column] =
+                kSign[row] * kSign[column] * double(placement[kAxis[row]][kAxis[column]]);
+        transform.values[row * 4 + 3] = kSign[row] * double(placement[kAxis[row]][3]) / kMetersPerFoot;
+    }
+    return transform;
+}
+
+/// Builds the model from the scene. A mesh that several nodes use is kept once, as a group that each of them places,
+/// unless a node squashes it flat; the file's shared nodes themselves come as copies, each placing the mesh.
 class SceneReader {
 public:
-    explicit SceneReader(const aiScene& scene) : scene(scene) {}
+    explicit SceneReader(const aiScene& scene) : scene(scene), uses(scene.mNumMeshes, 0) {
+        Walk([&](const aiNode& node, const aiMatrix4x4&) {
+            for (unsigned i = 0; i < node.mNumMeshes; ++i)
+                ++uses[node.mMeshes[i]];
+        });
+    }
 
-    void Read(const aiNode& node, const aiMatrix4x4& parent) {
-        const aiMatrix4x4 transform = parent * node.mTransformation;
-        for (unsigned i = 0; i < node.mNumMeshes; ++i)
-            ReadMesh(*scene.mMeshes[node.mMeshes[i]], transform, node.mName.C_Str());
-        for (unsigned i = 0; i < node.mNumChildren; ++i)
-            Read(*node.mChildren[i], transform);
+    void Read() {
+        Walk([&](const aiNode& node, const aiMatrix4x4& transform) {
+            for (unsigned i = 0; i < node.mNumMeshes; ++i)
+                ReadMesh(node.mMeshes[i], transform, node.mName.C_Str());
+        });
     }
 
     Document::Content Finish() { return model.Finish(); }
 
 private:
-    void ReadMesh(const aiMesh& mesh, const aiMatrix4x4& transform, const std::string& nodeName) {
-        std::vector<double> points;
-        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
-            const Point3d point = ToSketch(transform * mesh.mVertices[i]);
-            if (!point.isFinite())
-                throw Error(Tr("A number is missing or damaged."));
-            points.insert(points.end(), {point.x, point.y, point.z});
+    /// Visits each node below the root, with its placement in the file, parents first.
+    void Walk(const std::function<void(const aiNode&, const aiMatrix4x4&)>& visit) const {
+        std::vector<std::pair<const aiNode*, aiMatrix4x4>> open{{scene.mRootNode, scene.mRootNode->mTransformation}};
+        while (!open.empty()) {
+            const auto [node, transform] = open.back();
+            open.pop_back();
+            visit(*node, transform);
+            for (unsigned i = node->mNumChildren; i-- > 0;)
+                open.emplace_back(node->mChildren[i], transform * node->mChildren[i]->mTransformation);
         }
+    }
+
+    void ReadMesh(unsigned index, const aiMatrix4x4& transform, const std::string& nodeName) {
+        const aiMesh& mesh = *scene.mMeshes[index];
         std::vector<std::uint32_t> indices;
         for (unsigned i = 0; i < mesh.mNumFaces; ++i)
             if (const aiFace& face = mesh.mFaces[i]; face.mNumIndices == 3)
@@ -213,8 +244,35 @@ private:
         if (indices.empty())
             return;
         const std::string name = mesh.mName.length ? mesh.mName.C_Str() : nodeName;
-        model.AddMesh(MakeRecord(MeshData{std::move(points), std::move(indices)}), name,
-                      MaterialOf(mesh.mMaterialIndex));
+        const Transf3d placement = ToSketch(transform);
+        if (uses[index] < 2 || !placement.isInvertible()) {
+            model.AddMesh(MakeRecord(MeshData{SketchPoints(mesh, transform), std::move(indices)}), name,
+                          MaterialOf(mesh.mMaterialIndex));
+            return;
+        }
+        auto [definition, isNew] = definitions.try_emplace(index, INVALID_ID);
+        if (isNew) {
+            History& shared = model.Root().GetModel().CreateHistory();
+            FamilyInformationData family;
+            family.name = name;
+            SetAttribute(shared, INVALID_ID, family);
+            model.AddMesh(shared, MakeRecord(MeshData{SketchPoints(mesh, aiMatrix4x4()), std::move(indices)}), name,
+                          MaterialOf(mesh.mMaterialIndex));
+            definition->second = shared.Id();
+        }
+        History& root = model.Root();
+        root.Add(MakeRecord(InstanceData{placement}), AddGroup(root, definition->second));
+    }
+
+    static std::vector<double> SketchPoints(const aiMesh& mesh, const aiMatrix4x4& transform) {
+        std::vector<double> points;
+        for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
+            const Point3d point = ToSketch(transform * mesh.mVertices[i]);
+            if (!point.isFinite())
+                throw Error(Tr("A number is missing or damaged."));
+            points.insert(points.end(), {point.x, point.y, point.z});
+        }
+        return points;
     }
 
     ObjectID MaterialOf(unsigned index) {
@@ -237,8 +295,12 @@ private:
     }
 
     const aiScene& scene;
+    /// How many nodes hold each mesh.
+    std::vector<unsigned> uses;
     ImportedModel model;
     std::map<unsigned, ObjectID> materials;
+    /// The group definition of each mesh that is kept once.
+    std::map<unsigned, HistoryID> definitions;
 };
 
 } // namespace
@@ -258,7 +320,7 @@ Document::Content ReadKmx(const ReadRequest& request) {
         throw Error(Tr("The file is damaged, or is no KMX file: ") + reason);
     }
     SceneReader reader(*scene);
-    reader.Read(*scene->mRootNode, aiMatrix4x4());
+    reader.Read();
     return reader.Finish();
 }
 

@@ -269,10 +269,30 @@ json NodeLevels(int levels, int uses) {
 
 } // namespace
 
+TEST_F(FilesTest, AKmxMeshThatNodesShareIsKeptOnceAndPlacedByEach) {
+    // The triangle lies in the file's XY plane, which is the sketch's XZ plane; a node that squashes it flat gets a
+    // copy of its own.
+    const json nodes = json::array({{{"children", {1, 2, 3}}},
+                                    {{"mesh", 0}, {"translation", {2, 0, 0}}},
+                                    {{"mesh", 0}, {"translation", {0, 0, -3}}, {"scale", {2, 2, 2}}},
+                                    {{"mesh", 0}, {"scale", {1, 0, 1}}}});
+    ASSERT_TRUE(OpenFile(Write("placed.kmx", Kmx(nodes))));
+    EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
+    EXPECT_EQ(All(nObjectType::Mesh).size(), 1u);
+    const Gryph::Interval3d bounds = Bounds();
+    constexpr double kFoot = 0.3048;
+    for (const auto& [seen, metres] :
+         {std::pair(bounds.min, Gryph::Point3d{0, 0, 0}), std::pair(bounds.max, Gryph::Point3d{3, 3, 2})})
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(seen[axis], metres[axis] / kFoot, 1e-5) << axis;
+}
+
 TEST_F(FilesTest, HostileFilesAreRefusedWithAReasonBeforeTheyCostMuch) {
-    // Shared nodes that a real file has are read, a copy wherever they are used.
+    // Shared nodes that a real file has are read, each placing the one mesh that they share.
     ASSERT_TRUE(OpenFile(Write("triangles.kmx", Kmx(NodeLevels(3, 2)))));
-    EXPECT_EQ(All(nObjectType::Mesh).size(), 8u);
+    EXPECT_THAT(All(nObjectType::Mesh), testing::IsEmpty());
+    EXPECT_EQ(All(nObjectType::Instance).size(), 8u);
+    EXPECT_EQ(Gryph::CurrentModel().HistoryIds().size(), 2u);
     AddCube(2);
     // A chain deeper than the reader's stack, and a tree whose shared nodes would make a million copies.
     ExpectRefused(Write("deep.kmx", Kmx(NodeLevels(17500, 1))), "nested more than 256 deep");
