@@ -19,6 +19,7 @@
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/SharingState.h"
 #include "ui/mainwindow/WindowControls.h"
+#include "ui/mainwindow/WindowSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +38,6 @@ namespace {
 
 constexpr int kDialogWidth = 650;
 constexpr int kNotificationTime = 8000;
-constexpr char kLastLinkKey[] = "CollabURI";
 
 /// The messages of the disconnection reasons, by the reason's low three bits.
 const std::array<std::string, 8>& ReasonMessages() {
@@ -69,7 +69,7 @@ QInputDialog* LinkDialog(QWidget* parent, const QString& title, const QString& l
 }
 
 bool IsQuiet() {
-    return QSettings().value("QuietMode").toBool();
+    return QSettings().value(kQuietModeKey).toBool();
 }
 
 /// The others see the signed-in user by name.
@@ -170,7 +170,7 @@ void QtMainWindow::ShowJoinSessionDialog() {
     AutoSave::Cleanup(true);
     NewFile(true);
     QPointer<QInputDialog> dialog = LinkDialog(this, QTr("Join Session"), QTr("Enter session ID or link:"),
-                                               QSettings().value(kLastLinkKey).toString(), QTr("OK"));
+                                               GetWindowSettings().lastSessionLink, QTr("OK"));
     const bool accepted = dialog->exec() == QDialog::Accepted;
     const QString text = dialog ? dialog->textValue().trimmed() : QString();
     delete dialog;
@@ -195,7 +195,9 @@ void QtMainWindow::ShowJoinSessionDialog() {
                                 QMessageBox::Ok);
     } else if ((sharing->connected = Collaboration::Connect(text.toStdString()))) {
         sharing->sessionLink = text.toStdString();
-        QSettings().setValue(kLastLinkKey, text);
+        // Also in the window's settings, which it writes when it closes.
+        GetWindowSettings().lastSessionLink = text;
+        QSettings().setValue(kLastSessionLinkKey, text);
     } else {
         UI::ShowNotification(Tr("Could not connect to sharing session"), NotificationType::Error, kNotificationTime);
     }

@@ -40,7 +40,7 @@ constexpr std::pair<const char*, QString WindowSettings::*> kTexts[] = {
     {"CurrModelDir", &WindowSettings::modelPath},
     {"LastTexture", &WindowSettings::lastTexture},
     {"FileType", &WindowSettings::fileTypeFilter},
-    {"CollabURI", &WindowSettings::lastSessionLink},
+    {kLastSessionLinkKey, &WindowSettings::lastSessionLink},
 };
 
 /// Empty unless the value is a JSON array of texts.
@@ -86,7 +86,7 @@ void QtMainWindow::WriteSettings() {
         store.setValue(key, GetWindowSettings().*flag);
     for (const auto& [key, text] : kTexts)
         store.setValue(key, GetWindowSettings().*text);
-    store.setValue("QuietMode", g_quietMode);
+    store.setValue(kQuietModeKey, g_quietMode);
     store.setValue(kThemeKey, QString::fromStdString(CurrentThemeStyleSheet));
     store.setValue(kLanguageSetting, QString::fromStdString(Getbcp47NameCode()));
 }

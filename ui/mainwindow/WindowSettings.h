@@ -39,6 +39,10 @@ extern std::string CurrentThemeStyleSheet;
 
 /// While set, confirmations are accepted unasked and message boxes are skipped. Scripted tests set it.
 extern bool g_quietMode;
+/// Where the window writes it when it closes; it is not read back at the start.
+inline constexpr char kQuietModeKey[] = "QuietMode";
+/// Of `WindowSettings::lastSessionLink`, which a join also stores at once.
+inline constexpr char kLastSessionLinkKey[] = "CollabURI";
 
 /// The style's icon height for toolbars, which large buttons scale from.
 extern int DefaultToolbarIconHeight;
