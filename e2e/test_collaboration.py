@@ -92,6 +92,13 @@ class Collaboration(TestCase):
         host.wait_for(lambda: colour_at(host, top) == plain, "the guest's selection to go")
         screenshot("collaboration-guest-gone")
 
+        # The link that it joined by is kept when its window closes, for the next join.
+        link = guest.profile.get("CollabURI")
+        guest.window("Velmo .* - ")
+        guest.key("alt+f", "e")
+        self.assertEqual(guest.wait_for_exit(), 0)
+        self.assertEqual(guest.profile.get("CollabURI"), link)
+
 
 if __name__ == "__main__":
     main()
