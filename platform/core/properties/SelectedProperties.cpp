@@ -5,6 +5,7 @@
 #include "core/images/ImageManager.h"
 #include "core/levels/Levels.h"
 #include "core/properties/ProjectProperties.h"
+#include "core/properties/SolidMeasures.h"
 #include "core/selection/Selection.h"
 #include "core/sun/SunAndLocation.h"
 #include "core/units/StringConversion.h"
@@ -103,21 +104,16 @@ void DescribeElements(const Paths& paths, SelectedProperties& record) {
     record.showLayer = true;
 }
 
+/// Leaves the measures to a SolidMeasures.
 void DescribeSolids(const Paths& paths, SelectedProperties& record) {
     DescribeElements(paths, record);
     DescribeMaterial(paths, record);
-    const Gryph::Measurement measurement = MeasureAll(paths);
-    record.surfaceAreaText = AreaValueToString(measurement.area);
-    if (measurement.closed) {
-        record.volume = measurement.volume;
-        record.volumeText = VolumeValueToString(measurement.volume);
-    }
     record.showLevels = true;
-    record.areaText = AreaValueToString(Levels::GetAreaByLevels(paths));
     record.reportAreaByLevels = std::ranges::all_of(paths, [](const Path& path) {
         const auto* properties = Gryph::FindAttribute<Gryph::PropertiesData>(HistoryOf(path), path.GetFinalObjectID());
         return properties && properties->reportAreaByLevel;
     });
+    record.unmeasured = paths;
 }
 
 std::string RetiredServiceOf(Gryph::HistoryID history) {
@@ -218,7 +214,7 @@ SelectedProperties DescribeSketch() {
 
 } // namespace
 
-SelectedProperties GetPropertiesForSelected() {
+SelectedProperties GetPropertiesForSelected(Measuring measuring) {
     const Paths selection = Selection::GetSelections();
     if (selection.empty()) {
         const Path context = GroupEdit::GetInContextEditingPath();
@@ -246,6 +242,11 @@ SelectedProperties GetPropertiesForSelected() {
     const Kind* leading = std::ranges::find_if(kKinds, [&](const Kind& kind) { return record.*kind.flag; });
     if (leading != std::end(kKinds))
         leading->describe(byType[leading->type], record);
+    if (measuring == Measuring::Now && !record.unmeasured.empty()) {
+        SolidMeasures measures(std::exchange(record.unmeasured, {}));
+        measures.MeasureUntil(SolidMeasures::Clock::time_point::max());
+        measures.Describe(record);
+    }
     return record;
 }
 

@@ -59,6 +59,8 @@ struct SelectedProperties {
     Gryph::ObjectID materialId = Gryph::INVALID_ID;
     bool multipleMaterials = false;
     float imageAlpha = 1;
+    /// The solids whose measures above are still to be taken; see `Measuring::Later`.
+    Gryph::GroupInstancePaths unmeasured;
     /// The number of triangles, segments or points.
     std::string elementCountText;
 
@@ -87,7 +89,11 @@ struct SelectedProperties {
     double siteArea = 0;
 };
 
-SelectedProperties GetPropertiesForSelected();
+/// Whether the volume, surface area and area by level of solids are taken at once, or left to the caller, who hands
+/// `unmeasured` to a SolidMeasures: a large selection takes a while.
+enum class Measuring { Now, Later };
+
+SelectedProperties GetPropertiesForSelected(Measuring measuring = Measuring::Now);
 
 /// The record of a group, or for the root history of the sketch. `path` is one of the group's instances, if known.
 SelectedProperties GetPropertiesForHistory(Gryph::HistoryID history, const Gryph::GroupInstancePath* path);

@@ -17,9 +17,11 @@ using namespace Velmo;
 using namespace Velmo::Panels;
 
 /// A solid with a gap, or with a face turned the other way, has no volume; the field says so rather than stay blank.
-void PropertiesPanel::ExplainMissingVolume(const Record& record, QLineEdit* field) {
+void PropertiesPanel::ExplainMissingVolume(const Record& record, QLineEdit* field) const {
     if (record.volume)
-        return;
+        return field->setToolTip({});
+    if (measuring)
+        return field->setPlaceholderText(Tr("Measuring..."));
     field->setPlaceholderText(Tr("Not closed"));
     field->setToolTip(Tr("This has no volume: it has a gap, or a face turned the wrong way. Identify Watertight "
                          "Issues, on the Model Diagnostics page of Visual Styles, shows where."));
@@ -37,7 +39,7 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
     const auto onVolumeEdited = [volume = record.volume](const std::string& text) { OnVolumeEdited(text, volume); };
     ExplainMissingVolume(record, AddGeometryField(TrNoop("Volume"), record.volumeText, onVolumeEdited));
     if (record.showLevels)
-        AddField(TrNoop("Area by Level"), record.areaText);
+        AddMeasureField(TrNoop("Area by Level"), record.areaText);
     AddLevelsSection(record);
     AddKinetraSection(record);
 }
@@ -47,8 +49,8 @@ void PropertiesPanel::AddMeshSection(const Record& record) {
     AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     AddLayerSection(record);
     ExplainMissingVolume(record, AddField(TrNoop("Volume"), record.volumeText));
-    AddField(TrNoop("Surface Area"), record.surfaceAreaText);
-    AddField(TrNoop("Area by Level"), record.areaText);
+    AddMeasureField(TrNoop("Surface Area"), record.surfaceAreaText);
+    AddMeasureField(TrNoop("Area by Level"), record.areaText);
     AddField(TrNoop("Triangles"), record.elementCountText);
     AddLevelsSection(record);
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QTimer>
 
 using namespace Velmo;
 using namespace Velmo::Panels;
@@ -30,6 +31,8 @@ namespace {
 constexpr int kMinimumWidth = 200;
 constexpr int kMargin = 12;
 constexpr int kRowSpacing = 10;
+/// How long the panel measures before the window gets on with other work.
+constexpr auto kMeasuringSlice = std::chrono::milliseconds(20);
 
 } // namespace
 
@@ -41,6 +44,8 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
     editToolAction =
         AddToolbarButton(toolBar, ":/Images/Toolbars/button_advancedgeometry@2x.png", Tr("Edit Action"), StartEditTool);
     toolBar->hide();
+    measureTimer = new QTimer(this);
+    connect(measureTimer, &QTimer::timeout, this, &PropertiesPanel::MeasureMore);
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
              &kLoadComplete, &kModelChanged, &kProjectPropertiesChanged, &kSelectionsChanged, &kInContextEditing,
@@ -54,7 +59,12 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
         if (kind == Gryph::ChangeKind::Transient || kind == Gryph::ChangeKind::ModelEmptying)
             return;
     }
-    refreshPending |= &message != &kTimerTicked;
+    if (&message != &kTimerTicked) {
+        refreshPending = true;
+        // Measures of what has changed would be wrong, and of dead objects meaningless.
+        measureTimer->stop();
+        measuring.reset();
+    }
     if (refreshPending && !MustWait())
         Refresh();
 }
@@ -69,6 +79,22 @@ void PropertiesPanel::enterEvent(QEvent*) {
     ReportPanelUsage("Properties");
 }
 
+void PropertiesPanel::ShowMeasures(const Record& record) {
+    const std::pair<const char*, const std::string*> kMeasures[] = {
+        {"Volume", &record.volumeText},
+        {"Area by Level", &record.areaText},
+        {"Surface Area", &record.surfaceAreaText},
+    };
+    for (const auto& [label, text] : kMeasures)
+        if (auto* field = form->findChild<QLineEdit*>(label)) {
+            field->setPlaceholderText({});
+            field->setText(QString::fromStdString(*text));
+            field->setCursorPosition(0);
+        }
+    if (auto* volume = form->findChild<QLineEdit*>("Volume"))
+        ExplainMissingVolume(record, volume);
+}
+
 bool PropertiesPanel::MustWait() const {
     const bool dragging = transparencySlider && transparencySlider->isSliderDown();
     return editInProgress || dragging || AreUpdatesSuspended() || Tools::IsInLayerDelete();
@@ -76,13 +102,40 @@ bool PropertiesPanel::MustWait() const {
 
 void PropertiesPanel::Refresh() {
     refreshPending = false;
+    measureTimer->stop();
+    measuring.reset();
+    Record record = GetPropertiesForSelected(Measuring::Later);
+    if (!record.unmeasured.empty()) {
+        SolidMeasures measures(std::exchange(record.unmeasured, {}));
+        if (measures.MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice)) {
+            measures.Describe(record);
+        } else {
+            measuring.emplace(std::move(measures));
+            measureTimer->start();
+        }
+    }
+    ShowForm(record);
+}
+
+void PropertiesPanel::MeasureMore() {
+    // What changes the model or the selection refreshes the panel and so stops this before the next slice.
+    if (!measuring || !measuring->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice))
+        return;
+    measureTimer->stop();
+    Record measured;
+    measuring->Describe(measured);
+    measuring.reset();
+    ShowMeasures(measured);
+}
+
+void PropertiesPanel::ShowForm(const Record& record) {
     QWidget* oldForm = std::exchange(form, new QWidget(this));
     contentLayout = new QFormLayout(form);
     contentLayout->setObjectName("PropertiesPanelContent");
     contentLayout->setMargin(kMargin);
     contentLayout->setHorizontalSpacing(kMargin);
     contentLayout->setVerticalSpacing(kRowSpacing);
-    FillForm(GetPropertiesForSelected());
+    FillForm(record);
     layout()->addWidget(form);
     form->show();
     if (!oldForm)
@@ -175,6 +228,13 @@ QLineEdit* PropertiesPanel::AddGeometryField(const char* label, const std::strin
     QLineEdit* field = AddField(label, text, EditGeometryEnabled ? onEdited : EditHandler());
     if (EditGeometryEnabled)
         field->setStyleSheet("QLineEdit { background-color: cyan; color: black; }");
+    return field;
+}
+
+QLineEdit* PropertiesPanel::AddMeasureField(const char* label, const std::string& text) {
+    QLineEdit* field = AddField(label, text);
+    if (measuring)
+        field->setPlaceholderText(Tr("Measuring..."));
     return field;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/messages/MessageListener.h"
 #include "core/properties/SelectedProperties.h"
+#include "core/properties/SolidMeasures.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,12 +14,14 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTimer;
 class QToolBar;
 
 /// The Properties panel: what there is to know about the selection, some of it editable.
 ///
 /// Every rebuild makes a new form and lets one section fill it. A section is a member function that adds rows to
-/// `contentLayout` in order, mostly with AddField(); its widgets last until the next rebuild.
+/// `contentLayout` in order, mostly with AddField(); its widgets last until the next rebuild. The measures of a large
+/// selection are taken a slice at a time between the window's other work, and fill their fields when they are all in.
 class PropertiesPanel : public QWidget, public Velmo::MessageListener {
 public:
     /// What a section's own widget can be asked to give up. Kept for widgets that run work of their own, such as the
@@ -46,17 +49,23 @@ private:
     // PropertiesPanel.cpp: the frame
     bool MustWait() const;
     void Refresh();
+    void ShowForm(const Record& record);
     void FillForm(const Record& record);
+    /// Takes the next slice of the measures, and shows them once they are complete.
+    void MeasureMore();
+    void ShowMeasures(const Record& record);
     void AddRetiredServiceNotice();
     /// A row of text under an untranslated label. With `onEdited` it can be edited, and reports each changed text.
     QLineEdit* AddField(const char* label, const std::string& text, const EditHandler& onEdited = {});
     /// The same for a measure, which can be edited only while EditGeometryEnabled is set.
     QLineEdit* AddGeometryField(const char* label, const std::string& text, const EditHandler& onEdited);
+    /// A row for one of the measures, which says so while they are being taken.
+    QLineEdit* AddMeasureField(const char* label, const std::string& text);
     /// A wrapping text across the whole form, whose links are pages of the product's site.
     QWidget* AddNote(const QString& richText);
 
     // ObjectSections.cpp
-    static void ExplainMissingVolume(const Record& record, QLineEdit* field);
+    void ExplainMissingVolume(const Record& record, QLineEdit* field) const;
     void AddObjectInstanceSection(const Record& record);
     void AddMeshSection(const Record& record);
     void AddLineMeshSection(const Record& record);
@@ -100,4 +109,7 @@ private:
     /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
     bool editInProgress = false;
     bool refreshPending = true;
+    /// The measures of the solids shown, while they are being taken.
+    std::optional<Velmo::SolidMeasures> measuring;
+    QTimer* measureTimer = nullptr;
 };

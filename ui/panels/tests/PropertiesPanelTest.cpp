@@ -2,6 +2,7 @@
 #include "core/commands/Commands.h"
 #include "core/images/ImageManager.h"
 #include "core/layers/Layers.h"
+#include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
 
@@ -130,6 +131,29 @@ TEST_F(PropertiesPanelTest, ABoxWithOneReversedFaceSaysWhyItHasNoVolume) {
     EXPECT_EQ(volume->text(), "");
     EXPECT_EQ(volume->placeholderText(), "Not closed");
     EXPECT_THAT(volume->toolTip().toStdString(), HasSubstr("Identify Watertight Issues"));
+}
+
+TEST_F(PropertiesPanelTest, TheMeasuresOfALargeSelectionFollowItsChanges) {
+    Gryph::GroupInstancePaths boxes;
+    {
+        UndoManagement::StateManager state;
+        for (int i = 0; i < 3000; ++i)
+            boxes.push_back(Box({20.0 * i, 0, 0}, {20.0 * i + 10, 10, 10}));
+        state.Apply("Boxes");
+    }
+    // They may take more than one turn of the event loop.
+    const auto volume = [this] {
+        const QLineEdit* field = Find<QLineEdit>("Volume");
+        for (int turn = 0; field->text().isEmpty() && turn < 100'000; ++turn)
+            QCoreApplication::processEvents();
+        return field->text().toStdString();
+    };
+    Selection::SetSelections(boxes);
+    Selection::SetSelections({boxes.begin(), boxes.begin() + 2000});
+    EXPECT_EQ(volume(), StringConversion::VolumeValueToString(2000 * 1000));
+    Selection::SetSelections(boxes);
+    ASSERT_TRUE(Gryph::APIDeleteObject(root, boxes.back().GetFinalObjectID()));
+    EXPECT_EQ(volume(), StringConversion::VolumeValueToString(2999 * 1000));
 }
 
 TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {

@@ -1,6 +1,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/properties/ProjectProperties.h"
 #include "core/properties/SelectedProperties.h"
+#include "core/properties/SolidMeasures.h"
 #include "core/selection/Selection.h"
 #include "core/undo/UndoManagement.h"
 #include "core/units/StringConversion.h"
@@ -28,6 +29,34 @@ TEST_F(PropertiesTest, MeasuresTakeTheScaleOfInstances) {
     EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Face)}).areaText, StringConversion::AreaValueToString(4));
     EXPECT_EQ(Describe({FirstIn(doubled, nObjectType::Edge)}).lengthText,
               StringConversion::LinearValueToString(2, true));
+}
+
+TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
+    constexpr int kBoxes = 300;
+    const Gryph::ObjectIDs levels = Storeys(2);
+    Gryph::GroupInstancePaths solids;
+    for (int i = 0; i < kBoxes; ++i)
+        solids.push_back(Box({20.0 * i, 0, 0}, {20.0 * i + 10, 10, 15}));
+    ASSERT_TRUE(Levels::SetLevelsToObjects(levels, solids));
+    const SelectedProperties whole = Describe(solids);
+    EXPECT_NEAR(whole.volume.value(), kBoxes * 1500, 1e-6);
+    EXPECT_EQ(whole.areaText, StringConversion::AreaValueToString(kBoxes * 200));
+
+    const SelectedProperties later = GetPropertiesForSelected(Measuring::Later);
+    EXPECT_EQ(later.unmeasured.size(), solids.size());
+    EXPECT_FALSE(later.volume);
+    // A deadline that has passed lets each call measure one slice only.
+    SolidMeasures measures(later.unmeasured);
+    int calls = 1;
+    for (; !measures.MeasureUntil(SolidMeasures::Clock::now() - std::chrono::seconds(1)); ++calls)
+        ASSERT_LT(calls, kBoxes);
+    EXPECT_GT(calls, 2);
+    SelectedProperties sliced = later;
+    measures.Describe(sliced);
+    EXPECT_EQ(sliced.volume, whole.volume);
+    EXPECT_EQ(sliced.volumeText, whole.volumeText);
+    EXPECT_EQ(sliced.surfaceAreaText, whole.surfaceAreaText);
+    EXPECT_EQ(sliced.areaText, whole.areaText);
 }
 
 TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {

@@ -1,0 +1,50 @@
+#include "core/properties/SolidMeasures.h"
+
+#include "core/units/StringConversion.h"
+
+#include <numeric>
+
+namespace Velmo {
+namespace {
+
+/// Solids measured between two looks at the clock; a box takes a few microseconds.
+constexpr std::size_t kBetweenLooks = 64;
+
+} // namespace
+
+SolidMeasures::SolidMeasures(Gryph::GroupInstancePaths solids) : solids(std::move(solids)) {}
+
+bool SolidMeasures::MeasureUntil(Clock::time_point deadline) {
+    while (!IsDone()) {
+        const std::size_t end = std::min(solids.size(), next + kBetweenLooks);
+        for (; next < end; ++next) {
+            const Gryph::GroupInstancePath& path = solids[next];
+            const Gryph::ObjectHistoryID object = path.GetFinalObjectHistoryID();
+            const Gryph::Transf3d toWorld = path.GetFinalHistoryTransform();
+            Gryph::Measurement one;
+            Gryph::ReadOrDefault(Gryph::APIMeasureReadOnly(object.history, object.object, one, toWorld));
+            total = {total.length + one.length, total.area + one.area, total.volume + one.volume,
+                     total.closed && one.closed};
+            meter.AddAssignedAreas(object, toWorld, areas);
+        }
+        if (Clock::now() >= deadline)
+            break;
+    }
+    return IsDone();
+}
+
+void SolidMeasures::Describe(SelectedProperties& record) const {
+    using namespace StringConversion;
+    record.surfaceAreaText = AreaValueToString(total.area);
+    record.volume.reset();
+    record.volumeText.clear();
+    if (total.closed) {
+        record.volume = total.volume;
+        record.volumeText = VolumeValueToString(total.volume);
+    }
+    const double byLevels = std::accumulate(areas.begin(), areas.end(), 0.0,
+                                            [](double sum, const auto& entry) { return sum + entry.second; });
+    record.areaText = AreaValueToString(byLevels);
+}
+
+} // namespace Velmo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/levels/FloorMeter.h"
+#include "core/properties/SelectedProperties.h"
+#include "gryph/Measures.h"
+
+#include <chrono>
+
+namespace Velmo {
+
+/// The volume, surface area and area by level of bodies, meshes and instances, measured a slice at a time, so that a
+/// large selection can be measured between the window's other work.
+class SolidMeasures {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit SolidMeasures(Gryph::GroupInstancePaths solids);
+
+    /// Measures on until all are measured or the deadline has passed, and says whether all are. The model must not
+    /// change in between: a changed model needs a new measure.
+    bool MeasureUntil(Clock::time_point deadline);
+    bool IsDone() const { return next == solids.size(); }
+    /// Puts the totals, of all the solids once IsDone(), into the record's measures.
+    void Describe(SelectedProperties& record) const;
+
+private:
+    Gryph::GroupInstancePaths solids;
+    std::size_t next = 0;
+    Gryph::Measurement total{.closed = true};
+    Levels::FloorMeter meter;
+    Levels::LevelAreas areas;
+};
+
+} // namespace Velmo
