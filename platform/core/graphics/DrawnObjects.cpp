@@ -49,7 +49,7 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         const nObjectType type = history ? history->TypeOf(id) : nObjectType::Unspecified;
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
-        if (type == nObjectType::Body && model->FindGeometry(path.GetFinalObjectHistoryID()))
+        if (type == nObjectType::Body && model->MeasureElement(path.GetFinalObjectHistoryID()))
             bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second.ids.push_back(id);
         else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
             groups[definition->Id()].push_back(ToGlint(transform * toWorld));

@@ -19,6 +19,9 @@ constexpr float kLoneEdgeWidth = 3;
 constexpr float kVertexSize = 7;
 
 void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& color) {
+    // Once the markers are full, what is left would be tessellated for nothing.
+    if (overlay.GetContent().markers.size() >= kMostVertexMarkers)
+        return;
     VisitShapes(path, [&](const Tessellation& shape, const Transf3d& toWorld) {
         for (const Tessellation::Vertex& vertex : shape.vertices)
             if (overlay.GetContent().markers.size() < kMostVertexMarkers)
@@ -42,8 +45,8 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
         const History& history = CurrentModel().Get(path.GetFinalHistoryID());
         const Record& object = history.Get(path.GetFinalObjectID());
         const History* definition = DefinitionOf(history, object.id);
-        const GN::Geometry* geometry = model.FindGeometry(path.GetFinalObjectHistoryID());
-        const Extent extent = definition ? model.Measure(definition->Id()) : geometry ? ExtentOf(*geometry) : Extent{};
+        const Extent extent = definition ? model.Measure(definition->Id())
+                                         : model.MeasureElement(path.GetFinalObjectHistoryID()).value_or(Extent{});
         const bool isHuge =
             extent.vertexCount > (object.type == nObjectType::PointMesh ? kMostVertexMarkers : kMostTintedVertices);
         if (Transf3d toWorld; (definition || isHuge) && path.GetObjectTransform(toWorld).IsGood())

@@ -14,16 +14,34 @@ std::size_t SizeOf(const GN::Geometry& geometry) {
     return geometry.vertices.size() + 2 * geometry.edges.size() + geometry.points.size();
 }
 
-template <class Parts>
-std::shared_ptr<const GN::Geometry> Merge(const Parts& parts) {
-    const auto& first = parts.begin()->second;
-    if (parts.size() == 1)
-        return first;
-    auto merged =
-        std::make_shared<GN::Geometry>(GN::Geometry{.origin = first->origin, .uvsInTiles = first->uvsInTiles});
-    for (const auto& [id, part] : parts)
-        merged->Append(*part);
-    return merged;
+std::uint32_t SizeAsIndex(std::size_t size) {
+    return static_cast<std::uint32_t>(size);
+}
+
+/// Appends `count` items from `first` on, and answers where they begin.
+template <class Item>
+std::uint32_t AppendRange(std::vector<Item>& to, const std::vector<Item>& from, std::uint32_t first,
+                          std::uint32_t count) {
+    const std::uint32_t begin = SizeAsIndex(to.size());
+    to.insert(to.end(), from.begin() + first, from.begin() + first + count);
+    return begin;
+}
+
+template <class Line>
+std::uint32_t AppendShifted(std::vector<Line>& to, const std::vector<Line>& from, const glm::vec3& shift) {
+    const std::uint32_t begin = SizeAsIndex(to.size());
+    for (Line line : from) {
+        line.start += shift;
+        line.end += shift;
+        to.push_back(line);
+    }
+    return begin;
+}
+
+/// The index of the surface with these materials in the geometry, added if there is none yet.
+std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
+    const GN::Surface& surface = geometry.SurfaceFor(like.front, like.back, like.closed);
+    return SizeAsIndex(&surface - geometry.surfaces.data());
 }
 
 } // namespace
@@ -39,6 +57,70 @@ HistoryBatches::~HistoryBatches() {
         scene.RemoveNode(batch.node);
 }
 
+std::size_t HistoryBatches::Part::Size() const {
+    return vertexCount + 2 * edgeCount + pointCount;
+}
+
+HistoryBatches::Part HistoryBatches::Part::Of(const GN::Geometry& geometry) {
+    Part part{.vertexCount = SizeAsIndex(geometry.vertices.size()),
+              .edgeCount = SizeAsIndex(geometry.edges.size()),
+              .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
+              .leakingEdgeCount = SizeAsIndex(geometry.leakingEdges.size()),
+              .pointCount = SizeAsIndex(geometry.points.size()),
+              .bounds = geometry.bounds};
+    for (std::uint32_t i = 0; i < geometry.surfaces.size(); ++i)
+        part.slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
+    return part;
+}
+
+HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to) const {
+    Part copy = *this;
+    copy.firstVertex = AppendRange(to.vertices, from.vertices, firstVertex, vertexCount);
+    copy.firstEdge = AppendRange(to.edges, from.edges, firstEdge, edgeCount);
+    copy.firstSmoothEdge = AppendRange(to.smoothEdges, from.smoothEdges, firstSmoothEdge, smoothEdgeCount);
+    copy.firstLeakingEdge = AppendRange(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount);
+    copy.firstPoint = AppendRange(to.points, from.points, firstPoint, pointCount);
+    for (Slice& slice : copy.slices) {
+        const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
+        slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
+        std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
+        const std::uint32_t first = std::exchange(slice.first, SizeAsIndex(indices.size()));
+        for (std::uint32_t i = first; i < first + slice.count; ++i)
+            indices.push_back(source[i] - firstVertex + copy.firstVertex);
+    }
+    to.bounds.Add(bounds);
+    return copy;
+}
+
+HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to) {
+    const glm::dvec3 offset = from.origin - to.origin;
+    const glm::vec3 shift = offset;
+    Part part = Of(from);
+    part.firstVertex = SizeAsIndex(to.vertices.size());
+    for (const GN::Vertex& vertex : from.vertices)
+        to.vertices.emplace_back(vertex).position += shift;
+    for (Slice& slice : part.slices) {
+        const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
+        slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
+        std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
+        slice.first = SizeAsIndex(indices.size());
+        for (const std::uint32_t index : source)
+            indices.push_back(part.firstVertex + index);
+    }
+    part.firstEdge = AppendShifted(to.edges, from.edges, shift);
+    part.firstSmoothEdge = AppendShifted(to.smoothEdges, from.smoothEdges, shift);
+    part.firstLeakingEdge = AppendShifted(to.leakingEdges, from.leakingEdges, shift);
+    part.firstPoint = SizeAsIndex(to.points.size());
+    for (const glm::vec3& point : from.points)
+        to.points.push_back(point + shift);
+    to.vertexColors |= from.vertexColors;
+    if (!from.bounds.IsEmpty()) {
+        part.bounds = {from.bounds.min + offset, from.bounds.max + offset};
+        to.bounds.Add(part.bounds);
+    }
+    return part;
+}
+
 HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry) {
     // Coordinates in tiles and in feet cannot share a batch.
     const bool alone = geometry.uvsInTiles || SizeOf(geometry) > kBatchSize / 2;
@@ -47,15 +129,15 @@ HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const G
     for (auto [entry, end] = batches.equal_range(cell); entry != end; ++entry)
         if (entry->second.size + SizeOf(geometry) <= kBatchSize)
             return entry->second;
-    return batches.emplace(cell, Batch{scene.NewNodeID()})->second;
+    return batches.emplace(cell, Batch{scene.NewNodeID(), geometry.origin, geometry.uvsInTiles})->second;
 }
 
 void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
     Remove(element);
     Batch& batch = BatchFor(element, geometry);
     batch.size += SizeOf(geometry);
-    batch.elements[element] = std::make_shared<const GN::Geometry>(std::move(geometry));
-    batch.merged.reset();
+    batch.added[element] = std::make_shared<const GN::Geometry>(std::move(geometry));
+    batch.dirty = true;
     members[element] = &batch;
     changed = true;
 }
@@ -65,8 +147,11 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
     if (!member)
         return;
     Batch& batch = *member.mapped();
-    batch.size -= SizeOf(*batch.elements.extract(element).mapped());
-    batch.merged.reset();
+    if (const auto added = batch.added.extract(element))
+        batch.size -= SizeOf(*added.mapped());
+    else
+        batch.size -= batch.parts.extract(element).mapped().Size();
+    batch.dirty = true;
     changed = true;
 }
 
@@ -77,44 +162,76 @@ void HistoryBatches::SetPlacements(std::vector<GN::Placement> value) {
     changed = true;
 }
 
+void HistoryBatches::Merge(Batch& batch) {
+    batch.dirty = false;
+    // A batch of one element draws the element's own geometry.
+    if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin) {
+        const auto& [element, geometry] = *batch.added.begin();
+        batch.parts = {{element, Part::Of(*geometry)}};
+        batch.merged = geometry;
+        batch.added.clear();
+        return;
+    }
+    auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
+    std::map<Gryph::ObjectID, Part> parts;
+    for (const auto& [element, part] : batch.parts)
+        parts.emplace(element, part.Copy(*batch.merged, *merged));
+    for (const auto& [element, geometry] : batch.added)
+        parts.emplace(element, Part::Append(*geometry, *merged));
+    batch.parts = std::move(parts);
+    batch.added.clear();
+    batch.merged = std::move(merged);
+}
+
 void HistoryBatches::Commit() {
     if (!std::exchange(changed, false))
         return;
     for (auto entry = batches.begin(); entry != batches.end();) {
         Batch& batch = entry->second;
-        if (batch.elements.empty()) {
+        if (batch.parts.empty() && batch.added.empty()) {
             scene.RemoveNode(batch.node);
             entry = batches.erase(entry);
             continue;
         }
-        if (!batch.merged)
-            batch.merged = Merge(batch.elements);
+        if (batch.dirty)
+            Merge(batch);
         scene.SetNode(batch.node, batch.merged, placements);
         ++entry;
     }
 }
 
-const GN::Geometry* HistoryBatches::Find(Gryph::ObjectID element) const {
+std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
     const auto member = members.find(element);
-    return member == members.end() ? nullptr : member->second->elements.at(element).get();
+    if (member == members.end())
+        return std::nullopt;
+    const Batch& batch = *member->second;
+    if (const auto added = batch.added.find(element); added != batch.added.end())
+        return ExtentOf(*added->second);
+    const Part& part = batch.parts.at(element);
+    if (part.bounds.IsEmpty())
+        return Extent{};
+    return Extent{{part.bounds.min + batch.origin, part.bounds.max + batch.origin}, part.Size()};
 }
 
 std::vector<std::shared_ptr<const GN::Geometry>>
 HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
     std::unordered_map<const Batch*, std::vector<Gryph::ObjectID>> chosen;
     for (const Gryph::ObjectID element : elements)
-        if (const auto member = members.find(element); member != members.end())
+        if (const auto member = members.find(element);
+            member != members.end() && member->second->parts.contains(element))
             chosen[member->second].push_back(element);
     std::vector<std::shared_ptr<const GN::Geometry>> gathered;
     for (const auto& [batch, ids] : chosen) {
-        if (ids.size() == batch->elements.size() && batch->merged) {
+        if (ids.size() == batch->parts.size() && !batch->dirty) {
             gathered.push_back(batch->merged);
             continue;
         }
-        Parts parts;
+        auto some =
+            std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
         for (const Gryph::ObjectID id : ids)
-            parts.emplace(id, batch->elements.at(id));
-        gathered.push_back(Merge(parts));
+            batch->parts.at(id).Copy(*batch->merged, *some);
+        some->vertexColors = batch->merged->vertexColors;
+        gathered.push_back(std::move(some));
     }
     return gathered;
 }
@@ -129,10 +246,11 @@ std::vector<std::shared_ptr<const GN::Geometry>> HistoryBatches::GatherAll() con
 
 Extent HistoryBatches::Measure() const {
     Extent extent;
-    for (const auto& [cell, batch] : batches) {
-        extent.bounds.Add(ExtentOf(*batch.merged).bounds);
-        extent.vertexCount += batch.size;
-    }
+    for (const auto& [cell, batch] : batches)
+        if (batch.merged) {
+            extent.bounds.Add(ExtentOf(*batch.merged).bounds);
+            extent.vertexCount += batch.size;
+        }
     return extent;
 }
 

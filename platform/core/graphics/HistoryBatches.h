@@ -3,6 +3,7 @@
 #include "glint/Scene.h"
 #include "gryph/Ids.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace Velmo::Graphics {
@@ -14,7 +15,8 @@ struct Extent {
 };
 
 /// The geometry of one history as nodes of a scene. Small neighbouring elements share a node, so that few calls draw
-/// them, and nodes stay small, so that an edit uploads little.
+/// them, and nodes stay small, so that an edit uploads little. An element's triangles and lines are held once, in the
+/// geometry of its node; the batch knows where they lie in it.
 class HistoryBatches {
 public:
     explicit HistoryBatches(GN::Scene& scene) : scene(scene) {}
@@ -30,28 +32,56 @@ public:
     /// Hands the changes made since the last call to the scene.
     void Commit();
 
-    /// Null for an element that is not drawn.
-    const GN::Geometry* Find(Gryph::ObjectID element) const;
+    /// In the history's coordinates; nothing for an element that is not drawn.
+    std::optional<Extent> Measure(Gryph::ObjectID element) const;
     /// In the history's coordinates, as of the last Commit.
     Extent Measure() const;
-    /// What draws these elements and no others: the scene's own geometry for each batch that they fill, and a merge
-    /// of theirs for each that they share with others. Elements that are not drawn are left out.
+    /// What draws these elements and no others, as of the last Commit: the scene's own geometry for each batch that
+    /// they fill, and a merge of theirs for each that they share with others. Elements that are not drawn are left out.
     std::vector<std::shared_ptr<const GN::Geometry>> Gather(const std::vector<Gryph::ObjectID>& elements) const;
     /// What draws all the elements, as of the last Commit.
     std::vector<std::shared_ptr<const GN::Geometry>> GatherAll() const;
 
 private:
-    using Parts = std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>>;
+    /// The triangles of an element in one surface of its batch.
+    struct Slice {
+        std::uint32_t surface, first, count;
+    };
+    /// Where an element lies in its batch's geometry: a range of each array.
+    struct Part {
+        std::uint32_t firstVertex = 0, vertexCount = 0;
+        std::uint32_t firstEdge = 0, edgeCount = 0;
+        std::uint32_t firstSmoothEdge = 0, smoothEdgeCount = 0;
+        std::uint32_t firstLeakingEdge = 0, leakingEdgeCount = 0;
+        std::uint32_t firstPoint = 0, pointCount = 0;
+        std::vector<Slice> slices;
+        GN::Bounds bounds; ///< Relative to the batch's origin.
+
+        /// What the batch counts of its size.
+        std::size_t Size() const;
+        /// The whole of a geometry, as a part of itself.
+        static Part Of(const GN::Geometry& geometry);
+        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there.
+        Part Copy(const GN::Geometry& from, GN::Geometry& to) const;
+        /// Appends a whole geometry, moved to the other's origin, and answers where it lies there.
+        static Part Append(const GN::Geometry& from, GN::Geometry& to);
+    };
     struct Batch {
         GN::Scene::NodeID node;
-        Parts elements = {};
+        glm::dvec3 origin; ///< Kept for the batch's life, so that the positions of its parts are never rounded again.
+        bool uvsInTiles = false;
+        std::map<Gryph::ObjectID, Part> parts;                                ///< Those in `merged`.
+        std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added; ///< Set since the last Commit.
         std::size_t size = 0;
-        std::shared_ptr<const GN::Geometry> merged = {}; ///< Null while it has to be merged again.
+        /// As of the last Commit; `parts` lie in it while `dirty` says that it has to be merged again.
+        std::shared_ptr<const GN::Geometry> merged = {};
+        bool dirty = false;
     };
     /// A cube of space; an element that shares no batch has its id in the last place.
     using Cell = std::tuple<double, double, double, Gryph::ObjectID>;
 
     Batch& BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry);
+    static void Merge(Batch& batch);
 
     GN::Scene& scene;
     std::multimap<Cell, Batch> batches;

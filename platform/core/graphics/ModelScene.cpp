@@ -228,9 +228,9 @@ const Extent& ModelScene::Measure(HistoryID history) {
     return extents[history] = extent;
 }
 
-const GN::Geometry* ModelScene::FindGeometry(const ObjectHistoryID& element) const {
+std::optional<Extent> ModelScene::MeasureElement(const ObjectHistoryID& element) const {
     const auto batches = histories.find(element.history);
-    return batches == histories.end() ? nullptr : batches->second.Find(element.object);
+    return batches == histories.end() ? std::nullopt : batches->second.Measure(element.object);
 }
 
 std::vector<std::shared_ptr<const GN::Geometry>> ModelScene::Gather(HistoryID history,

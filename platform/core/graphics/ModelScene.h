@@ -38,8 +38,8 @@ public:
 
     /// What is drawn of a history and the groups in it, in its own coordinates.
     const Extent& Measure(Gryph::HistoryID history);
-    /// What is drawn of a body, mesh or image; null if nothing is.
-    const GN::Geometry* FindGeometry(const Gryph::ObjectHistoryID& element) const;
+    /// How much is drawn of a body, mesh or image, in its history's coordinates; nothing if it is not drawn.
+    std::optional<Extent> MeasureElement(const Gryph::ObjectHistoryID& element) const;
     /// What draws these elements of a history, without the groups in it; see HistoryBatches::Gather.
     std::vector<std::shared_ptr<const GN::Geometry>> Gather(Gryph::HistoryID history,
                                                             const std::vector<Gryph::ObjectID>& elements) const;

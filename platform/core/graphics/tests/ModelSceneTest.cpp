@@ -8,6 +8,8 @@
 #include "gryph/operations/Operations.h"
 #include "testing/CoreFixture.h"
 
+#include <glm/geometric.hpp>
+
 using namespace Velmo;
 using namespace Gryph;
 
@@ -37,6 +39,33 @@ protected:
 
     double RightEnd() { return Nodes().empty() ? 0 : scene.GetBounds().max.x; }
 
+    /// Each triangle and edge as the places of its corners in the world, to a hundredth of an inch, in order.
+    using Shape = std::vector<std::vector<std::array<double, 3>>>;
+    static Shape ShapeOf(const std::vector<std::shared_ptr<const GN::Geometry>>& geometries) {
+        Shape shape;
+        for (const auto& geometry : geometries) {
+            const auto place = [&](const glm::vec3& position) {
+                const glm::dvec3 world = geometry->origin + glm::dvec3(position);
+                return std::array{std::round(world.x * 1200), std::round(world.y * 1200), std::round(world.z * 1200)};
+            };
+            for (const GN::Surface& surface : geometry->surfaces)
+                for (std::size_t i = 0; i < surface.indices.size(); i += 3) {
+                    auto& corners = shape.emplace_back();
+                    for (std::size_t corner = i; corner < i + 3; ++corner)
+                        corners.push_back(place(geometry->vertices.at(surface.indices[corner]).position));
+                    std::ranges::sort(corners);
+                }
+            for (const GN::Edge& edge : geometry->edges)
+                shape.push_back({place(edge.start), place(edge.end)});
+        }
+        std::ranges::sort(shape);
+        return shape;
+    }
+    Shape DrawnShape() {
+        Nodes();
+        return ShapeOf(model.GatherAll(0));
+    }
+
     GN::Scene scene;
     Graphics::ModelScene model{scene};
 };
@@ -52,6 +81,35 @@ TEST_F(ModelSceneTest, BoxesShareBatchesAndAnEditReplacesOnlyItsOwn) {
     const auto isKept = [&](const auto& entry) { return before.at(entry.first).geometry == entry.second.geometry; };
     EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 2);
     EXPECT_EQ(scene.GetBounds().max.z, 6);
+}
+
+TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
+    ObjectIDs boxes;
+    for (int i = 0; i < 700; ++i)
+        boxes.push_back(AddBox(i * 1.5));
+    Nodes();
+    ObjectIDs moved(boxes.begin() + 100, boxes.begin() + 130);
+    ASSERT_TRUE(APITransformObjects(0, moved, Transf3d::translation({0, 3, 0})).IsGood());
+    ASSERT_TRUE(APIDeleteObjects(0, {boxes[0], boxes[250], boxes[699]}).IsGood());
+    ObjectID wide{};
+    ASSERT_TRUE(APIAddBox(0, {0, 0, 5}, {40, 2, 6}, wide).IsGood());
+    const Shape edited = DrawnShape();
+
+    GN::Scene freshScene;
+    Graphics::ModelScene fresh(freshScene);
+    fresh.CatchUp();
+    EXPECT_EQ(edited, ShapeOf(fresh.GatherAll(0)));
+    EXPECT_EQ(edited.size(), (700 - 3 + 1) * (12 + 12u));
+
+    // Some of the elements of a batch are drawn from a copy of their parts.
+    const ObjectIDs some{boxes[101], boxes[300], wide};
+    EXPECT_EQ(ShapeOf(model.Gather(0, some)), ShapeOf(fresh.Gather(0, some)));
+    EXPECT_EQ(ShapeOf(model.Gather(0, some)).size(), 3 * 24u);
+    const auto extent = model.MeasureElement({0, boxes[101]});
+    ASSERT_TRUE(extent);
+    EXPECT_LT(glm::distance(extent->bounds.min, glm::dvec3(151.5, 3, 0)), 1e-4);
+    EXPECT_EQ(extent->vertexCount, fresh.MeasureElement({0, boxes[101]})->vertexCount);
+    EXPECT_FALSE(model.MeasureElement({0, boxes[0]}));
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
