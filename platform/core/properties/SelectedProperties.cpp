@@ -104,10 +104,9 @@ void DescribeElements(const Paths& paths, SelectedProperties& record) {
     record.showLayer = true;
 }
 
-/// Leaves the measures to a SolidMeasures.
+/// Leaves the measures and the material to a SolidMeasures: finding the material of a body reads all its faces.
 void DescribeSolids(const Paths& paths, SelectedProperties& record) {
     DescribeElements(paths, record);
-    DescribeMaterial(paths, record);
     record.showLevels = true;
     record.reportAreaByLevels = std::ranges::all_of(paths, [](const Path& path) {
         const auto* properties = Gryph::FindAttribute<Gryph::PropertiesData>(HistoryOf(path), path.GetFinalObjectID());

@@ -59,7 +59,7 @@ struct SelectedProperties {
     Gryph::ObjectID materialId = Gryph::INVALID_ID;
     bool multipleMaterials = false;
     float imageAlpha = 1;
-    /// The solids whose measures above are still to be taken; see `Measuring::Later`.
+    /// The solids whose measures and material are still to be taken; see `Measuring::Later`.
     Gryph::GroupInstancePaths unmeasured;
     /// The number of triangles, segments or points.
     std::string elementCountText;
@@ -89,8 +89,8 @@ struct SelectedProperties {
     double siteArea = 0;
 };
 
-/// Whether the volume, surface area and area by level of solids are taken at once, or left to the caller, who hands
-/// `unmeasured` to a SolidMeasures: a large selection takes a while.
+/// Whether the volume, surface area, area by level and material of solids are taken at once, or left to the caller,
+/// who hands `unmeasured` to a SolidMeasures: a large selection takes a while.
 enum class Measuring { Now, Later };
 
 SelectedProperties GetPropertiesForSelected(Measuring measuring = Measuring::Now);

@@ -1,6 +1,7 @@
 #include "core/properties/SolidMeasures.h"
 
 #include "core/units/StringConversion.h"
+#include "gryph/Materials.h"
 
 #include <numeric>
 
@@ -26,6 +27,12 @@ bool SolidMeasures::MeasureUntil(Clock::time_point deadline) {
             total = {total.length + one.length, total.area + one.area, total.volume + one.volume,
                      total.closed && one.closed};
             meter.AddAssignedAreas(object, toWorld, areas);
+            Gryph::ObjectID material = Gryph::INVALID_ID;
+            Gryph::ReadOrDefault(Gryph::APIGetObjectMaterialReadOnly(object.history, object.object, material));
+            multipleMaterials = multipleMaterials || firstMaterial.value_or(material) != material;
+            firstMaterial = firstMaterial.value_or(material);
+            if (materialFound == Gryph::INVALID_ID)
+                materialFound = material;
         }
         if (Clock::now() >= deadline)
             break;
@@ -45,6 +52,8 @@ void SolidMeasures::Describe(SelectedProperties& record) const {
     const double byLevels = std::accumulate(areas.begin(), areas.end(), 0.0,
                                             [](double sum, const auto& entry) { return sum + entry.second; });
     record.areaText = AreaValueToString(byLevels);
+    record.materialId = materialFound;
+    record.multipleMaterials = multipleMaterials;
 }
 
 } // namespace Velmo

@@ -8,8 +8,8 @@
 
 namespace Velmo {
 
-/// The volume, surface area and area by level of bodies, meshes and instances, measured a slice at a time, so that a
-/// large selection can be measured between the window's other work.
+/// The volume, surface area, area by level and material of bodies, meshes and instances, measured a slice at a time,
+/// so that a large selection can be measured between the window's other work.
 class SolidMeasures {
 public:
     using Clock = std::chrono::steady_clock;
@@ -20,7 +20,7 @@ public:
     /// change in between: a changed model needs a new measure.
     bool MeasureUntil(Clock::time_point deadline);
     bool IsDone() const { return next == solids.size(); }
-    /// Puts the totals, of all the solids once IsDone(), into the record's measures.
+    /// Puts the totals, of all the solids once IsDone(), into the record's measures and material.
     void Describe(SelectedProperties& record) const;
 
 private:
@@ -29,6 +29,10 @@ private:
     Gryph::Measurement total{.closed = true};
     Levels::FloorMeter meter;
     Levels::LevelAreas areas;
+    /// The material of the first solid, whether another has another, and the first that is a material.
+    std::optional<Gryph::ObjectID> firstMaterial;
+    bool multipleMaterials = false;
+    Gryph::ObjectID materialFound = Gryph::INVALID_ID;
 };
 
 } // namespace Velmo

@@ -24,6 +24,9 @@ void PropertiesPanel::AddMaterialSection(bool backSide, std::uint64_t historyId,
     auto* box = new QVBoxLayout;
     box->setSizeConstraint(QLayout::SetMinimumSize);
     contentLayout->addRow(backSide ? QTr("Back Material") : QTr("Material"), box);
+    // The material of solids is found with their measures.
+    if (measuring)
+        return box->addWidget(new QLabel(QTr("Measuring...")));
     if (multiple) {
         box->addWidget(new QLabel(QTr("Multiple")));
     } else {

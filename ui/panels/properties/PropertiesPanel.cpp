@@ -111,6 +111,7 @@ void PropertiesPanel::Refresh() {
             measures.Describe(record);
         } else {
             measuring.emplace(std::move(measures));
+            measured = record;
             measureTimer->start();
         }
     }
@@ -122,10 +123,13 @@ void PropertiesPanel::MeasureMore() {
     if (!measuring || !measuring->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice))
         return;
     measureTimer->stop();
-    Record measured;
     measuring->Describe(measured);
     measuring.reset();
-    ShowMeasures(measured);
+    // The material is shown by a widget of its own, which only a new form takes in.
+    if (measured.isInstance || measured.isMesh)
+        ShowForm(measured);
+    else
+        ShowMeasures(measured);
 }
 
 void PropertiesPanel::ShowForm(const Record& record) {

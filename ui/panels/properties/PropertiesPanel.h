@@ -109,7 +109,8 @@ private:
     /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
     bool editInProgress = false;
     bool refreshPending = true;
-    /// The measures of the solids shown, while they are being taken.
+    /// The measures of the solids shown, while they are being taken, and the record that they complete.
     std::optional<Velmo::SolidMeasures> measuring;
+    Record measured;
     QTimer* measureTimer = nullptr;
 };

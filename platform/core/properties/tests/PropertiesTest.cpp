@@ -5,6 +5,7 @@
 #include "core/selection/Selection.h"
 #include "core/undo/UndoManagement.h"
 #include "core/units/StringConversion.h"
+#include "gryph/Materials.h"
 #include "testing/CoreFixture.h"
 #include "testing/Massing.h"
 
@@ -38,7 +39,13 @@ TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
     for (int i = 0; i < kBoxes; ++i)
         solids.push_back(Box({20.0 * i, 0, 0}, {20.0 * i + 10, 10, 15}));
     ASSERT_TRUE(Levels::SetLevelsToObjects(levels, solids));
+    // The first bodies have no material, and one of the later ones has.
+    Gryph::ObjectID brick{};
+    ASSERT_TRUE(Gryph::APICreateMaterial(Model::GetHistoryID(), {}, {}, brick));
+    ASSERT_TRUE(Gryph::APISetObjectsMaterial(Model::GetHistoryID(), {solids[200].GetFinalObjectID()}, brick));
     const SelectedProperties whole = Describe(solids);
+    EXPECT_TRUE(whole.multipleMaterials);
+    EXPECT_EQ(whole.materialId, brick);
     EXPECT_NEAR(whole.volume.value(), kBoxes * 1500, 1e-6);
     EXPECT_EQ(whole.areaText, StringConversion::AreaValueToString(kBoxes * 200));
 
@@ -57,6 +64,8 @@ TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
     EXPECT_EQ(sliced.volumeText, whole.volumeText);
     EXPECT_EQ(sliced.surfaceAreaText, whole.surfaceAreaText);
     EXPECT_EQ(sliced.areaText, whole.areaText);
+    EXPECT_EQ(sliced.materialId, whole.materialId);
+    EXPECT_EQ(sliced.multipleMaterials, whole.multipleMaterials);
 }
 
 TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {
