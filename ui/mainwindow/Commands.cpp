@@ -8,6 +8,7 @@
 #include "core/sun/SunAndLocation.h"
 #include "ui/app/Language.h"
 #include "ui/mainwindow/CommandNames.h"
+#include "ui/mainwindow/DeveloperMenus.h"
 #include "ui/mainwindow/OverlayState.h"
 #include "ui/mainwindow/WebPages.h"
 #include "ui/mainwindow/WindowControls.h"
@@ -222,5 +223,13 @@ void QtMainWindow::RegisterShortcutCommands() {
     Register(DisplayCommands(this));
     Register(ServiceCommands(this));
     if (QSettings().value(kShowDotMenuKey).toBool())
-        Register(DeveloperCommands(this));
+        RegisterDeveloperCommands(*this);
+}
+
+void RegisterDeveloperCommands(QtMainWindow& window) {
+    CommandRows missing;
+    for (ShortcutSettings::ShortcutCommand& command : DeveloperCommands(&window))
+        if (!ShortcutSettings::CommandForShortcutExists(command.name))
+            missing.push_back(std::move(command));
+    Register(std::move(missing));
 }

@@ -117,8 +117,12 @@ void CreatePrototypeMenu(QtMainWindow& window) {
 
 void CreateDotMenu(QtMainWindow& window) {
     bool& dotMenuShown = window.GetControls().dotMenuShown;
-    QMenu* menu = AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey,
-                                [&dotMenuShown](bool shown) { dotMenuShown = shown; });
+    QMenu* menu =
+        AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey, [&window, &dotMenuShown](bool shown) {
+            dotMenuShown = shown;
+            if (shown)
+                RegisterDeveloperCommands(window);
+        });
     dotMenuShown = menu->menuAction()->isVisible();
     AddActions(menu, DeveloperRows());
     AddMaterialServerEntries(menu);

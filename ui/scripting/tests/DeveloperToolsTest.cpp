@@ -2,6 +2,7 @@
 #include "core/cameras/Cameras.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/KeyboardInput.h"
+#include "core/commands/ShortcutSettings.h"
 #include "core/files/Files.h"
 #include "core/ipc/Pipe.h"
 #include "core/layers/Layers.h"
@@ -15,6 +16,7 @@
 #include "gryph/Objects.h"
 #include "gryph/journal/Journal.h"
 #include "testing/WindowFixture.h"
+#include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/scripting/JSHighlighter.h"
 #include "ui/scripting/ScriptEditor.h"
@@ -440,6 +442,33 @@ TEST_F(TestsPanelTest, TheDeveloperMenuChoosesTheMaterialServerAndClearsTheCache
     emit environments->aboutToShow();
     EXPECT_TRUE(actions[1]->isChecked());
     EXPECT_FALSE(actions[2]->isChecked());
+}
+
+class DeveloperMenu : public WindowFixture {};
+
+TEST_F(DeveloperMenu, ItsEntriesWorkAtOnceWhenItsShortcutShowsIt) {
+    using namespace UICommand;
+    QSettings().setValue("DotMenuAccessKey", VELMO_DEVELOPER_ACCESS_CODE);
+    QSettings().setValue(kShowDotMenuKey, false);
+    Restart();
+    ASSERT_FALSE(QtMainWindow::IsDotMenuShown());
+    EXPECT_FALSE(Velmo::ShortcutSettings::CommandForShortcutExists(kUnnestModel));
+
+    QShortcut* shortcut = nullptr;
+    for (QShortcut* candidate : window->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
+        if (candidate->key() == QKeySequence("Ctrl+Shift+Alt+D"))
+            shortcut = candidate;
+    ASSERT_NE(shortcut, nullptr);
+    emit shortcut->activated();
+    EXPECT_TRUE(QtMainWindow::IsDotMenuShown());
+    for (const char* command : {kUnnestModel, kUpdateQt, kResetCamera, kLaunchJSDebugger, kRunSingleTest})
+        EXPECT_TRUE(Velmo::ShortcutSettings::CommandForShortcutExists(command)) << command;
+    // Hidden and shown again, it registers nothing twice.
+    emit shortcut->activated();
+    emit shortcut->activated();
+    EXPECT_EQ(std::ranges::count(Velmo::ShortcutSettings::GetShortcuts(), std::string(kResetCamera),
+                                 &Velmo::ShortcutSettings::ShortcutCommand::name),
+              1);
 }
 
 class JournalingCommands : public WindowFixture {};
