@@ -12,9 +12,10 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 /// Apache's WebDAV module on a free loopback port, serving a temporary folder to requests that carry
-/// "Authorization: Bearer <token>". Lives as long as the object.
+/// "Authorization: Bearer <token>". Lives as long as the object, and tells which requests it answered.
 class DavServer {
 public:
     explicit DavServer(std::string token) {
@@ -57,6 +58,16 @@ public:
         std::ofstream(root + "/" + path) << content;
     }
 
+    /// The requests answered so far, oldest first, each as its request line ("<method> <path> HTTP/1.1", the path
+    /// as it was sent) and its authorisation.
+    std::vector<std::string> GetRequests() const {
+        std::vector<std::string> requests;
+        std::ifstream log(base + "/requests.log");
+        for (std::string line; std::getline(log, line);)
+            requests.push_back(line);
+        return requests;
+    }
+
 private:
     static int FreePort() {
         const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -79,6 +90,7 @@ private:
             << "LoadModule dav_fs_module " << modules << "mod_dav_fs.so\n"
             << (geteuid() == 0 ? "User nobody\nGroup nogroup\n" : "") << "PidFile \"" << base << "/httpd.pid\"\n"
             << "ErrorLog \"" << base << "/error.log\"\nDavLockDB \"" << base << "/DavLock\"\n"
+            << "LogFormat \"%r %{Authorization}i\" requests\nCustomLog \"" << base << "/requests.log\" requests\n"
             << "DocumentRoot \"" << root << "\"\n<Directory \"" << root
             << "\">\n  Dav On\n  Require expr \"%{HTTP:Authorization} == 'Bearer " << token << "'\"\n</Directory>\n";
         const std::string configuration = base + "/httpd.conf";

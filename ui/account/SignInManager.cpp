@@ -278,7 +278,11 @@ void SignInManager::RenewOrQueueSignIn() {
         session = renewed;
         GetStore().Save(GetEnvironmentName(), session);
     } else if (outcome == Outcome::Refused) {
-        // Never the interactive sign-in here: the caller may hold locks that the GUI thread waits for.
+        // The session is over: its token would only be refused by every service it went to. The user is signed
+        // out, and asked to sign in again; never interactively here, as the caller may hold locks that the GUI
+        // thread waits for.
+        ClearSession();
+        BroadcastLater();
         QueueLogin();
     }
 }

@@ -4,6 +4,11 @@
 #include "core/tarsis/Tarsis.h"
 #include "ui/account/SignInManager.h"
 
+#include <algorithm>
+#include <future>
+
+using Velmo::Tarsis::ErrorCode;
+
 CreateThumbnailWorkerThread::CreateThumbnailWorkerThread() {
     qRegisterMetaType<Velmo::Tarsis::FileInfo>("Velmo::Tarsis::FileInfo");
 }
@@ -22,26 +27,53 @@ void CreateThumbnailWorkerThread::Stop() {
     condition.wakeAll();
 }
 
+bool CreateThumbnailWorkerThread::TakeQueued(std::vector<Request>& waiting) {
+    QMutexLocker lock(&mutex);
+    while (waiting.empty() && queue.empty() && !stopRequested)
+        condition.wait(&mutex);
+    if (stopRequested)
+        return !waiting.empty();
+    for (Velmo::Tarsis::FileInfo& file : queue)
+        waiting.push_back({std::move(file)});
+    queue.clear();
+    return true;
+}
+
+void CreateThumbnailWorkerThread::AskAll(std::vector<Request>& requests) {
+    const std::string bearer = SignInManager::Instance()->GetAccessToken();
+    std::vector<Request> busy;
+    for (size_t first = 0; first < requests.size(); first += kSideBySide) {
+        const size_t end = std::min(requests.size(), first + kSideBySide);
+        std::vector<std::future<ErrorCode>> answers;
+        for (size_t i = first; i < end; ++i)
+            answers.push_back(
+                std::async(std::launch::async, Velmo::Tarsis::CreateThumbNailDerivative, bearer, requests[i].file));
+        for (size_t i = first; i < end; ++i) {
+            Request& request = requests[i];
+            ++request.attempts;
+            if (answers[i - first].get() == ErrorCode::Busy)
+                busy.push_back(std::move(request));
+            else
+                emit ThumbnailRequestedSignal(request.file);
+        }
+    }
+    requests = std::move(busy);
+}
+
 void CreateThumbnailWorkerThread::run() {
-    using Velmo::Tarsis::ErrorCode;
-    for (;;) {
-        Velmo::Tarsis::FileInfo file;
-        {
-            QMutexLocker lock(&mutex);
-            while (queue.empty() && !stopRequested)
-                condition.wait(&mutex);
-            if (stopRequested)
-                return;
-            file = queue.front();
-            queue.erase(queue.begin());
-        }
-        const std::string bearer = SignInManager::Instance()->GetAccessToken();
-        const auto pause = Velmo::Testing::ScaledWait(kBusyPause);
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (Velmo::Tarsis::CreateThumbNailDerivative(bearer, file) != ErrorCode::Busy)
-                break;
-            QThread::msleep(static_cast<unsigned long>(pause.count()));
-        }
-        emit ThumbnailRequestedSignal(file);
+    const auto pause = Velmo::Testing::ScaledWait(kBusyPause);
+    // Each file is asked at most kAttempts times, with a pause after each busy answer, the last one included;
+    // files queued meanwhile join the next round.
+    std::vector<Request> waiting;
+    while (TakeQueued(waiting)) {
+        AskAll(waiting);
+        if (waiting.empty())
+            continue;
+        QThread::msleep(static_cast<unsigned long>(pause.count()));
+        const auto done = std::stable_partition(waiting.begin(), waiting.end(),
+                                                [](const Request& request) { return request.attempts < kAttempts; });
+        for (auto request = done; request != waiting.end(); ++request)
+            emit ThumbnailRequestedSignal(request->file);
+        waiting.erase(done, waiting.end());
     }
 }

@@ -9,8 +9,9 @@
 
 #include <vector>
 
-/// Asks the service to make the pictures of files whose thumbnails failed to load, one file at a time in the order
-/// they came, and tells when each request is done, whatever its outcome. A file in hand is finished before a stop.
+/// Asks the service to make the pictures of files whose thumbnails failed to load, and tells when each file is done,
+/// whatever its outcome. Files are asked for side by side: while the service makes one picture, the others need not
+/// wait. The files in hand are finished before a stop.
 class CreateThumbnailWorkerThread : public QThread {
     Q_OBJECT
 
@@ -18,12 +19,14 @@ public:
     /// How often the service is asked while it answers busy, and how long to pause after each such answer.
     static constexpr int kAttempts = 3;
     static constexpr std::chrono::milliseconds kBusyPause{10000};
+    /// How many requests are under way at once.
+    static constexpr size_t kSideBySide = 8;
 
     CreateThumbnailWorkerThread();
 
     /// Queues a copy; the same file queued twice is asked for twice.
     void Enqueue(const Velmo::Tarsis::FileInfo& file);
-    /// Ends the thread once the file in hand is done. Wait for it afterwards.
+    /// Ends the thread once the files in hand are done. Wait for it afterwards.
     void Stop();
 
 signals:
@@ -33,6 +36,17 @@ protected:
     void run() override;
 
 private:
+    struct Request {
+        Velmo::Tarsis::FileInfo file;
+        int attempts = 0;
+    };
+
+    /// Takes the queued files; waits for one while `waiting` is empty. False once a stop is asked with nothing in
+    /// hand.
+    bool TakeQueued(std::vector<Request>& waiting);
+    /// Asks once for every request and keeps those that the service answered busy.
+    void AskAll(std::vector<Request>& requests);
+
     std::vector<Velmo::Tarsis::FileInfo> queue;
     bool stopRequested = false;
     QMutex mutex;

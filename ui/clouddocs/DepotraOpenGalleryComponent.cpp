@@ -40,10 +40,8 @@ void DepotraOpenGalleryComponent::ReportEmptyFolder(const Tarsis::FolderContents
 }
 
 void DepotraOpenGalleryComponent::OnFileChosen(const Tarsis::FileInfo& file) {
-    const Tarsis::PermissionsInfo& permissions = file.permissions;
-    const bool viewOnly =
-        permissions.view && !permissions.download && !permissions.upload && !permissions.create && !permissions.admin;
-    if (!viewOnly)
+    // A file that may not be downloaded is veiled on the page, whatever else the user may do with it.
+    if (file.permissions.download)
         DownloadFile(file);
 }
 

@@ -76,12 +76,13 @@ void ListFilesWorkerThread::ListTopLevel(const std::string& bearer, const Tarsis
     Tarsis::GetContentPermissions(bearer, project.id, contents);
 
     if (!cached->HasRootFolder()) {
-        // Files go into the project's folders, not beside them.
+        // A project here is a folder like any other: what the user may do at its top level is what the service
+        // says, so that a project without folders can still be saved into.
         Tarsis::FolderInfo root;
         root.id = project.rootFolderId;
         root.type = "folders";
         root.name = project.name;
-        root.permissions = {.download = false, .view = true, .upload = false, .create = false, .admin = false};
+        root.permissions = contents.folderPermissions;
         cached->SetRootFolder(root);
     }
     const auto root = cached->GetRootFolder().lock();

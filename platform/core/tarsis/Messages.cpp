@@ -35,8 +35,10 @@ Message ConstructMessage(ErrorCode code) {
          MessageType::Information},
         {ErrorCode::UploadOnlyFolder, TrNoop("You may add files to this folder, but not see the ones in it."),
          MessageType::Information},
-        {ErrorCode::ProjectTopLevel, TrNoop("Please choose a folder of the project."), MessageType::Information},
-        {ErrorCode::ContentTopLevel, TrNoop("Please choose a folder of the project to see its content."),
+        {ErrorCode::ProjectTopLevel, TrNoop("This project holds no folders and no files that Velmo can open."),
+         MessageType::Information},
+        {ErrorCode::ContentTopLevel,
+         TrNoop("This project holds no folders and nothing that Velmo can place in the sketch."),
          MessageType::Information},
     };
     for (const Entry& entry : kMessages)

@@ -67,6 +67,10 @@ struct HubInfo {
 struct FolderContents {
     std::vector<FileInfo> files;
     std::vector<FolderInfo> folders;
+    /// What the user may do in the listed folder itself, as the listing told it.
+    PermissionsInfo folderPermissions;
+    /// Whether the listing carried each entry's permissions, so that nobody needs to ask for them again.
+    bool permissionsListed = false;
 };
 
 } // namespace Velmo::Tarsis

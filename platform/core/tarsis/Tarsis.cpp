@@ -159,6 +159,8 @@ FileInfo MakeFile(const Entry& entry, const std::string& folderId, const std::st
 
 FolderContents MakeContents(const std::vector<Entry>& entries, const std::string& projectId) {
     FolderContents contents;
+    contents.folderPermissions = entries.front().permissions.value_or(PermissionsInfo());
+    contents.permissionsListed = true;
     const std::string folderId = entries.front().path;
     for (auto entry = entries.begin() + 1; entry != entries.end(); ++entry) {
         if (!entry->collection) {
@@ -228,6 +230,9 @@ ErrorCode ListContents(const std::string& bearer, const std::string& projectId, 
 }
 
 ErrorCode GetContentPermissions(const std::string& bearer, const std::string& projectId, FolderContents& contents) {
+    // The listing asks for the privileges with the entries.
+    if (contents.permissionsListed)
+        return ErrorCode::Success;
     const std::string folderId = !contents.files.empty()     ? contents.files.front().folderId
                                  : !contents.folders.empty() ? contents.folders.front().folderId
                                                              : std::string();
@@ -244,6 +249,8 @@ ErrorCode GetContentPermissions(const std::string& bearer, const std::string& pr
     };
     copy(contents.files, listed.files);
     copy(contents.folders, listed.folders);
+    contents.folderPermissions = listed.folderPermissions;
+    contents.permissionsListed = true;
     return ErrorCode::Success;
 }
 

@@ -42,7 +42,8 @@ ErrorCode GetTopFolders(const std::string& bearer, const std::string& hubId, con
                         FolderContents& contents);
 ErrorCode ListContents(const std::string& bearer, const std::string& projectId, const std::string& folderId,
                        FolderContents& contents);
-/// Fills the entries' permissions from the server's privileges; where it gives none, everything is allowed.
+/// Fills the entries' permissions from the server's privileges; where it gives none, everything is allowed. Asks
+/// nothing for contents whose listing carried them, as every listing here does.
 ErrorCode GetContentPermissions(const std::string& bearer, const std::string& projectId, FolderContents& contents);
 /// The whole file.
 ErrorCode DownloadFile(const std::string& bearer, const FileInfo& file, std::string& bytes);

@@ -153,7 +153,7 @@ TEST_F(SignIn, RenewsAnExpiredTokenUnnoticed) {
     EXPECT_EQ(browser.pages, 1);
 }
 
-TEST_F(SignIn, AWorkerThatCannotRenewQueuesOneSignInAndGetsTheOldToken) {
+TEST_F(SignIn, ARefusedRenewalSignsOutGivesNoTokenAndQueuesOneSignIn) {
     SignInNow();
     nlohmann::json stored = ReadSession();
     stored["expiry"] = std::time(nullptr) - 1;
@@ -161,16 +161,20 @@ TEST_F(SignIn, AWorkerThatCannotRenewQueuesOneSignInAndGetsTheOldToken) {
     WriteSession(stored);
     manager->Uninitialize();
     manager->Initialize();
+    Broadcasts broadcasts;
 
-    std::vector<std::string> tokens(3);
+    // The expired token would only be refused wherever it went.
+    std::vector<std::string> tokens(3, "unset");
     std::vector<std::thread> workers;
     for (std::string& token : tokens)
         workers.emplace_back([&token, this] { token = manager->GetAccessToken(); });
     for (std::thread& worker : workers)
         worker.join();
     for (const std::string& token : tokens)
-        EXPECT_EQ(token, "Bearer " + stored["accessToken"].get<std::string>());
+        EXPECT_EQ(token, "");
     EXPECT_EQ(browser.pages, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(SessionPath())));
+    EXPECT_TRUE(WaitFor([&] { return broadcasts.count >= 1; }));
 
     // The queued sign-in runs on the GUI thread, once.
     EXPECT_TRUE(WaitFor([&] { return browser.pages == 2 && manager->IsLoggedIn(); }));

@@ -1,3 +1,4 @@
+#include "ui/clouddocs/CreateThumbnailWorkerThread.h"
 #include "ui/clouddocs/DepotraOpenDialog.h"
 #include "ui/clouddocs/DepotraOpenGalleryComponent.h"
 #include "ui/clouddocs/DepotraSaveDialog.h"
@@ -8,6 +9,7 @@
 #include "core/system/FileSystem.h"
 #include "core/tarsis/Tarsis.h"
 #include "testing/DavServer.h"
+#include "testing/OAuthMockServer.h"
 #include "testing/WindowFixture.h"
 #include "ui/account/SignInManager.h"
 #include "ui/account/tests/SignInFixtures.h"
@@ -17,6 +19,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBrowser>
 #include <QWebEnginePage>
@@ -144,6 +147,31 @@ protected:
             shown.sort();
             return shown == names;
         });
+    }
+
+    /// The requests that the server answered after the first `skipped`. The server answers one request at a time,
+    /// so once it has logged a listing of its own, it has logged every request before it.
+    std::vector<std::string> RequestsAfter(size_t skipped) const {
+        Tarsis::FolderContents ignored;
+        Tarsis::ListContents(Bearer(), "/", "/previews/", ignored);
+        std::vector<std::string> requests;
+        EXPECT_TRUE(WaitFor([&] {
+            requests = server.GetRequests();
+            return requests.size() > skipped && requests.back().starts_with("PROPFIND /previews/ ");
+        }));
+        requests.erase(requests.begin(),
+                       requests.begin() + static_cast<std::ptrdiff_t>(std::min(skipped, requests.size())));
+        if (!requests.empty())
+            requests.pop_back();
+        return requests;
+    }
+
+    static size_t Count(const std::vector<std::string>& requests, const std::string& prefix) {
+        return std::ranges::count_if(requests, [&](const std::string& request) { return request.starts_with(prefix); });
+    }
+
+    static QString TileWithName(const QString& name) {
+        return "Array.from(document.querySelectorAll('.velmo__tile')).find(t => t.title === " + Literal(name) + ")";
     }
 
     QString MessageText(QWebEngineView* view) {
@@ -319,4 +347,142 @@ TEST_F(GalleryPages, SavesUnderANameThatAFolderCanHold) {
     ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetFileName(), "House 2");
+}
+
+TEST_F(GalleryPages, ListsEachFolderOnceAndReopensThePickerWithTheMouse) {
+    const size_t before = server.GetRequests().size();
+    DepotraOpenDialog dialog(&helper, window.get(), false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+    Click(gallery, ".velmo__tile_name", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+    ASSERT_TRUE(WaitFor([&] { return !helper.IsBusy(); }));
+    const std::vector<std::string> requests = RequestsAfter(before);
+    EXPECT_EQ(Count(requests, "PROPFIND /Studio/House%20Project/ "), 1u);
+    EXPECT_EQ(Count(requests, "PROPFIND /Studio/House%20Project/Plans/ "), 1u);
+
+    // The button shows the chosen project now; a click on its text opens the list, which stays open.
+    MouseClick(gallery, "document.querySelector('.velmo__picker_label')");
+    ASSERT_TRUE(WaitForScript(gallery, "document.querySelector('.velmo__picker_list').style.display !== 'none'"));
+    MouseClick(gallery, "Array.from(document.querySelectorAll('.velmo__picker_project')).find(p => "
+                        "p.textContent === 'Empty Project')");
+    const std::string empty = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::ProjectTopLevel).text;
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == empty; }));
+    EXPECT_EQ(Evaluate(gallery, "document.querySelector('.velmo__picker_list').style.display"), "none");
+}
+
+TEST_F(GalleryPages, AfterARefusedRenewalNothingIsListedWithTheExpiredToken) {
+    OAuthMockServer accounts;
+    QSettings settings;
+    settings.setValue("Services/Accounts", QString::fromStdString(accounts.GetUrl()));
+    settings.setValue("Services/AccountsKey", "velmo-tests");
+    SignInManager::SetPageOpener([](const QUrl&) { return false; });
+    SignInManager* manager = SignInManager::Instance();
+    manager->Uninitialize();
+    const std::string sessions = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    std::ofstream(sessions + "/signin/Production.json") << nlohmann::json{
+        {"accessToken", kToken},
+        {"refreshToken", "revoked"},
+        {"expiry", std::time(nullptr) - 1}}.dump();
+    manager->Initialize();
+    ASSERT_TRUE(manager->IsLoggedIn());
+
+    const size_t before = server.GetRequests().size();
+    {
+        DepotraOpenDialog dialog(&helper, window.get(), false);
+        dialog.show();
+        EXPECT_TRUE(WaitFor([&] { return !manager->IsLoggedIn() && !helper.IsBusy(); }));
+    }
+    for (const std::string& request : RequestsAfter(before))
+        EXPECT_EQ(request.find(kToken), std::string::npos) << request;
+    SignInManager::SetPageOpener([](const QUrl&) { return false; });
+}
+
+TEST_F(GalleryPages, AVeiledFileStaysShutAndAFailedDownloadLeavesTheFilesAtHand) {
+    DepotraOpenDialog dialog(&helper, window.get(), false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "House Project");
+    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
+    Click(gallery, ".velmo__tile_name", "Plans");
+    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+
+    // As the service lists a file with an empty privilege set, and one that is gone by the time it is chosen.
+    Tarsis::FolderContents listing;
+    listing.files = {files.at("House.vmd"), files.at("Late.vmd"), files.at("Broken.vmd")};
+    listing.files[0].permissions = {false, false, false, false, false};
+    listing.files[2].name = "Gone.vmd";
+    listing.files[2].storageId = "/Studio/House%20Project/Plans/Gone.vmd";
+    gallery->ReceivedFolderContent(listing);
+    ASSERT_TRUE(ShowsTiles(gallery, {"Gone.vmd", "House.vmd", "Late.vmd"}));
+    EXPECT_TRUE(Evaluate(gallery, TileWithName("House.vmd") + ".querySelector('.velmo__tile_veil') !== null").toBool());
+
+    const size_t before = server.GetRequests().size();
+    MouseClick(gallery, TileWithName("House.vmd"));
+    MouseClick(gallery, TileWithName("Gone.vmd"));
+    const std::string failed = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::DownloadFailed).text;
+    ASSERT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == failed; }));
+    EXPECT_TRUE(dialog.isVisible());
+    const std::vector<std::string> requests = RequestsAfter(before);
+    EXPECT_EQ(Count(requests, "GET /Studio/House%20Project/Plans/House.vmd "), 0u);
+    EXPECT_EQ(Count(requests, "GET /Studio/House%20Project/Plans/Gone.vmd "), 1u);
+
+    // The tiles are still there to choose another.
+    EXPECT_TRUE(Evaluate(gallery, TileWithName("Late.vmd") + ".offsetParent !== null").toBool());
+    MouseClick(gallery, TileWithName("Late.vmd"));
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+    EXPECT_TRUE(GetCurrentFileName().ends_with("/Late.vmd")) << GetCurrentFileName();
+}
+
+TEST_F(GalleryPages, SavesIntoAProjectWithoutFolders) {
+    DepotraSaveDialog dialog(&helper, window.get(), "Untitled", false);
+    dialog.show();
+    auto* gallery = dialog.GetGallery();
+    ChooseProject(gallery, "Empty Project");
+    const std::string empty = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::ProjectTopLevel).text;
+    EXPECT_TRUE(WaitFor([&] { return MessageText(gallery).toStdString() == empty; }));
+    ASSERT_TRUE(WaitForScript(gallery, "!document.querySelector('.velmo__save').disabled"));
+    Evaluate(gallery, "document.querySelector('.velmo__save').click()");
+    ASSERT_TRUE(WaitFor([&] { return dialog.isHidden(); }));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(helper.IsAtProjectRoot());
+    const auto folder = helper.GetCurrentFolder().lock();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->GetFolderInfo().permissions.upload);
+}
+
+TEST_F(GalleryPages, MissingPicturesAreAskedForSideBySide) {
+    const size_t before = server.GetRequests().size();
+    CreateThumbnailWorkerThread worker;
+    QObject receiver;
+    std::vector<std::string> done;
+    QObject::connect(&worker, &CreateThumbnailWorkerThread::ThumbnailRequestedSignal, &receiver,
+                     [&](const Tarsis::FileInfo& file) { done.push_back(file.name); });
+    worker.start();
+    for (const char* name : {"Late.vmd", "Broken.vmd", "Notes.txt"})
+        worker.Enqueue(files.at(name));
+    ASSERT_TRUE(WaitFor([&] { return done.size() == 3; }));
+    worker.Stop();
+    worker.wait();
+
+    // None has a picture, so each is asked for as often as the service may be; no file waits for another's turns.
+    std::map<std::string, int> asked;
+    int lastFirst = -1;
+    int firstSecond = -1;
+    const std::vector<std::string> requests = RequestsAfter(before);
+    for (int i = 0; i < static_cast<int>(requests.size()); ++i) {
+        if (!requests[i].starts_with("HEAD /previews/"))
+            continue;
+        const int attempt = ++asked[requests[i].substr(0, requests[i].find(' ', 5))];
+        if (attempt == 1)
+            lastFirst = i;
+        else if (attempt == 2 && firstSecond < 0)
+            firstSecond = i;
+    }
+    ASSERT_EQ(asked.size(), 3u);
+    for (const auto& [request, count] : asked)
+        EXPECT_EQ(count, CreateThumbnailWorkerThread::kAttempts) << request;
+    EXPECT_LT(lastFirst, firstSecond);
 }

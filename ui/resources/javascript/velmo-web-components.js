@@ -246,8 +246,10 @@
         this.pickerList = element('div', 'velmo__picker_list');
         picker.appendChild(this.pickerButton);
         picker.appendChild(this.pickerList);
+        // The path as it was when the click began: the button's content is drawn anew by the click itself, so
+        // that its target may no longer lie in the picker.
         document.addEventListener('click', function (event) {
-            if (self.pickerOpen && !picker.contains(event.target)) {
+            if (self.pickerOpen && event.composedPath().indexOf(picker) < 0) {
                 self.pickerOpen = false;
                 self.renderPicker();
             }
@@ -352,9 +354,9 @@
         if (this.searchField)
             this.searchField.placeholder = text(props, 'searchPlaceholderText', 'Search');
 
+        // A message stands above the tiles: after a failed download the files stay at hand for another try.
         var message = props.message;
         this.message.style.display = message ? '' : 'none';
-        this.tiles.style.display = message ? 'none' : '';
         if (message) {
             this.message.textContent = message.content === undefined ? '' : String(message.content);
             this.message.classList.toggle('velmo__error', !!message.isError);

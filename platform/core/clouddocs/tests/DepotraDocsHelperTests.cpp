@@ -86,9 +86,8 @@ TEST_F(Helper, WalksFoldersAndAnswersFromTheCacheOnceListed) {
     EXPECT_TRUE(helper.IsAtProjectRoot());
     const auto root = helper.GetCurrentFolder().lock();
     ASSERT_TRUE(root);
-    // The project's top level holds folders only: files may not be put there.
-    EXPECT_FALSE(root->GetFolderInfo().permissions.upload);
-    EXPECT_TRUE(root->GetFolderInfo().permissions.view);
+    // The project's top level allows what the service allows there; this one names no privileges, so all.
+    EXPECT_EQ(root->GetFolderInfo().permissions, Tarsis::PermissionsInfo());
 
     const std::string plans = root->GetContents().folders.at(0).id;
     helper.RequestFolderContent(hub, project, plans);
