@@ -38,7 +38,9 @@ QtBalloonTip* QtBalloonTip::create(QWidget* parent, Kind kind, const QString& ti
     auto* balloon = new QtBalloonTip(parent, kind, title, text);
     balloon->onLink = std::move(onLink);
     balloon->onClosed = std::move(onClosed);
-    if (milliseconds > 0)
+    // A link needs the time that the user takes to reach it: such a balloon stays until it is closed.
+    static const QRegularExpression kLink(R"(<a\b[^>]*\bhref\s*=)", QRegularExpression::CaseInsensitiveOption);
+    if (milliseconds > 0 && !text.contains(kLink))
         balloon->timer->start(milliseconds);
     balloon->show();
     balloon->raise();

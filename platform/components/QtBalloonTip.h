@@ -17,8 +17,8 @@ public:
 
     using LinkHandler = std::function<void(const QString& link)>;
 
-    /// Shows a balloon, which stays until closed if `milliseconds` is negative. Without `onLink`, web links open in
-    /// the browser. `onClosed` runs once, unless the balloon dies with its parent.
+    /// Shows a balloon, which stays until closed if `milliseconds` is negative or its text holds a link. Without
+    /// `onLink`, web links open in the browser. `onClosed` runs once, unless the balloon dies with its parent.
     /// A balloon that is moved onto an older one of the same parent slides below it.
     static QtBalloonTip* create(QWidget* parent, Kind kind, const QString& title, const QString& text, int milliseconds,
                                 LinkHandler onLink = {}, std::function<void()> onClosed = {});

@@ -88,6 +88,23 @@ TEST(Balloon, StacksBelowAnOlderOneAndReportsItsEndOnce) {
     EXPECT_TRUE(first->isVisible());
 }
 
+TEST(Balloon, WithALinkStaysUntilClosed) {
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    const QPointer linked = QtBalloonTip::create(&parent, QtBalloonTip::Kind::Warning, "Warning",
+                                                 "See <A HREF='https://example.com/help'>help</A>.", 1);
+    bool plainClosed = false;
+    QtBalloonTip::create(&parent, QtBalloonTip::Kind::Warning, "Warning", "No <b>link</b> here", 1, {},
+                         [&] { plainClosed = true; });
+    ASSERT_TRUE(WaitFor([&] { return plainClosed; }));
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(linked->isVisible());
+    for (const QTimer* timer : linked->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive());
+    linked->close();
+}
+
 TEST(ActionButton, FollowsItsAction) {
     QAction action("Analyze");
     action.setCheckable(true);
