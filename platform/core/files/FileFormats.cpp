@@ -55,11 +55,11 @@ std::string NormalizeExtension(const std::string& extension) {
     return Utils::ToLower(extension.starts_with('.') ? extension.substr(1) : extension);
 }
 
-/// A content library places files as groups, which only the native formats describe.
+/// A content library places its files as groups: it shows every 3D format that can be imported.
 bool SuitsDialog(const FileFormat& format, UI::VelmoDialogBox dialog) {
     const bool isLibrary =
         dialog == UI::VelmoDialogBox::CloudContentLibrary || dialog == UI::VelmoDialogBox::LocalContentLibrary;
-    return !isLibrary || format.type == Types::Vmd || format.type == Types::Vmdf;
+    return !isLibrary || format.Supports(Action::Import);
 }
 
 } // namespace

@@ -173,6 +173,31 @@ TEST_F(ContentLibrary, ALinkedFolderIsBrowsedAndFiltered) {
     EXPECT_EQ(libraries->currentIndex(), 0);
 }
 
+TEST_F(ContentLibrary, ALinkedFolderShowsAndPlacesEveryImportable3DFormat) {
+    const std::string folder = TempPath("Mixed");
+    QDir().mkpath(QString::fromStdString(folder));
+    SaveBox(folder + "/Stool.vmd");
+    std::ofstream(folder + "/Crate.obj") << "v 0 0 0\nv 3 0 0\nv 3 3 0\nv 0 3 0\nf 1 2 3 4\n";
+    std::ofstream(folder + "/Ramp.stl") << "solid ramp\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n"
+                                           "vertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid ramp\n";
+    std::ofstream(folder + "/Notes.txt") << "not a model";
+    std::ofstream(folder + "/Old.vmdb") << "a backup is opened, never placed";
+    QtMainWindow::SetContentLibraryDirs({folder});
+    kContentLibraryLocationsChanged.Broadcast();
+    ShowLibrary(2);
+    QStringList texts;
+    for (const auto& [text, button] : Buttons())
+        texts << text;
+    EXPECT_EQ(texts, QStringList({"Crate", "Ramp", "Stool"}));
+
+    QToolButton* crate = Button("Crate");
+    ASSERT_TRUE(crate);
+    crate->click();
+    ClickAt({0, 0, 0});
+    ASSERT_EQ(Definitions().size(), 1u);
+    EXPECT_GT(Bounds().max.y - Bounds().min.y, 0);
+}
+
 TEST_F(ContentLibrary, TheChosenLibraryIsShownAgainAfterARestart) {
     const std::string folder = TempPath("Kept");
     QDir().mkpath(QString::fromStdString(folder));

@@ -539,7 +539,13 @@ TEST_F(FilesTest, EachDialogListsTheTypesThatWorkThere) {
         {Save, Image, false, VelmoDialogBox::Local, {"png", "jpg", "bmp"}, {"vmd"}},
         {Import, Image, false, VelmoDialogBox::Local, {"png", "jpg", "jpeg", "bmp"}, {"obj"}},
         {Export, Video, false, VelmoDialogBox::Local, {"mp4", "wmv"}, {"png"}},
-        {Open, Model, true, VelmoDialogBox::LocalContentLibrary, {"vmd", "vmdf"}, {"obj", "stl", "gryph", "vmdb"}},
+        {Open, Model, true, VelmoDialogBox::LocalContentLibrary, {"vmd", "vmdf", "obj", "stl", "gryph"}, {"vmdb"}},
+        {Import,
+         Model,
+         false,
+         VelmoDialogBox::LocalContentLibrary,
+         {"vmd", "vmdf", "obj", "stl", "sat", "kmx", "tbw"},
+         {"gryph", "vmdb", "png", "dae"}},
     };
     for (const auto& c : cases) {
         const Files::FileOptionsList list = Files::GetSupportedFilesList(c.action, c.content, c.developer, c.dialog);
