@@ -2,12 +2,12 @@
 
 #include "gryph/scripting/ScriptArguments.h"
 #include "lingvel/I18N.h"
+#include "ui/common/SaveDialog.h"
 #include "ui/plugins/PluginDialog.h"
 #include "ui/plugins/ScriptWidget.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QMenu>
 #include <QWebEngineDownloadItem>
 #include <QWebEngineProfile>
@@ -45,8 +45,9 @@ void WebView::OnDownloadRequested(QWebEngineDownloadItem* download) {
     // Every view hears every download of the shared profile: the first one asks.
     if (!download || download->state() != QWebEngineDownloadItem::DownloadRequested)
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QTr("Specify file path to save to"), QString(),
-                                                      QTr("Images (*.jpeg);;Images (*.png)"));
+    // A name typed without an extension gets the chosen filter's, and replacing a file is asked of that name.
+    const QString path = Velmo::Utils::GetSaveFileName(this, QTr("Specify file path to save to"), QString(),
+                                                       QTr("Images (*.jpeg);;Images (*.png)"));
     if (path.isEmpty())
         return download->cancel();
     download->setDownloadFileName(path);

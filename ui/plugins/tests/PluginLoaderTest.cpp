@@ -5,6 +5,7 @@
 #include "ui/plugins/tests/PluginServer.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QWebEngineView>
 
@@ -190,6 +191,24 @@ TEST_F(PluginLoader, AsksOnceForEachAddressBeforePagesOverPlainHttpToThisCompute
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->findChild<QDockWidget*>(panel));
     EXPECT_EQ(std::ranges::count(server.Requests(), "/p/panel.html"), 0);
+}
+
+TEST_F(PluginLoader, ADownloadFromAPageGetsTheExtensionOfTheChosenType) {
+    server.Offer("/p/manifest.json", R"({"PluginName": "P", "Panel": "PLUGINLOCATION/panel.html"})");
+    server.Offer("/p/panel.html", "<html><body>P</body></html>");
+    server.Offer("/p/picture", "the picture's bytes");
+    const QString panel = QString::fromStdString(server.Url("/p/panel.html"));
+    ExpectQuestion("over plain HTTP", "Show");
+    Load("/p");
+    QDockWidget* dock = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dock = window->findChild<QDockWidget*>(panel)) != nullptr; }, kLoadTime));
+    auto* view = dock->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    const QString typed = QString::fromStdString(TempPath("picture"));
+    ExpectFileDialog(typed.toStdString());
+    view->page()->download(QUrl(QString::fromStdString(server.Url("/p/picture"))));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(typed + ".jpeg").size() > 0; }, kLoadTime));
+    EXPECT_FALSE(QFileInfo::exists(typed));
 }
 
 TEST_F(PluginLoader, LoadsTheRecommendedPluginsOfTheHostedList) {
