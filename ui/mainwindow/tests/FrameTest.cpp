@@ -1,4 +1,5 @@
 #include "components/VelmoPopupToolbar.h"
+#include "core/app/DebugMode.h"
 #include "core/app/Settings.h"
 #include "core/app/Statistics.h"
 #include "core/commands/CommandNames.h"
@@ -301,6 +302,26 @@ TEST_F(Frame, TheMenuBarReadsInOrderAndTheEditMenuTakesTheSelectionAsItOpens) {
         emit menu->aboutToShow();
         EXPECT_EQ(entry("Touch Mode")->isChecked(), touch);
     }
+}
+
+TEST_F(Frame, TheEditToolsOfCirclesAndSplinesAreOfferedEachInItsOwnDebugMode) {
+    constexpr int kEditCircleEntry = 37, kEditSplineEntry = 38;
+    const auto offered = [this] {
+        return std::pair(window->GetContextAction(kEditCircleEntry) != nullptr,
+                         window->GetContextAction(kEditSplineEntry) != nullptr);
+    };
+    EXPECT_EQ(offered(), std::pair(false, false));
+    EXPECT_FALSE(window->GetContextAction(0) || window->GetContextAction(-1) || window->GetContextAction(39));
+    ASSERT_TRUE(window->GetContextAction(kEditCircleEntry - 1));
+
+    DebugMode::SetMode(DebugMode::kDebugModeEditSplineTool, true);
+    Restart();
+    EXPECT_EQ(offered(), std::pair(false, true));
+    DebugMode::SetMode(DebugMode::kDebugModeEditSplineTool, false);
+    DebugMode::SetMode(DebugMode::kDebugModeEditCircleTool, true);
+    Restart();
+    EXPECT_EQ(offered(), std::pair(true, false));
+    DebugMode::SetMode(DebugMode::kDebugModeEditCircleTool, false);
 }
 
 TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
