@@ -21,6 +21,7 @@
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/QVelmoAction.h"
+#include "ui/mainwindow/RecentFile.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/preferences/AutoSaveSettings.h"
@@ -322,6 +323,38 @@ TEST_F(Frame, TheEditToolsOfCirclesAndSplinesAreOfferedEachInItsOwnDebugMode) {
     Restart();
     EXPECT_EQ(offered(), std::pair(true, false));
     DebugMode::SetMode(DebugMode::kDebugModeEditCircleTool, false);
+}
+
+TEST_F(Frame, TheRecentFilesShowALongLocalPathShortenedInItsMiddleAndACloudPathWhole) {
+    FileMenu* menu = Controls().fileMenu;
+    const auto shown = [menu] {
+        QList<QAction*> entries;
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && action->data().canConvert<RecentFile>())
+                entries << action;
+        return entries;
+    };
+    const auto separatorsShown = [menu] {
+        return std::ranges::count_if(
+            menu->actions(), [](const QAction* action) { return action->isSeparator() && action->isVisible(); });
+    };
+    EXPECT_TRUE(shown().isEmpty());
+    const auto separatorsWithoutFiles = separatorsShown();
+
+    const std::string folders = "/home/user/" + std::string(40, 'a') + "/" + std::string(40, 'b') + "/";
+    Tarsis::FileInfo cloud;
+    cloud.name = "tower.vmd";
+    menu->AddRecentFile(RecentFile(folders + "tower.vmd"));
+    menu->AddRecentFile({{"h", std::string(60, 'H')}, {"p", std::string(60, 'P')}, cloud});
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_EQ(separatorsShown(), separatorsWithoutFiles + 1);
+
+    const QString cloudPath = QString::fromStdString(std::string(60, 'H') + "/" + std::string(60, 'P') + "/tower.vmd");
+    EXPECT_EQ(shown()[0]->text(), "&1 " + cloudPath);
+    const QString local = shown()[1]->text();
+    EXPECT_TRUE(local.startsWith("&2 /home/user/aaa") && local.endsWith("tower.vmd") && local.contains(QChar(0x2026)))
+        << local.toStdString();
+    EXPECT_EQ(shown()[1]->toolTip().toStdString(), folders + "tower.vmd");
 }
 
 TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
