@@ -115,6 +115,27 @@ TEST(InputDialogs, TellAnEmptyAnswerFromCancelling) {
     EXPECT_EQ(Utils::GetColor(Qt::red), QColor(Qt::red));
 }
 
+TEST(InputDialogs, WidenForALongLabelAndKeepTheirWidthForAShortOne) {
+    const auto open = [](const QString& label) {
+        int width = 0, natural = 0, needed = 0;
+        WhenShown<QInputDialog>([&](QInputDialog& dialog) {
+            width = dialog.width();
+            natural = dialog.sizeHint().width();
+            needed = std::max(dialog.fontMetrics().horizontalAdvance("Title"),
+                              dialog.fontMetrics().horizontalAdvance(label)) +
+                     250;
+            dialog.reject();
+        });
+        Utils::GetTextInput(nullptr, "Title", label, QLineEdit::Normal, "");
+        return std::tuple(width, natural, needed);
+    };
+    const auto [shortWidth, shortNatural, shortNeeded] = open("R:");
+    EXPECT_EQ(shortWidth, std::max(shortNatural, shortNeeded));
+    const auto [longWidth, longNatural, longNeeded] = open(QString(120, 'w'));
+    EXPECT_GT(longNeeded, longNatural);
+    EXPECT_EQ(longWidth, longNeeded);
+}
+
 TEST(ExWidgets, TheSpinBoxMenuStepsAndIsDeleted) {
     QSpinBoxEx box;
     box.setValue(5);
