@@ -33,18 +33,15 @@ TEST(FileLogger, KeepsLinesWholeWhenThreadsLogAtOnce) {
     EXPECT_EQ(lines, kThreads * kLines);
 }
 
-TEST(ConsoleLogger, LeavesOutAnEmptySourceOrCategoryButNeverTheMessage) {
-    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
-        {"error", "x", "js", "js:error:x\n"}, {"error", "x", "", "error:x\n"}, {"", "hello", "", "hello\n"},
-        {"warning", "", "", "warning:\n"},    {"", "", "js", "js:\n"},
-    };
+TEST(ConsoleLogger, WritesEachLineWholeToTheStandardOutput) {
     std::ostringstream printed;
     std::streambuf* const standardOutput = std::cout.rdbuf(printed.rdbuf());
-    ConsoleLogger logger;
-    for (const auto& [category, message, source, line] : cases) {
-        printed.str({});
-        logger.Log(category, message, source);
-        EXPECT_EQ(printed.str(), line);
+    {
+        const ConsoleLogger logger;
+        LogToConsolesWithCategory("error", "x", "js");
+        LogToConsolesWithCategory("warning", "", "");
     }
+    LogToConsoles("after the logger has gone");
     std::cout.rdbuf(standardOutput);
+    EXPECT_EQ(printed.str(), "js:error:x\nwarning:\n");
 }
