@@ -20,6 +20,7 @@
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/QToolButtonContextMenu.h"
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/RecentFile.h"
 #include "ui/mainwindow/WindowControls.h"
@@ -605,6 +606,30 @@ TEST_F(Frame, PanelUseIsCountedOnEntryUnlessTheUserHasRefused) {
     ExpectQuestion("never sent", "OK");
     Run(UICommand::kHelpAbout);
     EXPECT_FALSE(QSettings().value(kAnalyticsOptOutKey).toBool());
+}
+
+TEST(ToolButtonContextMenu, OffersTheFileBrowserForAUsersFileOrFolderButNotForTheSamples) {
+    const std::tuple<std::string, bool, QStringList> cases[] = {
+        {"/home/user/Library/Chairs", false, {"Show in Explorer"}},
+        {"/home/user/Library/chair.vmd", true, {"Show in Explorer"}},
+        {"/opt/velmo/Content Library Samples/chair.vmd", true, {}},
+        {"/opt/velmo/Material Samples", false, {}},
+    };
+    for (const auto& [path, isFile, offered] : cases) {
+        QToolButtonContextMenu button(path, nullptr, isFile, false);
+        button.show();
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+        });
+        QTest::mousePress(&button, Qt::RightButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, offered) << path;
+    }
 }
 
 } // namespace
