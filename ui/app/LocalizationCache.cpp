@@ -80,23 +80,45 @@ std::optional<LocaleManifest> ParseLocaleManifest(const std::string& text) {
     return LocaleManifest{QDateTime(date, time, Qt::UTC), mode == "active" || mode == "preview 2022.1.0"};
 }
 
-bool RefreshLocalizationCache(const std::string& cacheFolder) {
-    const std::string offeredText = Fetch(kManifestName).value_or("");
-    const std::optional<LocaleManifest> offered = ParseLocaleManifest(offeredText);
+namespace {
+
+/// The manifest on offer and what it says; nothing unless it offers translations.
+std::optional<std::pair<std::string, LocaleManifest>> GetLocalizationFeatureState() {
+    std::string text = Fetch(kManifestName).value_or("");
+    const std::optional<LocaleManifest> offered = ParseLocaleManifest(text);
     if (!offered || !offered->active)
+        return std::nullopt;
+    return std::pair(std::move(text), *offered);
+}
+
+/// The manifest of the installed cache; nothing if it is missing or damaged.
+std::optional<LocaleManifest> ReadLocaleManifest(const std::string& manifestPath) {
+    return ParseLocaleManifest(FileSystem::ReadFile(manifestPath).value_or(""));
+}
+
+Outcome DownloadLocalizationCache(const std::string& cacheFolder) {
+    const std::optional<std::string> archive = Fetch(kArchiveName);
+    return archive ? Install(*archive, cacheFolder) : Outcome::Failed;
+}
+
+} // namespace
+
+bool RefreshLocalizationCache(const std::string& cacheFolder) {
+    const auto offer = GetLocalizationFeatureState();
+    if (!offer)
         return false;
+    const auto& [offeredText, offered] = *offer;
 
     const std::string manifestPath = FileSystem::PathJoin({FileSystem::GetParentFolder(cacheFolder), kManifestName});
-    const std::optional<LocaleManifest> local = ParseLocaleManifest(FileSystem::ReadFile(manifestPath).value_or(""));
-    if (local && local->timestamp >= offered->timestamp && FileSystem::DirectoryExists(cacheFolder))
+    const std::optional<LocaleManifest> local = ReadLocaleManifest(manifestPath);
+    if (local && local->timestamp >= offered.timestamp && FileSystem::DirectoryExists(cacheFolder))
         return false;
 
     // The manifest of an archive that was refused, which is not fetched again until another is offered.
     const std::string refusedPath = manifestPath + ".refused";
     if (FileSystem::ReadFile(refusedPath) == offeredText)
         return false;
-    const std::optional<std::string> archive = Fetch(kArchiveName);
-    const Outcome outcome = archive ? Install(*archive, cacheFolder) : Outcome::Failed;
+    const Outcome outcome = DownloadLocalizationCache(cacheFolder);
     if (outcome == Outcome::Refused && FileSystem::WriteFileSafely(refusedPath, offeredText))
         UI::ShowNotification(Tr("The new language pack was refused, since its archive has files that lead outside its "
                                 "folder. The installed texts stay."),
