@@ -2,6 +2,7 @@
 #include "core/app/DebugMode.h"
 #include "core/app/Settings.h"
 #include "core/app/Statistics.h"
+#include "core/collaboration/Collaboration.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
 #include "core/groupedit/GroupEdit.h"
@@ -384,6 +385,32 @@ TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
         EXPECT_FALSE(dock(name)->isVisible()) << name;
         EXPECT_EQ(window->dockWidgetArea(dock(name)), area) << name;
     }
+}
+
+TEST_F(Frame, TheChatAndUsersDocksOpenBesideThePanelsOnceAndReturnForTheNextSession) {
+    const auto docks = [this] {
+        QList<QDockWidget*> found;
+        for (const char* name : {"ChatDock", "UserAwareness"})
+            if (auto* dock = window->findChild<QDockWidget*>(name))
+                found << dock;
+        return found;
+    };
+    EXPECT_TRUE(docks().isEmpty());
+    kCollabConnectionChange.Broadcast(0);
+    const QList<QDockWidget*> first = docks();
+    ASSERT_EQ(first.size(), 2);
+    const QList<QDockWidget*> panels = window->tabifiedDockWidgets(window->findChild<QDockWidget*>("PropertyDock"));
+    for (QDockWidget* dock : first) {
+        EXPECT_TRUE(dock->isVisible() && !dock->visibleRegion().isEmpty()) << dock->objectName().toStdString();
+        EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        EXPECT_FALSE(panels.contains(dock) || window->tabifiedDockWidgets(dock).size()) << "beside, not behind";
+    }
+
+    kCollabConnectionChange.Broadcast(2);
+    EXPECT_FALSE(first[0]->isVisible() || first[1]->isVisible());
+    kCollabConnectionChange.Broadcast(0);
+    EXPECT_EQ(docks(), first);
+    EXPECT_TRUE(first[0]->isVisible() && first[1]->isVisible());
 }
 
 TEST_F(Frame, EnablingTheInterfaceAgainRestoresWhatWasThere) {
