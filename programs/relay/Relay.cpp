@@ -196,8 +196,8 @@ void Relay::CheckIncoming(QTcpSocket* connection) {
     const qint64 available = connection->bytesAvailable();
     const qint64 arrived = std::max<qint64>(available - in.checked, 0);
     in.checked = available;
-    // The WebSocket reads a frame once it has all of it, so a large one fills the buffer: only where a header may
-    // lie is the buffer looked at.
+    // The WebSocket takes a frame's payload only once all of it has come, so a large one fills the buffer: the
+    // buffer is looked at only where a header may lie.
     const qint64 skipped = qint64(in.frames.SkipPayload(quint64(arrived)));
     if (skipped == arrived)
         return;
