@@ -21,8 +21,10 @@ constexpr std::size_t kMostUnsent = 64 << 20;
 
 class Connection final : public IIPC {
 public:
-    /// `wake` is told when bytes are left to send, so that the serving thread waits until the peer takes them.
-    Connection(Descriptor socket, int wake) : socket(std::move(socket)), wake(wake) {}
+    /// `wake` is told when bytes are left to send, so that the serving thread waits until the peer takes them. The
+    /// connection shares it, as it may outlive the serving.
+    Connection(Descriptor socket, std::shared_ptr<const Descriptor> wake)
+        : socket(std::move(socket)), wake(std::move(wake)) {}
 
     /// Never waits for the peer: what it cannot take yet is sent by the serving thread when it can.
     void Write(const std::string& line) override {
@@ -35,7 +37,7 @@ public:
         unsent += '\n';
         Flush();
         if (sent < unsent.size())
-            eventfd_write(wake, 1);
+            eventfd_write(wake->Get(), 1);
     }
 
     bool SetClientStream(const std::string& pipeName) override {
@@ -145,7 +147,7 @@ private:
 
     Descriptor socket;
     Descriptor replyPipe;
-    const int wake;
+    const std::shared_ptr<const Descriptor> wake;
     mutable std::mutex writeMutex;
     std::string unsent;
     std::size_t sent = 0;
@@ -160,7 +162,7 @@ private:
 CmdProcessor::CmdProcessor(std::string pipeName, Handler onCommand, std::string name, std::string folder)
     : pipeName(std::move(pipeName)), folder(std::move(folder)), onCommand(std::move(onCommand)),
       listener(Listen(this->pipeName, this->folder)), stopEvent(eventfd(0, EFD_CLOEXEC)),
-      wakeEvent(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+      wakeEvent(std::make_shared<const Descriptor>(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))) {
     if (!listener)
         LogToConsolesWithSource("Unable to serve the pipe " + this->pipeName, name);
 }
@@ -178,7 +180,7 @@ void CmdProcessor::Open() {
     enum { kStop, kWake, kListener, kFirstPeer };
     std::vector<std::shared_ptr<Connection>> peers;
     while (true) {
-        std::vector<pollfd> waits{{stopEvent.Get(), POLLIN}, {wakeEvent.Get(), POLLIN}, {listener.Get(), POLLIN}};
+        std::vector<pollfd> waits{{stopEvent.Get(), POLLIN}, {wakeEvent->Get(), POLLIN}, {listener.Get(), POLLIN}};
         // Each peer has two: its lines, once it has ended none, and where its answers go, while some wait.
         for (const auto& peer : peers) {
             waits.push_back({peer->HasEnded() ? -1 : peer->GetSocket(), POLLIN});
@@ -193,7 +195,7 @@ void CmdProcessor::Open() {
         }
         if (waits[kWake].revents) {
             eventfd_t count = 0;
-            eventfd_read(wakeEvent.Get(), &count);
+            eventfd_read(wakeEvent->Get(), &count);
         }
 
         for (std::size_t i = 0; i < peers.size(); ++i) {
@@ -208,7 +210,7 @@ void CmdProcessor::Open() {
         }
         std::erase(peers, nullptr);
         if (Descriptor socket = waits[kListener].revents ? Accept(listener) : Descriptor())
-            peers.push_back(std::make_shared<Connection>(std::move(socket), wakeEvent.Get()));
+            peers.push_back(std::make_shared<Connection>(std::move(socket), wakeEvent));
     }
 }
 

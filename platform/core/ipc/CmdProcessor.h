@@ -45,8 +45,8 @@ private:
     Handler onCommand;
     Velmo::IPC::Descriptor listener;
     Velmo::IPC::Descriptor stopEvent;
-    /// Told when answers wait for a peer to take them.
-    Velmo::IPC::Descriptor wakeEvent;
+    /// Told when answers wait for a peer to take them; shared with the peers, which may outlive the serving.
+    std::shared_ptr<const Velmo::IPC::Descriptor> wakeEvent;
 };
 
 /// A CmdProcessor on a thread of its own, on which the handler runs.
