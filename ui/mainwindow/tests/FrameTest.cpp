@@ -610,6 +610,35 @@ TEST_F(Frame, TheAboutBoxClosesByItsButtonAndKeepsItsTextOffTheEdge) {
     EXPECT_TRUE(shown);
 }
 
+TEST_F(Frame, WhatsNewKeepsItsSizeAndEachLinkOpensOnePageByItsTextOrItsButton) {
+    QSettings().setValue("Services/Production/Website", "https://velmo.example");
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler("https", &browser, "setSource");
+    QStringList opened;
+    ExpectDialog([&](QDialog& dialog) {
+        EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
+        EXPECT_EQ(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>("WhatsNewLinkPushButton");
+        const QList<QLabel*> links = dialog.findChildren<QLabel*>("WhatsNewLink");
+        ASSERT_EQ(buttons.size(), 3);
+        ASSERT_EQ(links.size(), 3);
+        for (int link = 0; link < 3; ++link) {
+            buttons[link]->click();
+            const QUrl byButton = browser.source();
+            browser.setSource({});
+            emit links[link]->linkActivated(links[link]->text());
+            EXPECT_EQ(browser.source(), byButton);
+            opened << byButton.toString();
+        }
+        dialog.reject();
+    });
+    Run(UICommand::kHelpWhatsNew);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(opened, QStringList({"https://velmo.example/blog",
+                                   "https://velmo.example/page/release-notes#release-notes-windows",
+                                   "https://velmo.example/videos"}));
+}
+
 TEST_F(Frame, PanelUseIsCountedOnEntryUnlessTheUserHasRefused) {
     constexpr int kLayersEvent = 38;
     const std::uint64_t before = Count(kLayersEvent);
