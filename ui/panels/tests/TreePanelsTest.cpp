@@ -3,6 +3,9 @@
 #include "core/kinetra/Kinetra.h"
 #include "core/kinetra/KinetraFile.h"
 #include "core/properties/FamilyInformation.h"
+#include "core/tools/Events.h"
+#include "core/tools/ToolManager.h"
+#include "core/tools/Tools.h"
 #include "gryph/Materials.h"
 #include "gryph/Utils.h"
 #include "ui/panels/groups/InstanceRow.h"
@@ -172,6 +175,28 @@ TEST_F(UndoPanelTest, StatesCanBeMergedRenamedAndReplaced) {
     UndoManagement::Undo();
     Storeys(1);
     EXPECT_THAT(Column(0), ElementsAre("Main Sketch", testing::StartsWith("State "), "Add Level"));
+}
+
+/// Takes every press in the view, as the sun's and the camera's handles do.
+struct HeldHandle : DragHandle {
+    bool Grab(const PointerEvent&) override { return true; }
+    void Drag(const PointerEvent&) override {}
+};
+
+TEST_F(UndoPanelTest, ADragShowsOnlyTheLossOfRedoStates) {
+    Open("undo management dock");
+    Box();
+    const auto handle = std::make_shared<HeldHandle>();
+    ToolManager::Instance().AddDragHandle(handle);
+    Events::MouseDown({0.5, 0.5}, MouseButton::Left, {});
+    ASSERT_TRUE(Tools::IsInContinuousAction());
+    Box();
+    EXPECT_EQ(Row(0)->childCount(), 1) << "a state added during the drag waits";
+    kUndoManagerDeleteAllRedo.Broadcast(UndoManagement::kAllHistories);
+    EXPECT_EQ(Row(0)->childCount(), 1);
+    kUndoManagerDeleteAllRedo.Broadcast(Model::GetHistoryID());
+    EXPECT_EQ(Row(0)->childCount(), 2);
+    Events::MouseUp({0.5, 0.5}, MouseButton::Left, {});
 }
 
 class ModelTreeTest : public PanelFixture {

@@ -5,6 +5,7 @@
 #include "core/document/Model.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/notifications/UI.h"
+#include "core/tools/Tools.h"
 #include "gryph/Histories.h"
 #include "lingvel/I18N.h"
 #include "ui/common/ColumnWidths.h"
@@ -67,6 +68,9 @@ void UndoRedoWidget::Subscribe() {
 
 void UndoRedoWidget::ReceiveMessage(const MessageStruct& message, const MessagePayloadStruct& payload) {
     if (Testing::IsRunning())
+        return;
+    // Only the loss of the redo states is shown during a drag; whoever drags broadcasts the rest when it ends.
+    if (&message != &kUndoManagerDeleteAllRedo && Tools::IsInContinuousAction())
         return;
     if (&message == &kModelChanged && kModelChanged.extract(payload).kind == Gryph::ChangeKind::Transient)
         return;
