@@ -20,6 +20,7 @@ namespace {
 
 /// Shorter runs show no progress bar.
 constexpr int kProgressDelayMilliseconds = 3000;
+constexpr float kProgressStep = 0.01F;
 constexpr int kPeakIndex = 0, kCumulativeIndex = 1;
 
 QFrame* MakeLine() {
@@ -52,12 +53,14 @@ QtSolarAnalysis::QtSolarAnalysis(QWidget* parent, const QPoint& position)
     On(kPresentProgressUI, [this](const ProgressRequest& request) {
         cancelAnalysis = request.cancel;
         progressStart.start();
+        progress = shownProgress = 0;
         UpdatePanel();
     });
-    On(kPostProgressUpdate, [this](float progress) { progressBar->setValue(static_cast<int>(progress * 100)); });
+    On(kPostProgressUpdate, [this](float reported) { progress = reported; });
     On(kDismissProgressUI, [this] {
         cancelAnalysis = {};
         progressStart.invalidate();
+        progress = shownProgress = 0;
         progressBar->setValue(0);
         ShowProgress(false);
         UpdatePanel();
@@ -149,6 +152,7 @@ QLayout* QtSolarAnalysis::CreateMonthRow() {
 QLayout* QtSolarAnalysis::CreateProgressRow() {
     progressBar = new QProgressBar;
     progressBar->setObjectName("AnalysisProgressBar");
+    progressBar->setValue(0);
     cancelButton = new QPushButton(QIcon(":/Images/Toolbars/button_cancel@2x.png"), {});
     cancelButton->setObjectName("CancelAnalysisButton");
     connect(cancelButton, &QPushButton::clicked, this, [this] {
@@ -179,6 +183,11 @@ void QtSolarAnalysis::OnTick() {
     }
     if (progressStart.isValid() && progressStart.hasExpired(kProgressDelayMilliseconds))
         ShowProgress(true);
+    // The bar follows once a tick at most, and only a gain of more than a hundredth.
+    if (progress - shownProgress > kProgressStep) {
+        progressBar->setValue(static_cast<int>(progress * 100));
+        shownProgress = progress;
+    }
 }
 
 void QtSolarAnalysis::ShowProgress(bool shown) {

@@ -53,5 +53,8 @@ private:
     /// Valid while the core reports progress.
     QElapsedTimer progressStart;
     std::function<void()> cancelAnalysis;
+    /// The run's last reported part done, from 0 to 1, and the part that the bar shows.
+    float progress = 0;
+    float shownProgress = 0;
     bool shadowsWereVisible;
 };

@@ -1,3 +1,5 @@
+#include "core/app/AppMessages.h"
+#include "core/app/Application.h"
 #include "core/images/ImageManager.h"
 #include "core/selection/Selection.h"
 #include "core/solar/SolarAnalysis.h"
@@ -6,6 +8,7 @@
 #include "testing/WindowFixture.h"
 #include "ui/app/Language.h"
 #include "ui/view/sun/LocationDialog.h"
+#include "ui/view/sun/QtSolarAnalysis.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
 
@@ -69,6 +72,47 @@ TEST_F(SunPanels, SolarAnalysisRunsOnSampleWeatherAndGivesTheWindowBack) {
     EXPECT_TRUE(window->findChild<QDockWidget*>()->isEnabled());
 }
 
+TEST_F(SunPanels, TheSolarPanelSetsTheMonthOnReleaseMovesTheBarByHundredthsAndGivesShadowsBack) {
+    for (const bool shadows : {true, false}) {
+        VisualStyles::SetShadowsVisible(shadows);
+        auto* panel = new QtSolarAnalysis(window.get(), {10, 10});
+        EXPECT_FALSE(VisualStyles::GetShadowsVisible());
+        panel->Dismiss();
+        EXPECT_EQ(VisualStyles::GetShadowsVisible(), shadows);
+    }
+
+    Analysis::Solar::SetMethod(true);
+    Analysis::Solar::SetPeakMonth(0);
+    QtSolarAnalysis panel(window.get(), {10, 10});
+    auto* slider = panel.findChild<QSlider*>();
+    slider->setSliderDown(true);
+    for (int step = 1; step <= 5; ++step)
+        slider->setValue(step);
+    const QList<QLabel*> labels = panel.findChildren<QLabel*>();
+    const auto month = std::ranges::find(labels, "Jun", &QLabel::text);
+    ASSERT_NE(month, labels.end()) << "the month follows the drag";
+    EXPECT_EQ(Analysis::Solar::GetPeakMonth(), 0) << "not while dragged";
+    slider->setSliderDown(false);
+    EXPECT_EQ(Analysis::Solar::GetPeakMonth(), 5);
+
+    panel.findChild<QComboBox*>()->setCurrentIndex(1);
+    EXPECT_FALSE(Analysis::Solar::GetMethod());
+    EXPECT_TRUE(slider->isHidden() && (*month)->isHidden());
+
+    auto* bar = panel.findChild<QProgressBar*>("AnalysisProgressBar");
+    kPresentProgressUI.Broadcast({});
+    std::vector<int> shown;
+    for (const float progress : {0.005F, 0.01F, 0.015F, 0.02F, 0.5F}) {
+        kPostProgressUpdate.Broadcast(progress);
+        HandleTimerTick(0);
+        shown.push_back(bar->value());
+    }
+    EXPECT_EQ(shown, (std::vector{0, 0, 1, 1, 50}));
+    EXPECT_TRUE(bar->isHidden()) << "a run shorter than three seconds shows no bar";
+    kDismissProgressUI.Broadcast();
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(SunPanels, TheBundledMapTakesCoordinatesAndFramesASiteAcrossTheDateLine) {
     SetProjectAddress("O'Brien \\ \"Street\"");
     LocationDialog dialog(window.get(), {});
@@ -94,6 +138,37 @@ TEST_F(SunPanels, TheBundledMapTakesCoordinatesAndFramesASiteAcrossTheDateLine) 
     EXPECT_NEAR(site.site.longitudeSpan, 640 * 360.0 / (256 << 20), 1e-9);
     EXPECT_NEAR(site.placement.axis(0).length(), 300, 1);
     EXPECT_THAT(BalloonTexts(), HasSubstr("Services/Maps"));
+}
+
+TEST_F(SunPanels, TheLocationDialogGoesBetweenBrowsingAndImportingAndContinuesOnlyWhenAsked) {
+    SetProjectAddress("Boulder");
+    int continued = 0;
+    LocationDialog dialog(window.get(), [&] { ++continued; });
+    dialog.show();
+    const auto shownButtons = [&] {
+        QStringList texts;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible())
+                texts << button->text();
+        return texts.join(", ").toStdString();
+    };
+    EXPECT_EQ(shownButtons(), "Import Satellite Image, Set Location Only");
+    Press(dialog, "Import Satellite Image");
+    EXPECT_EQ(shownButtons(), "Finish Importing Image, Cancel");
+    Press(dialog, "Cancel");
+    EXPECT_EQ(shownButtons(), "Import Satellite Image, Set Location Only");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(GetProjectAddress(), "Boulder");
+    EXPECT_TRUE(ImageManager::GetAllImages(Model::GetHistoryID(), SortOrder::TopFirst).empty());
+
+    dialog.close();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(continued, 0) << "the close button only closes";
+    dialog.show();
+    Press(dialog, "Set Location Only");
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(continued, 1);
 }
 
 TEST_F(SunPanels, TheMapsTextsAreInTheUsersLanguage) {
