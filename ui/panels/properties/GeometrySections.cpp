@@ -18,6 +18,9 @@ void PropertiesPanel::AddCurveSection(const Record& record) {
     AddField(TrNoop("Length"), record.lengthText);
     if (!EditGeometryEnabled || record.curveType == CurveType::Other)
         return;
+    // A Kinetra box shown before hides the action.
+    editToolAction->setVisible(true);
+    editToolAction->setEnabled(true);
     toolBar->show();
     if (record.curveType == CurveType::Circle) {
         AddField(TrNoop("Curve Type"), Tr("Circle"));

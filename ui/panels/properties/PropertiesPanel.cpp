@@ -43,6 +43,7 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
     toolBar = AddToolbar(this, "PropertiesToolbar");
     editToolAction =
         AddToolbarButton(toolBar, ":/Images/Toolbars/button_advancedgeometry@2x.png", Tr("Edit Action"), StartEditTool);
+    editToolAction->setEnabled(false);
     toolBar->hide();
     measureTimer = new QTimer(this);
     connect(measureTimer, &QTimer::timeout, this, &PropertiesPanel::MeasureMore);

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 #include "core/commands/Commands.h"
 #include "core/images/ImageManager.h"
+#include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
 #include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
@@ -64,6 +65,38 @@ TEST_F(PropertiesPanelTest, ATypedRadiusIsInTheUsersUnitAndInTheWorld) {
     EXPECT_NEAR(Volume(), before / (kMetersPerFoot * kMetersPerFoot), 1e-6);
     UndoManagement::Undo();
     EXPECT_NEAR(Volume(), before, 1e-6);
+}
+
+TEST_F(PropertiesPanelTest, TheEditToolComesBackForACircleAfterAKinetraGroup) {
+    Gryph::ObjectID cylinder{};
+    ASSERT_TRUE(Gryph::APIAddCylinder(root, {}, 2, 10, 24, cylinder));
+    Gryph::ObjectIDs edges;
+    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, cylinder, nObjectType::Edge, edges, false));
+    const auto onCircle = [&](Gryph::ObjectID edge) {
+        double radius = 0;
+        Gryph::Point3d center;
+        Gryph::UnitVector3d normal, xAxis;
+        Gryph::ObjectIDs siblings;
+        bool found = false;
+        EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, radius, center, normal, xAxis, siblings, found));
+        return found;
+    };
+    const Path circleEdge{{root, *std::ranges::find_if(edges, onCircle)}};
+    const Path generated = Group(Box({20, 0, 0}, {21, 1, 1}));
+    ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(generated), "{}", "graph"));
+    auto* toolbar = Find<QToolBar>("PropertiesToolbar");
+    const auto editTool = [toolbar] { return toolbar->actions().at(0); };
+
+    Selection::SetSelections({circleEdge});
+    EXPECT_TRUE(toolbar->isHidden()) << "only for editable geometry";
+    EditGeometryEnabled = true;
+    Selection::ClearSelections();
+    for (const auto& [shown, offered] : {std::pair{circleEdge, true}, {generated, false}, {circleEdge, true}}) {
+        Selection::SetSelections({shown});
+        EXPECT_FALSE(toolbar->isHidden()) << "the toolbar stays once shown";
+        EXPECT_EQ(editTool()->isVisible(), offered);
+    }
+    EXPECT_TRUE(editTool()->isEnabled());
 }
 
 TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
