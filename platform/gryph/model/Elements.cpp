@@ -97,6 +97,8 @@ void TransformElement(History& history, ObjectID element, const Transf3d& transf
         history.ReplaceData(element, TransformedRecord(record, transform));
         return;
     }
+    if (TransformBody(history, element, transform))
+        return;
     BodyShape shape = ReadBody(history, element);
     shape.Transform(transform);
     UpdateBody(history, shape);

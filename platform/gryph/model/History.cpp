@@ -132,6 +132,7 @@ Record& History::Modify(ObjectID object) {
     if (!model.InTransaction() || current.stamp != model.stamp || Share(object).use_count() > 1)
         Put(current);
     ++model.revision;
+    faceIndex.Note(object);
     return const_cast<Record&>(Get(object));
 }
 
@@ -168,6 +169,7 @@ std::span<const Delta> History::DeltaRange(DeltaID first, DeltaID last) const {
 
 RecordPtr History::Store(ObjectID object, RecordPtr record) {
     ++model.revision;
+    faceIndex.Note(object);
     Page& page = pages[object / kPageSize];
     RecordPtr& slot = page.records[object % kPageSize];
     if (!slot || !record || slot->type != record->type) {

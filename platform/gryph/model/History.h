@@ -2,6 +2,7 @@
 
 #include "gryph/Result.h"
 #include "gryph/model/Record.h"
+#include "gryph/topology/FaceIndex.h"
 
 #include <array>
 #include <set>
@@ -69,6 +70,8 @@ public:
     ObjectIDs Elements() const;
     /// Every record, ascending.
     std::vector<const Record*> Records() const;
+    /// The boxes of faces, kept up to date with every edit, for finding what a tool reaches.
+    FaceIndex& Faces() const { return faceIndex; }
 
     // Editing, inside a `Transaction` only.
 
@@ -130,6 +133,7 @@ private:
     std::map<nObjectType, std::set<ObjectID>> idsByType;
     std::vector<Delta> deltas;
     std::size_t applied = 0;
+    mutable FaceIndex faceIndex;
 };
 
 /// See `ModelChangeData::touched`. The history must be as the changes left it.

@@ -9,6 +9,7 @@
 #include "gryph/operations/draft/Sketching.h"
 #include "gryph/operations/draft/Storage.h"
 #include "gryph/operations/draft/Welding.h"
+#include "gryph/topology/Topology.h"
 
 #include <algorithm>
 
@@ -76,20 +77,22 @@ Result APIOffsetFace(HistoryID history, ObjectID face, double distance, ObjectID
     const JournalCall journal(JournalType::Gryph, "Gryph.APIOffsetFace", history, face, distance);
     return Edit(history, [&](History& target) {
         RequireDistance(distance);
-        const LoadedFace loaded(target, face);
+        // The face alone: the rest of its body is the drawing's business.
+        const Draft single = FromShape(ReadParts(target, {target.Get(face, nObjectType::Face).id}, {}));
+        const DraftFace& outline = single.faces.front();
         Draft wire;
-        DraftFace parallel{{}, loaded.Face().normal};
-        for (const Loop& loop : loaded.Face().loops) {
-            const std::vector<Point3d> points = OffsetChain(loaded.draft, {loop, true}, parallel.normal, distance);
+        DraftFace parallel{{}, outline.normal};
+        for (const Loop& loop : outline.loops) {
+            const std::vector<Point3d> points = OffsetChain(single, {loop, true}, parallel.normal, distance);
             Require(!points.empty() || !parallel.loops.empty(), kTooFar);
             if (points.empty())
                 continue;
-            AppendWelded(wire, ParallelWire(loaded.draft, {loop, true}, points));
+            AppendWelded(wire, ParallelWire(single, {loop, true}, points));
             parallel.loops.push_back(VertexFinder(wire).FindOrAdd(points));
         }
         Require(IsSound(wire, parallel), kTooFar);
         const Region region(wire, parallel);
-        Sketch(target, wire, edges, {loaded.draft.body.id, &region});
+        Sketch(target, wire, edges, {ElementOf(target, face), &region});
     });
 }
 

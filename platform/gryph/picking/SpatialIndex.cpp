@@ -160,8 +160,12 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
 
 Interval3d SpatialIndex::BoxOfElement(const History& history, HistoryIndex& index, ObjectID element) {
     const auto* instance = history.FindData<InstanceData>(element);
-    if (!instance)
+    if (!instance) {
+        // A body that operations work on near their tools keeps the boxes of its faces.
+        if (const std::optional<Interval3d> box = history.Faces().BoxIfIndexed(history, element))
+            return *box;
         return BoxOf(history, element);
+    }
     const History* definition = DefinitionOf(history, element);
     if (!definition)
         return {};

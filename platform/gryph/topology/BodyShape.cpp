@@ -11,14 +11,14 @@ namespace {
 /// Reads faces and edges into a shape, each edge and vertex once.
 class ShapeReader {
 public:
-    explicit ShapeReader(const History& history, const std::unordered_set<ObjectID>* leftOut = nullptr)
-        : history(history), leftOut(leftOut) {}
+    explicit ShapeReader(const History& history, const std::function<bool(ObjectID)>& leaveOut = {})
+        : history(history), leaveOut(leaveOut) {}
 
     void ReadFace(ObjectID id) {
         const Record& record = history.Get(id, nObjectType::Face);
         BodyShape::Face face{{}, id, ReadAttributes(history, record)};
         for (ObjectID loop : record.children) {
-            if (leftOut && leftOut->contains(loop))
+            if (leaveOut && leaveOut(loop))
                 continue;
             std::vector<int>& corners = face.loops.emplace_back();
             for (ObjectID coedgeId : history.Get(loop).children) {
@@ -55,7 +55,7 @@ private:
     }
 
     const History& history;
-    const std::unordered_set<ObjectID>* leftOut;
+    std::function<bool(ObjectID)> leaveOut;
     std::unordered_map<ObjectID, int> indices;
 };
 
@@ -127,8 +127,8 @@ Attributes ReadAttributes(const History& history, const Record& object) {
 }
 
 BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
-                    const std::unordered_set<ObjectID>* leftOutLoops) {
-    ShapeReader reader(history, leftOutLoops);
+                    const std::function<bool(ObjectID loop)>& leaveOut) {
+    ShapeReader reader(history, leaveOut);
     for (ObjectID face : faces)
         reader.ReadFace(face);
     for (ObjectID edge : edges)

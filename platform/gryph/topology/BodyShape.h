@@ -3,6 +3,7 @@
 #include "gryph/math/Polygon.h"
 #include "gryph/model/History.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_set>
@@ -71,9 +72,10 @@ struct BodyShape {
     void Transform(const Transf3d& transform);
 };
 
-/// The given faces and edges, without those of their bodies that they do not need, nor the loops left out.
+/// The given faces and edges, without those of their bodies that they do not need, nor the loops that `leaveOut`
+/// names.
 BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
-                    const std::unordered_set<ObjectID>* leftOutLoops = nullptr);
+                    const std::function<bool(ObjectID loop)>& leaveOut = {});
 
 /// Flat polygons as faces, with equal points as one vertex.
 BodyShape ShapeFromPolygons(const std::vector<Polygon>& polygons);
@@ -99,6 +101,12 @@ ObjectIDs ReplaceBodies(History& history, std::span<const ObjectID> oldBodies, s
 /// or would change an attribute that faces or edges share with the rest. Throws `Error` as `ReplaceBodies` does.
 std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
                                       const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops = {});
+
+/// Moves a whole body as `UpdateBody` of the moved shape would, but writes only its vertices, its faces and the
+/// attributes that move, and reads nothing but the body. False, having written nothing, for a mirror, or where a face
+/// would not stay flat, an edge would lose its length, or an attribute would lose its form or is shared with another
+/// body: the shape must settle those.
+bool TransformBody(History& history, ObjectID body, const Transf3d& transform);
 
 /// Writes a new body, with new ids throughout.
 ObjectID AddBody(History& history, const BodyShape& shape);

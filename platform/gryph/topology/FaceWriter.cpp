@@ -28,7 +28,8 @@ public:
                const std::vector<ObjectIDs>& keptLoops)
         : history(history), shell(shell), oldFaces(oldFaces), shape(shape), keptLoops(keptLoops) {
         for (const ObjectIDs& loops : keptLoops)
-            holesKept.insert(loops.begin(), loops.end());
+            holesKept.insert(holesKept.end(), loops.begin(), loops.end());
+        std::ranges::sort(holesKept);
     }
 
     /// False, with nothing written, if the shape does not meet the rest of the body as the old faces did.
@@ -55,7 +56,7 @@ private:
             Require(record.owners.size() == 1 && record.owners.front() == shell, "A face is not in the shell.");
             ReleaseWithAttributes(record);
             for (ObjectID loop : record.children) {
-                if (holesKept.contains(loop))
+                if (std::ranges::binary_search(holesKept, loop))
                     continue;
                 released.insert(loop);
                 for (ObjectID coedge : history.Get(loop).children) {
@@ -201,6 +202,7 @@ private:
         Require(!face.loops.empty(), "A face has no outline.");
         Record& record = Make(nObjectType::Face, face.id);
         record.owners.push_back(shell);
+        record.children.reserve(face.loops.size() + holes.size());
         for (const std::vector<int>& corners : face.loops)
             MakeLoop(record, face.id, corners);
         for (ObjectID hole : holes) {
@@ -282,7 +284,8 @@ private:
     const ObjectIDs& oldFaces;
     const BodyShape& shape;
     const std::vector<ObjectIDs>& keptLoops;
-    std::unordered_set<ObjectID> holesKept;
+    /// Sorted: a large face keeps many.
+    ObjectIDs holesKept;
     std::unordered_set<ObjectID> released;
     /// The vertices and edges that the old faces share with the rest of the body.
     std::unordered_set<ObjectID> rim;

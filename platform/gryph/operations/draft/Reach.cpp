@@ -16,6 +16,9 @@ namespace {
 /// How far off a face the point that is known to lie outside is put. The reach is wider by twice as much.
 constexpr double kClearance = 10 * kFlatnessTolerance;
 
+thread_local int wholeBodiesOnly = 0;
+thread_local std::size_t storedNear = 0;
+
 bool PlaneMeets(const Plane& plane, const Interval3d& box) {
     double low = HUGE_VAL, high = -HUGE_VAL;
     for (const Point3d& corner : box.corners()) {
@@ -40,12 +43,26 @@ Interval3d OutlineBox(const History& history, const Record& face) {
     return LoopBox(history, face.children.front());
 }
 
-ObjectIDs FarHoles(const History& history, const Record& face, const Interval3d& reach) {
+/// The holes of a face that are not among the near ones.
+ObjectIDs FarHoles(const Record& face, const std::unordered_set<ObjectID>& near) {
     ObjectIDs far;
     for (size_t loop = 1; loop < face.children.size(); ++loop)
-        if (!LoopBox(history, face.children[loop]).intersects(reach))
+        if (!near.contains(face.children[loop]))
             far.push_back(face.children[loop]);
     return far;
+}
+
+/// Reads a face with its outline and those of its holes whose boxes hold the point; enough to tell where the point
+/// lies on it.
+Draft FaceAround(const History& history, ObjectID body, const Record& face, const Point3d& point) {
+    const Interval3d spot = Interval3d{point, point}.inflated(kClearance);
+    std::unordered_set<ObjectID> holes;
+    for (ObjectID hole : history.Faces().HolesMeeting(history, body, spot))
+        if (history.Get(hole).owners.contains(face.id))
+            holes.insert(hole);
+    const ObjectID outline = face.children.front();
+    return FromShape(
+        ReadParts(history, {face.id}, {}, [&](ObjectID loop) { return loop != outline && !holes.contains(loop); }));
 }
 
 /// Gives each hole that was left out to the piece of its face that holds it; nothing if one has no such piece.
@@ -54,9 +71,12 @@ std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, cons
     for (size_t face = 0; face < reach.faces.size(); ++face) {
         if (reach.farHoles[face].empty())
             continue;
+        // The holes left out lie beyond the box of the reach, so no piece inside it holds one.
+        const Interval3d& near = reach.surroundings.reach;
         std::vector<int> pieces;
         for (int piece = 0; piece < std::ssize(result.faces); ++piece)
-            if (result.faces[piece].source == int(face))
+            if (const Interval3d box = result.BoxOf(result.faces[piece]);
+                result.faces[piece].source == int(face) && !(near.contains(box.min) && near.contains(box.max)))
                 pieces.push_back(piece);
         if (pieces.size() == 1) {
             placed[pieces.front()] = reach.farHoles[face];
@@ -76,16 +96,6 @@ std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, cons
         }
     }
     return placed;
-}
-
-/// Calls `visit(shell, face)` for every face of a body.
-template <class Visit>
-void ForEachFace(const History& history, const Record& body, Visit&& visit) {
-    for (ObjectID lump : body.children)
-        if (const Record& record = history.Get(lump); record.type == nObjectType::Lump)
-            for (ObjectID shell : record.children)
-                for (ObjectID face : history.Get(shell).children)
-                    visit(shell, history.Get(face));
 }
 
 bool LooseEdgesReach(const History& history, const Record& body, const Interval3d& reach) {
@@ -117,29 +127,29 @@ std::optional<std::vector<std::pair<int, int>>> Rim(const History& history, cons
 }
 
 /// How many more times a ray leaves the body than it enters it, over all its faces; nothing if it grazes an edge.
-std::optional<int> Winding(const History& history, const Record& body, const Point3d& start,
-                           const UnitVector3d& direction) {
+std::optional<int> Winding(const History& history, ObjectID body, const Point3d& start, const UnitVector3d& direction) {
     int winding = 0;
-    bool grazes = false;
-    ForEachFace(history, body, [&](ObjectID, const Record& face) {
-        const Plane& plane = face.As<FaceData>().plane;
+    for (ObjectID face : history.Faces().FacesAlong(history, body, start, direction)) {
+        const Record& record = history.Get(face);
+        const Plane& plane = record.As<FaceData>().plane;
         const double approach = plane.normal.dot(direction), height = plane.signedDistanceTo(start);
-        if (grazes || height * approach >= 0)
-            return;
+        if (height * approach >= 0)
+            continue;
         const Point3d hit = start + direction * (-height / approach);
-        if (!OutlineBox(history, face).contains(hit))
-            return;
-        const Draft single = FromShape(ReadParts(history, {face.id}, {}));
+        if (!OutlineBox(history, record).contains(hit))
+            continue;
+        const Draft single = FaceAround(history, body, record, hit);
         const Location location = Region(single, single.faces.front()).LocateProjected(hit);
-        grazes = location == Location::Boundary;
+        if (location == Location::Boundary)
+            return std::nullopt;
         if (location == Location::Inside)
             winding += approach > 0 ? 1 : -1;
-    });
-    return grazes ? std::nullopt : std::optional(winding);
+    }
+    return winding;
 }
 
 /// A point near the tool just outside one of the faces, where the solid's faces are sure to be oriented outward.
-std::optional<Point3d> OutsidePoint(const History& history, const Record& body, const Reach& reach, const Draft& tool) {
+std::optional<Point3d> OutsidePoint(const History& history, const Reach& reach, const Draft& tool) {
     std::vector<Point3d> candidates;
     for (const DraftFace& face : tool.faces)
         candidates.push_back(Region(tool, face).InnerPoint());
@@ -156,7 +166,7 @@ std::optional<Point3d> OutsidePoint(const History& history, const Record& body, 
             const Point3d outside = on + region.Normal() * kClearance;
             if (probe.Crossings(on - region.Normal() * kClearance, outside) != 1)
                 continue;
-            const std::optional<int> winding = Winding(history, body, outside, face.normal);
+            const std::optional<int> winding = Winding(history, reach.body, outside, face.normal);
             if (!winding)
                 continue;
             if (*winding != 0)
@@ -186,27 +196,47 @@ bool KeepsRim(const Draft& draft, const std::vector<std::pair<int, int>>& rim) {
 
 } // namespace
 
+WholeBodiesOnly::WholeBodiesOnly() {
+    ++wholeBodiesOnly;
+}
+
+WholeBodiesOnly::~WholeBodiesOnly() {
+    --wholeBodiesOnly;
+}
+
+std::size_t EditsStoredNear() {
+    return storedNear;
+}
+
 std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool) {
+    if (wholeBodiesOnly > 0)
+        return std::nullopt;
     const Record& record = history.Get(body, nObjectType::Body);
     Reach reach{.body = body};
     reach.surroundings.reach = tool.Box().inflated(2 * kClearance);
     const Interval3d& box = reach.surroundings.reach;
-    bool severalShells = false;
-    ForEachFace(history, record, [&](ObjectID shell, const Record& face) {
-        if (!PlaneMeets(face.As<FaceData>().plane, box) || !OutlineBox(history, face).intersects(box))
-            return;
-        severalShells = severalShells || (reach.shell != INVALID_ID && reach.shell != shell);
-        reach.shell = shell;
-        reach.faces.push_back(face.id);
-        reach.farHoles.push_back(FarHoles(history, face, box));
-    });
-    if (reach.faces.empty() || severalShells || LooseEdgesReach(history, record, box))
+    std::vector<ObjectID> candidates = history.Faces().FacesMeeting(history, body, box);
+    std::ranges::sort(candidates);
+    std::unordered_set<ObjectID> near;
+    for (ObjectID hole : history.Faces().HolesMeeting(history, body, box))
+        near.insert(hole);
+    std::unordered_set<ObjectID> outlines;
+    for (ObjectID face : candidates) {
+        const Record& record = history.Get(face);
+        if (!PlaneMeets(record.As<FaceData>().plane, box))
+            continue;
+        if (reach.shell != INVALID_ID && reach.shell != record.owners.front())
+            return std::nullopt;
+        reach.shell = record.owners.front();
+        reach.faces.push_back(face);
+        reach.farHoles.push_back(FarHoles(record, near));
+        outlines.insert(record.children.front());
+    }
+    if (reach.faces.empty() || LooseEdgesReach(history, record, box))
         return std::nullopt;
 
-    std::unordered_set<ObjectID> far;
-    for (const ObjectIDs& holes : reach.farHoles)
-        far.insert(holes.begin(), holes.end());
-    BodyShape shape = ReadParts(history, reach.faces, {}, &far);
+    const auto isFar = [&](ObjectID loop) { return !outlines.contains(loop) && !near.contains(loop); };
+    BodyShape shape = ReadParts(history, reach.faces, {}, isFar);
     shape.id = body;
     shape.attributes = ReadAttributes(history, record);
     reach.draft = FromShape(shape);
@@ -214,7 +244,7 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     if (!rim)
         return std::nullopt;
     reach.surroundings.rimSides = std::move(*rim);
-    const std::optional<Point3d> outside = OutsidePoint(history, record, reach, tool);
+    const std::optional<Point3d> outside = OutsidePoint(history, reach, tool);
     if (!outside)
         return std::nullopt;
     reach.surroundings.outside = *outside;
@@ -230,7 +260,9 @@ std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const D
     const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
     if (!holes)
         return std::nullopt;
-    return ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes);
+    std::optional<ObjectIDs> faces = ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes);
+    storedNear += faces.has_value();
+    return faces;
 }
 
 bool CombineNear(History& history, ObjectID body, const Draft& tool, BooleanKind kind,

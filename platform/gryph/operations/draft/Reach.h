@@ -24,6 +24,18 @@ struct Reach {
     Surroundings surroundings;
 };
 
+/// While one lives, operations on this thread work on whole bodies, as they do where the faces near a tool cannot
+/// serve: for comparing the two ways.
+class WholeBodiesOnly {
+public:
+    WholeBodiesOnly();
+    WholeBodiesOnly(const WholeBodiesOnly&) = delete;
+    ~WholeBodiesOnly();
+};
+
+/// How many edits this thread has stored on the faces near their tools.
+std::size_t EditsStoredNear();
+
 /// Nothing where the whole body must be worked on: where the tool reaches no face, faces of several shells or loose
 /// edges, where the faces that it reaches do not close up with the rest of the body, or where no point near the tool
 /// is sure to lie outside.

@@ -176,10 +176,12 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
         const std::optional<ObjectIDs> faces = StoreNear(history, *reach, reach->draft);
         if (!faces)
             return std::nullopt;
-        std::unordered_set<ObjectID> far;
+        ObjectIDs far;
         for (const ObjectIDs& holes : reach->farHoles)
-            far.insert(holes.begin(), holes.end());
-        AppendEdgesAlong(FromShape(ReadParts(history, *faces, {}, &far)), wire, edges);
+            far.insert(far.end(), holes.begin(), holes.end());
+        std::ranges::sort(far);
+        const auto isFar = [&](ObjectID loop) { return std::ranges::binary_search(far, loop); };
+        AppendEdgesAlong(FromShape(ReadParts(history, *faces, {}, isFar)), wire, edges);
     } catch (const Error&) {
         return std::nullopt;
     }

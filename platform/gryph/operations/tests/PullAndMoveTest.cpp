@@ -1,4 +1,6 @@
+#include "gryph/model/Transaction.h"
 #include "gryph/operations/tests/OperationsFixture.h"
+#include "gryph/topology/BodyShape.h"
 
 #include <numbers>
 
@@ -196,6 +198,54 @@ TEST_F(Moving, FacesTiltScaleFlattenMergeAndReverse) {
     EXPECT_EQ(Edges(), 12);
     ASSERT_GOOD(APIReverseFaces(kRoot, {FaceAt({5, 5, 0})}));
     EXPECT_EQ(Root().DataOf<FaceData>(FaceAt({5, 5, 0})).plane.normal.z, 1);
+}
+
+/// Moving whole bodies rewrites only what holds geometry, and leaves every record as the general writer would; a
+/// mirror, or a scale that turns circles into ellipses, goes through the writer itself.
+TEST_F(Moving, WholeBodiesMoveRecordByRecordAsTheWriterWouldMoveThem) {
+    const Point3d axisPoint{1, 2, 0};
+    const struct {
+        const char* name;
+        Transf3d transform;
+        bool inPlace;
+    } cases[] = {
+        {"shift", Transf3d::translation({3, -2, 1}), true},
+        {"turn", Transf3d::rotation({axisPoint, {1, 1, 1}}, 0.7), true},
+        {"grow", Transf3d::scaling(axisPoint, 2.5), true},
+        {"stretch", Transf3d::scaling(axisPoint, {1, 2, 1}), false},
+        {"mirror", Transf3d::scaling(axisPoint, {-1, 1, 1}), false},
+    };
+    for (const auto& [name, transform, inPlace] : cases) {
+        SCOPED_TRACE(name);
+        Reset();
+        const ObjectID box = Box({0, 0, 0}, {2, 3, 4}), cylinder = Cylinder({6, 0, 0}, 1, 3);
+        Paint({FaceAt({1, 0, 2})});
+        ASSERT_GOOD(APISetFaceUVDataAttributes(kRoot, {FaceAt({1, 3, 2})}, Transf3d::translation({1, 1, 0}), true));
+        Draw({{6, 0, 3}, {6, 0.5, 3}});
+        const ObjectIDs bodies{box, cylinder};
+        const DeltaID start = Root().ActiveDelta();
+
+        ASSERT_GOOD(Edit(kRoot, [&](History& history) {
+            for (ObjectID body : bodies) {
+                BodyShape shape = ReadBody(history, body);
+                shape.Transform(transform);
+                UpdateBody(history, shape);
+            }
+        }));
+        const std::vector<Record> written = Snapshot();
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, start, true));
+
+        bool moved = false;
+        ASSERT_GOOD(Edit(kRoot, [&](History& history) {
+            moved = TransformBody(history, box, transform) && TransformBody(history, cylinder, transform);
+        }));
+        EXPECT_EQ(moved, inPlace);
+        if (inPlace)
+            EXPECT_TRUE(Snapshot() == written);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, start, true));
+        ASSERT_GOOD(APITransformObjects(kRoot, bodies, transform));
+        EXPECT_TRUE(Snapshot() == written);
+    }
 }
 
 } // namespace Gryph

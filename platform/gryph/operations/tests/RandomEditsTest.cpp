@@ -6,7 +6,9 @@
 #include "gryph/operations/draft/Solid.h"
 #include "gryph/operations/draft/Storage.h"
 #include "gryph/operations/tests/OperationsFixture.h"
+#include "gryph/topology/FaceIndex.h"
 
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -80,6 +82,29 @@ protected:
         }
     }
 
+    /// What the model's index of faces and a fresh one say differently about a box around a corner of each body.
+    std::string IndexDiffers() {
+        const auto sorted = [](std::vector<ObjectID> ids) {
+            std::ranges::sort(ids);
+            return ids;
+        };
+        for (ObjectID body : All(nObjectType::Body)) {
+            const ObjectIDs corners = Below(Root(), body, nObjectType::Vertex);
+            if (corners.empty())
+                continue;
+            const Point3d corner = Root().DataOf<VertexData>(AnyOf(corners)).point;
+            const Interval3d probe = Interval3d{corner, corner}.inflated(Length(0, 3));
+            FaceIndex fresh;
+            if (sorted(Root().Faces().FacesMeeting(Root(), body, probe)) !=
+                sorted(fresh.FacesMeeting(Root(), body, probe)))
+                return "faces of body " + std::to_string(body);
+            if (sorted(Root().Faces().HolesMeeting(Root(), body, probe)) !=
+                sorted(fresh.HolesMeeting(Root(), body, probe)))
+                return "holes of body " + std::to_string(body);
+        }
+        return "";
+    }
+
     std::mt19937 random{GetParam()};
 };
 
@@ -93,9 +118,11 @@ TEST_P(RandomEdits, KeepTheModelValidAndUndoToTheStart) {
         for (int edit = 0; edit < kEditsPerRound; ++edit) {
             done += EditAtRandom().IsGood();
             ASSERT_EQ(Problems(), "") << "round " << round << ", edit " << edit;
+            ASSERT_EQ(IndexDiffers(), "") << "round " << round << ", edit " << edit;
         }
         ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, startDelta, true));
         ASSERT_TRUE(Snapshot() == start) << "round " << round;
+        ASSERT_EQ(IndexDiffers(), "") << "round " << round;
     }
     EXPECT_GT(done, kRounds * kEditsPerRound * 2 / 3);
 }
@@ -200,6 +227,100 @@ TEST_P(RandomEdits, WorkOnTheFacesNearTheToolAsOnTheWholeBody) {
         }
     }
     EXPECT_GT(near, kWalls * kStepsPerWall / 2);
+}
+
+/// Every body's faces and edges, as rounded points, sorted.
+std::pair<std::vector<FacePoints>, std::vector<std::array<long long, 6>>> ShapesOf(const History& history) {
+    std::vector<FacePoints> faces;
+    std::vector<std::array<long long, 6>> edges;
+    const auto rounded = [](double coordinate) { return std::llround(coordinate * 1e5); };
+    for (ObjectID body : history.AllOfType(nObjectType::Body)) {
+        const Draft draft = Load(history, body);
+        std::ranges::copy(FacesOf(draft), std::back_inserter(faces));
+        for (const auto& [key, edge] : draft.edges) {
+            const Point3d &a = draft.At(key.a), &b = draft.At(key.b);
+            std::array<long long, 3> one{rounded(a.x), rounded(a.y), rounded(a.z)},
+                other{rounded(b.x), rounded(b.y), rounded(b.z)};
+            if (other < one)
+                std::swap(one, other);
+            edges.push_back({one[0], one[1], one[2], other[0], other[1], other[2]});
+        }
+    }
+    std::ranges::sort(faces);
+    std::ranges::sort(edges);
+    return {faces, edges};
+}
+
+/// Cuts, pushes, rectangles and lines drawn on faces, lines drawn across them and beyond, and offsets of faces, on
+/// random walls through the API: each done on the faces near the tool and again on the whole body, alike.
+TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
+    constexpr int kWalls = 5, kStepsPerWall = 16;
+    int near = 0;
+    for (int wall = 0; wall < kWalls; ++wall) {
+        Reset();
+        const ObjectID body = Box({0, 0, 0}, {Length(8, 16), Length(1, 2), Length(6, 10)});
+        for (int step = 0; step < kStepsPerWall; ++step) {
+            SCOPED_TRACE(testing::Message() << "wall " << wall << ", step " << step);
+            if (Faces() == 0)
+                break;
+            const ObjectID face = Any(nObjectType::Face);
+            const Ring outline = FacePolygon(Root(), face).front();
+            const auto onOutline = [&](double beyond) {
+                const Point3d &from = outline[random() % outline.size()], &to = outline[random() % outline.size()];
+                return Lerp(from, to, beyond + Length(1, 3) / 4);
+            };
+            std::function<Result()> edit;
+            switch (Between(0, 5)) {
+            case 0: {
+                const Point3d corner{Length(0, 14) / 2, Length(-2, 1) / 2, Length(0, 9) / 2};
+                const Vector3d size{Length(1, 4) / 2, Length(1, 6) / 2, Length(1, 4) / 2};
+                edit = [=] {
+                    ObjectID cutter = INVALID_ID;
+                    ObjectIDs results;
+                    Require(APIAddBox(kRoot, corner, corner + size, cutter));
+                    return APICut(kRoot, body, {cutter}, results);
+                };
+                break;
+            }
+            case 1: edit = [=, distance = Distance() / 4] { return APIPullFace(kRoot, face, distance); }; break;
+            case 2:
+                edit = [=, distance = Distance() / 16] {
+                    ObjectIDs edges;
+                    return APIOffsetFace(kRoot, face, distance, edges);
+                };
+                break;
+            default: {
+                const bool across = Between(0, 1), closed = !across && Between(0, 1);
+                std::vector<Point3d> points{onOutline(across ? -0.5 : 0), onOutline(across ? 0.5 : 0)};
+                if (!across)
+                    points.push_back(onOutline(0));
+                edit = [=] {
+                    ObjectIDs edges;
+                    return APIAddPolyline(kRoot, points, closed, edges);
+                };
+            }
+            }
+            const DeltaID start = Root().ActiveDelta();
+            const std::size_t storedBefore = EditsStoredNear();
+            const bool nearGood = edit().IsGood();
+            const bool wentNear = EditsStoredNear() > storedBefore;
+            const auto nearShapes = ShapesOf(Root());
+            ASSERT_EQ(Problems(), "");
+            ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, start, true));
+            bool wholeGood = false;
+            {
+                const WholeBodiesOnly whole;
+                wholeGood = edit().IsGood();
+            }
+            ASSERT_EQ(nearGood, wholeGood);
+            ASSERT_EQ(Problems(), "");
+            if (!wentNear)
+                continue;
+            ++near;
+            ASSERT_TRUE(ShapesOf(Root()) == nearShapes);
+        }
+    }
+    EXPECT_GE(near, kWalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4));
