@@ -35,14 +35,22 @@ public:
     /// False, with nothing written, if the shape does not meet the rest of the body as the old faces did.
     bool Run(ObjectIDs& faces) {
         Release();
+        for (const BodyShape::Face& face : shape.faces)
+            for (const std::vector<int>& loop : face.loops)
+                for (size_t i = 0; i < loop.size(); ++i)
+                    sides.insert(std::minmax(loop[i], loop[(i + 1) % loop.size()]));
         if (!Fits())
             return false;
         vertices.assign(shape.vertices.size(), nullptr);
+        std::vector<Record*> looseEdges;
         for (const BodyShape::Edge& edge : shape.edges)
-            MakeEdge(edge);
+            if (Record& record = MakeEdge(edge); !sides.contains(std::minmax(edge.from, edge.to)))
+                looseEdges.push_back(&record);
         for (size_t face = 0; face < shape.faces.size(); ++face)
             faces.push_back(MakeFace(shape.faces[face], face < keptLoops.size() ? keptLoops[face] : ObjectIDs()));
         UpdateShell(faces);
+        if (!looseEdges.empty())
+            AddLooseEdges(looseEdges);
         Write();
         return true;
     }
@@ -124,6 +132,9 @@ private:
                 return false;
             if (!rim.contains(edge.id))
                 continue;
+            // A loose edge belongs to the body, and the rim's to the rest of it.
+            if (!sides.contains(std::minmax(edge.from, edge.to)))
+                return false;
             const Record& old = history.Get(edge.id);
             const std::set<ObjectID> ends{shape.vertices[edge.from].id, shape.vertices[edge.to].id};
             if (ends != std::set<ObjectID>(old.children.begin(), old.children.end()) ||
@@ -175,7 +186,7 @@ private:
         return *(vertices[index] = &record);
     }
 
-    void MakeEdge(const BodyShape::Edge& edge) {
+    Record& MakeEdge(const BodyShape::Edge& edge) {
         Require(!shape.vertices[edge.from].point.isEqual(shape.vertices[edge.to].point), "An edge has no length.");
         Record* record = nullptr;
         VertexAt(edge.from);
@@ -196,6 +207,7 @@ private:
             }
         }
         edgeAt[std::minmax(edge.from, edge.to)] = record;
+        return *record;
     }
 
     ObjectID MakeFace(const BodyShape::Face& face, const ObjectIDs& holes) {
@@ -257,15 +269,27 @@ private:
 
     void UpdateShell(const ObjectIDs& faces) {
         Record& record = records.emplace_back(history.Get(shell, nObjectType::Shell));
-        const std::unordered_set<ObjectID> gone(oldFaces.begin(), oldFaces.end());
+        // Sorted, since a large shell has many faces and few go.
+        ObjectIDs gone = oldFaces;
+        std::ranges::sort(gone);
         IdList children;
         children.reserve(record.children.size() - oldFaces.size() + faces.size());
         for (ObjectID face : record.children)
-            if (!gone.contains(face))
+            if (!std::ranges::binary_search(gone, face))
                 children.push_back(face);
         for (ObjectID face : faces)
             children.push_back(face);
         record.children = std::move(children);
+    }
+
+    /// Edges that no face uses belong to the body itself, after its lumps.
+    void AddLooseEdges(const std::vector<Record*>& edges) {
+        const ObjectID lump = history.Get(shell, nObjectType::Shell).owners.front();
+        Record& body = records.emplace_back(history.Get(history.Get(lump).owners.front(), nObjectType::Body));
+        for (Record* edge : edges) {
+            body.children.push_back(edge->id);
+            edge->owners.push_back(body.id);
+        }
     }
 
     void Write() {
@@ -294,6 +318,8 @@ private:
     std::deque<Record> records;
     std::vector<Record*> vertices;
     std::map<std::pair<int, int>, Record*> edgeAt;
+    /// The vertex pairs that sides of faces run between; other edges are loose.
+    std::set<std::pair<int, int>> sides;
 };
 
 } // namespace

@@ -251,11 +251,11 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     return reach;
 }
 
-std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result) {
+std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result, bool keepLooseEdges) {
     const std::vector<EdgeKey> sides = result.Sides();
     const auto isLoose = [&](const auto& edge) { return !std::ranges::binary_search(sides, edge.first); };
-    if (result.faces.empty() || std::ranges::any_of(result.edges, isLoose) || !HangsTogether(result) ||
-        !KeepsRim(result, reach.surroundings.rimSides))
+    if (result.faces.empty() || (!keepLooseEdges && std::ranges::any_of(result.edges, isLoose)) ||
+        !HangsTogether(result) || !KeepsRim(result, reach.surroundings.rimSides))
         return std::nullopt;
     const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
     if (!holes)

@@ -41,9 +41,11 @@ std::size_t EditsStoredNear();
 /// is sure to lie outside.
 std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool);
 
-/// Stores a reworked draft of the faces in their place, and returns the faces. Nothing, having changed nothing, if the
-/// result is empty, has loose edges, falls apart, leaves the rim or needs the rest of the body for another reason.
-std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result);
+/// Stores a reworked draft of the faces in their place, and returns the faces; edges that no face uses become loose
+/// edges of the body if `keepLooseEdges`. Nothing, having changed nothing, if the result is empty, has loose edges
+/// otherwise, falls apart, leaves the rim or needs the rest of the body for another reason.
+std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const Draft& result,
+                                   bool keepLooseEdges = false);
 
 /// Unites or subtracts a solid tool with the faces of a body that it reaches, after `prepare` has had them, and stores
 /// the result in their place. False, having changed nothing, where the whole body is needed.

@@ -173,15 +173,17 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
     Transaction attempt(history.GetModel());
     try {
         Draw(reach->draft, wire, options.fillOnly, &reach->surroundings);
-        const std::optional<ObjectIDs> faces = StoreNear(history, *reach, reach->draft);
+        const std::optional<ObjectIDs> faces = StoreNear(history, *reach, reach->draft, true);
         if (!faces)
             return std::nullopt;
+        ObjectIDs looseEdges = history.Get(near.front()).children.toVector();
+        std::erase_if(looseEdges, [&](ObjectID child) { return history.TypeOf(child) != nObjectType::Edge; });
         ObjectIDs far;
         for (const ObjectIDs& holes : reach->farHoles)
             far.insert(far.end(), holes.begin(), holes.end());
         std::ranges::sort(far);
         const auto isFar = [&](ObjectID loop) { return std::ranges::binary_search(far, loop); };
-        AppendEdgesAlong(FromShape(ReadParts(history, *faces, {}, isFar)), wire, edges);
+        AppendEdgesAlong(FromShape(ReadParts(history, *faces, looseEdges, isFar)), wire, edges);
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -270,7 +270,9 @@ TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
                 return Lerp(from, to, beyond + Length(1, 3) / 4);
             };
             std::function<Result()> edit;
-            switch (Between(0, 5)) {
+            const int kind = Between(0, 5);
+            SCOPED_TRACE(testing::Message() << "edit " << kind);
+            switch (kind) {
             case 0: {
                 const Point3d corner{Length(0, 14) / 2, Length(-2, 1) / 2, Length(0, 9) / 2};
                 const Vector3d size{Length(1, 4) / 2, Length(1, 6) / 2, Length(1, 4) / 2};
@@ -314,13 +316,21 @@ TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
             }
             ASSERT_EQ(nearGood, wholeGood);
             ASSERT_EQ(Problems(), "");
-            if (!wentNear)
-                continue;
-            ++near;
-            ASSERT_TRUE(ShapesOf(Root()) == nearShapes);
+            if (wentNear) {
+                ++near;
+                ASSERT_TRUE(ShapesOf(Root()) == nearShapes);
+            }
+            // Loose lines near a tool take the whole body, so most are rubbed out again.
+            ObjectIDs loose;
+            for (ObjectID wall : All(nObjectType::Body))
+                for (ObjectID child : Root().Get(wall).children)
+                    if (Root().TypeOf(child) == nObjectType::Edge && Between(0, 3) > 0)
+                        loose.push_back(child);
+            if (!loose.empty())
+                ASSERT_GOOD(APIDeleteObjects(kRoot, loose));
         }
     }
-    EXPECT_GE(near, kWalls);
+    EXPECT_GE(near, 2 * kWalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4));
