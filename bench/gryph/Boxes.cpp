@@ -57,6 +57,16 @@ void UndoAndRedoAMove(benchmark::State& state) {
     SetTimeBudget(state, 1);
 }
 
+/// The end of a move of the whole town. The window has 0.3 s to end a move of 100,000 boxes, so the kernel's part
+/// for 10,000 should take less than a tenth of that.
+void MoveAllBoxes(benchmark::State& state) {
+    NewTown();
+    const ObjectIDs boxes = CurrentModel().Root().Elements();
+    for (auto _ : state)
+        Require(APITransformObjects(kRoot, boxes, Transf3d::translation({1, 0, 0})));
+    SetTimeBudget(state, 30);
+}
+
 /// A face, edges and vertices along a low ray across the town, with an index that has a change to catch up with.
 void PickAfterAnEdit(benchmark::State& state) {
     const ObjectID box = NewTown();
@@ -89,6 +99,7 @@ void ReadTown(benchmark::State& state) {
 
 BENCHMARK(MakeBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MoveOneBox)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,8 +4,7 @@
 #include "gryph/model/Model.h"
 #include "gryph/topology/BodyShape.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
 
 namespace Gryph {
 namespace {
@@ -24,15 +23,13 @@ public:
         if (!Gather(record))
             return false;
         for (ObjectID vertex : vertices) {
-            VertexData data = history.DataOf<VertexData>(vertex);
-            data.point = transform * data.point;
-            if (!data.point.isFinite())
+            points.push_back(transform * history.DataOf<VertexData>(vertex).point);
+            if (!points.back().isFinite())
                 return false;
-            points.emplace(vertex, data.point);
         }
         for (ObjectID edge : edges) {
             const IdList& ends = history.Get(edge).children;
-            if (points.at(ends[0]).isEqual(points.at(ends[1])))
+            if (PointOf(ends[0]).isEqual(PointOf(ends[1])))
                 return false;
         }
         std::vector<std::pair<ObjectID, FaceData>> planes;
@@ -48,9 +45,9 @@ public:
             CheckData(*attribute);
         }
         // Everything is settled: write.
-        for (const auto& [vertex, point] : points)
-            if (const VertexData& old = history.DataOf<VertexData>(vertex); old.point != point)
-                history.SetData(vertex, VertexData{point, old.smooth});
+        for (size_t i = 0; i < vertices.size(); ++i)
+            if (const VertexData& old = history.DataOf<VertexData>(vertices[i]); old.point != points[i])
+                history.SetData(vertices[i], VertexData{points[i], old.smooth});
         for (const auto& [face, data] : planes)
             if (history.DataOf<FaceData>(face) != data)
                 history.SetData(face, data);
@@ -61,27 +58,14 @@ public:
     }
 
 private:
-    /// Lists the parts and the moved attributes; false if an attribute is shared beyond the body.
+    /// Lists the parts and the moved attributes; false if an attribute is shared beyond the body. Sorted lists
+    /// rather than hashed sets, since most bodies are small.
     bool Gather(const Record& body) {
-        std::unordered_set<ObjectID> parts{body.id};
         std::vector<const Record*> holders{&body};
-        std::unordered_set<ObjectID> seenEdges, seenVertices;
-        const auto addEdge = [&](ObjectID edge) {
-            if (!seenEdges.insert(edge).second)
-                return;
-            edges.push_back(edge);
-            const Record& record = history.Get(edge, nObjectType::Edge);
-            holders.push_back(&record);
-            for (ObjectID vertex : record.children)
-                if (seenVertices.insert(vertex).second) {
-                    vertices.push_back(vertex);
-                    holders.push_back(&history.Get(vertex, nObjectType::Vertex));
-                }
-        };
         for (ObjectID child : body.children) {
             const Record& record = history.Get(child);
             if (record.type == nObjectType::Edge) {
-                addEdge(child);
+                edges.push_back(child);
                 continue;
             }
             for (ObjectID shell : record.children)
@@ -91,23 +75,52 @@ private:
                     holders.push_back(&faceRecord);
                     for (ObjectID loop : faceRecord.children)
                         for (ObjectID coedge : history.Get(loop).children)
-                            addEdge(history.Get(coedge).children.front());
+                            edges.push_back(history.Get(coedge).children.front());
                 }
         }
+        SortUnique(edges);
+        for (ObjectID edge : edges) {
+            const Record& record = history.Get(edge, nObjectType::Edge);
+            holders.push_back(&record);
+            vertices.insert(vertices.end(), record.children.begin(), record.children.end());
+        }
+        SortUnique(vertices);
+        for (ObjectID vertex : vertices)
+            holders.push_back(&history.Get(vertex, nObjectType::Vertex));
+        ObjectIDs held;
         for (const Record* holder : holders)
-            parts.insert(holder->id);
-        for (const Record* holder : holders)
-            for (ObjectID id : holder->attributes) {
-                const RecordPtr& attribute = history.Share(id);
-                if (!attribute || attributes.contains(id))
-                    continue;
-                if (IsCurveOrSurface(attribute->type))
-                    for (ObjectID owner : attribute->owners)
-                        if (!parts.contains(owner))
-                            return false;
-                attributes.emplace(id, TransformAttribute(attribute, transform));
+            held.insert(held.end(), holder->attributes.begin(), holder->attributes.end());
+        SortUnique(held);
+        // Curves and surfaces name their owners among the edges and faces; listed when the first is met.
+        ObjectIDs parts;
+        for (ObjectID id : held) {
+            const RecordPtr& attribute = history.Share(id);
+            if (!attribute)
+                continue;
+            if (IsCurveOrSurface(attribute->type)) {
+                if (parts.empty()) {
+                    parts = edges;
+                    parts.insert(parts.end(), faces.begin(), faces.end());
+                    parts.insert(parts.end(), vertices.begin(), vertices.end());
+                    parts.push_back(body.id);
+                    SortUnique(parts);
+                }
+                for (ObjectID owner : attribute->owners)
+                    if (!std::ranges::binary_search(parts, owner))
+                        return false;
             }
+            attributes.emplace_back(id, TransformAttribute(attribute, transform));
+        }
         return true;
+    }
+
+    static void SortUnique(ObjectIDs& ids) {
+        std::ranges::sort(ids);
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+
+    const Point3d& PointOf(ObjectID vertex) const {
+        return points[std::ranges::lower_bound(vertices, vertex) - vertices.begin()];
     }
 
     /// The face's plane through its moved outline, as the writer would fit it; nothing if it is no longer flat.
@@ -118,7 +131,7 @@ private:
             for (ObjectID coedge : history.Get(loop).children) {
                 const Record& use = history.Get(coedge);
                 const IdList& ends = history.Get(use.children.front()).children;
-                ring.push_back(points.at(use.As<CoedgeData>().forward ? ends[0] : ends[1]));
+                ring.push_back(PointOf(use.As<CoedgeData>().forward ? ends[0] : ends[1]));
             }
         }
         const auto plane = FitPlane(polygon[0]);
@@ -134,9 +147,10 @@ private:
     History& history;
     const Transf3d& transform;
     ObjectIDs faces, edges, vertices;
-    std::unordered_map<ObjectID, Point3d> points;
+    /// Where each of `vertices` goes.
+    std::vector<Point3d> points;
     /// Each attribute of the body and its parts, as it is to be; null where it loses its form.
-    std::unordered_map<ObjectID, RecordPtr> attributes;
+    std::vector<std::pair<ObjectID, RecordPtr>> attributes;
 };
 
 } // namespace
