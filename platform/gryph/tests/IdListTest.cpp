@@ -1,8 +1,10 @@
 #include "gryph/model/IdList.h"
+#include "gryph/model/IdSet.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace Gryph {
 namespace {
@@ -57,6 +59,25 @@ TEST(IdListTest, ReservingAndWritingInPlaceKeepTheIds) {
     EXPECT_EQ(Ids(two), (ObjectIDs{4, 6}));
     EXPECT_EQ(two.front(), 4u);
     EXPECT_EQ(two[1], 6u);
+}
+
+/// Runs of neighbouring ids, as records are made, and scattered ones, growing past the size first given.
+TEST(IdSetTest, HoldsJustWhatWasPutIn) {
+    std::mt19937 random(3);
+    for (const std::size_t expected : {0, 5, 5000}) {
+        IdSet set(expected);
+        std::set<ObjectID> plain;
+        for (int i = 0; i < 3000; ++i) {
+            const ObjectID id = i % 3 ? 1000 + i : random() % 100000;
+            set.insert(id);
+            plain.insert(id);
+        }
+        set.insert(INVALID_ID);
+        EXPECT_EQ(set.size(), plain.size());
+        EXPECT_FALSE(set.contains(INVALID_ID));
+        for (ObjectID id = 0; id < 100000; ++id)
+            ASSERT_EQ(set.contains(id), plain.contains(id)) << id;
+    }
 }
 
 } // namespace

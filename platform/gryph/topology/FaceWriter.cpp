@@ -1,6 +1,7 @@
 // Replaces some faces of a shell in place, reading and writing nothing of the rest of the body but the rim.
 
 #include "gryph/Validity.h"
+#include "gryph/model/IdSet.h"
 #include "gryph/model/Model.h"
 #include "gryph/topology/BodyShape.h"
 
@@ -28,8 +29,8 @@ public:
                const std::vector<ObjectIDs>& keptLoops)
         : history(history), shell(shell), oldFaces(oldFaces), shape(shape), keptLoops(keptLoops) {
         for (const ObjectIDs& loops : keptLoops)
-            holesKept.insert(holesKept.end(), loops.begin(), loops.end());
-        std::ranges::sort(holesKept);
+            for (ObjectID loop : loops)
+                holesKept.insert(loop);
     }
 
     /// False, with nothing written, if the shape does not meet the rest of the body as the old faces did.
@@ -64,7 +65,7 @@ private:
             Require(record.owners.size() == 1 && record.owners.front() == shell, "A face is not in the shell.");
             ReleaseWithAttributes(record);
             for (ObjectID loop : record.children) {
-                if (std::ranges::binary_search(holesKept, loop))
+                if (holesKept.contains(loop))
                     continue;
                 released.insert(loop);
                 for (ObjectID coedge : history.Get(loop).children) {
@@ -308,8 +309,7 @@ private:
     const ObjectIDs& oldFaces;
     const BodyShape& shape;
     const std::vector<ObjectIDs>& keptLoops;
-    /// Sorted: a large face keeps many.
-    ObjectIDs holesKept;
+    IdSet holesKept;
     std::unordered_set<ObjectID> released;
     /// The vertices and edges that the old faces share with the rest of the body.
     std::unordered_set<ObjectID> rim;

@@ -1,5 +1,6 @@
 #include "gryph/operations/draft/Reach.h"
 
+#include "gryph/model/IdSet.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/DisjointSets.h"
 #include "gryph/operations/draft/Solid.h"
@@ -44,7 +45,7 @@ Interval3d OutlineBox(const History& history, const Record& face) {
 }
 
 /// The holes of a face that are not among the near ones.
-ObjectIDs FarHoles(const Record& face, const std::unordered_set<ObjectID>& near) {
+ObjectIDs FarHoles(const Record& face, const IdSet& near) {
     ObjectIDs far;
     for (size_t loop = 1; loop < face.children.size(); ++loop)
         if (!near.contains(face.children[loop]))
@@ -217,10 +218,9 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     const Interval3d& box = reach.surroundings.reach;
     std::vector<ObjectID> candidates = history.Faces().FacesMeeting(history, body, box);
     std::ranges::sort(candidates);
-    std::unordered_set<ObjectID> near;
+    IdSet near, outlines;
     for (ObjectID hole : history.Faces().HolesMeeting(history, body, box))
         near.insert(hole);
-    std::unordered_set<ObjectID> outlines;
     for (ObjectID face : candidates) {
         const Record& record = history.Get(face);
         if (!PlaneMeets(record.As<FaceData>().plane, box))

@@ -1,6 +1,7 @@
 #include "gryph/operations/draft/Sketching.h"
 
 #include "gryph/model/History.h"
+#include "gryph/model/IdSet.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/Filling.h"
@@ -178,11 +179,11 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
             return std::nullopt;
         ObjectIDs looseEdges = history.Get(near.front()).children.toVector();
         std::erase_if(looseEdges, [&](ObjectID child) { return history.TypeOf(child) != nObjectType::Edge; });
-        ObjectIDs far;
+        IdSet far;
         for (const ObjectIDs& holes : reach->farHoles)
-            far.insert(far.end(), holes.begin(), holes.end());
-        std::ranges::sort(far);
-        const auto isFar = [&](ObjectID loop) { return std::ranges::binary_search(far, loop); };
+            for (ObjectID hole : holes)
+                far.insert(hole);
+        const auto isFar = [&](ObjectID loop) { return far.contains(loop); };
         AppendEdgesAlong(FromShape(ReadParts(history, *faces, looseEdges, isFar)), wire, edges);
     } catch (const Error&) {
         return std::nullopt;
