@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gryph/Ids.h"
+#include "gryph/math/Transf3d.h"
 
 namespace Gryph {
 
@@ -18,6 +19,14 @@ enum class ChangeKind : int {
     ModelEmptying = 7,
 };
 
+/// Elements that an edit moved as a whole by one transform, and changed in no other way.
+struct Motion {
+    Transf3d transform;
+    ObjectIDs elements; ///< Ascending.
+
+    bool operator==(const Motion&) const = default;
+};
+
 /// What happened to one history.
 struct ModelChangeData {
     HistoryID history = INVALID_ID;
@@ -28,6 +37,9 @@ struct ModelChangeData {
     /// What has to be looked at again, ascending: each body, mesh, instance, group, image, material, layer, level or
     /// attribute of the history that was created, deleted, or changed in itself or in anything that it owns.
     ObjectIDs touched = {};
+    /// Those of `touched` that only moved, so that a view may move what it shows of them rather than build it again.
+    /// An undo moves them back. It is empty where an edit cannot say, as for a run of several deltas.
+    std::vector<Motion> motions = {};
 
     /// Whether deltas were made, undone or redone.
     bool HasDeltas() const {

@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace Velmo::Graphics {
@@ -153,6 +155,32 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
         batch.size -= batch.parts.extract(element).mapped().Size();
     batch.dirty = true;
     changed = true;
+}
+
+bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
+    const auto member = members.find(element);
+    if (member == members.end())
+        return false;
+    const Batch& batch = *member->second;
+    GN::Geometry geometry;
+    if (const auto added = batch.added.find(element); added != batch.added.end()) {
+        geometry = *added->second;
+    } else {
+        geometry = {.origin = batch.origin, .uvsInTiles = batch.uvsInTiles};
+        batch.parts.at(element).Copy(*batch.merged, geometry);
+        geometry.vertexColors = batch.merged->vertexColors;
+    }
+    const auto isTextured = [&](GN::MaterialID id) {
+        const GN::Material* material = scene.FindMaterial(id);
+        return material && (material->texture || material->bump || material->cutout);
+    };
+    if (std::ranges::any_of(geometry.surfaces, [&](const GN::Surface& surface) {
+            return isTextured(surface.front) || isTextured(surface.back);
+        }))
+        return false;
+    geometry.origin += offset;
+    Set(element, std::move(geometry));
+    return true;
 }
 
 void HistoryBatches::SetPlacements(std::vector<GN::Placement> value) {

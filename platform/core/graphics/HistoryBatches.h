@@ -25,6 +25,9 @@ public:
 
     void Set(Gryph::ObjectID element, GN::Geometry geometry);
     void Remove(Gryph::ObjectID element);
+    /// Moves what is drawn of an element. False, with nothing changed, for an element that is not drawn or whose
+    /// texture coordinates depend on where it is: those of a textured material, which have to be built again.
+    bool Shift(Gryph::ObjectID element, const glm::dvec3& offset);
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
     std::size_t Count() const { return members.size(); }
     void SetPlacements(std::vector<GN::Placement> value);

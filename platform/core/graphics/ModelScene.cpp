@@ -37,6 +37,14 @@ std::set<ObjectID> HiddenLayers() {
     return hidden;
 }
 
+/// Whether the transform only moves, without turning or scaling.
+bool IsTranslation(const Transf3d& transform) {
+    Transf3d linear = transform;
+    for (const int translation : {3, 7, 11})
+        linear.values[translation] = 0;
+    return linear == Transf3d::kIdentity;
+}
+
 /// Calls `visit(instance, definition)` for each instance of the history that is displayed.
 template <class Function>
 void ForEachShownInstance(const History& history, const Function& visit) {
@@ -65,7 +73,7 @@ void ModelScene::Note(const ModelChangeData& change) {
     case ChangeKind::ModelReplaced: return Clear();
     case ChangeKind::HistoryCreated:
     case ChangeKind::HistoryDeleted: return Invalidate(change.history);
-    default: touched[change.history].insert(change.touched.begin(), change.touched.end());
+    default: NoteTouched(change);
     }
     // Faces that were built while their material was deleted do not know of it.
     const auto isRestored = [&](ObjectID id) {
@@ -75,8 +83,46 @@ void ModelScene::Note(const ModelChangeData& change) {
         Clear();
 }
 
+void ModelScene::NoteTouched(const ModelChangeData& change) {
+    std::set<ObjectID>& rebuilt = touched[change.history];
+    ObjectIDs translated;
+    for (const Motion& motion : change.motions) {
+        if (!IsTranslation(motion.transform))
+            continue;
+        auto& offsets = moved[change.history];
+        for (const ObjectID element : motion.elements)
+            if (!rebuilt.contains(element)) {
+                offsets[element] += ToGlint(motion.transform.origin());
+                translated.push_back(element);
+            }
+    }
+    std::ranges::sort(translated);
+    for (const ObjectID element : change.touched)
+        if (!std::ranges::binary_search(translated, element))
+            rebuilt.insert(element);
+}
+
+void ModelScene::ShiftMoved() {
+    for (auto& [id, offsets] : std::exchange(moved, {})) {
+        const auto batches = histories.find(id);
+        if (batches == histories.end())
+            continue;
+        std::set<ObjectID>& rebuilt = touched[id];
+        for (const auto& [element, offset] : offsets) {
+            if (rebuilt.contains(element))
+                continue;
+            if (batches->second.Shift(element, offset))
+                shifted[id].insert(element);
+            else
+                rebuilt.insert(element);
+        }
+    }
+}
+
 void ModelScene::Clear() {
     histories.clear();
+    moved.clear();
+    shifted.clear();
     for (const ObjectID material : std::exchange(materials, {}))
         scene.RemoveMaterial(material);
     touched.clear();
@@ -91,14 +137,20 @@ void ModelScene::SetEditedPath(const GroupInstancePath& path, bool hideOthers) {
 
 void ModelScene::Invalidate(HistoryID history) {
     histories.erase(history);
+    shifted.erase(history);
     placementsStale = true;
 }
 
 void ModelScene::ReloadMaterial(ObjectID material) {
     const History& root = CurrentModel().Root();
-    if (const auto* data = root.FindData<MaterialData>(material))
-        SetMaterial(material,
-                    ToRenderMaterial(*data, TexturesOf(root, root.Get(material)), scene.FindMaterial(material)));
+    const auto* data = root.FindData<MaterialData>(material);
+    if (!data)
+        return;
+    SetMaterial(material, ToRenderMaterial(*data, TexturesOf(root, root.Get(material)), scene.FindMaterial(material)));
+    const GN::Material& shown = *scene.FindMaterial(material);
+    if (shown.texture || shown.bump || shown.cutout)
+        for (auto& [id, elements] : std::exchange(shifted, {}))
+            touched[id].insert(elements.begin(), elements.end());
 }
 
 void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {
@@ -107,13 +159,16 @@ void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {
 }
 
 void ModelScene::CatchUp() {
-    if (touched.empty() && !placementsStale)
+    if (touched.empty() && moved.empty() && !placementsStale)
         return;
     FollowLayers();
-    for (const auto& [id, objects] : std::exchange(touched, {}))
-        if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
-            for (const ObjectID object : objects)
-                UpdateObject(*history, object);
+    ShiftMoved();
+    // A material that gets a picture has moved elements built again.
+    while (!touched.empty())
+        for (const auto& [id, objects] : std::exchange(touched, {}))
+            if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
+                for (const ObjectID object : objects)
+                    UpdateObject(*history, object);
     if (std::exchange(placementsStale, false))
         UpdatePlacements();
     for (auto& [id, batches] : histories)
@@ -168,6 +223,8 @@ void ModelScene::UpdateObject(const History& history, ObjectID object) {
 }
 
 void ModelScene::UpdateElement(HistoryBatches& batches, const History& history, const Record& element) {
+    if (const auto moved = shifted.find(history.Id()); moved != shifted.end())
+        moved->second.erase(element.id);
     if (!IsDisplayed(history, element))
         return batches.Remove(element.id);
     batches.Set(element.id, BuildGeometry(history, element));

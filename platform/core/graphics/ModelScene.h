@@ -5,6 +5,7 @@
 #include "gryph/model/Model.h"
 
 #include <set>
+#include <unordered_set>
 
 namespace Velmo::Graphics {
 
@@ -52,6 +53,9 @@ private:
     using Placements = std::map<Gryph::HistoryID, std::vector<GN::Placement>>;
 
     void Note(const Gryph::ModelChangeData& change);
+    /// Notes the elements of a change, and says which of them have only moved.
+    void NoteTouched(const Gryph::ModelChangeData& change);
+    void ShiftMoved();
     void Clear();
     void FollowLayers();
     void UpdateObject(const Gryph::History& history, Gryph::ObjectID object);
@@ -72,6 +76,11 @@ private:
     bool hidesOthers = false;
 
     std::map<Gryph::HistoryID, std::set<Gryph::ObjectID>> touched;
+    /// Elements that only moved since the last CatchUp, by how far; what is drawn of them is moved too.
+    std::map<Gryph::HistoryID, std::unordered_map<Gryph::ObjectID, glm::dvec3>> moved;
+    /// Elements whose drawing was moved, and whose texture coordinates are therefore still those of where they were.
+    /// They are built again once a material gets a picture.
+    std::map<Gryph::HistoryID, std::unordered_set<Gryph::ObjectID>> shifted;
     bool placementsStale = true;
     std::uint64_t revision = 0;
     Gryph::ModelObserver observer;

@@ -92,16 +92,16 @@ Record TransformedRecord(const Record& element, const Transf3d& transform) {
 }
 
 void TransformElement(History& history, ObjectID element, const Transf3d& transform) {
+    const std::size_t mark = history.GetModel().EditMark();
     const Record& record = history.Get(element);
     if (record.type != nObjectType::Body) {
         history.ReplaceData(element, TransformedRecord(record, transform));
-        return;
+    } else if (!TransformBody(history, element, transform)) {
+        BodyShape shape = ReadBody(history, element);
+        shape.Transform(transform);
+        UpdateBody(history, shape);
     }
-    if (TransformBody(history, element, transform))
-        return;
-    BodyShape shape = ReadBody(history, element);
-    shape.Transform(transform);
-    UpdateBody(history, shape);
+    history.GetModel().NoteMotion(history, element, transform, mark);
 }
 
 void RemoveObject(History& history, ObjectID object) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gryph/ModelChangeData.h"
 #include "gryph/Result.h"
 #include "gryph/model/Record.h"
 #include "gryph/topology/FaceIndex.h"
@@ -25,8 +26,9 @@ struct Delta {
     DeltaID id = kStartDelta;
     /// Ascending by object id.
     std::vector<Change> changes;
-    /// See `ModelChangeData::touched`.
+    /// See `ModelChangeData::touched` and `motions`.
     ObjectIDs touched;
+    std::vector<Motion> motions = {};
 };
 
 /// A table of objects with its own list of deltas: the model's root, or a group's definition.

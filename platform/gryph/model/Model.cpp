@@ -1,6 +1,7 @@
 #include "gryph/model/Model.h"
 
 #include "gryph/model/Transaction.h"
+#include "gryph/topology/Topology.h"
 
 #include <algorithm>
 #include <ranges>
@@ -35,6 +36,25 @@ ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
     for (const Delta& delta : deltas)
         touched.insert(delta.touched.begin(), delta.touched.end());
     return {touched.begin(), touched.end()};
+}
+
+/// Undoing a motion moves back.
+std::vector<Motion> Reversed(std::vector<Motion> motions) {
+    for (Motion& motion : motions)
+        motion.transform = motion.transform.invert();
+    return motions;
+}
+
+/// The element whose record the entry changed; none where the record and its owner are gone, whose own entry then
+/// names the element.
+ObjectID ElementOfEntry(const History& history, ObjectID object, const Record* before) {
+    if (history.Find(object))
+        return ElementOf(history, object);
+    if (!before)
+        return INVALID_ID;
+    if (before->owners.empty() || IsElement(before->type))
+        return object;
+    return history.Find(before->owners.front()) ? ElementOf(history, before->owners.front()) : INVALID_ID;
 }
 
 } // namespace
@@ -134,8 +154,11 @@ void Model::RollTo(HistoryID id, DeltaID delta) {
         for (const Change& change : all[history.applied].changes)
             history.Store(change.Either().id, change.after);
     const auto rolled = all.first(std::max(from, to)).subspan(std::min(from, to));
+    std::vector<Motion> motions;
+    if (rolled.size() == 1)
+        motions = to < from ? Reversed(rolled.front().motions) : rolled.front().motions;
     Notify({{id, to < from ? ChangeKind::Undo : ChangeKind::Redo, rolled.front().id, rolled.back().id,
-             TouchedByAll(rolled)}});
+             TouchedByAll(rolled), std::move(motions)}});
 }
 
 void Model::DiscardRedo(HistoryID id) {
@@ -192,6 +215,45 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
             changes[entry->history->Id()].push_back({entry->before, after});
     }
     return changes;
+}
+
+void Model::NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark) {
+    if (InTransaction() && mark < log.size())
+        motions.push_back({&history, element, transform, mark, log.size()});
+}
+
+std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
+    if (motions.empty())
+        return {};
+    std::map<const History*, std::map<ObjectID, const MotionEntry*>> moved;
+    std::set<std::pair<const History*, ObjectID>> spoiled;
+    for (const MotionEntry& motion : motions)
+        if (!moved[motion.history].try_emplace(motion.element, &motion).second)
+            spoiled.insert({motion.history, motion.element});
+    // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
+    auto motion = motions.begin();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        while (motion != motions.end() && motion->end <= i)
+            ++motion;
+        const LogEntry& entry = log[i];
+        const bool moving = motion != motions.end() && motion->begin <= i;
+        if (!moving && entry.history && entry.object != INVALID_ID && moved.contains(entry.history))
+            spoiled.insert({entry.history, ElementOfEntry(*entry.history, entry.object, entry.before.get())});
+    }
+
+    std::map<HistoryID, std::vector<Motion>> result;
+    for (const auto& [history, elements] : moved) {
+        std::vector<Motion>& list = result[history->Id()];
+        for (const auto& [element, entry] : elements) {
+            if (spoiled.contains({history, element}))
+                continue;
+            auto same = std::ranges::find(list, entry->transform, &Motion::transform);
+            if (same == list.end())
+                same = list.insert(list.end(), {entry->transform, {}});
+            same->elements.push_back(element);
+        }
+    }
+    return result;
 }
 
 void Model::RequireNoPendingChanges() const {

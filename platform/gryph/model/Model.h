@@ -40,6 +40,11 @@ public:
 
     /// Whether a transaction is open, so that the tables may hold a preview.
     bool InTransaction() const { return !open.empty(); }
+    /// Where the edits of the open transactions have come to; see `NoteMotion`.
+    std::size_t EditMark() const { return log.size(); }
+    /// Says that the edits since `mark` have done nothing but move the element as a whole by `transform`. The delta
+    /// names it among its motions, unless another edit of the transaction changes it too.
+    void NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark);
 
     /// What the open transactions have changed so far, history by history.
     std::map<HistoryID, std::vector<Change>> PendingChanges() const { return ChangesSince(0); }
@@ -70,7 +75,17 @@ private:
         RecordPtr before;
     };
 
+    /// An element that the log entries from `begin` to `end` moved.
+    struct MotionEntry {
+        const History* history;
+        ObjectID element;
+        Transf3d transform;
+        std::size_t begin, end;
+    };
+
     std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
+    /// The motions of the open transactions, history by history, without elements that other edits changed too.
+    std::map<HistoryID, std::vector<Motion>> PendingMotions() const;
     /// Keeps the counter from giving out an id that came from elsewhere.
     void ReserveId(ObjectID id);
     void RequireNoPendingChanges() const;
@@ -83,6 +98,7 @@ private:
     DeltaID nextDelta = kStartDelta + 1;
     std::vector<Transaction*> open;
     std::vector<LogEntry> log;
+    std::vector<MotionEntry> motions; ///< In the order of the log.
     std::uint32_t stamp = 0;
     std::uint64_t revision = 0;
 };

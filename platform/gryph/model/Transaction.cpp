@@ -40,6 +40,8 @@ void Transaction::Rollback() {
         else if (history)
             model->histories.erase(HistoryID{history->Id()});
     }
+    while (!model->motions.empty() && model->motions.back().end > logStart)
+        model->motions.pop_back();
     model->nextId = firstId;
     ++model->stamp;
     model->NotifyTakenBack(std::exchange(shown, {}));
@@ -66,16 +68,19 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
     for (const Model::LogEntry& entry : model->log)
         if (entry.history && entry.object == INVALID_ID)
             news.push_back({entry.history->Id(), ChangeKind::HistoryCreated});
+    std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
     for (auto& [id, changes] : model->ChangesSince(0)) {
         History& history = model->Get(id);
         changes.shrink_to_fit();
         ObjectIDs touched = TouchedBy(history, changes);
+        std::vector<Motion> moved = std::move(motions[id]);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, std::move(changes), touched});
-        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched)});
+        history.deltas.push_back({delta, std::move(changes), touched, moved});
+        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
     model->log.clear();
+    model->motions.clear();
 }
 
 void Transaction::CloseInner() {

@@ -33,6 +33,38 @@ TEST_F(Histories, NestedEditsMakeOneDeltaAndAFailedOneOnlyUndoesItself) {
     EXPECT_EQ(Root().Deltas().size(), 1);
 }
 
+TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
+    const ObjectID first = Box(), second = Box({20, 0, 0}, {30, 10, 10}), third = Box({40, 0, 0}, {50, 10, 10});
+    const Transf3d step = Transf3d::translation({5, 0, 0});
+    const auto motions = [&] { return std::exchange(heard, {}).at(0).motions; };
+    const DeltaID made = Root().ActiveDelta();
+    heard.clear();
+    EXPECT_GOOD(APITransformObjects(kRoot, {first, second}, step));
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first, second}}}));
+    const DeltaID moved = Root().ActiveDelta();
+    CurrentModel().RollTo(kRoot, made);
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step.invert(), {first, second}}}));
+    CurrentModel().RollTo(kRoot, moved);
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first, second}}}));
+
+    // Another edit of a moved element in the same transaction makes it no motion; nor does a move taken back.
+    ObjectIDs faces;
+    EXPECT_GOOD(APIGetObjectsByTypeReadOnly(kRoot, third, nObjectType::Face, faces, false));
+    {
+        Transaction both;
+        EXPECT_GOOD(APITransformObjects(kRoot, {second}, step));
+        both.Rollback();
+        EXPECT_GOOD(APITransformObjects(kRoot, {first, third}, step));
+        EXPECT_GOOD(APIDeleteObject(kRoot, faces.at(0)));
+        EXPECT_GOOD(APITransformObjects(kRoot, {second}, step * step));
+        both.Commit();
+    }
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first}}, {step * step, {second}}}));
+    // Nor is a run of deltas rolled at once.
+    CurrentModel().RollTo(kRoot, made);
+    EXPECT_EQ(motions(), std::vector<Motion>());
+}
+
 TEST_F(Histories, APreviewLeavesNoTrace) {
     const ObjectID box = Box();
     const auto before = Snapshot();

@@ -65,6 +65,25 @@ protected:
         Nodes();
         return ShapeOf(model.GatherAll(0));
     }
+    /// The texture coordinates of the corners, by their places in the world, in order.
+    static std::vector<std::array<double, 5>> MappingOf(const std::vector<std::shared_ptr<const GN::Geometry>>& all) {
+        std::vector<std::array<double, 5>> mapping;
+        for (const auto& geometry : all)
+            for (const GN::Vertex& vertex : geometry->vertices) {
+                const glm::dvec3 world = geometry->origin + glm::dvec3(vertex.position);
+                mapping.push_back({std::round(world.x * 1200), std::round(world.y * 1200), std::round(world.z * 1200),
+                                   std::round(vertex.uv.x * 1000), std::round(vertex.uv.y * 1000)});
+            }
+        std::ranges::sort(mapping);
+        return mapping;
+    }
+    /// What a scene built afresh from the model draws.
+    static std::vector<std::shared_ptr<const GN::Geometry>> Fresh() {
+        GN::Scene freshScene;
+        Graphics::ModelScene fresh(freshScene);
+        fresh.CatchUp();
+        return fresh.GatherAll(0);
+    }
 
     GN::Scene scene;
     Graphics::ModelScene model{scene};
@@ -110,6 +129,39 @@ TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
     EXPECT_LT(glm::distance(extent->bounds.min, glm::dvec3(151.5, 3, 0)), 1e-4);
     EXPECT_EQ(extent->vertexCount, fresh.MeasureElement({0, boxes[101]})->vertexCount);
     EXPECT_FALSE(model.MeasureElement({0, boxes[0]}));
+}
+
+TEST_F(ModelSceneTest, WhatOnlyMovedIsDrawnWhereItWent) {
+    ObjectIDs boxes;
+    for (int i = 0; i < 300; ++i)
+        boxes.push_back(AddBox(i * 1.5));
+    ObjectID brick{};
+    ASSERT_TRUE(APICreateMaterial(0, {"Brick"}, {}, brick).IsGood());
+    ASSERT_TRUE(APISetObjectsMaterial(0, {boxes[0], boxes[1]}, brick).IsGood());
+    Nodes();
+    const DeltaID made = CurrentModel().Root().ActiveDelta();
+    const ObjectIDs some(boxes.begin(), boxes.begin() + 200);
+    ASSERT_TRUE(APITransformObjects(0, some, Transf3d::translation({0.25, 40, 3})).IsGood());
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    const DeltaID moved = CurrentModel().Root().ActiveDelta();
+    CurrentModel().RollTo(0, made);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    CurrentModel().RollTo(0, moved);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    // A turn is no shift, and a move and an edit together are built again.
+    ASSERT_TRUE(APITransformObjects(0, {boxes[2]}, Transf3d::rotation({{0, 0, 0}, {0, 0, 1}}, 0.5)).IsGood());
+    {
+        Transaction both;
+        ASSERT_TRUE(APITransformObjects(0, {boxes[3], boxes[4]}, Transf3d::translation({0, 0, 9})).IsGood());
+        ASSERT_TRUE(APIDeleteObject(0, boxes[4]).IsGood());
+        both.Commit();
+    }
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    EXPECT_EQ(DrawnShape().size(), 299 * 24u);
+    // A picture on the material of moved boxes maps onto them where they are.
+    ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
+    Nodes();
+    EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
