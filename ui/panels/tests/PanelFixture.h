@@ -17,6 +17,8 @@ protected:
     /// Brings a dock into view; the other functions then look only in it.
     void Open(const QString& dockName) {
         dock = window->findChild<QDockWidget*>(dockName);
+        if (!dock)
+            throw std::runtime_error("No dock named " + dockName.toStdString());
         dock->show();
         dock->raise();
         Settle();

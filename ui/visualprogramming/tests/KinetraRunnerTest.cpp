@@ -205,7 +205,7 @@ TEST_F(KinetraRunnerTest, AGraphWithoutBakeNodeOrWithAFaultSaysSoAndLeavesTheRun
 }
 
 TEST_F(KinetraRunnerTest, ThePanelListsTheSamplesAndAClickBakesOneForPlacing) {
-    Open("Kinetra");
+    Open("KinetraWidget");
     auto* folders = Find<QComboBox>("DirectoriesComboBox");
     EXPECT_EQ(folders->currentText(), "Kinetra Samples");
     for (const char* sample : {"Box with Volume", "Tower", "Stair", "3D Text", "Columns along a Selection"})
