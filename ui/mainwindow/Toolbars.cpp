@@ -65,7 +65,7 @@ public:
     void Build() {
         CreateToolbarOnlyActions();
         controls.drawPopup = Popup(DrawCommands());
-        controls.solidsPopup = Popup(SolidCommands());
+        geometrySolidsPopup = Popup(SolidCommands());
         controls.advancedPopup = Popup(AdvancedCommands());
         controls.groupPopup = Popup(GroupCommands());
 
@@ -99,8 +99,12 @@ public:
              {&Self::FileGroup, &Self::InspectGroup, &Self::CreateGroup, &Self::DesignGroup, &Self::SettingsGroup,
               &Self::ArdelGroup}},
         };
-        for (const Row& row : rows)
+        for (const Row& row : rows) {
+            // The standard toolbar's solids are the kept popup, which follows the large-button size.
+            if (row.id == ToolbarId::Standard)
+                controls.solidsPopup = Popup(SolidCommands());
             AddToolbar(row);
+        }
     }
 
 private:
@@ -165,7 +169,9 @@ private:
 
     void CreateGroup() {
         PopupButton(Tr("Create Sketch"), ":/Images/Toolbars/button_create_sketch@2x.png", controls.drawPopup);
-        PopupButton(Tr("Create Primitives"), ":/Images/Toolbars/button_create@2x.png", controls.solidsPopup);
+        // Each toolbar's button opens a solids popup of its own.
+        PopupButton(Tr("Create Primitives"), ":/Images/Toolbars/button_create@2x.png",
+                    controls.solidsPopup ? controls.solidsPopup : geometrySolidsPopup);
         PopupButton(Tr("Advanced Geometry Tools"), ":/Images/Toolbars/button_advancedgeometry@2x.png",
                     controls.advancedPopup);
         PopupButton(Tr("Groups"), ":/Images/Toolbars/button_group_create@2x.png", controls.groupPopup);
@@ -247,7 +253,8 @@ private:
     WindowControls& controls;
     QMenu* indicatorMenu; ///< Empty; it only makes a button show that a click opens something.
     QAction* location = nullptr;
-    QToolBar* toolbar = nullptr; ///< The one being filled.
+    VelmoPopupToolbar* geometrySolidsPopup = nullptr; ///< Reached only through the geometry toolbar's button.
+    QToolBar* toolbar = nullptr;                      ///< The one being filled.
 };
 
 void SetButtonIconSize(QWidget* holder, int side) {
@@ -299,6 +306,9 @@ void QtMainWindow::ToggleLargeButtons() {
 
 void QtMainWindow::ApplyToolbarIconSize() {
     for (QToolBar* toolbar : findChildren<QToolBar*>()) {
+        // Popups are sized below, and only the kept ones.
+        if (dynamic_cast<VelmoPopupToolbar*>(toolbar))
+            continue;
         toolbar->setIconSize({ToolbarIconSize(), ToolbarIconSize()});
         SetButtonIconSize(toolbar, ToolbarIconSize());
     }

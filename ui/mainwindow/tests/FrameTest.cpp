@@ -21,6 +21,7 @@
 #include "ui/mainwindow/CommandNames.h"
 #include "ui/mainwindow/EditMenu.h"
 #include "ui/mainwindow/FileMenu.h"
+#include "ui/mainwindow/NavigationBars.h"
 #include "ui/mainwindow/QToolButtonContextMenu.h"
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/RecentFile.h"
@@ -30,6 +31,8 @@
 
 #include <QTemporaryFile>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <iterator>
@@ -180,6 +183,46 @@ TEST_F(Frame, TogglesLeaveTheirMenuOpenAndOtherEntriesCloseIt) {
     Click(menu, menu->actions().front());
     EXPECT_FALSE(Controls().toolbars.at(ToolbarId::Sketch)->isVisible());
     EXPECT_FALSE(menu->isVisible());
+}
+
+TEST_F(Frame, EachToolbarsCreatePrimitivesButtonOpensASolidsPopupOfItsOwn) {
+    const auto openSolids = [&](ToolbarId id) -> VelmoPopupToolbar* {
+        QToolBar* toolbar = Controls().toolbars.at(id);
+        toolbar->show();
+        for (QToolButton* button : toolbar->findChildren<QToolButton*>())
+            if (button->toolTip() == "Create Primitives") {
+                button->click();
+                for (auto* popup : window->findChildren<VelmoPopupToolbar*>())
+                    if (popup->isVisible())
+                        return popup;
+            }
+        return nullptr;
+    };
+    const auto entries = [](const QWidget* popup) {
+        std::vector<std::string> names;
+        for (const QToolButton* button : popup->findChildren<QToolButton*>())
+            if (button->defaultAction())
+                names.push_back(button->defaultAction()->iconText().toStdString());
+        return names;
+    };
+
+    VelmoPopupToolbar* geometry = openSolids(ToolbarId::Geometry);
+    ASSERT_NE(geometry, nullptr);
+    geometry->hide();
+    VelmoPopupToolbar* standard = openSolids(ToolbarId::Standard);
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(geometry, standard);
+    EXPECT_EQ(standard, Controls().solidsPopup);
+    EXPECT_THAT(entries(geometry), ElementsAre("Cube", "Dome", "Pyramid", "Cylinder", "Roof"));
+    EXPECT_EQ(entries(geometry), entries(standard));
+    standard->hide();
+
+    // Only the kept popup follows the large buttons.
+    const int normal = geometry->findChild<QToolButton*>()->iconSize().width();
+    window->SetLargeButtons(true);
+    EXPECT_EQ(standard->findChild<QToolButton*>()->iconSize().width(), ToolbarIconSize());
+    EXPECT_EQ(geometry->findChild<QToolButton*>()->iconSize().width(), normal);
+    window->SetLargeButtons(false);
 }
 
 TEST_F(Frame, FieldsAndRowsStayReadableWhenTheThemeChanges) {
