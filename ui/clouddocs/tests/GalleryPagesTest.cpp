@@ -149,6 +149,14 @@ protected:
         });
     }
 
+    /// Opens the Plans folder of the House Project and waits for its models.
+    static void OpenPlans(QWebEngineView* view) {
+        ChooseProject(view, "House Project");
+        ASSERT_TRUE(ShowsTiles(view, {"Notes", "Plans"}));
+        Click(view, ".velmo__tile_name", "Plans");
+        ASSERT_TRUE(WaitFor([&] { return TileNames(view).contains("House.vmd"); }));
+    }
+
     /// The requests that the server answered after the first `skipped`. The server answers one request at a time,
     /// so once it has logged a listing of its own, it has logged every request before it.
     std::vector<std::string> RequestsAfter(size_t skipped) const {
@@ -354,10 +362,7 @@ TEST_F(GalleryPages, ListsEachFolderOnceAndReopensThePickerWithTheMouse) {
     DepotraOpenDialog dialog(&helper, window.get(), false);
     dialog.show();
     auto* gallery = dialog.GetGallery();
-    ChooseProject(gallery, "House Project");
-    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
-    Click(gallery, ".velmo__tile_name", "Plans");
-    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+    ASSERT_NO_FATAL_FAILURE(OpenPlans(gallery));
     ASSERT_TRUE(WaitFor([&] { return !helper.IsBusy(); }));
     const std::vector<std::string> requests = RequestsAfter(before);
     EXPECT_EQ(Count(requests, "PROPFIND /Studio/House%20Project/ "), 1u);
@@ -404,10 +409,7 @@ TEST_F(GalleryPages, AVeiledFileStaysShutAndAFailedDownloadLeavesTheFilesAtHand)
     DepotraOpenDialog dialog(&helper, window.get(), false);
     dialog.show();
     auto* gallery = dialog.GetGallery();
-    ChooseProject(gallery, "House Project");
-    ASSERT_TRUE(ShowsTiles(gallery, {"Notes", "Plans"}));
-    Click(gallery, ".velmo__tile_name", "Plans");
-    ASSERT_TRUE(WaitFor([&] { return TileNames(gallery).contains("House.vmd"); }));
+    ASSERT_NO_FATAL_FAILURE(OpenPlans(gallery));
 
     // As the service lists a file with an empty privilege set, and one that is gone by the time it is chosen.
     Tarsis::FolderContents listing;

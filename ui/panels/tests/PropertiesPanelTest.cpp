@@ -21,6 +21,26 @@ protected:
 
     void Type(const QString& label, const QString& text) const { Enter(Find<QLineEdit>(label), text); }
 
+    /// A new cylinder of that radius, and an edge on one of its circles.
+    std::pair<Path, Path> CylinderAndCircleEdge(double radius) const {
+        Gryph::ObjectID cylinder{};
+        EXPECT_TRUE(Gryph::APIAddCylinder(root, {}, radius, 10, 24, cylinder));
+        Gryph::ObjectIDs edges;
+        EXPECT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, cylinder, nObjectType::Edge, edges, false));
+        const auto onCircle = [&](Gryph::ObjectID edge) {
+            double found = 0;
+            Gryph::Point3d center;
+            Gryph::UnitVector3d normal, xAxis;
+            Gryph::ObjectIDs siblings;
+            bool isCircle = false;
+            EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, found, center, normal, xAxis, siblings, isCircle));
+            return isCircle;
+        };
+        const auto edge = std::ranges::find_if(edges, onCircle);
+        EXPECT_NE(edge, edges.end());
+        return {Path{{root, cylinder}}, edge == edges.end() ? Path{} : Path{{root, *edge}}};
+    }
+
     const Gryph::HistoryID root = Model::GetHistoryID();
 };
 
@@ -68,20 +88,7 @@ TEST_F(PropertiesPanelTest, ATypedRadiusIsInTheUsersUnitAndInTheWorld) {
 }
 
 TEST_F(PropertiesPanelTest, TheEditToolComesBackForACircleAfterAKinetraGroup) {
-    Gryph::ObjectID cylinder{};
-    ASSERT_TRUE(Gryph::APIAddCylinder(root, {}, 2, 10, 24, cylinder));
-    Gryph::ObjectIDs edges;
-    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, cylinder, nObjectType::Edge, edges, false));
-    const auto onCircle = [&](Gryph::ObjectID edge) {
-        double radius = 0;
-        Gryph::Point3d center;
-        Gryph::UnitVector3d normal, xAxis;
-        Gryph::ObjectIDs siblings;
-        bool found = false;
-        EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, radius, center, normal, xAxis, siblings, found));
-        return found;
-    };
-    const Path circleEdge{{root, *std::ranges::find_if(edges, onCircle)}};
+    const Path circleEdge = CylinderAndCircleEdge(2).second;
     const Path generated = Group(Box({20, 0, 0}, {21, 1, 1}));
     ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(generated), "{}", "graph"));
     auto* toolbar = Find<QToolBar>("PropertiesToolbar");
@@ -115,20 +122,7 @@ TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
 }
 
 TEST_F(PropertiesPanelTest, ARefusedValueGivesWayToTheModelsValue) {
-    Gryph::ObjectID cylinder{};
-    ASSERT_TRUE(Gryph::APIAddCylinder(root, {}, 2 / kMetersPerFoot, 10, 24, cylinder));
-    Gryph::ObjectIDs edges;
-    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(root, cylinder, nObjectType::Edge, edges, false));
-    const auto onCircle = [&](Gryph::ObjectID edge) {
-        double radius = 0;
-        Gryph::Point3d center;
-        Gryph::UnitVector3d normal, xAxis;
-        Gryph::ObjectIDs siblings;
-        bool found = false;
-        EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, radius, center, normal, xAxis, siblings, found));
-        return found;
-    };
-    const Path circleEdge{{root, *std::ranges::find_if(edges, onCircle)}};
+    const auto [cylinder, circleEdge] = CylinderAndCircleEdge(2 / kMetersPerFoot);
     Model::SetUnitTypeCurrent(UnitType::MetricMeter);
     EditGeometryEnabled = true;
 
@@ -140,7 +134,7 @@ TEST_F(PropertiesPanelTest, ARefusedValueGivesWayToTheModelsValue) {
     };
     const Case cases[] = {
         {{circleEdge}, "Radius", "abc", "The input radius has an invalid format."},
-        {{Path{{root, cylinder}}}, "Volume", "much", "The input volume has an invalid format."},
+        {{cylinder}, "Volume", "much", "The input volume has an invalid format."},
         {{}, "Target Area", "wide", "Invalid Target Area. Must be greater than or equal to zero."},
     };
     for (const Case& each : cases) {

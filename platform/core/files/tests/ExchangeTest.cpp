@@ -2,6 +2,7 @@
 
 #include "core/system/FileSystem.h"
 #include "gryph/Materials.h"
+#include "gryph/Units.h"
 #include "testing/ModelFixture.h"
 
 #include <QBuffer>
@@ -20,8 +21,6 @@ using Gryph::Point3d;
 using Gryph::Transf3d;
 
 namespace {
-
-constexpr double kMetresPerFoot = 0.3048;
 
 /// What a program printed, and how it ended.
 struct ProgramRun {
@@ -121,7 +120,7 @@ TEST_F(ExchangeTest, TheLibrarysViewerFindsTheSameBoundsInObjDaeAndKmx) {
     ExpectNear(AssimpBounds(Export("model.obj")), {0, 0, 0}, {24, 20, 30});
 
     // The other two are in metres with Y up, and the sketch's depth runs along -Z.
-    const double m = kMetresPerFoot;
+    const double m = Gryph::kMetersPerFoot;
     const auto dae = Export("model.dae");
     ExpectNear(AssimpBounds(dae), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
     const std::string text = FileSystem::ReadFile(dae).value_or("");

@@ -9,6 +9,7 @@
 #include "core/system/FileSystem.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Materials.h"
+#include "gryph/Units.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
@@ -280,11 +281,10 @@ TEST_F(FilesTest, AKmxMeshThatNodesShareIsKeptOnceAndPlacedByEach) {
     EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
     EXPECT_EQ(All(nObjectType::Mesh).size(), 1u);
     const Gryph::Interval3d bounds = Bounds();
-    constexpr double kFoot = 0.3048;
     for (const auto& [seen, metres] :
          {std::pair(bounds.min, Gryph::Point3d{0, 0, 0}), std::pair(bounds.max, Gryph::Point3d{3, 3, 2})})
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(seen[axis], metres[axis] / kFoot, 1e-5) << axis;
+            EXPECT_NEAR(seen[axis], metres[axis] / Gryph::kMetersPerFoot, 1e-5) << axis;
 }
 
 TEST_F(FilesTest, HostileFilesAreRefusedWithAReasonBeforeTheyCostMuch) {

@@ -29,6 +29,14 @@ void Press(QWidget& parent, const QString& text) {
     ADD_FAILURE() << "No button " << text.toStdString();
 }
 
+/// Runs a script on the dialog's map and waits for its result, as text.
+QString Evaluate(LocationDialog& dialog, const QString& script) {
+    const auto result = std::make_shared<std::optional<QVariant>>();
+    dialog.findChild<QWebEngineView*>()->page()->runJavaScript(script,
+                                                               [result](const QVariant& value) { *result = value; });
+    return WaitFor([&] { return result->has_value(); }) ? (*result)->toString() : QString();
+}
+
 TEST_F(SunPanels, TheFlyoutKeepsEveryTypedMinuteAndKnowsLeapYears) {
     SunAndShadowsWidget flyout(window.get());
     auto* time = flyout.findChild<QTimeEdit*>();
@@ -117,17 +125,11 @@ TEST_F(SunPanels, TheBundledMapTakesCoordinatesAndFramesASiteAcrossTheDateLine) 
     SetProjectAddress("O'Brien \\ \"Street\"");
     LocationDialog dialog(window.get(), {});
     dialog.show();
-    QWebEnginePage* page = dialog.findChild<QWebEngineView*>()->page();
-    const auto evaluate = [&](const QString& script) {
-        const auto result = std::make_shared<std::optional<QVariant>>();
-        page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
-        return WaitFor([&] { return result->has_value(); }) ? (*result)->toString() : QString();
-    };
-    ASSERT_TRUE(
-        WaitFor([&] { return evaluate("window.GoogleMapsSearchBox?.value").toStdString() == GetProjectAddress(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Evaluate(dialog, "window.GoogleMapsSearchBox?.value").toStdString() == GetProjectAddress(); }));
 
-    evaluate("GoogleMapsSearchBox.value = '-16.5, 179.9999';"
-             "GoogleMapsSearchBox.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}))");
+    Evaluate(dialog, "GoogleMapsSearchBox.value = '-16.5, 179.9999';"
+                     "GoogleMapsSearchBox.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}))");
     ASSERT_TRUE(WaitFor([] { return GetProjectAddress() == "-16.5, 179.9999"; }));
     EXPECT_EQ(GetLocationDateTime().latitude, -16.5);
 
@@ -176,18 +178,12 @@ TEST_F(SunPanels, TheMapsTextsAreInTheUsersLanguage) {
     {
         LocationDialog dialog(window.get(), {});
         dialog.show();
-        QWebEnginePage* page = dialog.findChild<QWebEngineView*>()->page();
-        const auto evaluate = [&](const QString& script) {
-            const auto result = std::make_shared<std::optional<QVariant>>();
-            page->runJavaScript(script, [result](const QVariant& value) { *result = value; });
-            return WaitFor([&] { return result->has_value(); }) ? (*result)->toString() : QString();
-        };
-        ASSERT_TRUE(
-            WaitFor([&] { return !evaluate("document.getElementById('LocationHint')?.textContent").isEmpty(); }));
-        EXPECT_EQ(evaluate("LocationHint.textContent").toStdString(),
+        ASSERT_TRUE(WaitFor(
+            [&] { return !Evaluate(dialog, "document.getElementById('LocationHint')?.textContent").isEmpty(); }));
+        EXPECT_EQ(Evaluate(dialog, "LocationHint.textContent").toStdString(),
                   Tr("Type latitude, longitude (such as 48.86, 2.35) and press Enter, or drag the marker."));
-        EXPECT_THAT(evaluate("LocationHint.textContent").toStdString(), HasSubstr("Breite"));
-        EXPECT_EQ(evaluate("GoogleMapsSearchBox.placeholder").toStdString(), "Suchen...");
+        EXPECT_THAT(Evaluate(dialog, "LocationHint.textContent").toStdString(), HasSubstr("Breite"));
+        EXPECT_EQ(Evaluate(dialog, "GoogleMapsSearchBox.placeholder").toStdString(), "Suchen...");
     }
     LoadTranslators("en-US");
 }
