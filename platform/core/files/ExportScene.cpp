@@ -23,7 +23,6 @@ namespace {
 using namespace Gryph;
 
 constexpr double kFullChannel = 255;
-using Gryph::kMetersPerFoot;
 
 aiMatrix4x4 ToMatrix(const Transf3d& transform, double unitsPerFoot) {
     aiMatrix4x4 matrix;

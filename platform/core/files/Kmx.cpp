@@ -25,7 +25,6 @@ namespace {
 using namespace Gryph;
 using json = nlohmann::json;
 
-using Gryph::kMetersPerFoot;
 constexpr char kBinaryMagic[] = "glTF";
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
