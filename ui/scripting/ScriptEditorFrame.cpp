@@ -1,6 +1,7 @@
 #include "ui/scripting/ScriptEditorFrame.h"
 
 #include "lingvel/I18N.h"
+#include "ui/mainwindow/WindowSettings.h"
 #include "ui/preferences/DeveloperSettings.h"
 #include "ui/scripting/ScriptEditor.h"
 
@@ -18,7 +19,7 @@ ScriptEditorFrame::ScriptEditorFrame(QWidget* parent)
     toolbar->setObjectName("ScriptEditorToolbar");
 
     const QSettings settings;
-    if (settings.value(kTestWindowsVisibleKey, false).toBool() && settings.value("ShowDotMenu").toBool()) {
+    if (settings.value(kTestWindowsVisibleKey, false).toBool() && settings.value(kShowDotMenuKey).toBool()) {
         auto* runAsTest = new QAction(QIcon(":/Images/ScriptEditor/button_run_test@2x.png"), QTr("Run As Test"), this);
         runAsTest->setToolTip(QTr("Run As Test (executes runtest() method)"));
         connect(runAsTest, &QAction::triggered, editor, &ScriptEditor::RunAsTest);
