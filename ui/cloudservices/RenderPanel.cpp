@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 const std::string RenderPanelTitle = "Render";
 
 namespace {
@@ -41,6 +43,8 @@ RenderPanel::RenderPanel(QWidget* parent, std::shared_ptr<Velmo::PixwellControll
     renderAction->setObjectName("RenderButton");
     renderAction->setToolTip(QTr("Render"));
     toolbar->addAction(renderAction);
+    // Scripts and tests find the button by the action's name.
+    toolbar->widgetForAction(renderAction)->setObjectName(renderAction->objectName());
 
     content = new QFormLayout();
     content->setObjectName("RenderPanelContent");
@@ -67,8 +71,17 @@ void RenderPanel::Refresh() {
 }
 
 void RenderPanel::ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct&) {
-    if (&message == &Velmo::kPelloraAuthenticationStatusChanged)
-        Refresh();
+    if (&message != &Velmo::kPelloraAuthenticationStatusChanged || std::exchange(refreshQueued, true))
+        return;
+    // After every listener has heard of the change, the window among them, which passes the new user to the
+    // controller before the new credits ask for a quote.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued = false;
+            Refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void RenderPanel::enterEvent(QEvent* event) {

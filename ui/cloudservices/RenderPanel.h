@@ -22,7 +22,7 @@ class PixwellController;
 extern const std::string RenderPanelTitle;
 
 /// The side panel of cloud rendering: a toolbar with the Render action, a title, the credits and the render
-/// settings. Builds its content afresh at every sign-in or sign-out.
+/// settings. Builds its content afresh at every sign-in or sign-out, once the change has been told to all.
 class RenderPanel : public QWidget, public Velmo::MessageListener {
 public:
     /// Without a controller, the main window's.
@@ -49,4 +49,5 @@ private:
     std::shared_ptr<Velmo::PixwellController> controller;
     CloudCreditWidget* credits = nullptr;
     RenderSettingWidget* settings = nullptr;
+    bool refreshQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
 #include "core/app/Statistics.h"
+#include "ui/cloudservices/RenderPanel.h"
 #include "ui/common/UIStyle.h"
 #include "ui/contentlibrary/ContentLibraryWidget.h"
 #include "ui/mainwindow/DockState.h"
@@ -16,6 +17,7 @@
 #include "ui/view/VisualStylesPanel.h"
 #include "ui/visualprogramming/KinetraWidget.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QScrollArea>
 #include <QTabBar>
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr const char* kPropertiesDock = "PropertyDock";
+constexpr const char* kRenderDock = "RenderDock";
 constexpr int kRestyleDelay = 300; // milliseconds
 
 // In pixels at the standard resolution.
@@ -37,7 +40,8 @@ struct PanelRow {
     QString title;
     const char* objectName; ///< Saved layouts know the dock by it.
     QWidget* (*create)(QWidget* dock);
-    Qt::DockWidgetArea area = Qt::RightDockWidgetArea; ///< Only those on the right start out shown.
+    Qt::DockWidgetArea area = Qt::RightDockWidgetArea; ///< Only those on the right start out shown,
+    bool startsShown = true;                           ///< and of those only the ones that say so.
 };
 
 template <class Panel>
@@ -55,7 +59,8 @@ QWidget* MakeScrolling(QWidget* dock) {
 }
 
 /// In tab order: Properties, Materials, Layers, Levels, Scenes, Visual Styles, Kinetra, Content Library, Groups Tree,
-/// Undo Manager; then Model Tree on the left. Script Editor and Script Output follow at the bottom.
+/// Undo Manager, and Render once the Window menu shows it; then Model Tree on the left. Script Editor and Script
+/// Output follow at the bottom.
 std::vector<PanelRow> PanelRows() {
     return {
         {UIStyle::PropertiesTitle(), kPropertiesDock, MakeScrolling<PropertiesPanel>},
@@ -68,6 +73,7 @@ std::vector<PanelRow> PanelRows() {
         {UIStyle::ContentLibraryTitle(), "ContentLibrary", Make<ContentLibraryWidget>},
         {UIStyle::GroupsTreeTitle(), "groups tree dock", Make<InstanceTree>},
         {UIStyle::UndoManagerTitle(), "undo management dock", Make<UndoRedoWidget>},
+        {UIStyle::RenderTitle(), kRenderDock, Make<RenderPanel>, Qt::RightDockWidgetArea, false},
         {Tr("Model Tree"), "model tree dock", Make<ModelTree>, Qt::LeftDockWidgetArea},
     };
 }
@@ -99,9 +105,13 @@ void QtMainWindow::CreatePanels() {
         dock->setObjectName(row.objectName);
         dock->setWidget(row.create(dock));
         AddDock(row.area, dock, true);
-        if (row.area != Qt::RightDockWidgetArea)
+        if (row.area != Qt::RightDockWidgetArea || !row.startsShown)
             dock->hide();
     }
+    // The panel has no meta-object of its own, so it is found through its dock.
+    if (auto* dock = findChild<QDockWidget*>(kRenderDock))
+        if (auto* render = dynamic_cast<RenderPanel*>(dock->widget()))
+            connect(render->GetRenderAction(), &QAction::triggered, this, &QtMainWindow::StartCloudRender);
     CreateScriptWindows();
     ShowPropertiesDock();
 }
@@ -120,6 +130,11 @@ void QtMainWindow::AddDock(Qt::DockWidgetArea area, QDockWidget* dock, bool tabi
     connect(dock, &QDockWidget::dockLocationChanged, &docks->iconTimer, restyle);
     connect(dock, &QDockWidget::topLevelChanged, &docks->iconTimer, restyle);
     connect(dock->toggleViewAction(), &QAction::toggled, &docks->iconTimer, restyle);
+    // A panel that the user asks for comes to the front of its tabs.
+    connect(dock->toggleViewAction(), &QAction::triggered, dock, [this, dock](bool shown) {
+        if (shown)
+            RequestSetDockIcons(dock);
+    });
     AddKeepOpenAction(controls->windowMenu, dock->toggleViewAction());
 }
 

@@ -335,6 +335,8 @@ public:
     // CloudRendering.cpp
     /// The cloud-render settings and client, which live as long as the window.
     const std::shared_ptr<Velmo::PixwellController>& GetPixwellController() const;
+    /// The Render panel's action: has the service render a copy of the sketch as it is now.
+    void StartCloudRender();
 
     // SolarAnalysis.cpp
     void ToggleSolarAnalysis();

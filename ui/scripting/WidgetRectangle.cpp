@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextDocumentFragment>
@@ -68,6 +69,14 @@ std::optional<std::vector<int>> Find(const QWidget& within, const QString& text,
     return std::nullopt;
 }
 
+/// Where an open menu shows an entry of that text, without its mnemonic marks.
+std::optional<std::vector<int>> FindEntry(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions())
+        if (action->isVisible() && !action->isSeparator() && QString(action->text()).remove('&') == text)
+            return OnScreen(menu, menu.actionGeometry(action));
+    return std::nullopt;
+}
+
 } // namespace
 
 /// Looks in the active window first, so that a dialog's button wins over one of the same name behind it.
@@ -79,8 +88,12 @@ std::vector<int> GetWidgetRectangle(const std::string& name, bool rowsOnly) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             windows.push_back(window);
-    for (const QWidget* window : windows)
+    for (const QWidget* window : windows) {
+        if (const auto* menu = qobject_cast<const QMenu*>(window); menu && !rowsOnly)
+            if (const auto found = FindEntry(*menu, text))
+                return *found;
         if (const auto found = Find(*window, text, rowsOnly))
             return *found;
+    }
     return {};
 }

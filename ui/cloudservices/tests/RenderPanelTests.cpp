@@ -240,6 +240,9 @@ TEST_F(RenderPanels, ASignInChangeRebuildsThePanel) {
     const QPointer<RenderSettingWidget> settings = panel.GetSettingWidget();
     signedIn = false;
     MessageBroadcaster::BroadcastMessage(kPelloraAuthenticationStatusChanged);
+    MessageBroadcaster::BroadcastMessage(kPelloraAuthenticationStatusChanged);
+    EXPECT_TRUE(title && credits && settings) << "the rebuild waits until every listener has heard of the change";
+    QCoreApplication::processEvents();
     EXPECT_EQ(panel.findChild<QToolBar*>(), toolbar);
     EXPECT_FALSE(title || credits || settings);
     EXPECT_EQ(panel.findChildren<CloudCreditWidget*>().size(), 1);

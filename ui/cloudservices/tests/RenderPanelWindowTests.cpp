@@ -36,7 +36,10 @@ protected:
 } // namespace
 
 TEST_F(RenderPanelInTheWindow, TheCreditsSignInAndOutThroughTheWindow) {
-    RenderPanel panel(GetMainWindow());
+    // The window's own panel, in its Render dock.
+    auto* dock = window->findChild<QDockWidget*>("RenderDock");
+    ASSERT_TRUE(dock && dynamic_cast<RenderPanel*>(dock->widget()));
+    RenderPanel& panel = dynamic_cast<RenderPanel&>(*dock->widget());
     panel.findChild<QPushButton*>("loginButton")->click();
     ASSERT_TRUE(WaitFor([&] {
         const auto* info = panel.findChild<QLabel*>("loginInfo");
