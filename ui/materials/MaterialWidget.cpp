@@ -19,6 +19,7 @@
 #include "ui/common/UIStyle.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/materials/MaterialEditorDialog.h"
+#include "ui/materials/MaterialLibraryDialog.h"
 #include "ui/materials/MaterialListWidget.h"
 #include "ui/materials/SampleMaterialsWidget.h"
 #include "ui/panels/common/PanelParts.h"
@@ -84,6 +85,8 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
         PreferencesDialog dialog(PreferencesDialog::Materials, this);
         dialog.exec();
     });
+    add(":/Images/MaterialEdition/button_material_library@2x.png", "Import a material from the online library",
+        [this] { OpenMaterialLibrary(); });
     refreshAction = add(":/Images/Customizers/refresh@2x.png", "Refresh", [this] { sampleBrowser->Reload(); });
     refreshAction->setObjectName("updateSamples");
     purgeAction = add(":/Images/MaterialEdition/button_purge_unused@2x.png", "Delete all unused materials",
@@ -200,6 +203,12 @@ void MaterialWidget::CreateMaterial() {
     if (sourceBox->currentIndex() != 0)
         sourceBox->setCurrentIndex(0);
     materialList->SetScrollTarget(MaterialProvider::CreateMaterial(kSketchLibrary, data));
+}
+
+void MaterialWidget::OpenMaterialLibrary() {
+    delete libraryDialog;
+    libraryDialog = new MaterialLibraryDialog(this);
+    libraryDialog->open();
 }
 
 void MaterialWidget::PurgeUnused() {

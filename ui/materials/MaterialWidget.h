@@ -2,10 +2,12 @@
 
 #include "core/messages/MessageListener.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class MaterialLibraryDialog;
 class MaterialListWidget;
 class QAction;
 class QComboBox;
@@ -38,6 +40,7 @@ protected:
 
 private:
     void CreateMaterial();
+    void OpenMaterialLibrary();
     void PurgeUnused();
     void UpdatePurgeAction();
     void UpdateRefreshAction();
@@ -58,6 +61,8 @@ private:
     QToolBar* toolbar = nullptr;
     QComboBox* sourceBox = nullptr;
     QWidget* directoriesWidget = nullptr;
+    /// Kept after it closes, for the page's answer to Import, until the next one opens.
+    QPointer<MaterialLibraryDialog> libraryDialog;
     QStackedWidget* views = nullptr;
     /// Cleared by the destructor, so that the core's history callback no longer reaches the panel.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
