@@ -3,6 +3,7 @@
 #include "core/files/FileOptions.h"
 #include "core/notifications/UI.h"
 #include "lingvel/I18N.h"
+#include "ui/common/SaveDialog.h"
 #include "ui/mainwindow/DocumentState.h"
 #include "ui/mainwindow/QtMainWindow.h"
 
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -188,11 +190,12 @@ void ImageChoiceButton::saveClicked() {
                                                     : QDir::home();
     const QString start = folder.absoluteFilePath(name);
     const QString path =
-        QFileDialog::getSaveFileName(this, QTr("Specify texture file to save to..."), start, "*." + extension);
+        Utils::GetSaveFileName(this, QTr("Specify texture file to save to..."), start, "*." + extension);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*bytes) != bytes->size() || !file.flush())
+    // Written beside the old file and put in its place whole, so that a failure leaves the old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
         UI::ShowError(QTr("The map cannot be written to %1.").arg(QDir::toNativeSeparators(path)).toStdString());
     lastSavedMapPath = path;
 }

@@ -111,9 +111,12 @@ void MaterialListWidget::Edit(std::uint64_t id) {
         if (editor.exec() != QDialog::Accepted)
             return;
     }
+    // The mark is added once, also where the language's own word for it does not contain "modified".
+    const std::string mark = Tr(" (modified)");
     if (!data.name.empty() && data.name.find("modified") == std::string::npos &&
+        data.name.find(mark) == std::string::npos &&
         SketchMaterials::HashValueForMaterialData(unedited) != SketchMaterials::HashValueForMaterialData(data))
-        data.name += Tr(" (modified)");
+        data.name += mark;
     const QSignalBlocker blocker(this);
     MaterialProvider::SetMaterialData(kSketchLibrary, id, data);
 }

@@ -8,6 +8,7 @@
 #include "gryph/Attributes.h"
 #include "gryph/Materials.h"
 #include "gryph/Objects.h"
+#include "lingvel/L10nDictionary.h"
 #include "ui/mainwindow/QToolButtonContextMenu.h"
 #include "ui/materials/ImageChoiceButton.h"
 #include "ui/materials/MaterialEditorDialog.h"
@@ -16,6 +17,8 @@
 #include "ui/materials/SampleMaterialsWidget.h"
 #include "ui/materials/SetUVAttrsDialog.h"
 #include "ui/panels/tests/PanelFixture.h"
+
+#include <QTemporaryFile>
 
 using namespace Velmo;
 using testing::ElementsAre;
@@ -161,6 +164,19 @@ TEST_F(MaterialsPanelTest, ABrickWithATextureIsMadePaintedSavedAndKeptAtItsSize)
     DoubleClick(RowNamed("Brick"), kSwatch);
     Settle();
     EXPECT_EQ(offered, QFileInfo(QString::fromStdString(path)).absolutePath());
+
+    // A name typed without an extension gets the picture's, and the file holds the texture as it was imported.
+    const std::string saved = TempPath("saved");
+    ExpectDialog([&](QDialog& editor) {
+        ExpectFileDialog(saved);
+        editor.findChildren<ImageChoiceButton*>().at(0)->findChildren<QPushButton*>().at(0)->click();
+        editor.reject();
+    });
+    DoubleClick(RowNamed("Brick"), kSwatch);
+    Settle();
+    QFile written(QString::fromStdString(saved + ".png"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
 }
 
 TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
@@ -219,6 +235,27 @@ TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
     Settle();
     EXPECT_EQ(Stored(oak).name, "Oak (modified)");
     EXPECT_EQ(Stored(oak).color, (Gryph::Color{0, 0, 255, 255}));
+}
+
+TEST_F(MaterialsPanelTest, AnEditedMaterialIsMarkedModifiedOnceInAnyLanguage) {
+    QTemporaryFile pack;
+    ASSERT_TRUE(pack.open());
+    pack.write(R"json({"VelmoUI": {" (modified)": " (geändert)"}})json");
+    pack.close();
+    ASSERT_TRUE(L10nDictionary::LoadLanguagePackFromFileName(pack.fileName().toStdString(), false));
+    const MaterialID oak = Make("Oak", {});
+    Settle();
+    for (const QColor colour : {Qt::blue, Qt::red}) {
+        ExpectDialog([colour](QDialog& editor) {
+            static_cast<MaterialEditorDialog&>(editor).colorChanged(colour);
+            editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        DoubleClick(RowNamed(QString::fromStdString(Stored(oak).name)), kSwatch);
+        Settle();
+    }
+    L10nDictionary::SetNoFile(true);
+    EXPECT_EQ(Stored(oak).name, "Oak (geändert)");
+    EXPECT_EQ(Stored(oak).color, (Gryph::Color{255, 0, 0, 255}));
 }
 
 TEST_F(MaterialsPanelTest, EachSliderShowsItsValueWhichMayBeTyped) {
