@@ -412,6 +412,9 @@ TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
     ASSERT_TRUE(properties);
     std::vector<std::string> tabbed = {"PropertyDock"};
     for (const QDockWidget* other : window->tabifiedDockWidgets(properties)) {
+        // Render joins the tabs once the Window menu shows it.
+        if (other->isHidden())
+            continue;
         tabbed.push_back(other->objectName().toStdString());
         EXPECT_TRUE(other->visibleRegion().isEmpty()) << tabbed.back();
     }
@@ -420,7 +423,8 @@ TEST_F(Frame, AFreshStartTabsTheTenPanelsOnTheRightWithPropertiesInFront) {
     for (const std::string& name : right)
         EXPECT_EQ(window->dockWidgetArea(dock(name.c_str())), Qt::RightDockWidgetArea) << name;
 
-    const std::pair<const char*, Qt::DockWidgetArea> hidden[] = {{"model tree dock", Qt::LeftDockWidgetArea},
+    const std::pair<const char*, Qt::DockWidgetArea> hidden[] = {{"RenderDock", Qt::RightDockWidgetArea},
+                                                                 {"model tree dock", Qt::LeftDockWidgetArea},
                                                                  {"script editor dock", Qt::BottomDockWidgetArea},
                                                                  {"ScriptOutputDock", Qt::BottomDockWidgetArea}};
     for (const auto& [name, area] : hidden) {
