@@ -135,7 +135,8 @@ void Relay::OnRequest(QTcpSocket* socket) {
         // Connected before the WebSocket server connects its own, so that it comes first.
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { CheckIncoming(socket); });
         connect(socket, &QObject::destroyed, this, [this, socket] { incoming.erase(socket); });
-        incoming[socket];
+        // A fresh entry: a connection may lie where one that has gone lay, and its frames start anew.
+        incoming[socket] = {};
         server.handleConnection(socket);
         return;
     }
@@ -316,6 +317,7 @@ void Relay::OnClosed(QWebSocket* socket) {
 
 void Relay::ForgetPeer(QWebSocket* socket) {
     peers.erase(socket);
+    std::erase_if(incoming, [socket](const auto& entry) { return entry.second.socket == socket; });
     socket->disconnect(this);
     socket->deleteLater();
     // What a flood left in the write buffers is free once the socket is gone; without this the allocator keeps it.
