@@ -209,12 +209,14 @@ void Relay::CheckIncoming(QTcpSocket* connection) {
     // Nothing of it, nor of what follows, reaches the WebSocket.
     connection->read(available);
     in.checked = 0;
-    const auto peer = peers.find(in.socket);
+    QWebSocket* const socket = in.socket;
+    const auto peer = peers.find(socket);
     if (peer == peers.end() || std::exchange(peer->second.dropped, true))
         return;
-    in.socket->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("A client frame must be masked."));
+    // Closing may forget the peer, and its entry with it, at once.
+    socket->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("A client frame must be masked."));
     // The closing handshake would wait for a frame that is no longer read.
-    QTimer::singleShot(kByeTime, in.socket, [socket = in.socket] { socket->abort(); });
+    QTimer::singleShot(kByeTime, socket, [socket] { socket->abort(); });
 }
 
 void Relay::OnMessage(QWebSocket* socket, const QByteArray& bytes) {
