@@ -36,12 +36,12 @@ HistoryCustomizer::HistoryCustomizer()
         if (history != Gryph::INVALID_ID && change.history == history && change.kind != Gryph::ChangeKind::Transient)
             SetHistory(history);
     });
-    AddMessageHandler(
-        Velmo::kKinetraRunStateChanged, [this](const Velmo::MessageStruct&, const Velmo::MessagePayloadStruct&) {
-            UpdateBusyIndicator();
-            if (running && history != Gryph::INVALID_ID && !KinetraRunner::GetRunnerForHistory(history)->IsBusy())
-                OnRunFinished();
-        });
+    AddMessageHandler(Velmo::kKinetraRunStateChanged,
+                      [this](const Velmo::MessageStruct&, const Velmo::MessagePayloadStruct&) {
+                          UpdateBusyIndicator();
+                          if (running && !KinetraRunner::GetRunnerForHistory(runHistory)->IsBusy())
+                              OnRunFinished();
+                      });
 }
 
 HistoryCustomizer::~HistoryCustomizer() {
@@ -90,6 +90,7 @@ void HistoryCustomizer::Run() {
         return;
     dirty = false;
     running = true;
+    runHistory = history;
     const std::shared_ptr<KinetraRunner> runner = KinetraRunner::GetRunnerForHistory(history);
     runner->SetNodeValues(json(pending), false);
     // A run that did not begin has ended.
@@ -102,7 +103,7 @@ void HistoryCustomizer::OnRunFinished() {
     if (CancelCallback())
         CancelCallback()(false);
     UpdateBusyIndicator();
-    emit RunComplete(this, history);
+    emit RunComplete(this, std::exchange(runHistory, Gryph::INVALID_ID));
 }
 
 void HistoryCustomizer::OnValueChanged(const std::string& nodeId, const json& value) {

@@ -62,6 +62,8 @@ private:
     json pending = json::object();
     bool dirty = false;
     bool running = false;
+    /// The group whose run is under way: the rows may have gone to another group, or to none, meanwhile.
+    Gryph::HistoryID runHistory = Gryph::INVALID_ID;
 };
 
 } // namespace XCustomizerPropertiesController

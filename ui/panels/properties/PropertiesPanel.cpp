@@ -191,6 +191,10 @@ void PropertiesPanel::FillForm(const Record& record) {
         (this->*section->add)(record);
     if (!record.retiredKinetraService.empty())
         AddRetiredServiceNotice();
+    // Only leaving the Kinetra group's context unbinds the customizer. Within it, the rows of a face or an edge have no
+    // box, and the inputs changed but not yet run wait, hidden, until the box shows them again.
+    if (customizer && Kinetra::GetKinetraHistoryInCurrentContext() == Gryph::INVALID_ID)
+        customizer->SetHistory(Gryph::INVALID_ID);
 }
 
 void PropertiesPanel::AddRetiredServiceNotice() {

@@ -6,6 +6,10 @@
 #include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
+#include "ui/visualprogramming/HistoryCustomizer.h"
+
+#include <QPushButton>
+#include <QSlider>
 
 using namespace Velmo;
 using namespace Massing;
@@ -104,6 +108,45 @@ TEST_F(PropertiesPanelTest, TheEditToolComesBackForACircleAfterAKinetraGroup) {
         EXPECT_EQ(editTool()->isVisible(), offered);
     }
     EXPECT_TRUE(editTool()->isEnabled());
+}
+
+TEST_F(PropertiesPanelTest, KinetraInputsNotRunStayWithinTheGroupsContextAndGoWhenItIsLeft) {
+    const json slider{{"Id", "w"}, {"ConcreteType", "NodeKit.Input.DoubleSlider, NodeKit"}, {"Name", "Width"}};
+    const json view{{"Id", "w"}, {"IsSetAsInput", true}, {"IsSetAsOutput", false}};
+    const json graph{{"Nodes", {slider}}, {"View", {{"NodeViews", {view}}}}};
+    const Path generated = Group(Box());
+    ASSERT_TRUE(Kinetra::SetKinetraFile(Inside(generated), graph.dump(), "graph"));
+    const Path outside = Box({20, 0, 0}, {21, 1, 1});
+    GroupEdit::SetInContextEditingPath(generated);
+    const Path body = FirstIn(generated, nObjectType::Body);
+    Gryph::ObjectIDs faces;
+    ASSERT_TRUE(Gryph::APIGetObjectsByTypeReadOnly(Inside(generated), body.GetFinalObjectID(), nObjectType::Face, faces,
+                                                   false));
+    const auto customizer = [this] { return Find<XCustomizerPropertiesController::HistoryCustomizer>(); };
+    const auto run = [this] { return Find<QPushButton>("KinetraActionButton")->text().trimmed(); };
+
+    Selection::SetSelections({body});
+    ASSERT_EQ(customizer()->GetHistory(), Inside(generated)) << "the box an object shows is not emptied";
+    ASSERT_TRUE(customizer()->isVisibleTo(dock));
+    customizer()->findChild<QSlider*>()->setValue(7);
+    EXPECT_EQ(run(), "Run (modified)");
+
+    // A face of the group has no box; its changed input waits for the box.
+    Selection::SetSelections({generated.Child({Inside(generated), faces.at(0)})});
+    Settle();
+    EXPECT_FALSE(customizer()->isVisibleTo(dock));
+    Selection::SetSelections({body});
+    EXPECT_EQ(customizer()->findChild<QSlider*>()->value(), 7);
+    EXPECT_EQ(run(), "Run (modified)");
+
+    // Outside the context nothing stays bound, also where the rows have no box.
+    GroupEdit::SetInContextEditingPath({});
+    Gryph::ObjectIDs outsideFaces;
+    ASSERT_TRUE(
+        Gryph::APIGetObjectsByTypeReadOnly(root, outside.GetFinalObjectID(), nObjectType::Face, outsideFaces, false));
+    Selection::SetSelections({Path{{root, outsideFaces.at(0)}}});
+    Settle();
+    EXPECT_EQ(customizer()->GetHistory(), Gryph::INVALID_ID);
 }
 
 TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
