@@ -14,11 +14,13 @@
 #include "ui/panels/EditGeometry.h"
 #include "ui/panels/common/PanelParts.h"
 #include "ui/visualprogramming/CustomizerPropertiesController.h"
+#include "ui/visualprogramming/KinetraRunner.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QTimer>
@@ -58,6 +60,15 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
     if (&message == &kModelChanged) {
         const Gryph::ChangeKind kind = kModelChanged.extract(payload).kind;
         if (kind == Gryph::ChangeKind::Transient || kind == Gryph::ChangeKind::ModelEmptying)
+            return;
+    }
+    if (&message == &kKinetraRunStateChanged) {
+        // While the group runs, its box stays as it is, with Run and Edit Embedded Graph held back.
+        const bool busy = KinetraRunner::IsCurrentRunnerBusy();
+        for (QPushButton* button : {runButton.data(), editGraphButton.data()})
+            if (button)
+                button->setEnabled(!busy);
+        if (busy)
             return;
     }
     if (&message != &kTimerTicked) {

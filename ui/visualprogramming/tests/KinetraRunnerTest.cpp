@@ -17,6 +17,7 @@
 #include "ui/visualprogramming/KinetraWidget.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -133,11 +134,21 @@ TEST_F(KinetraRunnerTest, EveryChangeMarksRunModifiedUntilRunAlsoAfterAnotherIns
             change(round + 1);
             EXPECT_EQ(run()->text().trimmed(), "Run (modified)");
             const double before = Volume();
-            emit run()->pressed();
-            EXPECT_EQ(run()->text().trimmed(), "Run");
+            // Run and Edit Embedded Graph.
+            std::vector<QPointer<QPushButton>> box;
+            for (QPushButton* button : run()->parentWidget()->findChildren<QPushButton*>("KinetraActionButton"))
+                box.emplace_back(button);
+            ASSERT_EQ(box.size(), 2u);
+            emit box[0]->pressed();
+            // The box stays while the group runs, its buttons held back.
+            ASSERT_TRUE(KinetraRunner::IsCurrentRunnerBusy());
+            for (const QPointer<QPushButton>& button : box)
+                EXPECT_TRUE(button && button->isVisibleTo(dock) && !button->isEnabled());
+            EXPECT_EQ(box[0]->text().trimmed(), "Run");
             ASSERT_TRUE(WaitUntil([&] { return Volume() != before && !KinetraRunner::IsCurrentRunnerBusy(); }));
             Settle();
             EXPECT_EQ(run()->text().trimmed(), "Run");
+            EXPECT_TRUE(run()->isEnabled());
         }
     }
 }
