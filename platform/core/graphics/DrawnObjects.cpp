@@ -4,6 +4,8 @@
 #include "core/graphics/ModelScene.h"
 #include "gryph/model/Placements.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <map>
 
 namespace Velmo::Graphics {
@@ -14,10 +16,12 @@ using namespace Gryph;
 /// Draws a history's elements, and those of the groups placed in it, at each of the transforms.
 void AddHistory(GN::Overlay& content, const ModelScene& model, const History& history,
                 const std::vector<glm::dmat4>& transforms, const GN::OverlayGeometry& look) {
-    for (std::shared_ptr<const GN::Geometry>& geometry : model.GatherAll(history.Id())) {
+    for (Drawn& drawn : model.GatherAll(history.Id())) {
         GN::OverlayGeometry& item = content.geometries.emplace_back(look);
-        item.geometry = std::move(geometry);
+        item.geometry = std::move(drawn.geometry);
         item.transforms = transforms;
+        for (glm::dmat4& placed : item.transforms)
+            placed = glm::translate(placed, drawn.offset);
     }
     std::map<HistoryID, std::vector<glm::dmat4>> inner;
     for (const ObjectID id : history.AllOfType(nObjectType::Instance))
@@ -64,10 +68,10 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         Transf3d toWorld;
         if (!parent.GetObjectTransform(toWorld).IsGood())
             continue;
-        for (std::shared_ptr<const GN::Geometry>& geometry : model->Gather(chosen.history, chosen.ids)) {
+        for (Drawn& drawn : model->Gather(chosen.history, chosen.ids)) {
             GN::OverlayGeometry& item = content.geometries.emplace_back(look);
-            item.geometry = std::move(geometry);
-            item.transforms = {ToGlint(transform * toWorld)};
+            item.geometry = std::move(drawn.geometry);
+            item.transforms = {glm::translate(ToGlint(transform * toWorld), drawn.offset)};
         }
     }
     for (const auto& [definition, placed] : groups)

@@ -1,9 +1,10 @@
 #include "core/graphics/HistoryBatches.h"
 
 #include <glm/common.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-
+#include <unordered_set>
 #include <utility>
 
 namespace Velmo::Graphics {
@@ -131,7 +132,9 @@ HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const G
     for (auto [entry, end] = batches.equal_range(cell); entry != end; ++entry)
         if (entry->second.size + SizeOf(geometry) <= kBatchSize)
             return entry->second;
-    return batches.emplace(cell, Batch{scene.NewNodeID(), geometry.origin, geometry.uvsInTiles})->second;
+    return batches
+        .emplace(cell, Batch{.node = scene.NewNodeID(), .origin = geometry.origin, .uvsInTiles = geometry.uvsInTiles})
+        ->second;
 }
 
 void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
@@ -157,6 +160,16 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
     changed = true;
 }
 
+bool HistoryBatches::IsTextured(const GN::Geometry& geometry) const {
+    const auto isTextured = [&](GN::MaterialID id) {
+        const GN::Material* material = scene.FindMaterial(id);
+        return material && (material->texture || material->bump || material->cutout);
+    };
+    return std::ranges::any_of(geometry.surfaces, [&](const GN::Surface& surface) {
+        return isTextured(surface.front) || isTextured(surface.back);
+    });
+}
+
 bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     const auto member = members.find(element);
     if (member == members.end())
@@ -166,32 +179,61 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     if (const auto added = batch.added.find(element); added != batch.added.end()) {
         geometry = *added->second;
     } else {
-        geometry = {.origin = batch.origin, .uvsInTiles = batch.uvsInTiles};
+        geometry = {.origin = batch.origin + batch.shift, .uvsInTiles = batch.uvsInTiles};
         batch.parts.at(element).Copy(*batch.merged, geometry);
         geometry.vertexColors = batch.merged->vertexColors;
     }
-    const auto isTextured = [&](GN::MaterialID id) {
-        const GN::Material* material = scene.FindMaterial(id);
-        return material && (material->texture || material->bump || material->cutout);
-    };
-    if (std::ranges::any_of(geometry.surfaces, [&](const GN::Surface& surface) {
-            return isTextured(surface.front) || isTextured(surface.back);
-        }))
+    if (IsTextured(geometry))
         return false;
     geometry.origin += offset;
     Set(element, std::move(geometry));
     return true;
 }
 
+std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::unordered_map<Gryph::ObjectID, glm::dvec3>& offsets) {
+    // How many elements of each batch move as its first one does.
+    struct Alike {
+        glm::dvec3 offset;
+        std::size_t count = 0;
+    };
+    std::unordered_map<Batch*, Alike> alike;
+    for (const auto& [element, offset] : offsets)
+        if (const auto member = members.find(element); member != members.end()) {
+            Alike& seen = alike.try_emplace(member->second, Alike{offset}).first->second;
+            seen.count += seen.offset == offset;
+        }
+    std::unordered_set<Batch*> whole;
+    for (auto& [batch, seen] : alike)
+        if (seen.count == batch->parts.size() && batch->added.empty() && !batch->dirty && !IsTextured(*batch->merged)) {
+            batch->shift += seen.offset;
+            batch->shiftedPlacements = nullptr;
+            whole.insert(batch);
+            changed = true;
+        }
+    std::vector<Gryph::ObjectID> refused;
+    for (const auto& [element, offset] : offsets) {
+        const auto member = members.find(element);
+        if (member == members.end() || !whole.contains(member->second))
+            if (!Shift(element, offset))
+                refused.push_back(element);
+    }
+    return refused;
+}
+
 void HistoryBatches::SetPlacements(std::vector<GN::Placement> value) {
     if (*placements == value)
         return;
     placements = std::make_shared<const std::vector<GN::Placement>>(std::move(value));
+    for (auto& [cell, batch] : batches)
+        batch.shiftedPlacements = nullptr;
     changed = true;
 }
 
 void HistoryBatches::Merge(Batch& batch) {
     batch.dirty = false;
+    // The parts keep their places relative to the origin, which takes on how far they have moved.
+    batch.origin += std::exchange(batch.shift, glm::dvec3(0));
+    batch.shiftedPlacements = nullptr;
     // A batch of one element draws the element's own geometry.
     if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin) {
         const auto& [element, geometry] = *batch.added.begin();
@@ -223,7 +265,13 @@ void HistoryBatches::Commit() {
         }
         if (batch.dirty)
             Merge(batch);
-        scene.SetNode(batch.node, batch.merged, placements);
+        if (batch.shift != glm::dvec3(0) && !batch.shiftedPlacements) {
+            std::vector<GN::Placement> moved = *placements;
+            for (GN::Placement& placement : moved)
+                placement.transform = glm::translate(placement.transform, batch.shift);
+            batch.shiftedPlacements = std::make_shared<const std::vector<GN::Placement>>(std::move(moved));
+        }
+        scene.SetNode(batch.node, batch.merged, batch.shift == glm::dvec3(0) ? placements : batch.shiftedPlacements);
         ++entry;
     }
 }
@@ -238,20 +286,20 @@ std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
     const Part& part = batch.parts.at(element);
     if (part.bounds.IsEmpty())
         return Extent{};
-    return Extent{{part.bounds.min + batch.origin, part.bounds.max + batch.origin}, part.Size()};
+    const glm::dvec3 origin = batch.origin + batch.shift;
+    return Extent{{part.bounds.min + origin, part.bounds.max + origin}, part.Size()};
 }
 
-std::vector<std::shared_ptr<const GN::Geometry>>
-HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
+std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
     std::unordered_map<const Batch*, std::vector<Gryph::ObjectID>> chosen;
     for (const Gryph::ObjectID element : elements)
         if (const auto member = members.find(element);
             member != members.end() && member->second->parts.contains(element))
             chosen[member->second].push_back(element);
-    std::vector<std::shared_ptr<const GN::Geometry>> gathered;
+    std::vector<Drawn> gathered;
     for (const auto& [batch, ids] : chosen) {
         if (ids.size() == batch->parts.size() && !batch->dirty) {
-            gathered.push_back(batch->merged);
+            gathered.push_back({batch->merged, batch->shift});
             continue;
         }
         auto some =
@@ -259,16 +307,16 @@ HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
         for (const Gryph::ObjectID id : ids)
             batch->parts.at(id).Copy(*batch->merged, *some);
         some->vertexColors = batch->merged->vertexColors;
-        gathered.push_back(std::move(some));
+        gathered.push_back({std::move(some), batch->shift});
     }
     return gathered;
 }
 
-std::vector<std::shared_ptr<const GN::Geometry>> HistoryBatches::GatherAll() const {
-    std::vector<std::shared_ptr<const GN::Geometry>> gathered;
+std::vector<Drawn> HistoryBatches::GatherAll() const {
+    std::vector<Drawn> gathered;
     for (const auto& [cell, batch] : batches)
         if (batch.merged)
-            gathered.push_back(batch.merged);
+            gathered.push_back({batch.merged, batch.shift});
     return gathered;
 }
 
@@ -276,7 +324,8 @@ Extent HistoryBatches::Measure() const {
     Extent extent;
     for (const auto& [cell, batch] : batches)
         if (batch.merged) {
-            extent.bounds.Add(ExtentOf(*batch.merged).bounds);
+            if (const GN::Bounds& bounds = batch.merged->bounds; !bounds.IsEmpty())
+                extent.bounds.Add({bounds.min + batch.origin + batch.shift, bounds.max + batch.origin + batch.shift});
             extent.vertexCount += batch.size;
         }
     return extent;

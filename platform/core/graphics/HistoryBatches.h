@@ -14,6 +14,12 @@ struct Extent {
     std::size_t vertexCount = 0;
 };
 
+/// A geometry as the view draws it, moved by an offset.
+struct Drawn {
+    std::shared_ptr<const GN::Geometry> geometry;
+    glm::dvec3 offset{0};
+};
+
 /// The geometry of one history as nodes of a scene. Small neighbouring elements share a node, so that few calls draw
 /// them, and nodes stay small, so that an edit uploads little. An element's triangles and lines are held once, in the
 /// geometry of its node; the batch knows where they lie in it.
@@ -28,6 +34,10 @@ public:
     /// Moves what is drawn of an element. False, with nothing changed, for an element that is not drawn or whose
     /// texture coordinates depend on where it is: those of a textured material, which have to be built again.
     bool Shift(Gryph::ObjectID element, const glm::dvec3& offset);
+    /// Moves what is drawn of each of these elements by its offset, and answers those that it could not move, as
+    /// Shift does. A batch whose elements all move alike moves as a whole: it keeps its geometry and is drawn
+    /// elsewhere.
+    std::vector<Gryph::ObjectID> Shift(const std::unordered_map<Gryph::ObjectID, glm::dvec3>& offsets);
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
     std::size_t Count() const { return members.size(); }
     void SetPlacements(std::vector<GN::Placement> value);
@@ -41,9 +51,9 @@ public:
     Extent Measure() const;
     /// What draws these elements and no others, as of the last Commit: the scene's own geometry for each batch that
     /// they fill, and a merge of theirs for each that they share with others. Elements that are not drawn are left out.
-    std::vector<std::shared_ptr<const GN::Geometry>> Gather(const std::vector<Gryph::ObjectID>& elements) const;
+    std::vector<Drawn> Gather(const std::vector<Gryph::ObjectID>& elements) const;
     /// What draws all the elements, as of the last Commit.
-    std::vector<std::shared_ptr<const GN::Geometry>> GatherAll() const;
+    std::vector<Drawn> GatherAll() const;
 
 private:
     /// The triangles of an element in one surface of its batch.
@@ -71,7 +81,13 @@ private:
     };
     struct Batch {
         GN::Scene::NodeID node;
-        glm::dvec3 origin; ///< Kept for the batch's life, so that the positions of its parts are never rounded again.
+        /// Moves only with all of the batch, so that the positions of its parts are never rounded again.
+        glm::dvec3 origin;
+        /// How far all of `merged` has moved since it was made. The node's placements carry it until the next Merge
+        /// makes it part of the origin.
+        glm::dvec3 shift{0};
+        /// The placements moved by `shift`; null until Commit makes them.
+        std::shared_ptr<const std::vector<GN::Placement>> shiftedPlacements = {};
         bool uvsInTiles = false;
         std::map<Gryph::ObjectID, Part> parts;                                ///< Those in `merged`.
         std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added; ///< Set since the last Commit.
@@ -80,10 +96,12 @@ private:
         std::shared_ptr<const GN::Geometry> merged = {};
         bool dirty = false;
     };
-    /// A cube of space; an element that shares no batch has its id in the last place.
+    /// A cube of space; an element that shares no batch has its id in the last place. A batch keeps the cell where it
+    /// was made when it moves as a whole.
     using Cell = std::tuple<double, double, double, Gryph::ObjectID>;
 
     Batch& BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry);
+    bool IsTextured(const GN::Geometry& geometry) const;
     static void Merge(Batch& batch);
 
     GN::Scene& scene;

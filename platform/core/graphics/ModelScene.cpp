@@ -108,13 +108,13 @@ void ModelScene::ShiftMoved() {
         if (batches == histories.end())
             continue;
         std::set<ObjectID>& rebuilt = touched[id];
-        for (const auto& [element, offset] : offsets) {
-            if (rebuilt.contains(element))
-                continue;
-            if (batches->second.Shift(element, offset))
-                shifted[id].insert(element);
-            else
-                rebuilt.insert(element);
+        std::erase_if(offsets, [&](const auto& entry) { return rebuilt.contains(entry.first); });
+        std::unordered_set<ObjectID>& drawnElsewhere = shifted[id];
+        for (const auto& [element, offset] : offsets)
+            drawnElsewhere.insert(element);
+        for (const ObjectID element : batches->second.Shift(offsets)) {
+            drawnElsewhere.erase(element);
+            rebuilt.insert(element);
         }
     }
 }
@@ -290,17 +290,14 @@ std::optional<Extent> ModelScene::MeasureElement(const ObjectHistoryID& element)
     return batches == histories.end() ? std::nullopt : batches->second.Measure(element.object);
 }
 
-std::vector<std::shared_ptr<const GN::Geometry>> ModelScene::Gather(HistoryID history,
-                                                                    const std::vector<ObjectID>& elements) const {
+std::vector<Drawn> ModelScene::Gather(HistoryID history, const std::vector<ObjectID>& elements) const {
     const auto batches = histories.find(history);
-    return batches == histories.end() ? std::vector<std::shared_ptr<const GN::Geometry>>()
-                                      : batches->second.Gather(elements);
+    return batches == histories.end() ? std::vector<Drawn>() : batches->second.Gather(elements);
 }
 
-std::vector<std::shared_ptr<const GN::Geometry>> ModelScene::GatherAll(HistoryID history) const {
+std::vector<Drawn> ModelScene::GatherAll(HistoryID history) const {
     const auto batches = histories.find(history);
-    return batches == histories.end() ? std::vector<std::shared_ptr<const GN::Geometry>>()
-                                      : batches->second.GatherAll();
+    return batches == histories.end() ? std::vector<Drawn>() : batches->second.GatherAll();
 }
 
 } // namespace Velmo::Graphics

@@ -42,12 +42,11 @@ public:
     /// How much is drawn of a body, mesh or image, in its history's coordinates; nothing if it is not drawn.
     std::optional<Extent> MeasureElement(const Gryph::ObjectHistoryID& element) const;
     /// What draws these elements of a history, without the groups in it; see HistoryBatches::Gather.
-    std::vector<std::shared_ptr<const GN::Geometry>> Gather(Gryph::HistoryID history,
-                                                            const std::vector<Gryph::ObjectID>& elements) const;
+    std::vector<Drawn> Gather(Gryph::HistoryID history, const std::vector<Gryph::ObjectID>& elements) const;
     /// Whether the history is placed somewhere, and so has its geometry built.
     bool Holds(Gryph::HistoryID history) const { return histories.contains(history); }
     /// What draws all the elements of a history, without the groups in it; empty for a history that is not placed.
-    std::vector<std::shared_ptr<const GN::Geometry>> GatherAll(Gryph::HistoryID history) const;
+    std::vector<Drawn> GatherAll(Gryph::HistoryID history) const;
 
 private:
     using Placements = std::map<Gryph::HistoryID, std::vector<GN::Placement>>;

@@ -41,11 +41,11 @@ protected:
 
     /// Each triangle and edge as the places of its corners in the world, to a hundredth of an inch, in order.
     using Shape = std::vector<std::vector<std::array<double, 3>>>;
-    static Shape ShapeOf(const std::vector<std::shared_ptr<const GN::Geometry>>& geometries) {
+    static Shape ShapeOf(const std::vector<Graphics::Drawn>& drawn) {
         Shape shape;
-        for (const auto& geometry : geometries) {
+        for (const auto& [geometry, offset] : drawn) {
             const auto place = [&](const glm::vec3& position) {
-                const glm::dvec3 world = geometry->origin + glm::dvec3(position);
+                const glm::dvec3 world = geometry->origin + offset + glm::dvec3(position);
                 return std::array{std::round(world.x * 1200), std::round(world.y * 1200), std::round(world.z * 1200)};
             };
             for (const GN::Surface& surface : geometry->surfaces)
@@ -66,11 +66,11 @@ protected:
         return ShapeOf(model.GatherAll(0));
     }
     /// The texture coordinates of the corners, by their places in the world, in order.
-    static std::vector<std::array<double, 5>> MappingOf(const std::vector<std::shared_ptr<const GN::Geometry>>& all) {
+    static std::vector<std::array<double, 5>> MappingOf(const std::vector<Graphics::Drawn>& all) {
         std::vector<std::array<double, 5>> mapping;
-        for (const auto& geometry : all)
+        for (const auto& [geometry, offset] : all)
             for (const GN::Vertex& vertex : geometry->vertices) {
-                const glm::dvec3 world = geometry->origin + glm::dvec3(vertex.position);
+                const glm::dvec3 world = geometry->origin + offset + glm::dvec3(vertex.position);
                 mapping.push_back({std::round(world.x * 1200), std::round(world.y * 1200), std::round(world.z * 1200),
                                    std::round(vertex.uv.x * 1000), std::round(vertex.uv.y * 1000)});
             }
@@ -78,7 +78,7 @@ protected:
         return mapping;
     }
     /// What a scene built afresh from the model draws.
-    static std::vector<std::shared_ptr<const GN::Geometry>> Fresh() {
+    static std::vector<Graphics::Drawn> Fresh() {
         GN::Scene freshScene;
         Graphics::ModelScene fresh(freshScene);
         fresh.CatchUp();
@@ -159,6 +159,47 @@ TEST_F(ModelSceneTest, WhatOnlyMovedIsDrawnWhereItWent) {
     EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
     EXPECT_EQ(DrawnShape().size(), 299 * 24u);
     // A picture on the material of moved boxes maps onto them where they are.
+    ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
+    Nodes();
+    EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
+}
+
+TEST_F(ModelSceneTest, BatchesThatMoveWhollyKeepTheirGeometry) {
+    ObjectIDs boxes;
+    for (int i = 0; i < 600; ++i)
+        boxes.push_back(AddBox(i * 0.1));
+    ObjectID brick{};
+    ASSERT_TRUE(APICreateMaterial(0, {"Brick"}, {}, brick).IsGood());
+    ASSERT_TRUE(APISetObjectsMaterial(0, {boxes[0]}, brick).IsGood());
+    const auto before = Nodes();
+    const DeltaID made = CurrentModel().Root().ActiveDelta();
+    const auto isKept = [&](const auto& entry) { return before.at(entry.first).geometry == entry.second.geometry; };
+    ASSERT_TRUE(APITransformObjects(0, boxes, Transf3d::translation({0.25, 40, 3})).IsGood());
+    EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 3);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    EXPECT_DOUBLE_EQ(scene.GetBounds().max.z, 4);
+    const DeltaID moved = CurrentModel().Root().ActiveDelta();
+    CurrentModel().RollTo(0, made);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    CurrentModel().RollTo(0, moved);
+    EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 3);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+
+    // What is highlighted of a moved batch is where it is drawn, and an edit in it keeps the rest in place.
+    GN::Scene freshScene;
+    Graphics::ModelScene fresh(freshScene);
+    fresh.CatchUp();
+    const ObjectIDs some{boxes[1], boxes[599]};
+    EXPECT_EQ(ShapeOf(model.Gather(0, some)), ShapeOf(fresh.Gather(0, some)));
+    EXPECT_EQ(ShapeOf(model.Gather(0, boxes)), ShapeOf(fresh.Gather(0, boxes)));
+    ASSERT_TRUE(APITransformObjects(0, {boxes[2]}, Transf3d::translation({0, 0, 9})).IsGood());
+    ASSERT_TRUE(APIDeleteObject(0, boxes[3]).IsGood());
+    EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 2);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    const auto extent = model.MeasureElement({0, boxes[1]});
+    ASSERT_TRUE(extent);
+    EXPECT_LT(glm::distance(extent->bounds.min, glm::dvec3(0.35, 40, 3)), 1e-4);
+    // A picture on the material maps onto the moved boxes where they are.
     ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
     Nodes();
     EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
