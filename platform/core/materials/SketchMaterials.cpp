@@ -128,9 +128,21 @@ bool IsMaterialUsed(MaterialID material) {
 
 void GetMaterialIDsFromObjects(const Gryph::GroupInstancePaths& objects, std::set<MaterialID>& materials) {
     materials.clear();
-    for (const Gryph::GroupInstancePath& path : objects)
-        if (const Gryph::ObjectHistoryID object = Paintable(path.GetFinalObjectHistoryID()); object.IsValid())
-            CollectMaterials(object, materials);
+    // The model lists the materials that anything wears: once the objects are seen to wear all of them, the rest of
+    // the objects can add none, and a model that wears none needs no object read at all.
+    Gryph::ObjectIDs used;
+    Gryph::ReadOrDefault(Gryph::APIGetUsedMaterialsReadOnly(kRoot, used));
+    if (used.empty())
+        return;
+    for (const Gryph::GroupInstancePath& path : objects) {
+        const Gryph::ObjectHistoryID object = Paintable(path.GetFinalObjectHistoryID());
+        if (!object.IsValid())
+            continue;
+        const std::size_t known = materials.size();
+        CollectMaterials(object, materials);
+        if (materials.size() != known && std::ranges::includes(materials, used))
+            return;
+    }
 }
 
 bool AssignMaterialToObjects(MaterialID material, const Gryph::GroupInstancePaths& objects,

@@ -75,9 +75,23 @@ void ClearAll() {
     ClearSelections();
 }
 
+/// Whether the change only moved elements as a whole, which leaves every path alive.
+bool OnlyMoved(const Gryph::ModelChangeData& change) {
+    if (!change.HasDeltas() || change.motions.empty())
+        return false;
+    if (change.motions.size() == 1)
+        return change.motions.front().elements == change.touched;
+    Gryph::ObjectIDs moved;
+    for (const Gryph::Motion& motion : change.motions)
+        moved.insert(moved.end(), motion.elements.begin(), motion.elements.end());
+    std::ranges::sort(moved);
+    moved.erase(std::ranges::unique(moved).begin(), moved.end());
+    return moved == change.touched;
+}
+
 void DropDeadPaths(const Gryph::ModelChangeData& change) {
     // What a preview deletes may come back.
-    if (change.kind == Gryph::ChangeKind::Transient)
+    if (change.kind == Gryph::ChangeKind::Transient || OnlyMoved(change))
         return;
     if (!preselected.IsAlive())
         SetPreSelections(preselected.Paths());
