@@ -36,21 +36,30 @@ bool IsVelmoConsoleApp() {
     return QCoreApplication::applicationFilePath().contains("Console", Qt::CaseSensitive);
 }
 
+/// Reads a text argument, which the error line names as the translatable text that these functions take.
+bool ReadText(IScriptInstance* instance, json& arguments, const char* key, std::string& out) {
+    if (TryGetScriptArg(arguments, key, out, false))
+        return true;
+    ReportBadScriptArg(*instance, arguments, key, "I18nString");
+    return false;
+}
+
 /// The plug-in system's own keys share the group, but are not the plug-ins' to change.
-void SaveAppData(const std::string& key, const std::string& value) {
-    if (key == Plugins::kInstalledPluginsKey || key == Plugins::kCacheTypeKey) {
+json SaveAppData(IScriptInstance* instance, json& arguments) {
+    std::string key, value;
+    if (!ReadText(instance, arguments, "key", key) || !ReadText(instance, arguments, "value", value))
+        return nullptr;
+    if (key == Plugins::kInstalledPluginsKey || key == Plugins::kCacheTypeKey)
         LogToConsoles("Velmo.SaveAppData: the key " + key + " is Velmo's own");
-        return;
-    }
-    PluginSettings()->setValue(QString::fromStdString(key), QString::fromStdString(value));
+    else
+        PluginSettings()->setValue(QString::fromStdString(key), QString::fromStdString(value));
+    return Gryph::Scripting::kEmptyResult;
 }
 
 json RestoreAppData(IScriptInstance* instance, json& arguments) {
     std::string key;
-    if (!TryGetScriptArg(arguments, "key", key, false)) {
-        ReportBadScriptArg(*instance, arguments, "key", "I18nString");
+    if (!ReadText(instance, arguments, "key", key))
         return nullptr;
-    }
     std::string fallback;
     if (!TryGetScriptArg(arguments, "defaultVal", fallback, true))
         return nullptr;
@@ -72,8 +81,31 @@ void UninstallPlugin(const std::string& url) {
     kUninstallPlugin.Broadcast(url);
 }
 
-void OpenURL(const std::string& url) {
+json OpenURL(IScriptInstance* instance, json& arguments) {
+    std::string url;
+    if (!ReadText(instance, arguments, "urlStr", url))
+        return nullptr;
     QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::TolerantMode));
+    return Gryph::Scripting::kEmptyResult;
+}
+
+/// A number only, passed on as it is: a text that holds one is no cache type.
+json SetPluginCacheType(IScriptInstance* instance, json& arguments) {
+    int cacheType = 0;
+    if (!TryGetJsonValue(arguments, "cacheType", cacheType, false)) {
+        ReportBadScriptArg(*instance, arguments, "cacheType", "QWebEngineProfile::HttpCacheType");
+        return nullptr;
+    }
+    ScriptQtAPI::SetPluginCacheType(cacheType);
+    return Gryph::Scripting::kEmptyResult;
+}
+
+/// Into the instance that runs the call, which the library's functions then extend.
+json LoadDLL(IScriptInstance* instance, json& arguments) {
+    std::string path;
+    if (!ReadText(instance, arguments, "DLLFileName", path))
+        return nullptr;
+    return ScriptQtAPI::LoadAddInDLLFile(path, instance);
 }
 
 std::string FileName() {
@@ -97,12 +129,12 @@ void SetToolTip(const std::string& toolBarName, const std::string& buttonName, c
 void RegisterUIMethods(Gryph::ScriptInstance& instance) {
     instance.Bind("Velmo.GetApplicationPath", "", [] { return QCoreApplication::applicationDirPath().toStdString(); });
     instance.Bind("Velmo.IsVelmoConsoleApp", "", IsVelmoConsoleApp);
-    instance.Bind("Velmo.SaveAppData", "key, value", SaveAppData);
+    instance.RegisterFunction("Velmo", "SaveAppData", "key, value", SaveAppData);
     instance.RegisterFunction("Velmo", "RestoreAppData", "key, defaultVal", RestoreAppData);
     instance.Bind("Velmo.GetInstalledPlugins", "", Plugins::GetInstalledPluginList);
     instance.Bind("Velmo.UninstallPlugin", "url", UninstallPlugin);
-    instance.Bind("Velmo.OpenURL", "urlStr", OpenURL);
-    instance.Bind("Velmo.SetPluginCacheType", "cacheType", ScriptQtAPI::SetPluginCacheType);
+    instance.RegisterFunction("Velmo", "OpenURL", "urlStr", OpenURL);
+    instance.RegisterFunction("Velmo", "SetPluginCacheType", "cacheType", SetPluginCacheType);
     instance.BindEnum("Velmo.PluginCacheType", {{"MemoryHttpCache", Plugins::CacheType::MemoryHttpCache},
                                                 {"DiskHttpCache", Plugins::CacheType::DiskHttpCache},
                                                 {"NoCache", Plugins::CacheType::NoCache}});
@@ -113,8 +145,7 @@ void RegisterUIMethods(Gryph::ScriptInstance& instance) {
                   FetchWidgetsForStationJson);
     instance.Bind("VelmoHelpers.Plugins.IsLoggedIn", "", IsUserSignedIn);
     instance.Bind("Velmo.FileName", "", FileName);
-    instance.Bind("Velmo.LoadDLL", "DLLFileName",
-                  [&instance](const std::string& path) { return ScriptQtAPI::LoadAddInDLLFile(path, &instance); });
+    instance.RegisterFunction("Velmo", "LoadDLL", "DLLFileName", LoadDLL);
     instance.Bind("Velmo.PlugIn.SetIcon", "URL, toolBarName, buttonName, buttonPath", SetIcon);
     instance.Bind("Velmo.PlugIn.SetToolTip", "toolBarName, buttonName, buttonToolTip", SetToolTip);
     instance.Bind("Velmo.Testing.UpdateUI", "bUpdate", SetUpdateUIDuringTests);

@@ -90,6 +90,65 @@ TEST_F(ScriptFunctions, AnswerWithoutAWindowOrAService) {
     EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchDashboardWidgets()"), "null");
     EXPECT_EQ(Run("VelmoHelpers.Plugins.FetchWidgetsForStation('s')"), "null");
     EXPECT_THAT(lines, HasSubstr("unable to retrieve widgetIds"));
+    EXPECT_THAT(lines, testing::Not(HasSubstr("unable to retrieve widgetVersions")));
+}
+
+TEST_F(ScriptFunctions, NameTheTypeOfAnArgumentThatCannotBeRead) {
+    const struct {
+        const char* call;
+        const char* line;
+    } cases[] = {
+        {"Velmo.SaveAppData(5, 'v')", "Velmo.SaveAppData unable to retrieve key of type I18nString"},
+        {"Velmo.SaveAppData('k')", "Velmo.SaveAppData unable to retrieve value of type I18nString"},
+        {"Velmo.OpenURL()", "Velmo.OpenURL unable to retrieve urlStr of type I18nString"},
+        {"Velmo.LoadDLL(7)", "Velmo.LoadDLL unable to retrieve DLLFileName of type I18nString"},
+        // The cache types are numbers, which a text is not, even one that holds a number.
+        {"Velmo.SetPluginCacheType('1')",
+         "Velmo.SetPluginCacheType unable to retrieve cacheType of type QWebEngineProfile::HttpCacheType"},
+        {"Velmo.Kinetra.GetKTGFileName()", "Velmo.Kinetra.GetKTGFileName unable to retrieve historyId of type size_t"},
+        // The only wait flag that must be given.
+        {"Velmo.Kinetra.LaunchKinetraSandboxForEdit(5)",
+         "Velmo.Kinetra.LaunchKinetraSandboxForEdit unable to retrieve waitForKinetraLoadedGraph of type bool"},
+    };
+    for (const auto& [call, line] : cases) {
+        lines.clear();
+        EXPECT_EQ(Run(call), "null") << call;
+        EXPECT_EQ(lines, "ERROR: " + std::string(line) + "\n") << call;
+    }
+    EXPECT_EQ(Velmo::Plugins::GetPluginCacheType(), 0);
+    EXPECT_TRUE(QSettings().value("Plugins/k").isNull());
+    EXPECT_EQ(Run("Velmo.SetPluginCacheType(1)"), "\"{}\"");
+    EXPECT_EQ(Velmo::Plugins::GetPluginCacheType(), 1);
+}
+
+TEST_F(ScriptFunctions, KinetraNeedsTheWindowsPanelAndWaitsOnlyInTestRuns) {
+    for (const char* call :
+         {"Velmo.Kinetra.AddVelmoKinetraStartTemplate(true)", "Velmo.Kinetra.AddKTGInstance('a.ktg')",
+          "Velmo.Kinetra.EditSourceGraph('a.ktg')", "Velmo.Kinetra.FinishSelection({})"})
+        EXPECT_EQ(Run(call), "false") << call;
+    EXPECT_EQ(Run("Velmo.Kinetra.WaitForKinetraForTesting(Gryph.INVALID_ID, true, true, true)"), "true");
+    EXPECT_EQ(Run("Velmo.Kinetra.ClearKinetraRunners()"), "\"{}\"");
+    EXPECT_THAT(lines, testing::Not(HasSubstr("unable to retrieve")));
+}
+
+TEST_F(ScriptFunctions, APageHearsWhatItSubscribesAsOneCompactLineUntilItLeaves) {
+    std::vector<std::string> heard;
+    auto bridge = std::make_unique<PluginInterface>(nullptr);
+    QObject::connect(bridge.get(), &PluginInterface::VelmoMessage,
+                     [&heard](const QString& text) { heard.push_back(text.toStdString()); });
+    bridge->SubscribeMessage("kUninstallPlugin");
+    bridge->SubscribeMessage("kNoSuchMessage");
+    Velmo::kUninstallPlugin.Broadcast(std::string("https://a.example/\"ü\""));
+    bridge->UnsubscribeMessage("kUninstallPlugin");
+    Velmo::kUninstallPlugin.Broadcast(std::string("unheard"));
+    bridge->SubscribeAllMessages();
+    Velmo::kUninstallPlugin.Broadcast(std::string("all"));
+    EXPECT_EQ(heard, (std::vector<std::string>{R"({"msg":"kUninstallPlugin","payload":"https://a.example/\"ü\""})",
+                                               R"({"msg":"kUninstallPlugin","payload":"all"})"}));
+    // A page that has gone must not be called.
+    bridge.reset();
+    Velmo::kUninstallPlugin.Broadcast(std::string("gone"));
+    EXPECT_EQ(heard.size(), 2);
 }
 
 TEST_F(ScriptFunctions, ListenersGetPayloadsIntactAndCanLeave) {
