@@ -83,15 +83,17 @@ void MaterialListWidget::OnDoubleClicked(QTreeWidgetItem* row, int column) {
     if (!row)
         return;
     const std::uint64_t id = IdOf(row);
-    if (column == kSwatchColumn) {
-        Edit(id);
-        return;
+    // The view opens its own editor after this on an editable row, so a row renamed before must not stay editable
+    // when its swatch is double-clicked, or a field would open over the swatch once the material editor closes.
+    {
+        const QSignalBlocker blocker(this);
+        if (column == kNameColumn && id != kNoMaterial)
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
+        else
+            row->setFlags(row->flags() & ~Qt::ItemIsEditable);
     }
-    const QSignalBlocker blocker(this);
-    if (column == kNameColumn && id != kNoMaterial)
-        row->setFlags(row->flags() | Qt::ItemIsEditable);
-    else
-        row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    if (column == kSwatchColumn)
+        Edit(id);
 }
 
 void MaterialListWidget::Edit(std::uint64_t id) {

@@ -237,6 +237,32 @@ TEST_F(MaterialsPanelTest, EveryWayOutOfTheEditorButOkPutsThePictureBack) {
     EXPECT_EQ(Stored(oak).color, (Gryph::Color{0, 0, 255, 255}));
 }
 
+TEST_F(MaterialsPanelTest, TheSwatchOpensOnlyTheEditorAfterTheNameWasRenamedInPlace) {
+    Make("Oak");
+    Settle();
+    const auto openField = [&] {
+        for (const QLineEdit* field : List()->viewport()->findChildren<QLineEdit*>())
+            if (field->isVisible())
+                return true;
+        return false;
+    };
+    DoubleClick(RowNamed("Oak"), kName);
+    ASSERT_TRUE(openField());
+    QTest::keyClick(List()->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+    Settle();
+    ASSERT_FALSE(openField());
+
+    bool edited = false;
+    ExpectDialog([&](QDialog& editor) {
+        edited = true;
+        editor.reject();
+    });
+    DoubleClick(RowNamed("Oak"), kSwatch);
+    Settle();
+    EXPECT_TRUE(edited);
+    EXPECT_FALSE(openField()) << "no field opens over the swatch once the editor is closed";
+}
+
 TEST_F(MaterialsPanelTest, AnEditedMaterialIsMarkedModifiedOnceInAnyLanguage) {
     QTemporaryFile pack;
     ASSERT_TRUE(pack.open());
