@@ -1,6 +1,7 @@
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/PluginFiles.h"
 #include "testing/WindowFixture.h"
+#include "ui/common/ExternalLinksPage.h"
 #include "ui/plugins/ScriptQtAPI.h"
 #include "ui/plugins/tests/PluginServer.h"
 #include "ui/scripting/ScriptEngineHost.h"
@@ -159,6 +160,35 @@ TEST_F(PluginLoader, ReportsDescriptionsOfTheWrongType) {
     EXPECT_THAT(texts, HasSubstr("type must be number, but is string"));
     EXPECT_FALSE(FindToolbar("U"));
     EXPECT_FALSE(window->findChild<QDialog*>("PluginDialog"));
+}
+
+TEST_F(PluginLoader, ADialogTakesItsSizeFromItsDescriptionAndItsPageClosesIt) {
+    const auto open = [this](const json& newWindowLinks) {
+        window->CreatePluginDialog({{"DialogBoxType", "Modeless"},
+                                    {"PluginName", "D"},
+                                    {"PluginURL", server.Url("/d")},
+                                    {"DialogBox", server.Url("/d/page.html")},
+                                    {"DialogScreenScale", 0.5},
+                                    {"DialogBoxWidth", 800},
+                                    {"Settings", {{"EnableNewWindowLinks", newWindowLinks}}}});
+        return QPointer<QDialog>(window->findChild<QDialog*>("PluginDialog"));
+    };
+    // Links that want a new window go to the browser only when the setting is true, not merely non-zero.
+    QPointer<QDialog> dialog = open(true);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dynamic_cast<ExternalLinksPage*>(dialog->findChild<QWebEngineView*>()->page()));
+    dialog->close();
+    ASSERT_TRUE(WaitFor([&] { return dialog.isNull(); }));
+
+    server.Offer("/d/page.html", R"(<html><head><script src="qwebchannel.js"></script></head><body><script>
+        new QWebChannel(qt.webChannelTransport, function (channel) { channel.objects.PluginDialog.Close(""); });
+        </script></body></html>)");
+    dialog = open(1);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dynamic_cast<ExternalLinksPage*>(dialog->findChild<QWebEngineView*>()->page()));
+    EXPECT_EQ(dialog->windowTitle(), "D");
+    EXPECT_EQ(dialog->size(), QSize(800, static_cast<int>(dialog->screen()->availableSize().height() * 0.5)));
+    EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); }, kLoadTime));
 }
 
 TEST_F(PluginLoader, AsksBeforeShowingUnprotectedPages) {
