@@ -27,6 +27,7 @@
 #include "ui/mainwindow/RecentFile.h"
 #include "ui/mainwindow/WindowControls.h"
 #include "ui/mainwindow/WindowSettings.h"
+#include "ui/panels/EditGeometry.h"
 #include "ui/preferences/AutoSaveSettings.h"
 
 #include <QTemporaryFile>
@@ -553,6 +554,48 @@ TEST_F(Frame, TheDeveloperMenuNeedsItsAccessCode) {
     emit window->findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly)->activated();
     Restart();
     EXPECT_TRUE(window->menuBar()->actions().last()->isVisible());
+}
+
+TEST_F(Frame, TheTechPreviewMenuIsExplainedWhenItAppearsAndItsEntriesWorkInEveryRun) {
+    ASSERT_FALSE(QtMainWindow::IsDotMenuShown());
+    QAction* techPreview = window->menuBar()->actions().last();
+    auto* shortcut = window->findChild<QShortcut*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(shortcut->key(), QKeySequence("Ctrl+Shift+Alt+P"));
+    const auto notices = [this] {
+        const std::string texts = BalloonTexts();
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = texts.find("under consideration for a future release", at)) != texts.npos; ++at)
+            ++count;
+        return count;
+    };
+    emit shortcut->activated();
+    EXPECT_TRUE(techPreview->isVisible());
+    EXPECT_EQ(notices(), 1u);
+    emit shortcut->activated();
+    EXPECT_FALSE(techPreview->isVisible());
+    EXPECT_FALSE(QSettings().value("ShowTechPreviewMenu").toBool());
+    EXPECT_EQ(notices(), 1u) << "hiding says nothing";
+
+    QMenu* menu = techPreview->menu();
+    const auto entry = [menu](const QString& text) {
+        const QList<QAction*> actions = menu->actions();
+        const auto found =
+            std::ranges::find_if(actions, [&](const QAction* each) { return each->text().startsWith(text); });
+        return found == actions.end() ? nullptr : *found;
+    };
+    QAction* editGeometry = entry("&Show Edit Geometry...");
+    QAction* cameraOption = entry("&Show Camera Synchronization Option...");
+    ASSERT_TRUE(editGeometry && cameraOption);
+    editGeometry->trigger();
+    cameraOption->trigger();
+    emit menu->aboutToShow();
+    EXPECT_TRUE(editGeometry->isChecked()) << "also without the developer menu";
+    EXPECT_TRUE(cameraOption->isChecked());
+    EXPECT_TRUE(Controls().Action(kCameraSyncWithArdel)->isVisible());
+    EditGeometryEnabled = false;
+    Restart();
+    emit window->menuBar()->actions().last()->menu()->aboutToShow();
+    EXPECT_TRUE(Controls().Action(kCameraSyncWithArdel)->isVisible()) << "the option is kept";
 }
 
 TEST_F(Frame, QuietModeClosesWithoutAsking) {

@@ -246,6 +246,35 @@ TEST_F(TestsPanelTest, UncheckedTestsAndTheirFoldersAreSkippedAndRemembered) {
     EXPECT_EQ(Row("/fail.js")->checkState(0), Qt::Checked);
 }
 
+TEST_F(TestsPanelTest, OnlyFailedTestsStayEnabledAndAnAddedFolderGoesWithItsTests) {
+    tree->RunAllInProcess();
+    tree->EnableOnlyFailedTests();
+    for (const auto& [name, state] : {std::pair{"", Qt::Checked},
+                                      {"/fail.js", Qt::Checked},
+                                      {"/pass.js", Qt::Unchecked},
+                                      {"/sub", Qt::Unchecked},
+                                      {"/sub/model.js", Qt::Unchecked}})
+        EXPECT_EQ(Row(name)->checkState(0), state) << name;
+
+    // With nothing enabled a multi-process run starts no tester.
+    Row("")->setCheckState(0, Qt::Unchecked);
+    int started = 0;
+    tree->startTester = [&started] { ++started; };
+    tree->RunAllMultiProcess();
+    EXPECT_EQ(started, 0);
+    EXPECT_FALSE(tree->IsRunning());
+
+    tree->Refresh();
+    const int listed = tree->headerItem()->text(0).section(' ', 1).toInt();
+    QSettings settings;
+    settings.beginGroup("RunTests");
+    tree->RemoveTestDirectory(settings, Row(""));
+    EXPECT_EQ(Row(""), nullptr);
+    EXPECT_EQ(Row("/sub/model.js"), nullptr);
+    EXPECT_TRUE(settings.value("AddedDirs").toStringList().isEmpty());
+    EXPECT_EQ(tree->headerItem()->text(0), "Tests: " + QString::number(listed - 3));
+}
+
 TEST_F(TestsPanelTest, AMessageRowRunsTheTestsFolderButIsNotMarked) {
     WriteFile(folder + "/fail.js", "function runtest() { reportTestResult(\"FAIL\"); return false; }\n");
     tree->RunTestItem(Row("/fail.js"), nullptr);
