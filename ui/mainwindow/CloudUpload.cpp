@@ -139,8 +139,9 @@ CloudUploadResult Send(const CloudUploadAttempt& attempt, const std::function<vo
         if (error == ErrorCode::FileExists && !attempt.isRetry)
             return {Outcome::Reload};
     }
+    // A refused replace says why; a refused create names only a lost connection, or a name that is still taken.
     if (error != ErrorCode::Success)
-        return Failure(error);
+        return Failure(attempt.replaceConfirmed || error != ErrorCode::NoPermission ? error : ErrorCode::Success);
     return Uploaded(bearer, attempt, stored, folder.permissions);
 }
 

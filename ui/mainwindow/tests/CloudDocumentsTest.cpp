@@ -144,6 +144,12 @@ TEST_F(CloudDocuments, ExportsAndFailuresLeaveTheDocumentAsItWas) {
     EXPECT_FALSE(File().IsCloudDocument());
     EXPECT_EQ(Title(), title);
     EXPECT_THAT(BalloonTexts(), HasSubstr(Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::SaveFailed).text));
+    // A refused create is told without the refusal, a refused replace with it.
+    const std::string refusal = Tarsis::UI::ConstructMessage(Tarsis::ErrorCode::NoPermission).text;
+    EXPECT_THAT(BalloonTexts(), Not(HasSubstr(refusal)));
+    ExpectQuestion("already exists", "OK");
+    EXPECT_FALSE(Upload("Tower.obj", DepotraDocsActionType::Export, &obj));
+    EXPECT_THAT(BalloonTexts(), HasSubstr(refusal));
     EXPECT_FALSE(FileSystem::FileExists(server.GetRoot() + "/Studio/House/Plans/House.vmd"));
 
     // A name that would lead out of the temporary folder is refused before anything is written.
@@ -157,8 +163,23 @@ TEST_F(CloudDocuments, ANameInUseIsReplacedOnlyWhenTheUserAgrees) {
     ASSERT_TRUE(Upload("House.vmd", DepotraDocsActionType::SaveAs));
     const std::string first = Served("Studio/House/Plans/House.vmd");
 
-    // The cache knows the name: the user is asked.
+    // The cache knows the name: the user is asked. Cancel opens the same command again, with that name.
     AddBox({20, 0, 0}, {30, 10, 10});
+    const Files::ObjExportOptions obj;
+    for (const auto& [action, command] :
+         {std::pair{DepotraDocsActionType::SaveAs, &QtMainWindow::SaveAsToDepotraDocsSignal},
+          {DepotraDocsActionType::Export, &QtMainWindow::ExportToDepotraDocsSignal}}) {
+        // Heard here instead of opening the dialog.
+        QObject::disconnect(window.get(), command, nullptr, nullptr);
+        QObject listener;
+        std::vector<std::string> reopened;
+        QObject::connect(window.get(), command, &listener,
+                         [&reopened](const I18nString& name) { reopened.push_back(name); });
+        ExpectQuestion("already exists", "Cancel");
+        EXPECT_FALSE(Upload("house.vmd", action, action == DepotraDocsActionType::Export ? &obj : nullptr));
+        EXPECT_THAT(reopened, ElementsAre("house.vmd"));
+        EXPECT_EQ(Served("Studio/House/Plans/House.vmd"), first);
+    }
     ExpectQuestion("already exists", "OK");
     ASSERT_TRUE(Upload("house.vmd", DepotraDocsActionType::SaveAs));
     EXPECT_NE(Served("Studio/House/Plans/House.vmd"), first);
