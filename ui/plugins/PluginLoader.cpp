@@ -260,13 +260,20 @@ void ScriptQtAPI::LoadUI(const Load& load) {
             return;
         std::string address = *url;
         ResolvePluginLocation(load->location, address, false);
-        web::utils::request(web::utils::kGet, address, "", [this, post = MakePoster(), load](const std::string& body) {
-            post([this, load, body] {
-                const json toolbar = json::parse(body, nullptr, false);
-                if (!toolbar.is_discarded())
-                    RequestUI(load, toolbar);
-            });
-        });
+        // Without its description the toolbar is missing, and the console says why.
+        const Poster post = MakePoster();
+        web::utils::request(
+            web::utils::kGet, address, "",
+            [this, post, load, address](const std::string& body) {
+                post([this, load, address, body] {
+                    const json toolbar = json::parse(body, nullptr, false);
+                    if (toolbar.is_discarded())
+                        EchoToScriptConsole("Unable to load: " + address + ": it is not JSON");
+                    else
+                        RequestUI(load, toolbar);
+                });
+            },
+            [post, address](int) { post([address] { EchoToScriptConsole("Unable to load: " + address); }); });
         // The panel and dialog do not wait for the toolbar's description.
         return RequestUI(load, nullptr);
     }

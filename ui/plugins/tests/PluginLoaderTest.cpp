@@ -108,6 +108,15 @@ TEST_F(PluginLoader, SaysWhyALoadStops) {
     EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/future/versions.json") +
                               ": none of its entries suits this version of Velmo"));
 
+    // So does a toolbar description that is missing or is not JSON; the panel and dialog do not wait for it.
+    server.Offer("/bars/manifest.json", R"({"PluginName": "Bars", "ToolbarURL": "PLUGINLOCATION/gone.json"})");
+    Load("/bars");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/bars/gone.json")));
+    server.Offer("/bars/manifest.json", R"({"PluginName": "Bars", "ToolbarURL": "PLUGINLOCATION/toolbar.json"})");
+    server.Offer("/bars/toolbar.json", R"({"name": "Bars",)");
+    Load("/bars");
+    EXPECT_TRUE(console.Shows("Unable to load: " + server.Url("/bars/toolbar.json") + ": it is not JSON"));
+
     // A part that does not arrive is named, and the user interface is not built.
     server.Offer("/partial/manifest.json", R"({"PluginName": "Partial", "Scripts": ["PLUGINLOCATION/gone.js"],
                                                "Toolbar": {"name": "Partial", "buttons": [{"command": "x"}]}})");
