@@ -2,7 +2,6 @@
 
 #include "gryph/Validity.h"
 #include "gryph/model/Model.h"
-#include "gryph/model/RecordPool.h"
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
@@ -18,9 +17,17 @@ IdList& ListFor(Record& owner, nObjectType owned) {
     return IsAttribute(owned) ? owner.attributes : owner.children;
 }
 
-} // namespace
+/// The page that this thread read last. Walks read runs of neighbouring ids, so it is mostly the next one's too. The
+/// library is loaded with the program, so the cache can lie in the thread's static block, which is cheaper to reach.
+struct LastRead {
+    const History* history = nullptr;
+    std::uint64_t generation = 0; ///< Of the pages when it was read; see `pageGeneration`.
+    ObjectID number = 0;
+    const void* page = nullptr;
+};
+[[gnu::tls_model("initial-exec")]] thread_local LastRead lastRead;
 
-thread_local History::LastRead History::lastRead;
+} // namespace
 
 History::History(Model& model, HistoryID id, bool isGroupDefinition)
     : model(model), id(id), isGroupDefinition(isGroupDefinition) {}
@@ -40,7 +47,7 @@ const RecordPtr& History::Share(ObjectID object) const {
             return none;
         lastRead = {this, generation, number, &page->second};
     }
-    return lastRead.page->records[object % kPageSize];
+    return static_cast<const Page*>(lastRead.page)->records[object % kPageSize];
 }
 
 const Record& History::Get(ObjectID object) const {

@@ -115,14 +115,6 @@ private:
         std::array<RecordPtr, kPageSize> records;
         std::size_t used = 0;
     };
-    /// The page that this thread read last. Walks read runs of neighbouring ids, so it is mostly the next one's too.
-    struct LastRead {
-        const History* history = nullptr;
-        std::uint64_t generation = 0; ///< Of the pages when it was read; see `pageGeneration`.
-        ObjectID number = 0;
-        const Page* page = nullptr;
-    };
-    static thread_local LastRead lastRead;
 
     /// Fills or empties a slot, unknown to any transaction. Returns what it held.
     RecordPtr Store(ObjectID object, RecordPtr record);

@@ -3,6 +3,8 @@
 #include "gryph/ObjectData.h"
 #include "gryph/model/IdList.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -71,7 +73,59 @@ private:
     static constexpr bool kIsInline = Data::kType <= nObjectType::Vertex;
 };
 
-using RecordPtr = std::shared_ptr<const Record>;
+/// A record with the count of the `RecordPtr`s that share it, in one block.
+struct SharedRecord {
+    Record record;
+    mutable std::atomic<std::uint32_t> holders = 1;
+};
+
+/// Shares one committed record between the table, the deltas and its readers, like a
+/// `std::shared_ptr<const Record>`. A large model holds millions of both, so a pointer is one word and the count lies
+/// in the record's block.
+class RecordPtr {
+public:
+    RecordPtr() = default;
+    RecordPtr(std::nullptr_t) {}
+    RecordPtr(const RecordPtr& other) : shared(other.shared) {
+        if (shared)
+            shared->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    RecordPtr(RecordPtr&& other) noexcept : shared(std::exchange(other.shared, nullptr)) {}
+    RecordPtr& operator=(RecordPtr other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~RecordPtr() {
+        if (shared && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            Free(shared);
+    }
+
+    const Record* get() const { return shared ? &shared->record : nullptr; }
+    const Record& operator*() const { return shared->record; }
+    const Record* operator->() const { return &shared->record; }
+    explicit operator bool() const { return shared != nullptr; }
+    /// How many pointers share the record; 0 for none.
+    std::uint32_t use_count() const { return shared ? shared->holders.load(std::memory_order_relaxed) : 0; }
+    void reset() { RecordPtr().swap(*this); }
+    void swap(RecordPtr& other) noexcept { std::swap(shared, other.shared); }
+
+    bool operator==(const RecordPtr& other) const = default;
+    bool operator==(std::nullptr_t) const { return shared == nullptr; }
+    /// By address, for maps keyed by a shared record.
+    bool operator<(const RecordPtr& other) const { return std::less<>()(shared, other.shared); }
+
+private:
+    friend RecordPtr AllocateRecord(Record&& record);
+    explicit RecordPtr(SharedRecord* shared) : shared(shared) {}
+    static void Free(SharedRecord* shared);
+
+    SharedRecord* shared = nullptr;
+};
+
+/// Shares a new record. Its block comes from a pool on huge pages: a large model is mostly records, and with
+/// ordinary pages most of the time that it takes to build or read one goes to page faults. Freed blocks are used
+/// again.
+RecordPtr AllocateRecord(Record&& record = {});
 
 /// A record without id or links.
 template <class Data>

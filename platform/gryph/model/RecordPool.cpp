@@ -1,4 +1,4 @@
-#include "gryph/model/RecordPool.h"
+#include "gryph/model/Record.h"
 
 #include <sys/mman.h>
 
@@ -48,31 +48,24 @@ private:
     std::size_t unused = 0;
 };
 
-/// For `std::allocate_shared`, which asks for one object.
-template <class T>
-struct PoolAllocator {
-    using value_type = T;
-
-    PoolAllocator() = default;
-    template <class Other>
-    PoolAllocator(const PoolAllocator<Other>&) {}
-
-    T* allocate(std::size_t) { return Pool<T>::Instance().Take(); }
-    void deallocate(T* room, std::size_t) { Pool<T>::Instance().GiveBack(room); }
-    bool operator==(const PoolAllocator&) const = default;
-};
-
-// The address sanitizer must see each record come and go.
-#ifdef __SANITIZE_ADDRESS__
-using RecordAllocator = std::allocator<Record>;
-#else
-using RecordAllocator = PoolAllocator<Record>;
-#endif
-
 } // namespace
 
-std::shared_ptr<Record> AllocateRecord(Record&& record) {
-    return std::allocate_shared<Record>(RecordAllocator(), std::move(record));
+RecordPtr AllocateRecord(Record&& record) {
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer must see each record come and go.
+    return RecordPtr(new SharedRecord{std::move(record)});
+#else
+    return RecordPtr(new (Pool<SharedRecord>::Instance().Take()) SharedRecord{std::move(record)});
+#endif
+}
+
+void RecordPtr::Free(SharedRecord* shared) {
+#ifdef __SANITIZE_ADDRESS__
+    delete shared;
+#else
+    shared->~SharedRecord();
+    Pool<SharedRecord>::Instance().GiveBack(shared);
+#endif
 }
 
 } // namespace Gryph

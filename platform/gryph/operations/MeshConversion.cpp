@@ -132,7 +132,7 @@ ObjectID ReplaceByBody(History& history, ObjectID mesh) {
     for (ObjectID id : record.attributes) {
         const Record& attribute = history.Get(id);
         (attribute.type == nObjectType::MaterialAttribute ? paint : body)
-            .attributes.push_back(std::make_shared<const Record>(CopyOf(attribute)));
+            .attributes.push_back(AllocateRecord(CopyOf(attribute)));
     }
     Draft draft = DraftOf(Tessellate(history, mesh), paint, record.type == nObjectType::LineMesh);
     Require(!draft.edges.empty(), "The mesh has no extent.");

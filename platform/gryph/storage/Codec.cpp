@@ -2,7 +2,6 @@
 
 #include "gryph/Result.h"
 #include "gryph/model/Fields.h"
-#include "gryph/model/RecordPool.h"
 #include "gryph/storage/Serialization.h"
 
 #include <bit>
@@ -300,16 +299,16 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     if (type == nObjectType::Unspecified)
         return nullptr;
     Require(TypeName(type), kDamaged);
-    auto record = AllocateRecord();
-    record->id = id;
-    record->type = type;
-    for (IdList* list : {&record->owners, &record->children, &record->attributes})
+    Record record;
+    record.id = id;
+    record.type = type;
+    for (IdList* list : {&record.owners, &record.children, &record.attributes})
         *list = Ids(id);
     if (type <= nObjectType::Vertex)
-        DataOfType(*record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
+        DataOfType(record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
     else
-        DataOfType(*record, static_cast<decltype(BoxedData::value)*>(nullptr));
-    return record;
+        DataOfType(record, static_cast<decltype(BoxedData::value)*>(nullptr));
+    return AllocateRecord(std::move(record));
 }
 
 void Decoder::RequireEnd() const {

@@ -17,7 +17,7 @@ using Attributes = std::vector<RecordPtr>;
 /// A new attribute for a shape, such as `MakeAttribute(CircleData{...})`.
 template <class Data>
 RecordPtr MakeAttribute(Data data) {
-    return std::make_shared<const Record>(MakeRecord(std::move(data)));
+    return AllocateRecord(MakeRecord(std::move(data)));
 }
 
 /// The first attribute of that type, or null.

@@ -66,7 +66,7 @@ RecordPtr MovedRecord(Record record, const Transf3d& transform) {
     if (!data)
         return nullptr;
     record.Set(*data);
-    return std::make_shared<const Record>(std::move(record));
+    return AllocateRecord(std::move(record));
 }
 
 } // namespace

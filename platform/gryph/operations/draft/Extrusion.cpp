@@ -23,7 +23,7 @@ struct SweptCurve {
 
 SweptCurve Sweep(const RecordPtr& curve, const Vector3d& direction) {
     const RecordPtr moved = TransformAttribute(curve, Transf3d::translation(direction));
-    return {SurfaceSweptBy(curve, direction), std::make_shared<const Record>(CopyOf(*moved))};
+    return {SurfaceSweptBy(curve, direction), AllocateRecord(CopyOf(*moved))};
 }
 
 } // namespace

@@ -124,7 +124,7 @@ void ForgetIds(Draft& draft) {
         for (RecordPtr& attribute : origin.attributes) {
             RecordPtr& copy = copies[attribute];
             if (!copy)
-                copy = std::make_shared<const Record>(CopyOf(*attribute));
+                copy = AllocateRecord(CopyOf(*attribute));
             attribute = copy;
         }
     };

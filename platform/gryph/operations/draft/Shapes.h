@@ -17,7 +17,7 @@ template <class Data>
 RecordPtr WithData(const Record& old, Data data) {
     Record record = old;
     record.Set(std::move(data));
-    return std::make_shared<const Record>(std::move(record));
+    return AllocateRecord(std::move(record));
 }
 
 /// An attribute without its id and owners.
