@@ -1,8 +1,10 @@
+#include "core/app/AppMessages.h"
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/PluginFiles.h"
 #include "testing/WindowFixture.h"
 #include "ui/common/ExternalLinksPage.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/plugins/ScriptWidget.h"
 #include "ui/plugins/tests/PluginServer.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
@@ -198,6 +200,26 @@ TEST_F(PluginLoader, ADialogTakesItsSizeFromItsDescriptionAndItsPageClosesIt) {
     EXPECT_EQ(dialog->windowTitle(), "D");
     EXPECT_EQ(dialog->size(), QSize(800, static_cast<int>(dialog->screen()->availableSize().height() * 0.5)));
     EXPECT_TRUE(WaitFor([&] { return dialog.isNull(); }, kLoadTime));
+}
+
+TEST_F(PluginLoader, APanelMadeAgainReloadsItsPageUntilTheProgramEnds) {
+    server.Offer("/p/panel.html", "<html><body>P</body></html>");
+    const json panel = {{"PluginURL", server.Url("/p")}, {"PluginName", "P"}, {"Panel", server.Url("/p/panel.html")}};
+    const auto loads = [this] { return std::ranges::count(server.Requests(), "/p/panel.html"); };
+    window->CreatePanel(panel, false);
+    ASSERT_TRUE(WaitFor([&] { return loads() == 1; }, kLoadTime));
+    window->CreatePanel(panel, false);
+    ASSERT_TRUE(WaitFor([&] { return loads() == 2; }, kLoadTime));
+    EXPECT_EQ(window->findChildren<QDockWidget*>(QString::fromStdString(server.Url("/p/panel.html"))).size(), 1);
+
+    // Then the page goes at once, and nothing reaches for it.
+    const QPointer<QWebEngineView> view = window->findChild<ScriptWidget*>()->findChild<QWebEngineView*>();
+    Velmo::kAppUIExit.Broadcast();
+    EXPECT_TRUE(view.isNull());
+    window->CreatePanel(panel, false);
+    window->findChild<ScriptWidget*>()->RegisterObject("Late", window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads(), 2);
 }
 
 TEST_F(PluginLoader, AsksBeforeShowingUnprotectedPages) {
