@@ -213,7 +213,7 @@ void MaterialListWidget::RefreshUsage() {
 
 void MaterialListWidget::RefreshSelectionMaterials() {
     const bool wasEmpty = selectionMaterials.empty();
-    SketchMaterials::GetMaterialIDsFromObjects(Selection::GetSelections(), selectionMaterials);
+    SketchMaterials::GetMaterialIDsFromObjects(Selection::Selected(), selectionMaterials);
     if (!wasEmpty || !selectionMaterials.empty())
         PaintAllRows();
 }

@@ -46,6 +46,13 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
     std::map<GroupInstancePath, Bodies> bodies;
     std::map<HistoryID, std::vector<glm::dmat4>> groups;
     GroupInstancePaths rest;
+    // Neighbours in a selection mostly share their parent.
+    const GroupInstancePath* previous = nullptr;
+    Bodies* previousBodies = nullptr;
+    const auto sameParent = [&](const GroupInstancePath& path) {
+        return previous && previous->ids.size() == path.ids.size() &&
+               std::equal(path.ids.begin(), path.ids.end() - 1, previous->ids.begin());
+    };
     for (const GroupInstancePath& path : paths) {
         const History* history =
             path.IsValid() && path.IsAlive() ? CurrentModel().Find(path.GetFinalHistoryID()) : nullptr;
@@ -53,9 +60,12 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         const nObjectType type = history ? history->TypeOf(id) : nObjectType::Unspecified;
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
-        if (type == nObjectType::Body && model->MeasureElement(path.GetFinalObjectHistoryID()))
-            bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second.ids.push_back(id);
-        else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
+        if (type == nObjectType::Body && model->MeasureElement(path.GetFinalObjectHistoryID())) {
+            if (!sameParent(path))
+                previousBodies = &bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second;
+            previous = &path;
+            previousBodies->ids.push_back(id);
+        } else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
             groups[definition->Id()].push_back(ToGlint(transform * toWorld));
         else
             rest.push_back(path);

@@ -75,8 +75,7 @@ void SceneUpdater::UpdateHighlights() {
                              {color, highlightOptions.hideFaces ? color.a : opacity, highlightOptions.allChildren});
     };
     if (std::exchange(selectionStale, false))
-        Show("Selection", kSelection,
-             highlight(Selection::GetSelections(), GetDefaultSelectionColor(), kSelectionOpacity));
+        Show("Selection", kSelection, highlight(Selection::Selected(), GetDefaultSelectionColor(), kSelectionOpacity));
     if (std::exchange(preselectionStale, false)) {
         Gryph::GroupInstancePaths paths;
         if (VisualStyles::GetHighlightPreselect())

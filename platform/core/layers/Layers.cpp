@@ -10,6 +10,8 @@
 #include "gryph/Utils.h"
 #include "gryph/journal/JournalCall.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
+#include "gryph/topology/Topology.h"
 #include "lingvel/I18N.h"
 
 #include <QScopedValueRollback>
@@ -71,10 +73,12 @@ void SetField(LayerID layer, Value Gryph::LayerData::*field, Value value) {
     Require(Gryph::APISetLayerData(kRoot, layer, data));
 }
 
+/// Read from the tables, as a large selection asks for it once an object.
 LayerID LayerOf(const Gryph::ObjectHistoryID& object) {
-    LayerID layer = INVALID_ID;
-    Gryph::ReadOrDefault(Gryph::APIGetObjectLayerReadOnly(object.history, object.object, layer));
-    return layer;
+    const Gryph::History* history = Gryph::CurrentModel().Find(object.history);
+    if (!history || !history->Find(object.object))
+        return INVALID_ID;
+    return Gryph::LayerOf(*history, history->Get(Gryph::ElementOf(*history, object.object)));
 }
 
 void PutOnLayer(const GroupInstancePath& object, LayerID layer) {

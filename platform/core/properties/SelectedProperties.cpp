@@ -214,33 +214,50 @@ SelectedProperties DescribeSketch() {
 } // namespace
 
 SelectedProperties GetPropertiesForSelected(Measuring measuring) {
-    const Paths selection = Selection::GetSelections();
+    const Paths& selection = Selection::Selected();
     if (selection.empty()) {
         const Path context = GroupEdit::GetInContextEditingPath();
         return GetPropertiesForHistory(GroupEdit::GetEditingHistoryID(), &context);
     }
 
-    // An object may have died in the change that the caller is hearing of.
-    std::map<nObjectType, Paths> byType;
+    // An object may have died in the change that the caller is hearing of. A large selection is mostly of one living
+    // kind, and is then read where it is.
+    std::vector<nObjectType> types;
+    types.reserve(selection.size());
     for (const Path& path : selection)
-        if (path.IsAlive())
-            byType[HistoryOf(path).TypeOf(path.GetFinalObjectID())].push_back(path);
+        types.push_back(path.IsAlive() ? HistoryOf(path).TypeOf(path.GetFinalObjectID()) : nObjectType::Unspecified);
+    const nObjectType first = types.front();
+    const bool uniform = first != nObjectType::Unspecified && std::ranges::count(types, first) == std::ssize(types);
+    std::map<nObjectType, Paths> byType;
+    if (!uniform)
+        for (std::size_t i = 0; i < selection.size(); ++i)
+            if (types[i] != nObjectType::Unspecified)
+                byType[types[i]].push_back(selection[i]);
+    const auto of = [&](nObjectType type) -> const Paths& {
+        static const Paths none;
+        if (uniform)
+            return type == first ? selection : none;
+        const auto found = byType.find(type);
+        return found == byType.end() ? none : found->second;
+    };
 
     SelectedProperties record;
     for (const Kind& kind : kKinds) {
-        record.*kind.count = byType[kind.type].size();
+        record.*kind.count = of(kind.type).size();
         record.*kind.flag = record.*kind.count > 0;
     }
     if (record.isInstance) {
-        const Paths& instances = byType[nObjectType::Instance];
+        const Paths& instances = of(nObjectType::Instance);
         DescribeDefinition(instances, record);
         // Bodies and instances are measured together.
-        Paths& bodies = byType[nObjectType::Body];
-        bodies.insert(bodies.end(), instances.begin(), instances.end());
+        if (record.isObject) {
+            Paths& bodies = byType[nObjectType::Body];
+            bodies.insert(bodies.end(), instances.begin(), instances.end());
+        }
     }
     const Kind* leading = std::ranges::find_if(kKinds, [&](const Kind& kind) { return record.*kind.flag; });
     if (leading != std::end(kKinds))
-        leading->describe(byType[leading->type], record);
+        leading->describe(of(leading->type), record);
     if (measuring == Measuring::Now && !record.unmeasured.empty()) {
         SolidMeasures measures(std::exchange(record.unmeasured, {}));
         measures.MeasureUntil(SolidMeasures::Clock::time_point::max());

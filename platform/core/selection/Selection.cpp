@@ -105,6 +105,10 @@ GroupInstancePaths GetSelections() {
     return selected.Paths();
 }
 
+const GroupInstancePaths& Selected() {
+    return selected.Paths();
+}
+
 bool HasSelections() {
     return !selected.Paths().empty();
 }

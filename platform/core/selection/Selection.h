@@ -19,6 +19,8 @@ extern const Message<Gryph::GroupInstancePaths> kObjectsPreselect;
 namespace Selection {
 
 Gryph::GroupInstancePaths GetSelections();
+/// The same without a copy, for reading a large selection; valid until the selection changes.
+const Gryph::GroupInstancePaths& Selected();
 bool HasSelections();
 std::size_t CountSelections();
 bool IsSelected(const Gryph::GroupInstancePath& path);
