@@ -124,10 +124,8 @@ Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& gro
 
         Copier copier(model, model, Copier::Purpose::Move);
         const Transf3d inwards = transforms.empty() ? Transf3d{} : transforms.front().invert();
-        for (ObjectID element : elements) {
-            copier.CopyElement(h, element, content, inwards);
-            RemoveObject(h, element);
-        }
+        for (ObjectID element : elements)
+            copier.MoveElement(h, element, content, inwards);
         group = made;
         if (instances)
             *instances = h.Get(made).children.toVector();

@@ -60,11 +60,27 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
 
 ObjectID Copier::CopyElement(const History& from, ObjectID element, History& to, const Transf3d& transform) {
     const Record& record = from.Get(element);
-    if (record.type == nObjectType::Body)
-        return CopyShape(ReadBody(from, element), to, transform);
+    if (record.type == nObjectType::Body) {
+        const ObjectIDs parts = BodyRecords(from, element);
+        return parts.empty() ? CopyShape(ReadBody(from, element), to, transform)
+                             : CopyBodyRecords(from, element, parts, to, transform);
+    }
     const bool isInstance = record.type == nObjectType::Instance;
     const ObjectID owner = isInstance ? GroupFor(from, from.Get(record.owners.front()), to) : INVALID_ID;
     return CopyRecord(from, record, TransformedRecord(record, transform), to, owner);
+}
+
+ObjectID Copier::MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform) {
+    if (from.TypeOf(element) == nObjectType::Body)
+        if (const ObjectIDs parts = BodyRecords(from, element); !parts.empty()) {
+            const ObjectID copy = CopyBodyRecords(from, element, parts, to, transform);
+            for (ObjectID part : parts)
+                from.Erase(part);
+            return copy;
+        }
+    const ObjectID copy = CopyElement(from, element, to, transform);
+    RemoveObject(from, element);
+    return copy;
 }
 
 History& Copier::CopyDefinition(const History& from) {
@@ -128,6 +144,47 @@ ObjectID Copier::CopyShape(BodyShape shape, History& to, const Transf3d& transfo
         translate(vertex.attributes);
     shape.Transform(transform);
     return AddBody(to, shape);
+}
+
+ObjectID Copier::CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& originals, History& to,
+                                 const Transf3d& transform) {
+    std::vector<std::pair<ObjectID, ObjectID>> ids;
+    std::vector<std::pair<const Record*, Record>> copies;
+    ids.reserve(originals.size());
+    copies.reserve(originals.size());
+    for (ObjectID id : originals) {
+        const RecordPtr& original = from.Share(id);
+        // An attribute that a copy leaves behind is dropped from its owner's list below.
+        const RecordPtr kept = IsAttribute(original->type) ? Translate(original) : original;
+        if (!kept)
+            continue;
+        Record& copy = copies.emplace_back(original.get(), DataOnly(*kept)).second;
+        copy.id = target.NewId();
+        ids.emplace_back(id, copy.id);
+    }
+    std::ranges::sort(ids);
+    const auto translated = [&](const IdList& list) {
+        IdList result;
+        result.reserve(list.size());
+        for (ObjectID id : list)
+            if (const auto found = std::ranges::lower_bound(ids, std::pair(id, ObjectID{0}));
+                found != ids.end() && found->first == id)
+                result.push_back(found->second);
+        return result;
+    };
+    const ObjectID copy = std::ranges::lower_bound(ids, std::pair(body, ObjectID{0}))->second;
+    for (auto& [original, record] : copies) {
+        record.owners = translated(original->owners);
+        record.children = translated(original->children);
+        record.attributes = translated(original->attributes);
+        to.Put(std::move(record));
+    }
+    if (transform != Transf3d::kIdentity && !TransformBody(to, copy, transform)) {
+        BodyShape shape = ReadBody(to, copy);
+        shape.Transform(transform);
+        UpdateBody(to, shape);
+    }
+    return copy;
 }
 
 ObjectID Copier::GroupFor(const History& from, const Record& group, History& to) {

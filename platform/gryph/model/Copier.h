@@ -17,6 +17,8 @@ public:
     /// Copies elements, and the faces and edges of each body as a new body. Returns the new elements.
     ObjectIDs CopyObjects(const History& from, const ObjectIDs& objects, History& to, const Transf3d& transform);
     ObjectID CopyElement(const History& from, ObjectID element, History& to, const Transf3d& transform);
+    /// Copies an element and removes it from `from`, reading a body once for both.
+    ObjectID MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform);
     /// The history's levels, elements and attributes.
     void CopyContent(const History& from, History& to);
     /// A new definition with that content.
@@ -33,6 +35,10 @@ public:
 
 private:
     ObjectID CopyShape(BodyShape shape, History& to, const Transf3d& transform);
+    /// Copies a body record by record, which costs much less than building it again from its shape. `parts` are
+    /// those of `BodyRecords`.
+    ObjectID CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& parts, History& to,
+                             const Transf3d& transform);
     ObjectID GroupFor(const History& from, const Record& group, History& to);
     /// Adds `data` to the target with copies of the original's textures and attributes.
     ObjectID CopyRecord(const History& from, const Record& original, Record data, History& to,

@@ -104,8 +104,33 @@ void TransformElement(History& history, ObjectID element, const Transf3d& transf
     history.GetModel().NoteMotion(history, element, transform, mark);
 }
 
+ObjectIDs BodyRecords(const History& history, ObjectID body) {
+    // Only edges, vertices and shared attributes are reached more than once, and they own nothing but vertices and
+    // attributes, so the list stays short enough to sort rather than to look each id up in a set.
+    ObjectIDs owned{body};
+    for (std::size_t next = 0; next < owned.size(); ++next) {
+        const Record& record = history.Get(owned[next]);
+        owned.insert(owned.end(), record.children.begin(), record.children.end());
+        owned.insert(owned.end(), record.attributes.begin(), record.attributes.end());
+    }
+    std::ranges::sort(owned);
+    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    for (ObjectID id : owned)
+        for (ObjectID owner : history.Get(id).owners)
+            if (!std::ranges::binary_search(owned, owner))
+                return {};
+    return owned;
+}
+
 void RemoveObject(History& history, ObjectID object) {
     const Record& record = history.Get(object);
+    // Removing link by link would first write a new copy of every edge and vertex that several parts share.
+    if (record.type == nObjectType::Body)
+        if (const ObjectIDs parts = BodyRecords(history, object); !parts.empty()) {
+            for (ObjectID part : parts)
+                history.Erase(part);
+            return;
+        }
     const bool isLastInstance =
         record.type == nObjectType::Instance && history.Get(record.owners.front()).children.size() == 1;
     history.Remove(isLastInstance ? record.owners.front() : object);

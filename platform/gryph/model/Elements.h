@@ -26,6 +26,9 @@ Record TransformedRecord(const Record& element, const Transf3d& transform);
 
 void TransformElement(History& history, ObjectID element, const Transf3d& transform);
 
+/// A body and all that it owns, ascending; empty if anything outside the body owns a part of it too.
+ObjectIDs BodyRecords(const History& history, ObjectID body);
+
 /// Like `History::Remove`; a group goes with its last instance.
 void RemoveObject(History& history, ObjectID object);
 

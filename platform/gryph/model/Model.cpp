@@ -57,6 +57,32 @@ ObjectID ElementOfEntry(const History& history, ObjectID object, const Record* b
     return history.Find(before->owners.front()) ? ElementOf(history, before->owners.front()) : INVALID_ID;
 }
 
+/// Sorts a list that mostly comes in a few ascending runs, as edits go through objects in order, by merging them.
+template <class T>
+void SortRuns(std::vector<T>& list) {
+    constexpr std::size_t kMostRuns = 64;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i] < list[i - 1] && bounds.size() > kMostRuns) {
+            std::ranges::sort(list);
+            return;
+        } else if (list[i] < list[i - 1]) {
+            bounds.push_back(i);
+        }
+    bounds.push_back(list.size());
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        for (std::size_t run = 2; run < bounds.size(); run += 2) {
+            std::inplace_merge(list.begin() + bounds[run - 2], list.begin() + bounds[run - 1],
+                               list.begin() + bounds[run]);
+            merged.push_back(bounds[run]);
+        }
+        if (bounds.size() % 2 == 0)
+            merged.push_back(bounds.back());
+        bounds = std::move(merged);
+    }
+}
+
 } // namespace
 
 Model::Model() {
@@ -192,27 +218,44 @@ void Model::ClearDeltas() {
 }
 
 std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart) const {
-    std::vector<const LogEntry*> entries;
-    entries.reserve(log.size() - logStart);
-    for (const LogEntry& entry : std::span(log).subspan(logStart))
-        if (entry.history && entry.object != INVALID_ID)
-            entries.push_back(&entry);
-    // The oldest entry of each object holds what it was before.
-    std::ranges::sort(entries, [](const LogEntry* a, const LogEntry* b) {
-        return a->object != b->object     ? a->object < b->object
-               : a->history != b->history ? a->history < b->history
-                                          : a < b;
-    });
+    // A large edit logs millions of entries, so each history's are sorted as small keys side by side: by object, then
+    // age, since the oldest entry of each object holds what it was before.
+    struct Key {
+        ObjectID object;
+        std::size_t entry;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<const History*, std::vector<Key>> keys;
+    std::vector<Key>* last = nullptr;
+    const History* lastHistory = nullptr;
+    for (std::size_t entry = logStart; entry < log.size(); ++entry) {
+        const LogEntry& logged = log[entry];
+        if (!logged.history || logged.object == INVALID_ID)
+            continue;
+        if (logged.history != lastHistory)
+            last = &keys[lastHistory = logged.history];
+        last->push_back({logged.object, entry});
+    }
 
     std::map<HistoryID, std::vector<Change>> changes;
-    const LogEntry* previous = nullptr;
-    for (const LogEntry* entry : entries) {
-        if (previous && previous->object == entry->object && previous->history == entry->history)
-            continue;
-        previous = entry;
-        const RecordPtr& after = entry->history->Share(entry->object);
-        if (entry->before && after ? *entry->before != *after : entry->before != after)
-            changes[entry->history->Id()].push_back({entry->before, after});
+    for (auto& [history, list] : keys) {
+        SortRuns(list);
+        const auto isOldest = [&](auto key) { return key == list.begin() || key[-1].object != key->object; };
+        std::size_t objects = 0;
+        for (auto key = list.begin(); key != list.end(); ++key)
+            objects += isOldest(key);
+        std::vector<Change> changed;
+        changed.reserve(objects);
+        for (auto key = list.begin(); key != list.end(); ++key) {
+            if (!isOldest(key))
+                continue;
+            const RecordPtr& before = log[key->entry].before;
+            const RecordPtr& after = history->Share(key->object);
+            if (before && after ? *before != *after : before != after)
+                changed.push_back({before, after});
+        }
+        if (!changed.empty())
+            changes.emplace(history->Id(), std::move(changed));
     }
     return changes;
 }

@@ -1,3 +1,4 @@
+#include "gryph/model/Placements.h"
 #include "gryph/tests/KernelFixture.h"
 
 namespace Gryph {
@@ -18,6 +19,49 @@ TEST_F(Groups, InstancesShareTheirDefinitionUntilMadeUnique) {
     EXPECT_FALSE(APIDeleteHistory(Definition(second)));
     EXPECT_GOOD(APIDeleteObjects(kRoot, {first, second}));
     EXPECT_TRUE(Root().Records().empty());
+}
+
+/// Grouping copies bodies record by record and erases them whole, under a placement that must be undone inside.
+TEST_F(Groups, GroupedBodiesKeepTheirLookAndSharedCurvesAndUndoLeavesNoTrace) {
+    ObjectID cylinder = INVALID_ID;
+    EXPECT_GOOD(APIAddCylinder(kRoot, {0, 0, 0}, 2, 5, 12, cylinder));
+    const ObjectID block = Box({20, 0, 0}, {30, 10, 10});
+    const ObjectID material = Painted({Root().AllOfType(nObjectType::Face)[0]});
+    const ObjectID layer = Layered({block});
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, cylinder, "use", "column"));
+    const Measurement before = Measure();
+    const auto rootRecords = [] {
+        std::vector<Record> records;
+        for (const Record* record : Root().Records())
+            records.push_back(*record);
+        return records;
+    };
+    const std::vector<Record> start = rootRecords();
+    const DeltaID ungrouped = Root().ActiveDelta();
+
+    ObjectID group = INVALID_ID;
+    EXPECT_GOOD(
+        APICreateGroup(kRoot, {cylinder, block}, group, {Shift(5, 0, 0) * Transf3d::rotation({{}, {0, 0, 1}}, 1)}));
+    const History& definition = CurrentModel().Get(Definition(Root().Get(group).children.front()));
+    EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
+    EXPECT_EQ(definition.AllOfType(nObjectType::Circle).size(), 2) << "each rim's edges share one circle";
+    EXPECT_EQ(definition.AllOfType(nObjectType::Cylinder).size(), 1);
+    ObjectIDs used;
+    EXPECT_GOOD(APIGetUsedMaterialsReadOnly(definition.Id(), used));
+    EXPECT_EQ(used, ObjectIDs{material});
+    EXPECT_EQ(definition.AllOfType(nObjectType::LayerAttribute).size(), 1);
+    EXPECT_EQ(Utils::GetStringAttributeForObject(definition.Id(), definition.Elements().at(0), "use"), "column");
+    std::vector<Result> problems;
+    EXPECT_GOOD(APICheckHistoryValidityReadOnly(kRoot, problems));
+    EXPECT_TRUE(problems.empty()) << problems.front().GetErrorString();
+    EXPECT_NEAR(Measure().volume, before.volume, 1e-9);
+    EXPECT_NEAR(Measure().area, before.area, 1e-9);
+    const Interval3d box = BoxOf(Root(), INVALID_ID);
+    EXPECT_LT(box.min.distanceTo({-2, -2, 0}) + box.max.distanceTo({30, 10, 10}), 1e-9);
+
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, ungrouped, true));
+    EXPECT_TRUE(rootRecords() == start);
+    EXPECT_EQ(LayerOf(Root(), Root().Get(block)), layer);
 }
 
 TEST_F(Groups, NestedPlacementsAreFoundAndFlattened) {
