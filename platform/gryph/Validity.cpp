@@ -144,12 +144,15 @@ void CheckGeometry(const History& history, const Record& record) {
 void CheckHistory(const History& history, std::vector<Result>& problems) {
     const auto records = history.Records();
     const std::size_t before = problems.size();
+    // Caught here rather than through `Attempt`, which would cost an allocation for each of millions of records.
     const auto checkEach = [&](void (*check)(const History&, const Record&)) {
         for (const Record* record : records)
-            if (const Result result = Attempt([&] { check(history, *record); }); !result)
+            try {
+                check(history, *record);
+            } catch (const std::exception& error) {
                 problems.push_back(Result::Bad(std::string(TypeName(record->type)) + " " + std::to_string(record->id) +
-                                               " in history " + std::to_string(history.Id()) + ": " +
-                                               result.GetErrorString()));
+                                               " in history " + std::to_string(history.Id()) + ": " + error.what()));
+            }
     };
     checkEach(CheckRecord);
     // Geometry can only be followed along sound links.
