@@ -97,10 +97,12 @@ ObjectIDs ReplaceBodies(History& history, std::span<const ObjectID> oldBodies, s
 /// Replaces some faces of a shell by those of `shape`, which meets the rest of the body along the same vertices and
 /// edges as they did, under their ids, and lists every edge that its faces use. Holes of the old faces that the shape
 /// left out stay as they are, in the faces that `keptLoops` gives them to, face by face of the shape. Nothing else of
-/// the body is read or written. Returns the new faces, or nothing, having written nothing, if the shape leaves the rim
-/// or would change an attribute that faces or edges share with the rest. Throws `Error` as `ReplaceBodies` does.
+/// the body is read or written. Loose edges of the body in `oldLooseEdges` go too, and the shape's loose edges become
+/// the body's. Returns the new faces, or nothing, having written nothing, if the shape leaves the rim or would change
+/// an attribute that faces or edges share with the rest. Throws `Error` as `ReplaceBodies` does.
 std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
-                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops = {});
+                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops = {},
+                                      const ObjectIDs& oldLooseEdges = {});
 
 /// Moves a whole body as `UpdateBody` of the moved shape would, but writes only its vertices, its faces and the
 /// attributes that move, and reads nothing but the body. False, having written nothing, for a mirror, or where a face

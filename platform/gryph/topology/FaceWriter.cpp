@@ -25,9 +25,10 @@ bool SameAttributes(const IdList& ids, const Attributes& attributes) {
 
 class FaceWriter {
 public:
-    FaceWriter(History& history, ObjectID shell, const ObjectIDs& oldFaces, const BodyShape& shape,
-               const std::vector<ObjectIDs>& keptLoops)
-        : history(history), shell(shell), oldFaces(oldFaces), shape(shape), keptLoops(keptLoops) {
+    FaceWriter(History& history, ObjectID shell, const ObjectIDs& oldFaces, const ObjectIDs& oldLooseEdges,
+               const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops)
+        : history(history), shell(shell), oldFaces(oldFaces), oldLooseEdges(oldLooseEdges), shape(shape),
+          keptLoops(keptLoops) {
         for (const ObjectIDs& loops : keptLoops)
             for (ObjectID loop : loops)
                 holesKept.insert(loop);
@@ -50,16 +51,23 @@ public:
         for (size_t face = 0; face < shape.faces.size(); ++face)
             faces.push_back(MakeFace(shape.faces[face], face < keptLoops.size() ? keptLoops[face] : ObjectIDs()));
         UpdateShell(faces);
-        if (!looseEdges.empty())
-            AddLooseEdges(looseEdges);
+        if (!looseEdges.empty() || !oldLooseEdges.empty())
+            UpdateLooseEdges(looseEdges);
         Write();
         return true;
     }
 
 private:
-    /// Marks the old faces and all of theirs that the rest of the body does not use as free to go.
+    /// Marks the old faces and loose edges, and all of theirs that the rest of the body does not use, as free to go.
     void Release() {
         std::unordered_set<ObjectID> edges, vertices;
+        const ObjectID body = BodyOfShell();
+        for (ObjectID edge : oldLooseEdges) {
+            const Record& record = history.Get(edge, nObjectType::Edge);
+            Require(record.owners.size() == 1 && record.owners.front() == body, "An edge is not loose in the body.");
+            ReleaseWithAttributes(record);
+            vertices.insert(record.children.begin(), record.children.end());
+        }
         for (ObjectID face : oldFaces) {
             const Record& record = history.Get(face, nObjectType::Face);
             Require(record.owners.size() == 1 && record.owners.front() == shell, "A face is not in the shell.");
@@ -283,10 +291,16 @@ private:
         record.children = std::move(children);
     }
 
-    /// Edges that no face uses belong to the body itself, after its lumps.
-    void AddLooseEdges(const std::vector<Record*>& edges) {
+    ObjectID BodyOfShell() const {
         const ObjectID lump = history.Get(shell, nObjectType::Shell).owners.front();
-        Record& body = records.emplace_back(history.Get(history.Get(lump).owners.front(), nObjectType::Body));
+        return history.Get(lump).owners.front();
+    }
+
+    /// Edges that no face uses belong to the body itself, after its lumps.
+    void UpdateLooseEdges(const std::vector<Record*>& edges) {
+        Record& body = records.emplace_back(history.Get(BodyOfShell(), nObjectType::Body));
+        for (ObjectID old : oldLooseEdges)
+            body.children.remove(old);
         for (Record* edge : edges) {
             body.children.push_back(edge->id);
             edge->owners.push_back(body.id);
@@ -307,6 +321,7 @@ private:
     History& history;
     ObjectID shell;
     const ObjectIDs& oldFaces;
+    const ObjectIDs& oldLooseEdges;
     const BodyShape& shape;
     const std::vector<ObjectIDs>& keptLoops;
     IdSet holesKept;
@@ -325,9 +340,10 @@ private:
 } // namespace
 
 std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
-                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops) {
+                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops,
+                                      const ObjectIDs& oldLooseEdges) {
     ObjectIDs faces;
-    if (!FaceWriter(history, shell, oldFaces, shape, keptLoops).Run(faces))
+    if (!FaceWriter(history, shell, oldFaces, oldLooseEdges, shape, keptLoops).Run(faces))
         return std::nullopt;
     return faces;
 }

@@ -99,30 +99,43 @@ std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, cons
     return placed;
 }
 
-bool LooseEdgesReach(const History& history, const Record& body, const Interval3d& reach) {
-    return std::ranges::any_of(body.children, [&](ObjectID child) {
+/// The loose edges of a body that reach into a box, with those that hang together with them through their ends: a
+/// line drawn there may close a face with all of them.
+ObjectIDs LooseEdgesMeeting(const History& history, const Record& body, const Interval3d& reach) {
+    ObjectIDs edges;
+    for (ObjectID child : body.children) {
         if (history.TypeOf(child) != nObjectType::Edge)
-            return false;
+            continue;
         Interval3d box;
         for (const Point3d& point : EdgePoints(history, child))
             box.extend(point);
-        return box.intersects(reach);
-    });
+        if (box.intersects(reach))
+            edges.push_back(child);
+    }
+    std::unordered_set<ObjectID> found(edges.begin(), edges.end());
+    for (std::size_t next = 0; next < edges.size(); ++next)
+        for (ObjectID vertex : history.Get(edges[next]).children)
+            for (ObjectID edge : history.Get(vertex).owners)
+                if (history.Get(edge).owners.contains(body.id) && found.insert(edge).second)
+                    edges.push_back(edge);
+    return edges;
 }
 
 /// The sides along which the faces of the draft meet the rest of the body; nothing if an edge there or between them
-/// lacks a face on either side running the other way.
-std::optional<std::vector<std::pair<int, int>>> Rim(const History& history, const Draft& draft) {
+/// lacks faces on either side running both ways. Sheets may hang from those edges, beyond the draft.
+std::optional<std::vector<std::pair<int, int>>> Rim(const History& history, const Draft& draft, bool sheetsMayHang) {
     std::vector<std::pair<int, int>> rim;
     for (const auto& [key, uses] : draft.Uses()) {
         const Record& edge = history.Get(draft.edges.at(key).origin.id);
-        if (edge.owners.size() != 2 ||
-            history.DataOf<CoedgeData>(edge.owners[0]).forward == history.DataOf<CoedgeData>(edge.owners[1]).forward)
+        if (!sheetsMayHang && edge.owners.size() != 2)
+            return std::nullopt;
+        bool forward = false, backward = false;
+        for (ObjectID coedge : edge.owners)
+            (history.DataOf<CoedgeData>(coedge).forward ? forward : backward) = true;
+        if (!forward || !backward || uses.size() > 2 || (uses.size() == 2 && uses[0].forward == uses[1].forward))
             return std::nullopt;
         if (uses.size() == 1)
             rim.push_back(uses[0].forward ? std::pair(key.a, key.b) : std::pair(key.b, key.a));
-        else if (uses.size() != 2)
-            return std::nullopt;
     }
     return rim;
 }
@@ -154,8 +167,10 @@ std::optional<Point3d> OutsidePoint(const History& history, const Reach& reach, 
     std::vector<Point3d> candidates;
     for (const DraftFace& face : tool.faces)
         candidates.push_back(Region(tool, face).InnerPoint());
+    // A line drawn across a face may end beyond it at both ends, so points along lines are tried too.
     for (const auto& [key, edge] : tool.edges)
-        candidates.push_back(tool.At(key.a));
+        for (const double along : tool.faces.empty() ? std::vector{0.0, 0.5, 0.25, 0.75} : std::vector{0.0})
+            candidates.push_back(Lerp(tool.At(key.a), tool.At(key.b), along));
     const Interval3d near = tool.Box().inflated(kClearance);
     const SolidProbe probe(reach.draft, reach.draft.FaceIndices());
     for (const DraftFace& face : reach.draft.faces) {
@@ -209,7 +224,7 @@ std::size_t EditsStoredNear() {
     return storedNear;
 }
 
-std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool) {
+std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool, bool drawing) {
     if (wholeBodiesOnly > 0)
         return std::nullopt;
     const Record& record = history.Get(body, nObjectType::Body);
@@ -232,15 +247,18 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
         reach.farHoles.push_back(FarHoles(record, near));
         outlines.insert(record.children.front());
     }
-    if (reach.faces.empty() || LooseEdgesReach(history, record, box))
+    if (reach.faces.empty())
+        return std::nullopt;
+    reach.looseEdges = LooseEdgesMeeting(history, record, box);
+    if (!drawing && !reach.looseEdges.empty())
         return std::nullopt;
 
     const auto isFar = [&](ObjectID loop) { return !outlines.contains(loop) && !near.contains(loop); };
-    BodyShape shape = ReadParts(history, reach.faces, {}, isFar);
+    BodyShape shape = ReadParts(history, reach.faces, reach.looseEdges, isFar);
     shape.id = body;
     shape.attributes = ReadAttributes(history, record);
     reach.draft = FromShape(shape);
-    std::optional<std::vector<std::pair<int, int>>> rim = Rim(history, reach.draft);
+    std::optional<std::vector<std::pair<int, int>>> rim = Rim(history, reach.draft, drawing);
     if (!rim)
         return std::nullopt;
     reach.surroundings.rimSides = std::move(*rim);
@@ -260,7 +278,8 @@ std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const D
     const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
     if (!holes)
         return std::nullopt;
-    std::optional<ObjectIDs> faces = ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes);
+    std::optional<ObjectIDs> faces =
+        ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes, reach.looseEdges);
     storedNear += faces.has_value();
     return faces;
 }

@@ -18,6 +18,8 @@ struct Reach {
     ObjectID body = INVALID_ID;
     ObjectID shell = INVALID_ID;
     ObjectIDs faces;
+    /// The body's loose edges that the draft holds too, which are stored anew with the faces.
+    ObjectIDs looseEdges;
     /// The holes of each face that lie beyond the tool's box. They are left out of the draft and stay as they are.
     std::vector<ObjectIDs> farHoles;
     Draft draft;
@@ -38,8 +40,9 @@ std::size_t EditsStoredNear();
 
 /// Nothing where the whole body must be worked on: where the tool reaches no face, faces of several shells or loose
 /// edges, where the faces that it reaches do not close up with the rest of the body, or where no point near the tool
-/// is sure to lie outside.
-std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool);
+/// is sure to lie outside. For `drawing`, the loose edges that the tool reaches come along with those that hang
+/// together with them, and sheets may hang from the edges of the faces beyond the draft.
+std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft& tool, bool drawing = false);
 
 /// Stores a reworked draft of the faces in their place, and returns the faces; edges that no face uses become loose
 /// edges of the body if `keepLooseEdges`. Nothing, having changed nothing, if the result is empty, has loose edges

@@ -168,7 +168,7 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
     const ObjectIDs near = BodiesNear(history, wire.Box());
     if (near.size() != 1 || (options.host != INVALID_ID && options.host != near.front()))
         return std::nullopt;
-    std::optional<Reach> reach = ReachOf(history, near.front(), wire);
+    std::optional<Reach> reach = ReachOf(history, near.front(), wire, true);
     if (!reach || !ContactWith(reach->draft, wire).touches)
         return std::nullopt;
     Transaction attempt(history.GetModel());

@@ -141,6 +141,7 @@ std::vector<std::vector<int>> Patches(const Draft& draft, const EdgeUses& uses) 
 
 void OrientClosedPatches(Draft& draft, const std::optional<std::set<int>>& only) {
     const EdgeUses uses = draft.Uses();
+    std::vector<std::vector<int>> closed;
     for (const std::vector<int>& patch : Patches(draft, uses)) {
         if (only && std::ranges::none_of(patch, [&](int face) { return only->contains(face); }))
             continue;
@@ -150,10 +151,31 @@ void OrientClosedPatches(Draft& draft, const std::optional<std::set<int>>& only)
         for (const auto& [face, flip] : *flips)
             if (flip)
                 Reverse(draft.faces[face]);
-        if (Volume(draft, patch) < 0)
-            for (int face : patch)
-                Reverse(draft.faces[face]);
+        closed.push_back(patch);
     }
+    // A patch that faces inward inside the rest of the solid is a cavity, which stays one.
+    std::optional<std::vector<int>> solid;
+    const auto isCavity = [&](std::vector<int> patch) {
+        if (!solid)
+            solid = SolidFaces(draft);
+        std::ranges::sort(patch);
+        std::vector<int> around;
+        std::ranges::set_difference(*solid, patch, std::back_inserter(around));
+        if (around.empty())
+            return false;
+        try {
+            return SolidProbe(draft, around).Classify(Region(draft, draft.faces[patch.front()]).InnerPoint()) ==
+                   Side::Inside;
+        } catch (const Error&) {
+            return false;
+        }
+    };
+    std::vector<int> inward;
+    for (const std::vector<int>& patch : closed)
+        if (Volume(draft, patch) < 0 && !isCavity(patch))
+            inward.insert(inward.end(), patch.begin(), patch.end());
+    for (int face : inward)
+        Reverse(draft.faces[face]);
 }
 
 SolidProbe::SolidProbe(const Draft& draft, const std::vector<int>& faces) {

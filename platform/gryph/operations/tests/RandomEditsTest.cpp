@@ -320,11 +320,11 @@ TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
                 ++near;
                 ASSERT_TRUE(ShapesOf(Root()) == nearShapes);
             }
-            // Loose lines near a tool take the whole body, so most are rubbed out again.
+            // Some loose lines are rubbed out again, so that drawing meets both loose lines and bare faces.
             ObjectIDs loose;
             for (ObjectID wall : All(nObjectType::Body))
                 for (ObjectID child : Root().Get(wall).children)
-                    if (Root().TypeOf(child) == nObjectType::Edge && Between(0, 3) > 0)
+                    if (Root().TypeOf(child) == nObjectType::Edge && Between(0, 3) == 0)
                         loose.push_back(child);
             if (!loose.empty())
                 ASSERT_GOOD(APIDeleteObjects(kRoot, loose));
@@ -333,6 +333,6 @@ TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
     EXPECT_GE(near, 2 * kWalls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, testing::Values(1, 2, 3, 4, 8));
 
 } // namespace Gryph
