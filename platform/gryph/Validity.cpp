@@ -98,22 +98,39 @@ void CheckOwners(const History& history, const Record& record) {
     }
 }
 
-void CheckLinkCounts(const std::vector<const Record*>& records) {
+/// Whether the links up are as many as those down, which `CheckOwned` has found each to have its link up.
+bool LinkCountsAgree(const std::vector<const Record*>& records) {
     std::size_t up = 0, down = 0;
     for (const Record* record : records) {
         up += record->owners.size();
         down += record->children.size() + record->attributes.size();
     }
-    Require(up == down, "Some objects name owners that do not list them.");
+    return up == down;
+}
+
+/// All of `CheckRecord` but `CheckOwners`.
+void CheckRecordDown(const History& history, const Record& record) {
+    CheckData(record);
+    Require(HasCount(record.children, ChildCount(record.type)), "It has too few or too many parts.");
+    Require(HasCount(record.owners, OwnerCount(record.type)), "It has too few or too many owners.");
+    Require(!HasRepeats(record.children) && !HasRepeats(record.attributes) && !HasRepeats(record.owners),
+            "It lists an object twice.");
+    CheckOwned(history, record, record.children, false);
+    CheckOwned(history, record, record.attributes, true);
 }
 
 void CheckLoop(const History& history, const Record& loop) {
-    const ObjectIDs starts = LoopVertices(history, loop.id);
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const Record& coedge = history.Get(loop.children[i]);
-        const ObjectID end = history.Get(coedge.children.front()).children[coedge.As<CoedgeData>().forward ? 1 : 0];
-        Require(end == starts[(i + 1) % starts.size()], "It does not close.");
+    ObjectID first = INVALID_ID, previous = INVALID_ID;
+    for (ObjectID id : loop.children) {
+        const Record& coedge = history.Get(id);
+        const IdList& ends = history.Get(coedge.children.front()).children;
+        const bool forward = coedge.As<CoedgeData>().forward;
+        const ObjectID start = ends[forward ? 0 : 1];
+        Require(previous == INVALID_ID || start == previous, "It does not close.");
+        first = first == INVALID_ID ? start : first;
+        previous = ends[forward ? 1 : 0];
     }
+    Require(previous == first, "It does not close.");
 }
 
 void CheckFace(const History& history, const Record& face) {
@@ -154,25 +171,24 @@ void CheckHistory(const History& history, std::vector<Result>& problems) {
                                                " in history " + std::to_string(history.Id()) + ": " + error.what()));
             }
     };
-    checkEach(CheckRecord);
+    // Each link down has been found to have its link up, so as many links up leave none without its link down, and
+    // only then is each owner looked up from below, to name the objects at fault.
+    checkEach(CheckRecordDown);
+    if (problems.size() == before && !LinkCountsAgree(records)) {
+        checkEach(CheckOwners);
+        if (problems.size() == before)
+            problems.push_back(Result::Bad("Some objects name owners that do not list them."));
+    }
     // Geometry can only be followed along sound links.
     if (problems.size() > before)
         return;
-    if (const Result result = Attempt([&] { CheckLinkCounts(records); }); !result)
-        problems.push_back(result);
     checkEach(CheckGeometry);
 }
 
 } // namespace
 
 void CheckRecord(const History& history, const Record& record) {
-    CheckData(record);
-    Require(HasCount(record.children, ChildCount(record.type)), "It has too few or too many parts.");
-    Require(HasCount(record.owners, OwnerCount(record.type)), "It has too few or too many owners.");
-    Require(!HasRepeats(record.children) && !HasRepeats(record.attributes) && !HasRepeats(record.owners),
-            "It lists an object twice.");
-    CheckOwned(history, record, record.children, false);
-    CheckOwned(history, record, record.attributes, true);
+    CheckRecordDown(history, record);
     CheckOwners(history, record);
 }
 

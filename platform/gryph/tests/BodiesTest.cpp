@@ -192,6 +192,13 @@ TEST_F(Bodies, TheValidityCheckFindsDamage) {
         [](History& h) { h.Erase(h.AllOfType(Edge)[0]); },
         [](History& h) { h.Modify(h.AllOfType(Vertex)[0]).owners = {}; },
         [](History& h) { h.SetData(h.AllOfType(Coedge)[0], CoedgeData{false}); },
+        [](History& h) {
+            // An owner that does not list it, which only the count of links up and down gives away.
+            const ObjectID vertex = h.AllOfType(Vertex)[0];
+            for (ObjectID edge : h.AllOfType(Edge))
+                if (!h.Get(vertex).owners.contains(edge))
+                    return h.Modify(vertex).owners.push_back(edge);
+        },
     };
     for (const auto& damage : damages) {
         Transaction takenBack;
