@@ -100,27 +100,36 @@ std::string Joined(std::vector<std::string> pieces) {
     return whole;
 }
 
-Encoder::Encoder(std::string_view signature) : bytes(signature) {
+Encoder::Encoder(std::string_view signature) : bytes(signature), used(signature.size()) {
     Number(kDatabaseMajorVersion);
     Number(kDatabaseMinorVersion);
 }
 
-void Encoder::Append(std::string_view more) {
-    if (bytes.size() + more.size() > kPieceSize && !bytes.empty()) {
+void Encoder::Grow(std::size_t size) {
+    if (used > 0 && used + size > kPieceSize) {
+        bytes.resize(used);
         pieces.push_back(std::move(bytes));
-        bytes = {};
-        bytes.reserve(std::max(kPieceSize, more.size()));
+        bytes = std::string(std::max(kPieceSize, size), '\0');
+        used = 0;
+    } else {
+        bytes.resize(std::max(kPieceSize, used + size));
     }
-    bytes += more;
+}
+
+void Encoder::Append(std::string_view more) {
+    Reserve(more.size());
+    more.copy(bytes.data() + used, more.size());
+    used += more.size();
 }
 
 void Encoder::Number(std::uint64_t value) {
-    char digits[10];
-    std::size_t length = 0;
+    constexpr std::size_t kLongest = (64 + kBitsPerByte - 1) / kBitsPerByte;
+    Reserve(kLongest);
+    char* digit = bytes.data() + used;
     for (; value >= kMore; value >>= kBitsPerByte)
-        digits[length++] = char(value | kMore);
-    digits[length++] = char(value);
-    Append({digits, length});
+        *digit++ = char(value | kMore);
+    *digit++ = char(value);
+    used = digit - bytes.data();
 }
 
 void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
@@ -186,11 +195,13 @@ std::string Encoder::Finish() {
 }
 
 std::vector<std::string> Encoder::FinishInPieces() {
+    bytes.resize(used);
     pieces.push_back(std::move(bytes));
     const std::uint64_t sum = Checksum(pieces);
     bytes = std::move(pieces.back());
     pieces.pop_back();
     Append(BytesOf(&sum));
+    bytes.resize(std::exchange(used, 0));
     pieces.push_back(std::exchange(bytes, {}));
     return std::move(pieces);
 }

@@ -43,10 +43,18 @@ private:
     template <class T>
     void Array(const SharedArray<T>& array);
     void Append(std::string_view more);
+    /// Makes room for so many more bytes, in this piece or a new one.
+    void Reserve(std::size_t size) {
+        if (used + size > bytes.size())
+            Grow(size);
+    }
+    void Grow(std::size_t size);
 
     std::vector<std::string> pieces;
-    /// The last of `pieces`, being filled.
+    /// The last of `pieces`, being filled: the first `used` bytes of it. Numbers are written into it in place, as a
+    /// large model has tens of millions.
     std::string bytes;
+    std::size_t used = 0;
     /// An array that several records share is written once.
     std::map<const void*, std::uint64_t> arrays;
 };

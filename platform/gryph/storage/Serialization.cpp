@@ -38,11 +38,21 @@ std::map<HistoryID, Table> TablesToWrite(const Model& model, bool withDeltas) {
             wanted.push_back(id);
     auto pending = model.PendingChanges();
     std::map<HistoryID, Table> tables;
-    for (std::size_t i = 0; i < wanted.size(); ++i)
-        if (const History* history = model.Find(wanted[i]); history && !tables.contains(wanted[i]))
-            for (const Record* record : tables[history->Id()] = CommittedRecords(*history, pending[history->Id()]))
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const History* history = model.Find(wanted[i]);
+        if (!history || tables.contains(wanted[i]))
+            continue;
+        const std::vector<Change>& changes = pending[history->Id()];
+        const Table& table = tables[history->Id()] = CommittedRecords(*history, changes);
+        // Without changes pending, the history's list of groups saves reading every record once more.
+        if (changes.empty())
+            for (ObjectID group : history->AllOfType(nObjectType::Group))
+                wanted.push_back(history->DataOf<GroupData>(group).history);
+        else
+            for (const Record* record : table)
                 if (const auto* group = record->TryAs<GroupData>())
                     wanted.push_back(group->history);
+    }
     return tables;
 }
 
