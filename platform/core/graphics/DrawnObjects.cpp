@@ -60,7 +60,7 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         const nObjectType type = history ? history->TypeOf(id) : nObjectType::Unspecified;
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
-        if (type == nObjectType::Body && model->MeasureElement(path.GetFinalObjectHistoryID())) {
+        if (type == nObjectType::Body && model->Draws(path.GetFinalObjectHistoryID())) {
             if (!sameParent(path))
                 previousBodies = &bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second;
             previous = &path;

@@ -243,7 +243,8 @@ void HistoryBatches::Merge(Batch& batch) {
         return;
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
-    std::map<Gryph::ObjectID, Part> parts;
+    std::unordered_map<Gryph::ObjectID, Part> parts;
+    parts.reserve(batch.parts.size() + batch.added.size());
     for (const auto& [element, part] : batch.parts)
         parts.emplace(element, part.Copy(*batch.merged, *merged));
     for (const auto& [element, geometry] : batch.added)

@@ -38,6 +38,7 @@ public:
     /// Shift does. A batch whose elements all move alike moves as a whole: it keeps its geometry and is drawn
     /// elsewhere.
     std::vector<Gryph::ObjectID> Shift(const std::unordered_map<Gryph::ObjectID, glm::dvec3>& offsets);
+    /// Whether the element is drawn; as Measure, but cheaper.
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
     std::size_t Count() const { return members.size(); }
     void SetPlacements(std::vector<GN::Placement> value);
@@ -89,7 +90,7 @@ private:
         /// The placements moved by `shift`; null until Commit makes them.
         std::shared_ptr<const std::vector<GN::Placement>> shiftedPlacements = {};
         bool uvsInTiles = false;
-        std::map<Gryph::ObjectID, Part> parts;                                ///< Those in `merged`.
+        std::unordered_map<Gryph::ObjectID, Part> parts;                      ///< Those in `merged`.
         std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added; ///< Set since the last Commit.
         std::size_t size = 0;
         /// As of the last Commit; `parts` lie in it while `dirty` says that it has to be merged again.

@@ -290,6 +290,11 @@ std::optional<Extent> ModelScene::MeasureElement(const ObjectHistoryID& element)
     return batches == histories.end() ? std::nullopt : batches->second.Measure(element.object);
 }
 
+bool ModelScene::Draws(const ObjectHistoryID& element) const {
+    const auto batches = histories.find(element.history);
+    return batches != histories.end() && batches->second.Contains(element.object);
+}
+
 std::vector<Drawn> ModelScene::Gather(HistoryID history, const std::vector<ObjectID>& elements) const {
     const auto batches = histories.find(history);
     return batches == histories.end() ? std::vector<Drawn>() : batches->second.Gather(elements);

@@ -41,6 +41,8 @@ public:
     const Extent& Measure(Gryph::HistoryID history);
     /// How much is drawn of a body, mesh or image, in its history's coordinates; nothing if it is not drawn.
     std::optional<Extent> MeasureElement(const Gryph::ObjectHistoryID& element) const;
+    /// Whether a body, mesh or image is drawn; as MeasureElement, but cheaper.
+    bool Draws(const Gryph::ObjectHistoryID& element) const;
     /// What draws these elements of a history, without the groups in it; see HistoryBatches::Gather.
     std::vector<Drawn> Gather(Gryph::HistoryID history, const std::vector<Gryph::ObjectID>& elements) const;
     /// Whether the history is placed somewhere, and so has its geometry built.
