@@ -106,12 +106,21 @@ void DescribeElements(const Paths& paths, SelectedProperties& record) {
 
 /// Leaves the measures and the material to a SolidMeasures: finding the material of a body reads all its faces.
 void DescribeSolids(const Paths& paths, SelectedProperties& record) {
-    DescribeElements(paths, record);
-    record.showLevels = true;
-    record.reportAreaByLevels = std::ranges::all_of(paths, [](const Path& path) {
+    // One read of each object's properties gives both its name and its flag.
+    const std::string* name = nullptr;
+    bool sameName = true;
+    record.reportAreaByLevels = true;
+    for (const Path& path : paths) {
+        static const std::string unnamed;
         const auto* properties = Gryph::FindAttribute<Gryph::PropertiesData>(HistoryOf(path), path.GetFinalObjectID());
-        return properties && properties->reportAreaByLevel;
-    });
+        const std::string& own = properties ? properties->name : unnamed;
+        sameName = sameName && (!name || *name == own);
+        name = &own;
+        record.reportAreaByLevels = record.reportAreaByLevels && properties && properties->reportAreaByLevel;
+    }
+    record.name = sameName ? *name : Tr("Multiple");
+    record.showLayer = true;
+    record.showLevels = true;
     record.unmeasured = paths;
 }
 

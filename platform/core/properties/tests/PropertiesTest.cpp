@@ -5,6 +5,7 @@
 #include "core/selection/Selection.h"
 #include "core/undo/UndoManagement.h"
 #include "core/units/StringConversion.h"
+#include "gryph/Attributes.h"
 #include "gryph/Materials.h"
 #include "testing/CoreFixture.h"
 #include "testing/Massing.h"
@@ -86,6 +87,26 @@ TEST_F(PropertiesTest, TheKindFollowsSelectionAndContext) {
     EXPECT_NEAR(mixed.volume.value(), 3000, 1e-6);
     GroupEdit::SetInContextEditingPath(first);
     EXPECT_TRUE(Describe({}).isGroup);
+}
+
+TEST_F(PropertiesTest, ANameOrTheAreaFlagShowsWhenAllTheSolidsShareIt) {
+    const Path one = Box(), two = Box({5, 0, 0}, {6, 1, 1}), group = Group(Box({10, 0, 0}, {11, 1, 1}));
+    const auto name = [](const Path& path, const std::string& text, bool byLevel) {
+        return Gryph::APISetObjectProperties(path.GetFinalHistoryID(), path.GetFinalObjectID(), text, byLevel);
+    };
+    ASSERT_TRUE(name(one, "Wall", true));
+    EXPECT_EQ(Describe({one}).name, "Wall");
+    EXPECT_TRUE(Describe({one}).reportAreaByLevels);
+    EXPECT_EQ(Describe({one, two}).name, "Multiple");
+    EXPECT_FALSE(Describe({one, two}).reportAreaByLevels);
+    ASSERT_TRUE(name(two, "Wall", true));
+    EXPECT_EQ(Describe({two, one}).name, "Wall");
+    EXPECT_TRUE(Describe({two, one}).reportAreaByLevels);
+    // Bodies and groups are described together.
+    ASSERT_TRUE(name(group, "Wall", false));
+    const SelectedProperties mixed = Describe({one, group, two});
+    EXPECT_EQ(mixed.name, "Wall");
+    EXPECT_FALSE(mixed.reportAreaByLevels);
 }
 
 TEST_F(PropertiesTest, AGroupThatIsNotMassPassesItsCategoryOn) {
