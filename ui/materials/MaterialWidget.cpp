@@ -71,25 +71,26 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
         toolbar->addAction(action);
         return action;
     };
-    createAction = add(":/Images/Toolbars/button_add@2x.png", "Create a new material", [this] { CreateMaterial(); });
-    deleteAction = add(":/Images/Toolbars/button_remove@2x.png", "Delete Material",
+    createAction =
+        add(":/Images/Toolbars/button_add@2x.png", TrNoop("Create a new material"), [this] { CreateMaterial(); });
+    deleteAction = add(":/Images/Toolbars/button_remove@2x.png", TrNoop("Delete Material"),
                        [this] { materialList->DeleteMaterials(materialList->GetSelectedMaterialIds()); });
     deleteAction->setEnabled(false);
-    eyedropperAction = add(kEyedropperIcon, "Pick a face to paint with its material", [this] {
+    eyedropperAction = add(kEyedropperIcon, TrNoop("Pick a face to paint with its material"), [this] {
         ToolUI::Paintbrush(kNoMaterial, false, true);
         if (sourceBox->currentIndex() != 0)
             sourceBox->setCurrentIndex(0);
     });
     toolbar->addSeparator();
-    add(":/Images/Toolbars/button_add_folder@2x.png", "Link Materials Directory", [this] {
+    add(":/Images/Toolbars/button_add_folder@2x.png", TrNoop("Link Materials Directory"), [this] {
         PreferencesDialog dialog(PreferencesDialog::Materials, this);
         dialog.exec();
     });
-    add(":/Images/MaterialEdition/button_material_library@2x.png", "Import a material from the online library",
+    add(":/Images/MaterialEdition/button_material_library@2x.png", TrNoop("Import a material from the online library"),
         [this] { OpenMaterialLibrary(); });
-    refreshAction = add(":/Images/Customizers/refresh@2x.png", "Refresh", [this] { sampleBrowser->Reload(); });
+    refreshAction = add(":/Images/Customizers/refresh@2x.png", TrNoop("Refresh"), [this] { sampleBrowser->Reload(); });
     refreshAction->setObjectName("updateSamples");
-    purgeAction = add(":/Images/MaterialEdition/button_purge_unused@2x.png", "Delete all unused materials",
+    purgeAction = add(":/Images/MaterialEdition/button_purge_unused@2x.png", TrNoop("Delete all unused materials"),
                       [this] { PurgeUnused(); });
     layout->addWidget(toolbar);
 

@@ -9,6 +9,7 @@
 #include "gryph/Materials.h"
 #include "gryph/Objects.h"
 #include "lingvel/L10nDictionary.h"
+#include "ui/app/Language.h"
 #include "ui/mainwindow/QToolButtonContextMenu.h"
 #include "ui/materials/ImageChoiceButton.h"
 #include "ui/materials/MaterialEditorDialog.h"
@@ -282,6 +283,24 @@ TEST_F(MaterialsPanelTest, AnEditedMaterialIsMarkedModifiedOnceInAnyLanguage) {
     L10nDictionary::SetNoFile(true);
     EXPECT_EQ(Stored(oak).name, "Oak (geändert)");
     EXPECT_EQ(Stored(oak).color, (Gryph::Color{255, 0, 0, 255}));
+}
+
+TEST_F(MaterialsPanelTest, TheToolbarsTipsAreInTheUsersLanguage) {
+    const auto tips = [this] {
+        MaterialWidget fresh(window.get());
+        QStringList texts;
+        for (QAction* action : fresh.findChild<QToolBar*>("MaterialWidgetToolbar")->actions())
+            if (!action->isSeparator())
+                texts.push_back(action->toolTip());
+        return texts;
+    };
+    const QStringList english = tips();
+    LoadTranslators("de-DE");
+    const QStringList german = tips();
+    LoadTranslators("en-US");
+    ASSERT_EQ(german.size(), english.size());
+    for (int tip = 0; tip < english.size(); ++tip)
+        EXPECT_NE(german[tip].toStdString(), english[tip].toStdString());
 }
 
 TEST_F(MaterialsPanelTest, EachSliderShowsItsValueWhichMayBeTyped) {
