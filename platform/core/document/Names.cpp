@@ -6,6 +6,8 @@
 #include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
 
+#include <algorithm>
+
 namespace Velmo::Model {
 
 std::string GetGroupHistoryName(std::uint64_t history) {
@@ -27,6 +29,30 @@ bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
                family.name = name;
                Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
            });
+}
+
+void NameNewGroups(std::uint64_t history, const std::vector<std::uint64_t>& instances) {
+    const std::string word = Tr("Group") + " ";
+    const Gryph::Model& model = Gryph::CurrentModel();
+    std::uint64_t highest = 0;
+    for (const Gryph::HistoryID other : model.HistoryIds()) {
+        Gryph::FamilyInformationData family;
+        if (!model.Get(other).IsGroupDefinition() || !Gryph::APIGetArdelFamilyInformationReadOnly(other, family) ||
+            !family.name.starts_with(word))
+            continue;
+        const std::string number = family.name.substr(word.size());
+        if (!number.empty() && number.size() < 10 &&
+            std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; }))
+            highest = std::max<std::uint64_t>(highest, std::stoull(number));
+    }
+    for (const std::uint64_t instance : instances) {
+        Gryph::HistoryID definition = Gryph::INVALID_ID;
+        Gryph::Require(Gryph::APIGetGroupReferencedHistoryReadOnly(history, instance, definition));
+        Gryph::FamilyInformationData family;
+        Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(definition, family));
+        family.name = word + std::to_string(++highest);
+        Gryph::Require(Gryph::APISetArdelFamilyInformation(definition, family));
+    }
 }
 
 std::string GetObjectName(std::uint64_t history, std::uint64_t object) {

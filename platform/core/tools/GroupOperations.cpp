@@ -1,3 +1,4 @@
+#include "core/document/Model.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/sections/SectionPlanes.h"
@@ -26,6 +27,7 @@ Result CreateGroup(const EditContext& context, const Picks& picks) {
     ObjectID group = INVALID_ID;
     ObjectIDs instances;
     Require(APICreateGroup(context.history, picks[0], group, {}, INVALID_ID, &instances));
+    Model::NameNewGroups(context.history, {instances.front()});
     context.Select(instances);
     return {};
 }

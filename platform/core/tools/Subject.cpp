@@ -1,5 +1,6 @@
 #include "core/tools/Subject.h"
 
+#include "core/document/Model.h"
 #include "core/graphics/DrawnObjects.h"
 #include "core/graphics/Graphics.h"
 #include "core/tools/Preview.h"
@@ -52,6 +53,7 @@ Result Subject::AddCopies(const Transf3d& step) const {
     ObjectIDs originals = objects;
     ObjectIDs copies;
     const Result result = Edit(context.history, [&](History&) {
+        ObjectIDs grouped;
         for (ObjectID& object : originals) {
             if (!array->groupEachSolid || context.TypeOf(object) != nObjectType::Body)
                 continue;
@@ -59,7 +61,9 @@ Result Subject::AddCopies(const Transf3d& step) const {
             ObjectIDs instances;
             Require(APICreateGroup(context.history, {object}, group, {}, INVALID_ID, &instances));
             object = instances.front();
+            grouped.push_back(object);
         }
+        Model::NameNewGroups(context.history, grouped);
         Require(APICopyOrSketchAndTransformObjects(context.history, context.history, originals, copies, step,
                                                    array->copies, true));
     });

@@ -5,6 +5,7 @@
 #include "core/axes/Axes.h"
 #include "core/clipboard/Clipboard.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/document/Model.h"
 #include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
@@ -353,6 +354,30 @@ TEST_F(InteractionTest, GroupsNestAndBreakUp) {
     Do(kGroupFlatten);
     Do(kEditSelectAll);
     EXPECT_EQ(SelectedTypes(), Types(4, Body));
+}
+
+TEST_F(InteractionTest, NewGroupsCountTheUsersGroups) {
+    const auto group = [](const Gryph::ObjectIDs& objects) {
+        Select(objects);
+        Do(kGroupGroup);
+        const EditContext context = EditContext::Current();
+        return Gryph::DefinitionOf(context.Records(), context.GetSelected().at(0))->Id();
+    };
+    const ObjectID first = AddBox(), second = AddBox({20, 0, 0}, {30, 10, 10});
+    EXPECT_EQ(Model::GetGroupHistoryName(group({first})), "Group 1");
+    EXPECT_EQ(Model::GetGroupHistoryName(group({second})), "Group 2");
+    // The name is part of the step that made the group.
+    Do(kEditUndo);
+    EXPECT_EQ(SelectedTypes(), Types{});
+    const Gryph::HistoryID again = group({second});
+    EXPECT_EQ(Model::GetGroupHistoryName(again), "Group 2");
+
+    ASSERT_TRUE(Model::SetGroupHistoryName(again, "Tower"));
+    Do(kEditSelectAll);
+    EXPECT_EQ(Model::GetGroupHistoryName(group(EditContext::Current().GetSelected())), "Group 2")
+        << "one more than the highest that is left";
+    Do(kEditSelectAll);
+    EXPECT_EQ(Model::GetGroupHistoryName(group(EditContext::Current().GetSelected())), "Group 3");
 }
 
 TEST_F(InteractionTest, TheClipboardOutlivesTheSketchAndIgnoresOtherText) {
