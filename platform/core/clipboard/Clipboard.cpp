@@ -64,8 +64,7 @@ Insertion InsertContent() {
         if (placed.sketch != CurrentSketch())
             placed = {CurrentSketch(), {}};
         Definitions definitions = placed.definitions;
-        const Result result =
-            Gryph::MergeModel(*model, history, {.transform = placement, .definitions = &definitions}, inserted);
+        const Result result = Gryph::APIMergeModel(history, {model}, placement, definitions, inserted);
         if (result && model == content)
             placed.definitions = std::move(definitions);
         return result;

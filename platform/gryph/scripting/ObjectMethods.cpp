@@ -9,6 +9,7 @@
 #include "gryph/Primitives.h"
 #include "gryph/Validity.h"
 #include "gryph/scripting/ScriptInstance.h"
+#include "gryph/storage/Transfer.h"
 
 namespace Gryph::Scripting {
 namespace {
@@ -116,6 +117,11 @@ void BindGroups(ScriptInstance& s) {
               ObjectID& group) { return APICreateGroup(history, objects, group, transforms, definition); });
     s.Bind("Gryph.APIAddInstance", "history, definition, transform", APIAddInstance);
     s.Bind("Gryph.APIMakeInstancesUnique", "history, instances", APIMakeInstancesUnique);
+    s.Bind("Gryph.APIMergeModel", "history, model, transform, definitions = []",
+           [](HistoryID history, const EncodedModel& model, const std::optional<Transf3d>& transform,
+              std::map<HistoryID, HistoryID> definitions, ObjectIDs& elements) {
+               return APIMergeModel(history, model, transform.value_or(Transf3d{}), definitions, elements);
+           });
     s.Bind("Gryph.APIFlattenGroupsOrInstances", "history, objects, recursive = false, keepOriginals = false",
            [](HistoryID history, const ObjectIDs& objects, bool recursive, bool keepOriginals, ObjectIDs& created) {
                return APIFlattenGroupsOrInstances(history, objects, recursive, keepOriginals, &created);

@@ -1,8 +1,15 @@
 #include "gryph/storage/Transfer.h"
 
+#include "gryph/ObjectDataJson.h"
+#include "gryph/journal/JournalCall.h"
 #include "gryph/model/Copier.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
+#include "gryph/storage/Serialization.h"
+
+#include <openssl/evp.h>
+
+#include <climits>
 
 namespace Gryph {
 namespace {
@@ -26,7 +33,40 @@ bool IsInsideAnother(const GroupInstancePath& path, const std::set<GroupInstance
     return false;
 }
 
+std::string ToBase64(const std::string& bytes) {
+    Require(bytes.size() < INT_MAX / 4 * 3, "The model is too large to be written as text.");
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    text.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())));
+    return text;
+}
+
+std::string FromBase64(const std::string& text) {
+    // The decoder takes whole groups of four characters and counts the padding as bytes.
+    Require(text.size() % 4 == 0 && text.size() < INT_MAX && text.find_first_of(" \t\r\n") == std::string::npos,
+            "The model is no base 64 text.");
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int size =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    Require(size >= 0, "The model is no base 64 text.");
+    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
+    bytes.resize(static_cast<std::size_t>(size) - padding);
+    return bytes;
+}
+
 } // namespace
+
+void to_json(json& j, const EncodedModel& encoded) {
+    j = encoded.model ? ToBase64(WriteModel(*encoded.model, false)) : std::string();
+}
+
+void from_json(const json& j, EncodedModel& encoded) {
+    Require(j.is_string(), "The model is no text.");
+    std::unique_ptr<Model> model;
+    Require(ReadModel(FromBase64(j.get_ref<const std::string&>()), model));
+    encoded.model = std::move(model);
+}
 
 Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model,
                       std::map<HistoryID, HistoryID>* definitions) {
@@ -60,6 +100,14 @@ Result MergeModel(const Model& source, HistoryID target, const MergeOptions& opt
         if (options.definitions)
             *options.definitions = copier.Definitions();
     });
+}
+
+Result APIMergeModel(HistoryID target, const EncodedModel& source, const Transf3d& transform,
+                     std::map<HistoryID, HistoryID>& definitions, ObjectIDs& elements) {
+    const JournalCall journal(JournalType::Gryph, "Gryph.APIMergeModel", target, source, transform, definitions);
+    if (!source.model)
+        return Result::Bad("There is no model to merge.");
+    return MergeModel(*source.model, target, {.transform = transform, .definitions = &definitions}, elements);
 }
 
 } // namespace Gryph

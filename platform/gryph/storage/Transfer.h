@@ -1,7 +1,10 @@
 #pragma once
 
 #include "gryph/GroupInstancePath.h"
+#include "gryph/Json.h"
 #include "gryph/model/Model.h"
+
+#include <memory>
 
 namespace Gryph {
 
@@ -26,5 +29,17 @@ struct MergeOptions {
 /// copied; an equal material or level, or a layer of the same name, is used rather than made twice. `elements` gets the
 /// new bodies, meshes, images and instances.
 Result MergeModel(const Model& source, HistoryID target, const MergeOptions& options, ObjectIDs& elements);
+
+/// A whole model as a script argument: in JSON, its binary form in base 64. Reading refuses text that is no such model.
+struct EncodedModel {
+    std::shared_ptr<const Model> model;
+};
+void to_json(json& j, const EncodedModel& encoded);
+void from_json(const json& j, EncodedModel& encoded);
+
+/// MergeModel of the whole model as one journaled edit, so that a journal that pastes replays; `definitions` as for
+/// MergeOptions.
+Result APIMergeModel(HistoryID target, const EncodedModel& source, const Transf3d& transform,
+                     std::map<HistoryID, HistoryID>& definitions, ObjectIDs& elements);
 
 } // namespace Gryph

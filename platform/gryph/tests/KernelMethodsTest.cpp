@@ -2,6 +2,7 @@
 
 #include "gryph/scripting/KernelMethods.h"
 #include "gryph/scripting/ScriptInstance.h"
+#include "gryph/storage/Transfer.h"
 
 namespace Gryph {
 namespace {
@@ -46,6 +47,23 @@ TEST_F(KernelMethods, DataGoesByItsFieldNames) {
     const json layer = Call("APICreateLayer", {{"data", {{"name", "Roof"}, {"displayed", false}}}});
     const json data = Call("APIGetLayerDataReadOnly", {{"layer", layer}});
     EXPECT_EQ(json::array({data["name"], data["displayed"], data["pickable"]}), json::array({"Roof", false, true}));
+}
+
+TEST_F(KernelMethods, AModelIsMergedFromItsTextAndBadTextChangesNothing) {
+    const json body = Call("APIAddBox", {{"min", {0, 0, 0}}, {"max", {10, 20, 30}}});
+    std::unique_ptr<Model> copied;
+    ASSERT_TRUE(
+        ExtractObjects(CurrentModel(), {GroupInstancePath(ObjectHistoryID{kRoot, body.get<ObjectID>()})}, copied));
+    const json text = EncodedModel{std::move(copied)};
+    const json shift = Call("Transf3d.translation", {{"offset", {0, 0, 30}}});
+    const json merged = Call("APIMergeModel", {{"model", text}, {"transform", shift}});
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_EQ(Call("APIGetBoxReadOnly", {{"object", merged[0]}}), R"({"min": [0, 0, 30], "max": [10, 20, 60]})"_json);
+
+    const std::string whole = text.get<std::string>();
+    for (const json& bad : {json("not base 64"), json(whole.substr(0, whole.size() - 8)), json("AAAA"), json(7)})
+        EXPECT_EQ(Call("APIMergeModel", {{"model", bad}}), nullptr) << bad;
+    EXPECT_EQ(Call("APIMeasureReadOnly", {{"object", kScriptInvalidID}})["volume"], 12000);
 }
 
 } // namespace

@@ -621,6 +621,37 @@ TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameId
     }
 }
 
+TEST_F(JournalingCommands, PastesReplayToTheSameModel) {
+    using namespace Velmo;
+    const std::string path = TempPath("journal.js");
+    QSettings().setValue("JournalFileName", QString::fromStdString(path));
+    QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
+    EnsureScriptingInitialized(true);
+    Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
+    window->DebugJournalingStartStop();
+    // A group and a solid: the pasted group places the same definition again, the solid is copied.
+    const Gryph::ObjectID box = AddBox();
+    EditContext::Current().Select({AddBox({20, 0, 0}, {25, 5, 5})});
+    Run(kGroupGroup);
+    EditContext::Current().Select({box, EditContext::Current().GetSelected().at(0)});
+    Run(kEditCopy);
+    Run(kEditPasteInPlace);
+    Run(kEditPaste);
+    ClickAt({0, 30, 0});
+    const std::string model = DescribeModel();
+    window->DebugJournalingStartStop();
+    ASSERT_EQ(model, "1 2 3 4 5* volume 3375.000000");
+
+    const std::string text = ReadFile(path);
+    const std::size_t merge = text.find("    Gryph.APIMergeModel(");
+    ASSERT_NE(merge, std::string::npos) << text;
+    EXPECT_NE(text.find("    Gryph.APIMergeModel(", merge + 1), std::string::npos) << text;
+    ASSERT_TRUE(NewFile(true));
+    ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
+    EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+    EXPECT_EQ(DescribeModel(), model);
+}
+
 TEST_F(JournalingCommands, AStateThatAScriptLeavesOpenIsTakenBack) {
     using namespace Velmo;
     EnsureScriptingInitialized(true);
