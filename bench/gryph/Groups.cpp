@@ -1,9 +1,10 @@
-// Grouping and checking a town of boxes: each should cost what it holds, so four times the boxes take about four
-// times as long.
+// Grouping, checking and writing a town of boxes: each should cost what it holds, so four times the boxes take about
+// four times as long.
 
 #include "bench/Budget.h"
 #include "gryph/Gryph.h"
 #include "gryph/model/Model.h"
+#include "gryph/storage/Serialization.h"
 
 #include <chrono>
 
@@ -65,7 +66,14 @@ void CheckHundredThousandBoxes(benchmark::State& state) {
     SetTimeBudget(state, 1000);
 }
 
+/// The kernel's part of saving, which with the archive's compression should leave the window its 0.3 s.
+void WriteHundredThousandBoxes(benchmark::State& state) {
+    OnTowns(state, [] { benchmark::DoNotOptimize(WriteModelInPieces(CurrentModel(), false)); });
+    SetTimeBudget(state, 200);
+}
+
 BENCHMARK(GroupHundredThousandBoxes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CheckHundredThousandBoxes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(WriteHundredThousandBoxes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
