@@ -125,6 +125,9 @@ void EditContext::Select(const ObjectIDs& objects) const {
 ObjectIDs EditContext::Fit(const ObjectIDs& objects, const Filter& filter) const {
     ObjectIDs fitting;
     std::unordered_set<ObjectID> seen;
+    // Most objects stand for themselves.
+    fitting.reserve(objects.size());
+    seen.reserve(objects.size());
     for (const ObjectID object : objects)
         for (const ObjectID standIn : StandIns(Records(), object, filter))
             if (seen.insert(standIn).second)
