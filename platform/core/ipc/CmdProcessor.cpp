@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 
 using namespace Velmo::IPC;
@@ -18,6 +19,8 @@ constexpr std::size_t kLongestLine = 64 << 20;
 constexpr std::size_t kReadSize = 64 << 10;
 /// What may wait to go to a peer that reads slowly. Past it the peer is taken not to read, and its answers end.
 constexpr std::size_t kMostUnsent = 64 << 20;
+/// How long the peers may take at the end of serving to take the answers that wait for them.
+constexpr std::chrono::milliseconds kLastSendTime{500};
 
 class Connection final : public IIPC {
 public:
@@ -73,15 +76,6 @@ public:
     }
 
     bool HasEnded() const { return hasEnded; }
-
-    /// At the end of serving: what waits is sent, waiting as long as a blocking send does.
-    void SendRest() {
-        const std::scoped_lock lock(writeMutex);
-        if (sent < unsent.size())
-            SendLine(Out(), unsent.substr(sent, unsent.size() - sent - 1));
-        unsent.clear();
-        sent = 0;
-    }
 
     /// Hands on the lines that have arrived, and marks the peer ended when no more will come.
     void Read(const CmdProcessor::Handler& onCommand) {
@@ -157,6 +151,25 @@ private:
     bool hasEnded = false; ///< on the serving thread only
 };
 
+/// At the end of serving, the peers have a short while to take what waits for them, so that one that does not read
+/// holds up the end no longer than that.
+void SendRest(const std::vector<std::shared_ptr<Connection>>& peers) {
+    const auto end = std::chrono::steady_clock::now() + kLastSendTime;
+    while (true) {
+        std::vector<pollfd> waits;
+        for (const auto& peer : peers)
+            if (const int socket = peer->GetUnsentSocket(); socket >= 0)
+                waits.push_back({socket, POLLOUT});
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (waits.empty() || left.count() <= 0)
+            return;
+        if (poll(waits.data(), waits.size(), int(left.count())) < 0 && errno != EINTR)
+            return;
+        for (const auto& peer : peers)
+            peer->SendMore();
+    }
+}
+
 } // namespace
 
 CmdProcessor::CmdProcessor(std::string pipeName, Handler onCommand, std::string name, std::string folder)
@@ -188,11 +201,8 @@ void CmdProcessor::Open() {
         }
         if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
             return;
-        if (waits[kStop].revents) {
-            for (const auto& peer : peers)
-                peer->SendRest();
-            return;
-        }
+        if (waits[kStop].revents)
+            return SendRest(peers);
         if (waits[kWake].revents) {
             eventfd_t count = 0;
             eventfd_read(wakeEvent->Get(), &count);

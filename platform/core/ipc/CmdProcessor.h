@@ -34,7 +34,8 @@ public:
 
     /// False when the pipe could not be made, as when another process serves it.
     bool IsListening() const { return static_cast<bool>(listener); }
-    /// Reads commands on the calling thread until Stop().
+    /// Reads commands on the calling thread until Stop(), then gives the peers half a second at the most to take the
+    /// answers that wait for them.
     void Open();
     /// Any thread.
     void Stop();

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <optional>
 
 using namespace Velmo::IPC;
@@ -26,30 +27,36 @@ std::optional<std::string> ReadToEnd(const Descriptor& socket) {
     return std::nullopt;
 }
 
-} // namespace
-
-TEST(CmdProcessor, APeerThatDoesNotReadItsAnswersHoldsUpNoOtherAndIsCutOffPastTheBound) {
-    // The handler answers on the serving thread, as a refusal is answered: a megabyte for each line that asks.
+/// A pool whose handler answers on the serving thread, as a refusal is answered: a megabyte for each line that asks
+/// for "large", a short line for any other.
+class AnsweringPool : public testing::Test {
+protected:
     const QTemporaryDir folder;
     const std::string name = "answers";
-    const std::string megabyte(1 << 20, 'a');
-    CmdProcessorPool pool(
-        name,
-        [&](json command, IIPC* peer) {
-            if (peer && command.is_object())
-                peer->Write(command.contains("large") ? megabyte : "small");
-        },
-        "test", folder.path().toStdString() + "/");
-    ASSERT_TRUE(pool.Start());
-    const auto ask = [&](int lines, const std::string& what) {
+    const std::string megabyte = std::string(1 << 20, 'a');
+    CmdProcessorPool pool{name,
+                          [this](json command, IIPC* peer) {
+                              if (peer && command.is_object())
+                                  peer->Write(command.contains("large") ? megabyte : "small");
+                          },
+                          "test", folder.path().toStdString() + "/"};
+
+    void SetUp() override { ASSERT_TRUE(pool.Start()); }
+
+    /// A peer that has sent so many lines.
+    Descriptor Ask(int lines, const std::string& what) {
         Descriptor peer = Connect(name, folder.path().toStdString() + "/");
         for (int line = 0; line < lines; ++line)
             EXPECT_TRUE(SendLine(peer, "{\"" + what + "\": true}"));
         return peer;
-    };
+    }
+};
 
-    const Descriptor slow = ask(8, "large");
-    const Descriptor other = ask(1, "small");
+} // namespace
+
+TEST_F(AnsweringPool, APeerThatDoesNotReadItsAnswersHoldsUpNoOtherAndIsCutOffPastTheBound) {
+    const Descriptor slow = Ask(8, "large");
+    const Descriptor other = Ask(1, "small");
     shutdown(other.Get(), SHUT_WR);
     EXPECT_EQ(ReadToEnd(other), "small\n") << "answered while the slow peer has taken nothing";
     shutdown(slow.Get(), SHUT_WR);
@@ -58,11 +65,27 @@ TEST(CmdProcessor, APeerThatDoesNotReadItsAnswersHoldsUpNoOtherAndIsCutOffPastTh
         all += megabyte + "\n";
     EXPECT_TRUE(ReadToEnd(slow) == all) << "every answer whole, in order";
 
-    const Descriptor stalled = ask(80, "large");
-    const Descriptor later = ask(1, "small");
+    const Descriptor stalled = Ask(80, "large");
+    const Descriptor later = Ask(1, "small");
     shutdown(later.Get(), SHUT_WR);
     EXPECT_EQ(ReadToEnd(later), "small\n");
     const std::optional<std::string> taken = ReadToEnd(stalled);
     ASSERT_TRUE(taken) << "its answers end";
     EXPECT_LT(taken->size(), std::size_t(64 << 20)) << "what waited for it was let go";
+}
+
+TEST_F(AnsweringPool, StoppingWaitsOnlyBrieflyForAPeerThatDoesNotRead) {
+    const Descriptor stalled = Ask(8, "large");
+    // Answered once the serving thread has read it, after the stalled peer's lines, whose answers lie far beyond the
+    // socket's buffer.
+    const Descriptor probe = Ask(1, "small");
+    shutdown(probe.Get(), SHUT_WR);
+    ASSERT_EQ(ReadToEnd(probe), "small\n");
+
+    const auto start = std::chrono::steady_clock::now();
+    pool.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "a blocking send waits 10 s";
+    const std::optional<std::string> taken = ReadToEnd(stalled);
+    ASSERT_TRUE(taken) << "its answers end";
+    EXPECT_LT(taken->size(), 8 * megabyte.size());
 }
