@@ -17,6 +17,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Velmo::Files {
@@ -161,9 +163,9 @@ void RequireReasonableNodes(const json& document) {
                         .toStdString());
 }
 
-/// Checks what the reader cannot be trusted with. It would fetch any other file that the scene names, so a KMX file
-/// must carry all of its data.
-void RequireReadable(const std::string& text, bool binary, std::uint32_t binaryVersion) {
+/// Checks what the reader cannot be trusted with, and answers the file's JSON. The reader would fetch any other file
+/// that the scene names, so a KMX file must carry all of its data.
+json RequireReadable(const std::string& text, bool binary, std::uint32_t binaryVersion) {
     const json document = ParseBoundedJson(text);
     if (!document.is_object())
         throw Error(Tr("The file is damaged, or is no KMX file."));
@@ -178,6 +180,7 @@ void RequireReadable(const std::string& text, bool binary, std::uint32_t binaryV
                 if (entry.is_object() && entry.contains("uri") &&
                     !(entry["uri"].is_string() && entry["uri"].get<std::string>().starts_with("data:")))
                     throw Error(Tr("The file names other files, which a KMX file may not."));
+    return document;
 }
 
 /// From the file's metres, Y up, to feet, Z up.
@@ -201,40 +204,123 @@ Transf3d ToSketch(const aiMatrix4x4& placement) {
     return transform;
 }
 
-/// Builds the model from the scene. A mesh that several nodes use is kept once, as a group that each of them places,
-/// unless a node squashes it flat; the file's shared nodes themselves come as copies, each placing the mesh.
+/// The node of the file that each node of the scene copies, as the reader lays them out: the scene's one root node is
+/// the root, several hang below a root of its own, and each node's children follow the file's. Empty where the scene
+/// is laid out otherwise.
+std::unordered_map<const aiNode*, std::size_t> FileNodes(const aiScene& scene, const json& document) {
+    const json& scenes = ArrayIn(document, "scenes");
+    const json& nodes = ArrayIn(document, "nodes");
+    const std::size_t chosen = IndexIn(document, "scene", scenes.size()).value_or(0);
+    const json& roots = chosen < scenes.size() ? ArrayIn(scenes[chosen], "nodes") : ArrayIn(json(), "nodes");
+    std::vector<std::pair<const aiNode*, const json*>> open;
+    if (roots.size() == 1)
+        open.emplace_back(scene.mRootNode, &roots[0]);
+    else if (roots.size() == scene.mRootNode->mNumChildren)
+        for (unsigned i = 0; i < scene.mRootNode->mNumChildren; ++i)
+            open.emplace_back(scene.mRootNode->mChildren[i], &roots[i]);
+    std::unordered_map<const aiNode*, std::size_t> found;
+    while (!open.empty()) {
+        const auto [node, index] = open.back();
+        open.pop_back();
+        if (!index->is_number_unsigned() || index->get<std::uint64_t>() >= nodes.size())
+            return {};
+        const json& children = ArrayIn(nodes[index->get<std::size_t>()], "children");
+        if (children.size() != node->mNumChildren)
+            return {};
+        found[node] = index->get<std::size_t>();
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            open.emplace_back(node->mChildren[i], &children[i]);
+    }
+    return found;
+}
+
+/// Builds the model from the scene. A node of the file that several nodes hold is kept once, as a group that each of
+/// them places, and so is a mesh that several nodes use; a node that squashes one flat gets a copy of its own.
 class SceneReader {
 public:
-    explicit SceneReader(const aiScene& scene) : scene(scene), uses(scene.mNumMeshes, 0) {
-        Walk([&](const aiNode& node, const aiMatrix4x4&) {
+    SceneReader(const aiScene& scene, const json& document)
+        : scene(scene), document(document), fileNodes(FileNodes(scene, document)), uses(scene.mNumMeshes, 0) {
+        // How many places of the file hold each node: its own, or the scene's list of roots.
+        std::vector<unsigned> holders(ArrayIn(document, "nodes").size(), 0);
+        std::unordered_set<std::size_t> seen;
+        for (const auto& [node, index] : fileNodes) {
+            if (!fileNodes.contains(node->mParent))
+                ++holders[index];
+            if (seen.insert(index).second)
+                for (unsigned i = 0; i < node->mNumChildren; ++i)
+                    ++holders[fileNodes.at(node->mChildren[i])];
+        }
+        for (const auto& [node, index] : fileNodes)
+            if (holders[index] > 1)
+                sharedNodes.insert(node);
+        Walk(nullptr, [&](const aiNode& node, const aiMatrix4x4&, History*) {
             for (unsigned i = 0; i < node.mNumMeshes; ++i)
                 ++uses[node.mMeshes[i]];
         });
     }
 
     void Read() {
-        Walk([&](const aiNode& node, const aiMatrix4x4& transform) {
+        Walk(&model.Root(), [&](const aiNode& node, const aiMatrix4x4& transform, History* target) {
             for (unsigned i = 0; i < node.mNumMeshes; ++i)
-                ReadMesh(node.mMeshes[i], transform, node.mName.C_Str());
+                ReadMesh(node.mMeshes[i], transform, node.mName.C_Str(), *target);
         });
     }
 
     Document::Content Finish() { return model.Finish(); }
 
 private:
-    /// Visits each node below the root, with its placement in the file, parents first.
-    void Walk(const std::function<void(const aiNode&, const aiMatrix4x4&)>& visit) const {
-        std::vector<std::pair<const aiNode*, aiMatrix4x4>> open{{scene.mRootNode, scene.mRootNode->mTransformation}};
+    using Visit = std::function<void(const aiNode&, const aiMatrix4x4&, History*)>;
+
+    /// Visits each node that the model holds, parents first, with its placement in the history that holds it: below
+    /// the root, and below the first copy of each shared node, which makes its group. With a target, places the
+    /// group of each shared node.
+    void Walk(History* root, const Visit& visit) {
+        struct Open {
+            const aiNode* node;
+            aiMatrix4x4 transform;
+            History* target;
+            bool isDefinition;
+        };
+        std::unordered_map<std::size_t, History*> groups;
+        std::vector<Open> open{{scene.mRootNode, scene.mRootNode->mTransformation, root, false}};
         while (!open.empty()) {
-            const auto [node, transform] = open.back();
+            const Open here = open.back();
             open.pop_back();
-            visit(*node, transform);
-            for (unsigned i = node->mNumChildren; i-- > 0;)
-                open.emplace_back(node->mChildren[i], transform * node->mChildren[i]->mTransformation);
+            if (!here.isDefinition && sharedNodes.contains(here.node)) {
+                if (const Transf3d placement = ToSketch(here.transform); placement.isInvertible()) {
+                    const auto [group, isNew] = groups.try_emplace(fileNodes.at(here.node), nullptr);
+                    if (isNew) {
+                        group->second = root ? &NewDefinition(group->first) : nullptr;
+                        open.push_back({here.node, aiMatrix4x4(), group->second, true});
+                    }
+                    if (root)
+                        here.target->Add(MakeRecord(InstanceData{placement}),
+                                         AddGroup(*here.target, group->second->Id()));
+                    continue;
+                }
+            }
+            visit(*here.node, here.transform, here.target);
+            for (unsigned i = here.node->mNumChildren; i-- > 0;) {
+                const aiNode* child = here.node->mChildren[i];
+                open.push_back({child, here.transform * child->mTransformation, here.target, false});
+            }
         }
     }
 
-    void ReadMesh(unsigned index, const aiMatrix4x4& transform, const std::string& nodeName) {
+    /// The empty group of a shared node, named after it, or after its mesh.
+    History& NewDefinition(std::size_t node) {
+        const json& record = ArrayIn(document, "nodes")[node];
+        std::string name = Text(record, "name");
+        if (const auto mesh = IndexIn(record, "mesh", ArrayIn(document, "meshes").size()); name.empty() && mesh)
+            name = Text(ArrayIn(document, "meshes")[*mesh], "name");
+        History& shared = model.Root().GetModel().CreateHistory();
+        FamilyInformationData family;
+        family.name = name;
+        SetAttribute(shared, INVALID_ID, family);
+        return shared;
+    }
+
+    void ReadMesh(unsigned index, const aiMatrix4x4& transform, const std::string& nodeName, History& target) {
         const aiMesh& mesh = *scene.mMeshes[index];
         std::vector<std::uint32_t> indices;
         for (unsigned i = 0; i < mesh.mNumFaces; ++i)
@@ -245,7 +331,7 @@ private:
         const std::string name = mesh.mName.length ? mesh.mName.C_Str() : nodeName;
         const Transf3d placement = ToSketch(transform);
         if (uses[index] < 2 || !placement.isInvertible()) {
-            model.AddMesh(MakeRecord(MeshData{SketchPoints(mesh, transform), std::move(indices)}), name,
+            model.AddMesh(target, MakeRecord(MeshData{SketchPoints(mesh, transform), std::move(indices)}), name,
                           MaterialOf(mesh.mMaterialIndex));
             return;
         }
@@ -259,8 +345,7 @@ private:
                           MaterialOf(mesh.mMaterialIndex));
             definition->second = shared.Id();
         }
-        History& root = model.Root();
-        root.Add(MakeRecord(InstanceData{placement}), AddGroup(root, definition->second));
+        target.Add(MakeRecord(InstanceData{placement}), AddGroup(target, definition->second));
     }
 
     static std::vector<double> SketchPoints(const aiMesh& mesh, const aiMatrix4x4& transform) {
@@ -294,7 +379,12 @@ private:
     }
 
     const aiScene& scene;
-    /// How many nodes hold each mesh.
+    const json& document;
+    /// Empty when the scene's nodes cannot be told apart, so that each copy is read.
+    const std::unordered_map<const aiNode*, std::size_t> fileNodes;
+    /// The copies of the file's nodes that more than one place holds.
+    std::unordered_set<const aiNode*> sharedNodes;
+    /// How many nodes that the model holds hold each mesh.
     std::vector<unsigned> uses;
     ImportedModel model;
     std::map<unsigned, ObjectID> materials;
@@ -307,7 +397,8 @@ private:
 Document::Content ReadKmx(const ReadRequest& request) {
     const std::string bytes = ReadBytes(request.path);
     const bool binary = bytes.starts_with(kBinaryMagic);
-    RequireReadable(binary ? BinaryJson(bytes) : bytes, binary, bytes.size() >= 8 ? ReadWord(bytes, 4) : 0);
+    const json document =
+        RequireReadable(binary ? BinaryJson(bytes) : bytes, binary, bytes.size() >= 8 ? ReadWord(bytes, 4) : 0);
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(
         bytes.data(), bytes.size(), aiProcess_Triangulate | aiProcess_ValidateDataStructure, binary ? "glb" : "gltf");
@@ -318,7 +409,7 @@ Document::Content ReadKmx(const ReadRequest& request) {
             throw Error(Tr("There is not enough memory to read the file."));
         throw Error(Tr("The file is damaged, or is no KMX file: ") + reason);
     }
-    SceneReader reader(*scene);
+    SceneReader reader(*scene, document);
     reader.Read();
     return reader.Finish();
 }

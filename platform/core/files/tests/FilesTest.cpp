@@ -287,12 +287,35 @@ TEST_F(FilesTest, AKmxMeshThatNodesShareIsKeptOnceAndPlacedByEach) {
             EXPECT_NEAR(seen[axis], metres[axis] / Gryph::kMetersPerFoot, 1e-5) << axis;
 }
 
+TEST_F(FilesTest, AKmxNodeThatSeveralNodesHoldIsKeptOnceAsAGroup) {
+    // Node 3 is held by two nodes that move it apart; it scales the triangle of its child twofold.
+    const json nodes = json::array({{{"children", {1, 2}}},
+                                    {{"children", {3}}, {"translation", {2, 0, 0}}},
+                                    {{"children", {3}}, {"translation", {0, 0, -3}}},
+                                    {{"children", {4}}, {"scale", {2, 2, 2}}, {"name", "Window"}},
+                                    {{"mesh", 0}}});
+    ASSERT_TRUE(OpenFile(Write("moved.kmx", Kmx(nodes))));
+    EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
+    EXPECT_THAT(All(nObjectType::Mesh), testing::IsEmpty());
+    ASSERT_EQ(Gryph::CurrentModel().HistoryIds().size(), 2u);
+    const Gryph::Interval3d bounds = Bounds();
+    for (const auto& [seen, metres] :
+         {std::pair(bounds.min, Gryph::Point3d{0, 0, 0}), std::pair(bounds.max, Gryph::Point3d{4, 3, 2})})
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(seen[axis], metres[axis] / Gryph::kMetersPerFoot, 1e-5) << axis;
+
+    // Fifteen levels of nodes that each hold the next twice place the triangle 32,768 times, through a group a level.
+    ASSERT_TRUE(OpenFile(Write("levels.kmx", Kmx(NodeLevels(15, 2)))));
+    EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
+    EXPECT_EQ(Gryph::CurrentModel().HistoryIds().size(), 16u);
+}
+
 TEST_F(FilesTest, HostileFilesAreRefusedWithAReasonBeforeTheyCostMuch) {
-    // Shared nodes that a real file has are read, each placing the one mesh that they share.
+    // Shared nodes that a real file has are read, as groups that place each other.
     ASSERT_TRUE(OpenFile(Write("triangles.kmx", Kmx(NodeLevels(3, 2)))));
     EXPECT_THAT(All(nObjectType::Mesh), testing::IsEmpty());
-    EXPECT_EQ(All(nObjectType::Instance).size(), 8u);
-    EXPECT_EQ(Gryph::CurrentModel().HistoryIds().size(), 2u);
+    EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
+    EXPECT_EQ(Gryph::CurrentModel().HistoryIds().size(), 4u);
     AddCube(2);
     // A chain deeper than the reader's stack, and a tree whose shared nodes would make a million copies.
     ExpectRefused(Write("deep.kmx", Kmx(NodeLevels(17500, 1))), "nested more than 256 deep");
