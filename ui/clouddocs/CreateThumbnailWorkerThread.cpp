@@ -4,8 +4,11 @@
 #include "core/tarsis/Tarsis.h"
 #include "ui/account/SignInManager.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <future>
+#include <memory>
 
 using Velmo::Tarsis::ErrorCode;
 
@@ -45,9 +48,12 @@ void CreateThumbnailWorkerThread::AskAll(std::vector<Request>& requests) {
     for (size_t first = 0; first < requests.size(); first += kSideBySide) {
         const size_t end = std::min(requests.size(), first + kSideBySide);
         std::vector<std::future<ErrorCode>> answers;
-        for (size_t i = first; i < end; ++i)
-            answers.push_back(
-                std::async(std::launch::async, Velmo::Tarsis::CreateThumbNailDerivative, bearer, requests[i].file));
+        for (size_t i = first; i < end; ++i) {
+            auto ask = std::make_shared<std::packaged_task<ErrorCode()>>(
+                [bearer, file = requests[i].file] { return Velmo::Tarsis::CreateThumbNailDerivative(bearer, file); });
+            answers.push_back(ask->get_future());
+            QThreadPool::globalInstance()->start([ask] { (*ask)(); });
+        }
         for (size_t i = first; i < end; ++i) {
             Request& request = requests[i];
             ++request.attempts;

@@ -10,8 +10,8 @@
 #include <vector>
 
 /// Asks the service to make the pictures of files whose thumbnails failed to load, and tells when each file is done,
-/// whatever its outcome. Files are asked for side by side: while the service makes one picture, the others need not
-/// wait. The files in hand are finished before a stop.
+/// whatever its outcome. Files are asked for side by side, on the shared thread pool: while the service makes one
+/// picture, the others need not wait. The files in hand are finished before a stop.
 class CreateThumbnailWorkerThread : public QThread {
     Q_OBJECT
 
