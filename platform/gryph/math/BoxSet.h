@@ -15,7 +15,6 @@ public:
     /// Adds the box, or moves it if the id has one.
     void Set(ObjectID id, const Interval3d& box);
     void Remove(ObjectID id);
-    bool Contains(ObjectID id) const { return leaves.contains(id); }
     std::size_t Size() const { return leaves.size(); }
     /// Null if empty.
     Interval3d Bounds() const;
