@@ -500,7 +500,26 @@ TEST_F(DeveloperMenu, ItsEntriesWorkAtOnceWhenItsShortcutShowsIt) {
               1);
 }
 
-class JournalingCommands : public WindowFixture {};
+class JournalingCommands : public WindowFixture {
+protected:
+    /// Journals the kernel's calls into a fresh file, with the camera where the tests' clicks expect it.
+    std::string StartJournal() {
+        const std::string path = TempPath("journal.js");
+        QSettings().setValue("JournalFileName", QString::fromStdString(path));
+        QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
+        EnsureScriptingInitialized(true);
+        Velmo::Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
+        window->DebugJournalingStartStop();
+        return path;
+    }
+
+    /// Runs the journal of that text on a new sketch.
+    static void Replay(const std::string& path, const std::string& text) {
+        ASSERT_TRUE(Velmo::NewFile(true));
+        ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
+        EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+    }
+};
 
 TEST_F(JournalingCommands, StartAndStopAndSayWhy) {
     QSettings().setValue("JournalFileName", "/nonexistent-folder/journal.js");
@@ -590,12 +609,7 @@ TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameId
     };
     for (const auto& [tool, use, firstCall, expected] : cases) {
         ASSERT_TRUE(NewFile(true));
-        const std::string path = TempPath("journal.js");
-        QSettings().setValue("JournalFileName", QString::fromStdString(path));
-        QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
-        EnsureScriptingInitialized(true);
-        Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
-        window->DebugJournalingStartStop();
+        const std::string path = StartJournal();
         use();
         const std::size_t toolStep = UndoManagement::GetHistoryStates(Model::GetHistoryID()).size() - 1;
         Run(kEditUndo);
@@ -613,9 +627,7 @@ TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameId
 
         const std::string text = ReadFile(path);
         EXPECT_THAT(text, HasSubstr("    Velmo.UndoManagement.OpenState();\n    " + std::string(firstCall))) << tool;
-        ASSERT_TRUE(NewFile(true));
-        ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
-        EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+        ASSERT_NO_FATAL_FAILURE(Replay(path, text));
         EXPECT_EQ(DescribeModel(), model) << text;
         EXPECT_EQ(NameOfState(toolStep), name) << tool;
     }
@@ -623,12 +635,7 @@ TEST_F(JournalingCommands, AToolsStepOfSeveralCallsReplaysAsOneStepWithTheSameId
 
 TEST_F(JournalingCommands, PastesReplayToTheSameModel) {
     using namespace Velmo;
-    const std::string path = TempPath("journal.js");
-    QSettings().setValue("JournalFileName", QString::fromStdString(path));
-    QSettings().setValue("JournalingTypes", QStringList{"Gryph"});
-    EnsureScriptingInitialized(true);
-    Cameras::SetCamera({.position = {50, -65, 60}, .target = {10, 10, 5}});
-    window->DebugJournalingStartStop();
+    const std::string path = StartJournal();
     // A group and a solid: the pasted group places the same definition again, the solid is copied.
     const Gryph::ObjectID box = AddBox();
     EditContext::Current().Select({AddBox({20, 0, 0}, {25, 5, 5})});
@@ -646,9 +653,7 @@ TEST_F(JournalingCommands, PastesReplayToTheSameModel) {
     const std::size_t merge = text.find("    Gryph.APIMergeModel(");
     ASSERT_NE(merge, std::string::npos) << text;
     EXPECT_NE(text.find("    Gryph.APIMergeModel(", merge + 1), std::string::npos) << text;
-    ASSERT_TRUE(NewFile(true));
-    ASSERT_TRUE(EvaluateScriptFile(path).isUndefined());
-    EXPECT_TRUE(EvaluateScript("runtest();", "").toBool()) << text;
+    ASSERT_NO_FATAL_FAILURE(Replay(path, text));
     EXPECT_EQ(DescribeModel(), model);
 }
 
