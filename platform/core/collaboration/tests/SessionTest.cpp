@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -61,19 +62,19 @@ void Say(const std::string& line) {
     std::cout << line << std::endl;
 }
 
-/// The lines that the test writes to a participant.
+/// The lines that the test writes to a participant. They are read on a thread of their own, which cannot be woken
+/// from its wait for the next line, so it shares what it reads rather than holding the object, which may go first.
 class Commands {
 public:
     Commands() {
-        reader = std::thread([this] {
+        std::thread([read = read] {
             for (std::string line; std::getline(std::cin, line);) {
-                const std::lock_guard lock(mutex);
-                lines.push_back(line);
+                const std::lock_guard lock(read->mutex);
+                read->lines.push_back(line);
             }
-            const std::lock_guard lock(mutex);
-            ended = true;
-        });
-        reader.detach();
+            const std::lock_guard lock(read->mutex);
+            read->ended = true;
+        }).detach();
     }
 
     /// Empty at the end of the input.
@@ -81,11 +82,11 @@ public:
         std::string line;
         static_cast<void>(WaitFor(
             [&] {
-                const std::lock_guard lock(mutex);
-                if (lines.empty())
-                    return ended;
-                line = lines.front();
-                lines.erase(lines.begin());
+                const std::lock_guard lock(read->mutex);
+                if (read->lines.empty())
+                    return read->ended;
+                line = read->lines.front();
+                read->lines.erase(read->lines.begin());
                 return true;
             },
             std::chrono::hours(1)));
@@ -93,10 +94,12 @@ public:
     }
 
 private:
-    std::thread reader;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    bool ended = false;
+    struct Read {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+        bool ended = false;
+    };
+    const std::shared_ptr<Read> read = std::make_shared<Read>();
 };
 
 /// Adds, moves, undoes and redoes at random, letting the others' edits in between.
