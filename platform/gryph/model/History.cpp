@@ -17,6 +17,43 @@ IdList& ListFor(Record& owner, nObjectType owned) {
     return IsAttribute(owned) ? owner.attributes : owner.children;
 }
 
+/// `ElementOf` for many parts at once. It remembers the owners that it met on the way up, since the parts that one
+/// edit changes mostly lie in a few bodies, and a body's ids lie close together.
+class ElementFinder {
+public:
+    explicit ElementFinder(const History& history) : history(history) {}
+
+    ObjectID operator()(const Record& part) {
+        path.clear();
+        const Record* record = &part;
+        ObjectID element = INVALID_ID;
+        while (element == INVALID_ID) {
+            path.push_back(record->id);
+            if (IsElement(record->type) || record->owners.empty()) {
+                element = record->id;
+            } else if (const Known& known = met[record->owners.front() % kMet]; known.id == record->owners.front()) {
+                element = known.element;
+            } else {
+                record = &history.Get(record->owners.front());
+            }
+        }
+        for (ObjectID id : path)
+            met[id % kMet] = {id, element};
+        return element;
+    }
+
+private:
+    static constexpr std::size_t kMet = 256;
+    struct Known {
+        ObjectID id = INVALID_ID;
+        ObjectID element = INVALID_ID;
+    };
+
+    const History& history;
+    std::array<Known, kMet> met;
+    ObjectIDs path;
+};
+
 /// The page that this thread read last. Walks read runs of neighbouring ids, so it is mostly the next one's too. The
 /// library is loaded with the program, so the cache can lie in the thread's static block, which is cheaper to reach.
 struct LastRead {
@@ -201,13 +238,14 @@ void History::StoreLogged(ObjectID object, RecordPtr record) {
 
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {
     const auto standsAlone = [](const Record& record) { return record.owners.empty() || IsElement(record.type); };
+    ElementFinder elementOf(history);
     ObjectIDs touched;
     for (const Change& change : changes) {
         // A part that came or went has changed its owner, which is in the list too.
         if (standsAlone(change.Either()))
             touched.push_back(change.Either().id);
         else if (change.before && change.after)
-            touched.push_back(ElementOf(history, change.after->id));
+            touched.push_back(elementOf(*change.after));
     }
     std::ranges::sort(touched);
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());

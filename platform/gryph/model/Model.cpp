@@ -32,6 +32,8 @@ void NotifyObservers(const std::vector<ModelChangeData>& changes) {
 }
 
 ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
+    if (deltas.size() == 1)
+        return deltas.front().touched;
     std::set<ObjectID> touched;
     for (const Delta& delta : deltas)
         touched.insert(delta.touched.begin(), delta.touched.end());

@@ -22,35 +22,37 @@ public:
         const Record& record = history.Get(body, nObjectType::Body);
         if (!Gather(record))
             return false;
-        for (ObjectID vertex : vertices) {
-            points.push_back(transform * history.DataOf<VertexData>(vertex).point);
+        points.reserve(vertices.size());
+        for (const Record* vertex : vertexRecords) {
+            points.push_back(transform * vertex->As<VertexData>().point);
             if (!points.back().isFinite())
                 return false;
+            CheckData(MakeRecord(VertexData{points.back()}));
         }
-        for (ObjectID edge : edges) {
-            const IdList& ends = history.Get(edge).children;
-            if (PointOf(ends[0]).isEqual(PointOf(ends[1])))
+        for (const Record* edge : edgeRecords)
+            if (PointOf(edge->children[0]).isEqual(PointOf(edge->children[1])))
                 return false;
-        }
-        std::vector<std::pair<ObjectID, FaceData>> planes;
-        for (ObjectID face : faces) {
-            std::optional<FaceData> data = FittedPlane(history.Get(face));
-            if (!data)
+        std::vector<Plane> planes;
+        planes.reserve(faces.size());
+        for (std::size_t face = 0; face < faces.size(); ++face) {
+            std::optional<Plane> plane = FittedPlane(face);
+            if (!plane)
                 return false;
-            planes.emplace_back(face, *data);
+            CheckData(MakeRecord(FaceData{*plane}));
+            planes.push_back(*plane);
         }
         for (const auto& [id, attribute] : attributes) {
             if (!attribute)
                 return false;
             CheckData(*attribute);
         }
-        // Everything is settled: write.
-        for (size_t i = 0; i < vertices.size(); ++i)
-            if (const VertexData& old = history.DataOf<VertexData>(vertices[i]); old.point != points[i])
-                history.SetData(vertices[i], VertexData{points[i], old.smooth});
-        for (const auto& [face, data] : planes)
-            if (history.DataOf<FaceData>(face) != data)
-                history.SetData(face, data);
+        // Everything is settled: write. Each record is copied once, with its new geometry put in place.
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            if (vertexRecords[i]->As<VertexData>().point != points[i])
+                std::get<VertexData>(history.Modify(vertices[i]).data).point = points[i];
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            if (faces[i].record->As<FaceData>().plane != planes[i])
+                std::get<FaceData>(history.Modify(faces[i].record->id).data).plane = planes[i];
         for (const auto& [id, attribute] : attributes)
             if (attribute != history.Share(id))
                 history.ReplaceData(id, *attribute);
@@ -58,6 +60,12 @@ public:
     }
 
 private:
+    /// A face, and where the starts of its loops' coedges lie in `corners`: the outline first, then the holes.
+    struct Face {
+        const Record* record;
+        std::size_t firstRing, endRing;
+    };
+
     /// Lists the parts and the moved attributes; false if an attribute is shared beyond the body. Sorted lists
     /// rather than hashed sets, since most bodies are small.
     bool Gather(const Record& body) {
@@ -71,22 +79,34 @@ private:
             for (ObjectID shell : record.children)
                 for (ObjectID face : history.Get(shell, nObjectType::Shell).children) {
                     const Record& faceRecord = history.Get(face, nObjectType::Face);
-                    faces.push_back(face);
+                    faces.push_back({&faceRecord, ringEnds.size(), ringEnds.size() + faceRecord.children.size()});
                     holders.push_back(&faceRecord);
-                    for (ObjectID loop : faceRecord.children)
-                        for (ObjectID coedge : history.Get(loop).children)
-                            edges.push_back(history.Get(coedge).children.front());
+                    for (ObjectID loop : faceRecord.children) {
+                        for (ObjectID coedge : history.Get(loop).children) {
+                            const Record& use = history.Get(coedge);
+                            const ObjectID edge = use.children.front();
+                            const IdList& ends = history.Get(edge).children;
+                            corners.push_back(ends[use.As<CoedgeData>().forward ? 0 : 1]);
+                            edges.push_back(edge);
+                        }
+                        ringEnds.push_back(corners.size());
+                    }
                 }
         }
         SortUnique(edges);
+        edgeRecords.reserve(edges.size());
         for (ObjectID edge : edges) {
             const Record& record = history.Get(edge, nObjectType::Edge);
+            edgeRecords.push_back(&record);
             holders.push_back(&record);
             vertices.insert(vertices.end(), record.children.begin(), record.children.end());
         }
         SortUnique(vertices);
-        for (ObjectID vertex : vertices)
-            holders.push_back(&history.Get(vertex, nObjectType::Vertex));
+        vertexRecords.reserve(vertices.size());
+        for (ObjectID vertex : vertices) {
+            vertexRecords.push_back(&history.Get(vertex, nObjectType::Vertex));
+            holders.push_back(vertexRecords.back());
+        }
         ObjectIDs held;
         for (const Record* holder : holders)
             held.insert(held.end(), holder->attributes.begin(), holder->attributes.end());
@@ -100,7 +120,8 @@ private:
             if (IsCurveOrSurface(attribute->type)) {
                 if (parts.empty()) {
                     parts = edges;
-                    parts.insert(parts.end(), faces.begin(), faces.end());
+                    for (const Face& face : faces)
+                        parts.push_back(face.record->id);
                     parts.insert(parts.end(), vertices.begin(), vertices.end());
                     parts.push_back(body.id);
                     SortUnique(parts);
@@ -124,33 +145,39 @@ private:
     }
 
     /// The face's plane through its moved outline, as the writer would fit it; nothing if it is no longer flat.
-    std::optional<FaceData> FittedPlane(const Record& face) const {
-        Polygon polygon;
-        for (ObjectID loop : face.children) {
-            Ring& ring = polygon.emplace_back();
-            for (ObjectID coedge : history.Get(loop).children) {
-                const Record& use = history.Get(coedge);
-                const IdList& ends = history.Get(use.children.front()).children;
-                ring.push_back(PointOf(use.As<CoedgeData>().forward ? ends[0] : ends[1]));
-            }
-        }
-        const auto plane = FitPlane(polygon[0]);
+    std::optional<Plane> FittedPlane(std::size_t index) {
+        const Face& face = faces[index];
+        const auto ring = [&](std::size_t i) {
+            return std::span(corners).subspan(i == 0 ? 0 : ringEnds[i - 1],
+                                              ringEnds[i] - (i == 0 ? 0 : ringEnds[i - 1]));
+        };
+        outline.clear();
+        for (ObjectID corner : ring(face.firstRing))
+            outline.push_back(PointOf(corner));
+        const auto plane = FitPlane(outline);
         if (!plane)
             return std::nullopt;
-        for (const Ring& ring : polygon)
-            for (const Point3d& point : ring)
-                if (!plane->contains(point, kFlatnessTolerance))
+        for (std::size_t i = face.firstRing; i < face.endRing; ++i)
+            for (ObjectID corner : ring(i))
+                if (!plane->contains(PointOf(corner), kFlatnessTolerance))
                     return std::nullopt;
-        return FaceData{*plane};
+        return plane;
     }
 
     History& history;
     const Transf3d& transform;
-    ObjectIDs faces, edges, vertices;
+    std::vector<Face> faces;
+    ObjectIDs edges, vertices;
+    std::vector<const Record*> edgeRecords, vertexRecords;
+    /// The start of every coedge of every face, loop by loop; `ringEnds` says where each loop's end.
+    ObjectIDs corners;
+    std::vector<std::size_t> ringEnds;
     /// Where each of `vertices` goes.
     std::vector<Point3d> points;
     /// Each attribute of the body and its parts, as it is to be; null where it loses its form.
     std::vector<std::pair<ObjectID, RecordPtr>> attributes;
+    /// Room for the outline of the face being fitted.
+    Ring outline;
 };
 
 } // namespace
