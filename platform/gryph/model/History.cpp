@@ -136,20 +136,29 @@ ObjectIDs History::Elements() const {
 }
 
 std::vector<const Record*> History::Records() const {
-    std::vector<std::pair<ObjectID, const Page*>> ordered;
-    std::size_t count = 0;
-    for (const auto& [number, page] : pages) {
-        ordered.emplace_back(number, &page);
-        count += page.used;
-    }
-    std::ranges::sort(ordered);
     std::vector<const Record*> records;
-    records.reserve(count);
+    records.reserve(RecordCount());
+    ForEachRecord([&](const Record& record) { records.push_back(&record); });
+    return records;
+}
+
+void History::ForEachRecord(const std::function<void(const Record&)>& visit) const {
+    std::vector<std::pair<ObjectID, const Page*>> ordered;
+    ordered.reserve(pages.size());
+    for (const auto& [number, page] : pages)
+        ordered.emplace_back(number, &page);
+    std::ranges::sort(ordered);
     for (const auto& [number, page] : ordered)
         for (const RecordPtr& record : page->records)
             if (record)
-                records.push_back(record.get());
-    return records;
+                visit(*record);
+}
+
+std::size_t History::RecordCount() const {
+    std::size_t count = 0;
+    for (const auto& [number, page] : pages)
+        count += page.used;
+    return count;
 }
 
 ObjectID History::Add(Record record, ObjectID owner) {

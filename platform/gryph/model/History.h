@@ -6,6 +6,7 @@
 #include "gryph/topology/FaceIndex.h"
 
 #include <array>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -72,6 +73,10 @@ public:
     ObjectIDs Elements() const;
     /// Every record, ascending.
     std::vector<const Record*> Records() const;
+    /// Every record, ascending, without a list of them all, which for a large model is large too.
+    void ForEachRecord(const std::function<void(const Record&)>& visit) const;
+    /// How many records the table holds.
+    std::size_t RecordCount() const;
     /// The boxes of faces, kept up to date with every edit, for finding what a tool reaches.
     FaceIndex& Faces() const { return faceIndex; }
 

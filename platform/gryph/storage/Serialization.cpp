@@ -12,23 +12,53 @@ namespace {
 
 constexpr std::string_view kSignature = "GRYPHMDL";
 
-using Table = std::vector<const Record*>;
+/// The records of one history as they were before the open transactions. A history that they have not changed is
+/// read as it is written, since a list of its records would take as much memory as its ids.
+class Table {
+public:
+    Table(const History& history, const std::vector<Change>& pending) : history(history) {
+        if (pending.empty())
+            return;
+        std::vector<const Record*> records = history.Records();
+        std::erase_if(records, [&](const Record* record) {
+            return std::ranges::binary_search(pending, record->id, {},
+                                              [](const Change& change) { return change.Either().id; });
+        });
+        for (const Change& change : pending)
+            if (change.before)
+                records.push_back(change.before.get());
+        std::ranges::sort(records, {}, &Record::id);
+        committed = std::move(records);
+    }
 
-/// The records as they were before the open transactions.
-Table CommittedRecords(const History& history, const std::vector<Change>& pending) {
-    Table records = history.Records();
-    if (pending.empty())
-        return records;
-    std::erase_if(records, [&](const Record* record) {
-        return std::ranges::binary_search(pending, record->id, {},
-                                          [](const Change& change) { return change.Either().id; });
-    });
-    for (const Change& change : pending)
-        if (change.before)
-            records.push_back(change.before.get());
-    std::ranges::sort(records, {}, &Record::id);
-    return records;
-}
+    std::size_t Count() const { return committed ? committed->size() : history.RecordCount(); }
+
+    /// Ascending.
+    void ForEach(const std::function<void(const Record&)>& visit) const {
+        if (!committed)
+            return history.ForEachRecord(visit);
+        for (const Record* record : *committed)
+            visit(*record);
+    }
+
+    /// The histories that its groups place.
+    std::vector<HistoryID> Placed() const {
+        std::vector<HistoryID> placed;
+        if (!committed) {
+            for (ObjectID group : history.AllOfType(nObjectType::Group))
+                placed.push_back(history.DataOf<GroupData>(group).history);
+        } else {
+            for (const Record* record : *committed)
+                if (const auto* group = record->TryAs<GroupData>())
+                    placed.push_back(group->history);
+        }
+        return placed;
+    }
+
+private:
+    const History& history;
+    std::optional<std::vector<const Record*>> committed;
+};
 
 /// The root, what it places and, with deltas, every other definition, since undo may place it again.
 std::map<HistoryID, Table> TablesToWrite(const Model& model, bool withDeltas) {
@@ -38,21 +68,12 @@ std::map<HistoryID, Table> TablesToWrite(const Model& model, bool withDeltas) {
             wanted.push_back(id);
     auto pending = model.PendingChanges();
     std::map<HistoryID, Table> tables;
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const History* history = model.Find(wanted[i]);
-        if (!history || tables.contains(wanted[i]))
-            continue;
-        const std::vector<Change>& changes = pending[history->Id()];
-        const Table& table = tables[history->Id()] = CommittedRecords(*history, changes);
-        // Without changes pending, the history's list of groups saves reading every record once more.
-        if (changes.empty())
-            for (ObjectID group : history->AllOfType(nObjectType::Group))
-                wanted.push_back(history->DataOf<GroupData>(group).history);
-        else
-            for (const Record* record : table)
-                if (const auto* group = record->TryAs<GroupData>())
-                    wanted.push_back(group->history);
-    }
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        if (const History* history = model.Find(wanted[i]); history && !tables.contains(wanted[i])) {
+            const Table& table = tables.try_emplace(history->Id(), *history, pending[history->Id()]).first->second;
+            for (HistoryID placed : table.Placed())
+                wanted.push_back(placed);
+        }
     return tables;
 }
 
@@ -194,17 +215,17 @@ std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas)
     out.Number(withDeltas);
     out.Number(tables.size());
     HistoryID previousHistory = Model::kRootHistory;
-    for (const auto& [history, records] : tables) {
+    for (const auto& [history, table] : tables) {
         if (history != Model::kRootHistory)
             out.Number(history - previousHistory);
         previousHistory = history;
-        out.Number(records.size());
+        out.Number(table.Count());
         ObjectID previous = 0;
-        for (const Record* record : records) {
-            out.Number(record->id - previous);
-            previous = record->id;
-            out.OptionalRecord(record);
-        }
+        table.ForEach([&](const Record& record) {
+            out.Number(record.id - previous);
+            previous = record.id;
+            out.OptionalRecord(&record);
+        });
         if (withDeltas)
             WriteDeltas(out, model.Get(history));
     }
