@@ -250,8 +250,14 @@ public:
                 for (unsigned i = 0; i < node->mNumChildren; ++i)
                     ++holders[fileNodes.at(node->mChildren[i])];
         }
+        // A node that holds no mesh, however deep, makes no group.
+        std::vector<bool> holdsMesh(holders.size(), false);
         for (const auto& [node, index] : fileNodes)
-            if (holders[index] > 1)
+            if (node->mNumMeshes > 0)
+                for (const aiNode* up = node; fileNodes.contains(up) && !holdsMesh[fileNodes.at(up)]; up = up->mParent)
+                    holdsMesh[fileNodes.at(up)] = true;
+        for (const auto& [node, index] : fileNodes)
+            if (holders[index] > 1 && holdsMesh[index])
                 sharedNodes.insert(node);
         Walk(nullptr, [&](const aiNode& node, const aiMatrix4x4&, History*) {
             for (unsigned i = 0; i < node.mNumMeshes; ++i)

@@ -290,10 +290,12 @@ TEST_F(FilesTest, AKmxMeshThatNodesShareIsKeptOnceAndPlacedByEach) {
 TEST_F(FilesTest, AKmxNodeThatSeveralNodesHoldIsKeptOnceAsAGroup) {
     // Node 3 is held by two nodes that move it apart; it scales the triangle of its child twofold.
     const json nodes = json::array({{{"children", {1, 2}}},
-                                    {{"children", {3}}, {"translation", {2, 0, 0}}},
+                                    {{"children", {3, 5}}, {"translation", {2, 0, 0}}},
                                     {{"children", {3}}, {"translation", {0, 0, -3}}},
-                                    {{"children", {4}}, {"scale", {2, 2, 2}}, {"name", "Window"}},
-                                    {{"mesh", 0}}});
+                                    {{"children", {4, 5}}, {"scale", {2, 2, 2}}, {"name", "Window"}},
+                                    {{"mesh", 0}},
+                                    json::object()});
+    // Node 5 holds nothing, and so makes no group, though two nodes hold it.
     ASSERT_TRUE(OpenFile(Write("moved.kmx", Kmx(nodes))));
     EXPECT_EQ(All(nObjectType::Instance).size(), 2u);
     EXPECT_THAT(All(nObjectType::Mesh), testing::IsEmpty());
