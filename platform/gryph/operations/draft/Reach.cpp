@@ -167,10 +167,12 @@ std::optional<Point3d> OutsidePoint(const History& history, const Reach& reach, 
     std::vector<Point3d> candidates;
     for (const DraftFace& face : tool.faces)
         candidates.push_back(Region(tool, face).InnerPoint());
-    // A line drawn across a face may end beyond it at both ends, so points along lines are tried too.
-    for (const auto& [key, edge] : tool.edges)
-        for (const double along : tool.faces.empty() ? std::vector{0.0, 0.5, 0.25, 0.75} : std::vector{0.0})
-            candidates.push_back(Lerp(tool.At(key.a), tool.At(key.b), along));
+    // A line drawn across a face may end beyond it at both ends, but its middle lies on it.
+    for (const auto& [key, edge] : tool.edges) {
+        candidates.push_back(tool.At(key.a));
+        if (tool.faces.empty())
+            candidates.push_back(tool.Middle(key));
+    }
     const Interval3d near = tool.Box().inflated(kClearance);
     const SolidProbe probe(reach.draft, reach.draft.FaceIndices());
     for (const DraftFace& face : reach.draft.faces) {
