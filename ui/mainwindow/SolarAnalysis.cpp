@@ -142,6 +142,9 @@ void QtMainWindow::PlaceSolarAnalysisLegend(bool show) {
     constexpr int kGap = 5;
     legend->UpdateLegend();
     legend->setVisible(show);
+    // The legend is made once and kept, and the main window's layout may raise the view over it meanwhile.
+    if (show)
+        legend->raise();
     const QRect area = centralWidget()->geometry();
     const QSize size = legend->sizeHint();
     legend->move(area.center().x() - size.width() / 2, area.bottom() - size.height() - kGap);

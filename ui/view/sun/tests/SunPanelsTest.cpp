@@ -12,6 +12,7 @@
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
 
+#include <QTest>
 #include <QWebEngineView>
 
 using namespace Velmo;
@@ -78,6 +79,36 @@ TEST_F(SunPanels, SolarAnalysisRunsOnSampleWeatherAndGivesTheWindowBack) {
     EXPECT_TRUE(VisualStyles::GetShadowsVisible());
     EXPECT_TRUE(window->findChild<QtSolarAnalysisLegend*>()->isHidden());
     EXPECT_TRUE(window->findChild<QDockWidget*>()->isEnabled());
+}
+
+TEST_F(SunPanels, TheLegendStaysInFrontOfPanelsOpenedSinceTheLastAnalysis) {
+    Selection::SetSelections({{{Model::GetHistoryID(), AddBox()}}});
+    SetProjectAddress("Boulder");
+    window->show();
+    const auto analyse = [&] {
+        Analysis::Solar::EnterAnalysisMode();
+        Press(*window, "Analyze");
+        return WaitFor(
+            [&] {
+                auto* legend = window->findChild<QtSolarAnalysisLegend*>();
+                return legend && legend->isVisible();
+            },
+            std::chrono::minutes(5));
+    };
+    ASSERT_TRUE(analyse());
+    Analysis::Solar::ExitAnalysisMode();
+    for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+        dock->toggleViewAction()->trigger();
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(analyse());
+    auto* legend = window->findChild<QtSolarAnalysisLegend*>();
+    const QPoint middle = legend->mapTo(window.get(), legend->rect().center());
+    QWidget* shown = window->childAt(middle);
+    EXPECT_TRUE(shown == legend || legend->isAncestorOf(shown))
+        << "covered by " << (shown ? shown->metaObject()->className() : "nothing") << " "
+        << (shown ? shown->objectName().toStdString() : "");
+    Analysis::Solar::ExitAnalysisMode();
 }
 
 TEST_F(SunPanels, TheSolarPanelSetsTheMonthOnReleaseMovesTheBarByHundredthsAndGivesShadowsBack) {
