@@ -86,41 +86,31 @@ void AddDebugModes(QMenu* menu, bool techPreview) {
     }
 }
 
-/// A menu that the keys show and hide; the setting remembers which. `onToggled` learns whether it is now shown.
-QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* keys, const char* setting,
-                     std::function<void(bool)> onToggled) {
-    auto* menu = new QMenu(title, &window);
-    QAction* entry = window.menuBar()->addMenu(menu);
-    entry->setVisible(QSettings().value(setting).toBool());
-
-    auto* shortcut = new QShortcut(QKeySequence(keys), &window);
-    shortcut->setContext(Qt::ApplicationShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, entry, [entry, setting, onToggled] {
-        entry->setVisible(!entry->isVisible());
-        QSettings().setValue(setting, entry->isVisible());
-        onToggled(entry->isVisible());
-    });
-    return menu;
+/// Shows or hides the menu's entry in the menu bar and remembers which in the setting; answers whether it is shown.
+bool ToggleHiddenMenu(QMenu* menu, const char* setting) {
+    QAction* entry = menu->menuAction();
+    entry->setVisible(!entry->isVisible());
+    QSettings().setValue(setting, entry->isVisible());
+    return entry->isVisible();
 }
 
-void CreatePrototypeMenu(QtMainWindow& window) {
-    QMenu* menu = AddHiddenMenu(window, Tr("Tech Preview"), "Ctrl+Shift+Alt+P", kShowTechPreviewKey, [](bool shown) {
-        if (shown) {
-            UI::ShowNotification(
-                Tr("The Tech Preview menu provides access to features that are under consideration for a future release."),
-                NotificationType::Information, kTechPreviewNoticeTime);
-        }
-    });
-    AddActions(menu, TechPreviewRows());
-    AddDebugModes(menu, true);
+/// A menu whose entry the setting shows or hides at start, and whose keys hand it to `onKeys`.
+QMenu* AddHiddenMenu(QtMainWindow& window, const QString& title, const char* keys, const char* setting,
+                     std::function<void(QMenu*)> onKeys) {
+    auto* menu = new QMenu(title, &window);
+    window.menuBar()->addMenu(menu)->setVisible(QSettings().value(setting).toBool());
+    auto* shortcut = new QShortcut(QKeySequence(keys), &window);
+    shortcut->setContext(Qt::ApplicationShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, menu, [menu, onKeys = std::move(onKeys)] { onKeys(menu); });
+    return menu;
 }
 
 void CreateDotMenu(QtMainWindow& window) {
     bool& dotMenuShown = window.GetControls().dotMenuShown;
     QMenu* menu =
-        AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey, [&window, &dotMenuShown](bool shown) {
-            dotMenuShown = shown;
-            if (shown)
+        AddHiddenMenu(window, "&...", "Ctrl+Shift+Alt+D", kShowDotMenuKey, [&window, &dotMenuShown](QMenu* shown) {
+            dotMenuShown = ToggleHiddenMenu(shown, kShowDotMenuKey);
+            if (dotMenuShown)
                 RegisterDeveloperCommands(window);
         });
     dotMenuShown = menu->menuAction()->isVisible();
@@ -132,9 +122,27 @@ void CreateDotMenu(QtMainWindow& window) {
 } // namespace
 
 void AddDeveloperMenus(QtMainWindow& window) {
-    CreatePrototypeMenu(window);
+    window.CreatePrototypeMenu();
     if (QSettings().value("DotMenuAccessKey").toString() == VELMO_DEVELOPER_ACCESS_CODE)
         CreateDotMenu(window);
+}
+
+void QtMainWindow::CreatePrototypeMenu() {
+    QMenu* menu = AddHiddenMenu(*this, Tr("Tech Preview"), "Ctrl+Shift+Alt+P", kShowTechPreviewKey,
+                                [this](QMenu*) { ToggleTechPreviewMenu(); });
+    controls->techPreviewMenu = menu;
+    AddActions(menu, TechPreviewRows());
+    AddDebugModes(menu, true);
+}
+
+void QtMainWindow::ToggleTechPreviewMenu() {
+    QMenu* menu = controls->techPreviewMenu;
+    if (!menu || !menu->menuAction())
+        return;
+    if (ToggleHiddenMenu(menu, kShowTechPreviewKey))
+        UI::ShowNotification(
+            Tr("The Tech Preview menu provides access to features that are under consideration for a future release."),
+            NotificationType::Information, kTechPreviewNoticeTime);
 }
 
 void QtMainWindow::CreateSampleMaterialsCache() {

@@ -158,6 +158,10 @@ public:
     void RunSingleTest();
     void LaunchJSDebugger();
     // DeveloperMenus.cpp
+    /// The menu of features under consideration, hidden until its shortcut shows it.
+    void CreatePrototypeMenu();
+    /// Shows or hides the Tech Preview menu, and says what it is for when it shows it.
+    void ToggleTechPreviewMenu();
     /// Asks for a folder of sketches and makes the sample materials cache of them.
     void CreateSampleMaterialsCache();
     void CreateMaterialServerDB();

@@ -43,6 +43,8 @@ struct WindowControls {
     QMenu* infoMenu = nullptr;
     QMenu* selectMenu = nullptr;
     QMenu* measureMenu = nullptr;
+    /// Built in every run; its entry in the menu bar shows only once its shortcut has shown it.
+    QMenu* techPreviewMenu = nullptr;
     bool dotMenuShown = false;
 
     /// By `Velmo::ContextMenuAction` value.
