@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kMinimumWidth = 200;
 constexpr int kMargin = 12;
-constexpr int kRowSpacing = 10;
+constexpr int kSpacing = 18;
 /// How long the panel measures before the window gets on with other work.
 constexpr auto kMeasuringSlice = std::chrono::milliseconds(20);
 
@@ -149,8 +149,7 @@ void PropertiesPanel::ShowForm(const Record& record) {
     contentLayout = new QFormLayout(form);
     contentLayout->setObjectName("PropertiesPanelContent");
     contentLayout->setMargin(kMargin);
-    contentLayout->setHorizontalSpacing(kMargin);
-    contentLayout->setVerticalSpacing(kRowSpacing);
+    contentLayout->setSpacing(kSpacing);
     FillForm(record);
     layout()->addWidget(form);
     form->show();
