@@ -2,6 +2,7 @@
 
 #include "components/QtActionButton.h"
 #include "core/app/AppMessages.h"
+#include "core/document/Model.h"
 #include "core/selection/Selection.h"
 #include "core/styles/VisualStyles.h"
 #include "lingvel/I18N.h"
@@ -49,7 +50,8 @@ QtSolarAnalysis::QtSolarAnalysis(QWidget* parent, const QPoint& position)
     layout->addLayout(CreateProgressRow());
 
     On(kTimerTicked, [this] { OnTick(); });
-    OnAny({&kSelectionsChanged, &kSolarAnalysisFinishedRun}, [this] { UpdatePanel(); });
+    // An edit drops the result, after which the same faces may be analysed again.
+    OnAny({&kSelectionsChanged, &kSolarAnalysisFinishedRun, &kModelChanged}, [this] { UpdatePanel(); });
     On(kPresentProgressUI, [this](const ProgressRequest& request) {
         cancelAnalysis = request.cancel;
         progressStart.start();

@@ -108,6 +108,12 @@ TEST_F(SunPanels, TheLegendStaysInFrontOfPanelsOpenedSinceTheLastAnalysis) {
     EXPECT_TRUE(shown == legend || legend->isAncestorOf(shown))
         << "covered by " << (shown ? shown->metaObject()->className() : "nothing") << " "
         << (shown ? shown->objectName().toStdString() : "");
+
+    // An edit drops the result, and the same selection may be analysed again.
+    auto* analyze = window->findChild<QPushButton*>("PrimaryActionButton");
+    EXPECT_FALSE(analyze->isEnabled());
+    AddBox();
+    EXPECT_TRUE(analyze->isEnabled());
     Analysis::Solar::ExitAnalysisMode();
 }
 
