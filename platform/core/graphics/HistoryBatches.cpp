@@ -47,6 +47,56 @@ std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
     return SizeAsIndex(&surface - geometry.surfaces.data());
 }
 
+/// Counts what is to be appended to a geometry, so that its arrays can be made the right size at once: a batch lasts
+/// until its next edit, and the spare room that growing them one by one leaves would stay with it.
+class Room {
+public:
+    explicit Room(GN::Geometry& to) : to(to) {}
+
+    /// A part of a batch's geometry, `from`.
+    template <class Part>
+    void Add(const GN::Geometry& from, const Part& part) {
+        vertices += part.vertexCount;
+        edges += part.edgeCount;
+        smoothEdges += part.smoothEdgeCount;
+        leakingEdges += part.leakingEdgeCount;
+        points += part.pointCount;
+        for (const auto& slice : part.slices)
+            AddIndices(from.surfaces[slice.surface], slice.count);
+    }
+    void Add(const GN::Geometry& whole) {
+        vertices += whole.vertices.size();
+        edges += whole.edges.size();
+        smoothEdges += whole.smoothEdges.size();
+        leakingEdges += whole.leakingEdges.size();
+        points += whole.points.size();
+        for (const GN::Surface& surface : whole.surfaces)
+            AddIndices(surface, surface.indices.size());
+    }
+    /// Makes room for all that was counted.
+    void Reserve() const {
+        to.vertices.reserve(to.vertices.size() + vertices);
+        to.edges.reserve(to.edges.size() + edges);
+        to.smoothEdges.reserve(to.smoothEdges.size() + smoothEdges);
+        to.leakingEdges.reserve(to.leakingEdges.size() + leakingEdges);
+        to.points.reserve(to.points.size() + points);
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            to.surfaces[i].indices.reserve(to.surfaces[i].indices.size() + indices[i]);
+    }
+
+private:
+    void AddIndices(const GN::Surface& like, std::size_t count) {
+        const std::uint32_t surface = SurfaceIndex(to, like);
+        if (indices.size() <= surface)
+            indices.resize(surface + 1);
+        indices[surface] += count;
+    }
+
+    GN::Geometry& to;
+    std::size_t vertices = 0, edges = 0, smoothEdges = 0, leakingEdges = 0, points = 0;
+    std::vector<std::size_t> indices;
+};
+
 } // namespace
 
 Extent ExtentOf(const GN::Geometry& geometry) {
@@ -243,6 +293,12 @@ void HistoryBatches::Merge(Batch& batch) {
         return;
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
+    Room room(*merged);
+    for (const auto& [element, part] : batch.parts)
+        room.Add(*batch.merged, part);
+    for (const auto& [element, geometry] : batch.added)
+        room.Add(*geometry);
+    room.Reserve();
     std::unordered_map<Gryph::ObjectID, Part> parts;
     parts.reserve(batch.parts.size() + batch.added.size());
     for (const auto& [element, part] : batch.parts)
@@ -305,6 +361,10 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
         }
         auto some =
             std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
+        Room room(*some);
+        for (const Gryph::ObjectID id : ids)
+            room.Add(*batch->merged, batch->parts.at(id));
+        room.Reserve();
         for (const Gryph::ObjectID id : ids)
             batch->parts.at(id).Copy(*batch->merged, *some);
         some->vertexColors = batch->merged->vertexColors;
