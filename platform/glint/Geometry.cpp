@@ -1,5 +1,7 @@
 #include "glint/Geometry.h"
 
+#include <glm/gtc/packing.hpp>
+
 #include <algorithm>
 
 namespace GN {
@@ -15,6 +17,12 @@ void AppendLines(std::vector<Line>& lines, const std::vector<Line>& others, cons
 }
 
 } // namespace
+
+PackedNormal::PackedNormal(const glm::vec3& normal) : bits(glm::packSnorm3x10_1x2(glm::vec4(normal, 0))) {}
+
+glm::vec3 PackedNormal::Unpacked() const {
+    return glm::unpackSnorm3x10_1x2(bits);
+}
 
 void Geometry::ComputeBounds() {
     bounds = {};

@@ -10,14 +10,26 @@
 
 namespace GN {
 
-/// A corner of a triangle.
+/// A direction of unit length in 32 bits: three signed fractions of 10 bits, as OpenGL reads GL_INT_2_10_10_10_REV.
+/// It keeps the axes exact and other directions to within a thousandth.
+struct PackedNormal {
+    std::uint32_t bits = 0;
+
+    PackedNormal() = default;
+    /// Implicit, so that a vertex is written as with a plain vector.
+    PackedNormal(const glm::vec3& normal);
+    glm::vec3 Unpacked() const;
+};
+
+/// A corner of a triangle. It is 40 bytes, as large geometries are held here and once more on the graphics card.
 struct Vertex {
     glm::vec3 position;
-    glm::vec3 normal;
+    PackedNormal normal;
     glm::vec4 uv{0};        ///< Texture coordinates of the front (x, y) and of the back (z, w).
     glm::u8vec4 color{255}; ///< Multiplies the material's colour where the geometry has `vertexColors`.
     std::uint32_t id = 0;   ///< Gives the surface its colour in the id view.
 };
+static_assert(sizeof(Vertex) == 40);
 
 /// Triangles that share their materials. They are counter-clockwise seen from the front.
 struct Surface {

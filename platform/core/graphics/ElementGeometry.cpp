@@ -69,7 +69,7 @@ void AddVertices(GN::Geometry& geometry, const Tessellation& shape) {
     for (std::size_t i = 0; i < shape.points.size(); ++i) {
         GN::Vertex& vertex = geometry.vertices[i];
         vertex.position = Local(geometry, shape.points[i]);
-        vertex.normal = ToGlint(shape.normals[i]);
+        vertex.normal = glm::vec3(ToGlint(shape.normals[i]));
         const Gryph::Point2d& back = (shape.backUvs.empty() ? shape.uvs : shape.backUvs)[i];
         vertex.uv = {shape.uvs[i].x, shape.uvs[i].y, back.x, back.y};
         if (geometry.vertexColors)

@@ -19,10 +19,11 @@ void Begin(const GlObject& buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
 }
 
-/// Bytes become fractions of 255.
+/// Bytes become fractions of 255, and packed normals fractions of 511.
 void Describe(GLuint location, GLint size, GLenum type, GLsizei stride, std::size_t offset) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, type, type == GL_UNSIGNED_BYTE, stride, reinterpret_cast<void*>(offset));
+    const bool normalized = type == GL_UNSIGNED_BYTE || type == GL_INT_2_10_10_10_REV;
+    glVertexAttribPointer(location, size, type, normalized, stride, reinterpret_cast<void*>(offset));
 }
 
 } // namespace
@@ -44,7 +45,7 @@ void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge) {
 void BindSurfaceVertices(const GlObject& buffer) {
     Begin(buffer);
     Describe(kPosition, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
-    Describe(kDirection, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, normal));
+    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(Vertex), offsetof(Vertex, normal));
     Describe(kUV, 4, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, uv));
     Describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, color));
     Describe(kID, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, id));

@@ -1,5 +1,7 @@
 #include "glint/gl/GeometryBuffers.h"
 
+#include <limits>
+
 namespace GN {
 namespace {
 
@@ -11,15 +13,30 @@ Range AppendLines(std::vector<LineVertex>& vertices, const std::vector<Edge>& ed
     return range;
 }
 
+/// All the surfaces' indices in one buffer, as indices of this type.
+template <class Index>
+GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
+    std::size_t count = 0;
+    for (const Surface& surface : geometry.surfaces)
+        count += surface.indices.size();
+    std::vector<Index> all;
+    all.reserve(count);
+    for (const Surface& surface : geometry.surfaces) {
+        surfaces.push_back({static_cast<GLint>(all.size()), static_cast<GLsizei>(surface.indices.size())});
+        all.insert(all.end(), surface.indices.begin(), surface.indices.end());
+    }
+    return MakeBuffer(all);
+}
+
 } // namespace
 
 GeometryBuffers::GeometryBuffers(const Geometry& geometry) : vertices(MakeBuffer(geometry.vertices)) {
-    std::vector<std::uint32_t> allIndices;
-    for (const Surface& surface : geometry.surfaces) {
-        surfaces.push_back({static_cast<GLint>(allIndices.size()), static_cast<GLsizei>(surface.indices.size())});
-        allIndices.insert(allIndices.end(), surface.indices.begin(), surface.indices.end());
+    if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+        indexType = GL_UNSIGNED_SHORT;
+        indices = UploadIndices<std::uint16_t>(geometry, surfaces);
+    } else {
+        indices = UploadIndices<std::uint32_t>(geometry, surfaces);
     }
-    indices = MakeBuffer(allIndices);
 
     std::vector<LineVertex> lineVertices;
     edges = AppendLines(lineVertices, geometry.edges);
@@ -31,6 +48,11 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry) : vertices(MakeBuffer
         pointVertices.push_back({point});
     if (!pointVertices.empty())
         points = MakeBuffer(pointVertices);
+}
+
+const void* GeometryBuffers::IndexOffset(const Range& range) const {
+    const std::size_t size = indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
+    return reinterpret_cast<const void*>(range.first * size);
 }
 
 } // namespace GN

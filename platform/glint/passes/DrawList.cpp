@@ -77,8 +77,8 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
     BindInstances(instances, batch.firstInstance);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers->indices.Name());
     const Range& range = batch.buffers->surfaces[surface];
-    glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)), batch.instanceCount);
+    glDrawElementsInstanced(GL_TRIANGLES, range.count, batch.buffers->indexType, batch.buffers->IndexOffset(range),
+                            batch.instanceCount);
     glDisable(GL_CULL_FACE);
 }
 

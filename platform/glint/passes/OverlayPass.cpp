@@ -149,8 +149,7 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices.Name());
             forEachPlace([&] {
                 for (const Range& range : buffers.surfaces)
-                    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                   reinterpret_cast<void*>(range.first * sizeof(std::uint32_t)));
+                    glDrawElements(GL_TRIANGLES, range.count, buffers.indexType, buffers.IndexOffset(range));
             });
         }
         if (item.edgeColor.a > 0 && buffers.edges.count > 0) {
