@@ -29,6 +29,17 @@ void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& c
     });
 }
 
+/// The record that a path leads to, or null if it leads nowhere. An object of the history itself, the usual case, is
+/// read in one lookup.
+const Record* LiveObject(const GroupInstancePath& path) {
+    if (!path.IsValid())
+        return nullptr;
+    if (path.ids.size() > 1)
+        return path.IsAlive() ? &CurrentModel().Get(path.GetFinalHistoryID()).Get(path.GetFinalObjectID()) : nullptr;
+    const History* history = CurrentModel().Find(path.ids.front().history);
+    return history ? history->Find(path.ids.front().object) : nullptr;
+}
+
 } // namespace
 
 Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
@@ -40,11 +51,13 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     GroupInstancePaths bodies;
     GroupInstancePaths groups;
     for (const GroupInstancePath& path : paths) {
-        if (!path.IsValid() || !path.IsAlive())
+        const Record* live = LiveObject(path);
+        if (!live)
             continue;
-        const History& history = CurrentModel().Get(path.GetFinalHistoryID());
-        const Record& object = history.Get(path.GetFinalObjectID());
-        const History* definition = DefinitionOf(history, object.id);
+        const Record& object = *live;
+        const History* definition = object.type == nObjectType::Body
+                                        ? nullptr
+                                        : DefinitionOf(CurrentModel().Get(path.GetFinalHistoryID()), object.id);
         const Extent extent = definition ? model.Measure(definition->Id())
                                          : model.MeasureElement(path.GetFinalObjectHistoryID()).value_or(Extent{});
         const bool isHuge =

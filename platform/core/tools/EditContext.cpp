@@ -11,6 +11,7 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <unordered_set>
 
 using namespace Gryph;
@@ -123,13 +124,24 @@ void EditContext::Select(const ObjectIDs& objects) const {
 }
 
 ObjectIDs EditContext::Fit(const ObjectIDs& objects, const Filter& filter) const {
+    const History& records = Records();
+    // Most objects stand for themselves, and then only repeats among them need taking out.
+    const auto standsForItself = [&](ObjectID object) {
+        const nObjectType type = records.TypeOf(object);
+        return type != nObjectType::Group && Takes(filter, type);
+    };
+    if (std::ranges::all_of(objects, standsForItself)) {
+        ObjectIDs sorted = objects;
+        std::ranges::sort(sorted);
+        if (std::ranges::adjacent_find(sorted) == sorted.end())
+            return objects;
+    }
     ObjectIDs fitting;
     std::unordered_set<ObjectID> seen;
-    // Most objects stand for themselves.
     fitting.reserve(objects.size());
     seen.reserve(objects.size());
     for (const ObjectID object : objects)
-        for (const ObjectID standIn : StandIns(Records(), object, filter))
+        for (const ObjectID standIn : StandIns(records, object, filter))
             if (seen.insert(standIn).second)
                 fitting.push_back(standIn);
     return fitting;

@@ -65,6 +65,26 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     EXPECT_EQ(motions(), std::vector<Motion>());
 }
 
+TEST_F(Histories, EachChangedPartTouchesItsOwnElement) {
+    const ObjectID first = Box(), second = Box({20, 0, 0}, {30, 10, 10}), third = Box({40, 0, 0}, {50, 10, 10});
+    const auto changed = [&](ObjectID body, nObjectType type) {
+        std::vector<Change> changes;
+        for (const ObjectID part : Below(Root(), body, type))
+            changes.push_back({Root().Share(part), Root().Share(part)});
+        return changes;
+    };
+    // One part of another body between the parts of the first, at each depth of the climb.
+    for (const nObjectType type : {nObjectType::Vertex, nObjectType::Edge, nObjectType::Loop, nObjectType::Face}) {
+        SCOPED_TRACE(int(type));
+        std::vector<Change> changes = changed(first, type);
+        const std::vector<Change> others = changed(second, nObjectType::Vertex);
+        ASSERT_GE(changes.size(), 2);
+        changes.insert(changes.begin() + 1, others.front());
+        changes.push_back(changed(third, type).back());
+        EXPECT_EQ(TouchedBy(Root(), changes), (ObjectIDs{first, second, third}));
+    }
+}
+
 TEST_F(Histories, APreviewLeavesNoTrace) {
     const ObjectID box = Box();
     const auto before = Snapshot();
