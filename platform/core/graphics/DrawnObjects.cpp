@@ -34,6 +34,15 @@ void AddHistory(GN::Overlay& content, const ModelScene& model, const History& hi
 
 } // namespace
 
+const Record* LiveObject(const GroupInstancePath& path) {
+    if (!path.IsValid())
+        return nullptr;
+    if (path.ids.size() > 1)
+        return path.IsAlive() ? &CurrentModel().Get(path.GetFinalHistoryID()).Get(path.GetFinalObjectID()) : nullptr;
+    const History* history = CurrentModel().Find(path.ids.front().history);
+    return history ? history->Find(path.ids.front().object) : nullptr;
+}
+
 void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInstancePaths& paths, const Color& fill,
                      const LineStyle& edges, const Transf3d& transform) {
     if (!model || edges.dashed || edges.space == Space::Screen)
@@ -54,10 +63,10 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
                std::equal(path.ids.begin(), path.ids.end() - 1, previous->ids.begin());
     };
     for (const GroupInstancePath& path : paths) {
-        const History* history =
-            path.IsValid() && path.IsAlive() ? CurrentModel().Find(path.GetFinalHistoryID()) : nullptr;
+        const Record* object = LiveObject(path);
+        const History* history = object ? CurrentModel().Find(path.GetFinalHistoryID()) : nullptr;
         const ObjectID id = path.GetFinalObjectID();
-        const nObjectType type = history ? history->TypeOf(id) : nObjectType::Unspecified;
+        const nObjectType type = object ? object->type : nObjectType::Unspecified;
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
         if (type == nObjectType::Body && model->Draws(path.GetFinalObjectHistoryID())) {

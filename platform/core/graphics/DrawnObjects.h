@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/graphics/Overlay.h"
+#include "gryph/model/Record.h"
 
 namespace Velmo::Graphics {
 
@@ -12,6 +13,10 @@ class ModelScene;
 /// everything is.
 void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const Gryph::GroupInstancePaths& paths,
                      const Gryph::Color& fill, const LineStyle& edges, const Gryph::Transf3d& transform = {});
+
+/// The record that a path leads to, or null if it leads nowhere. An object of the history at the path's start, the
+/// usual case, is read in one lookup.
+const Gryph::Record* LiveObject(const Gryph::GroupInstancePath& path);
 
 /// Appends a copy of an overlay's content, moved by a transform of the world, and returns the number of points that
 /// it draws.

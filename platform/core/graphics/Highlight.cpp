@@ -29,17 +29,6 @@ void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& c
     });
 }
 
-/// The record that a path leads to, or null if it leads nowhere. An object of the history itself, the usual case, is
-/// read in one lookup.
-const Record* LiveObject(const GroupInstancePath& path) {
-    if (!path.IsValid())
-        return nullptr;
-    if (path.ids.size() > 1)
-        return path.IsAlive() ? &CurrentModel().Get(path.GetFinalHistoryID()).Get(path.GetFinalObjectID()) : nullptr;
-    const History* history = CurrentModel().Find(path.ids.front().history);
-    return history ? history->Find(path.ids.front().object) : nullptr;
-}
-
 } // namespace
 
 Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
