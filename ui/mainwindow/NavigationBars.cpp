@@ -1,5 +1,6 @@
 #include "ui/mainwindow/NavigationBars.h"
 
+#include "components/MenuHover.h"
 #include "lingvel/I18N.h"
 #include "ui/mainwindow/QVelmoAction.h"
 #include "ui/mainwindow/ViewProjections.h"
@@ -64,6 +65,7 @@ QToolButton* CreateViewTypesMenu(QWidget* parent, const std::vector<QVelmoAction
         menu->addAction(action);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
+    ForgetHoverAfterMenu(button, menu);
     ShowViewDirection(button, Velmo::View::ViewDirection::Top);
     return button;
 }

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/QtMainWindow.h"
 
+#include "components/MenuHover.h"
 #include "components/VelmoPopupToolbar.h"
 #include "core/commands/CommandNames.h"
 #include "ui/account/SignInManager.h"
@@ -231,6 +232,7 @@ private:
     QToolButton* MenuButton(const QString& name, const QString& icon, QMenu* menu) {
         QToolButton* button = Button(name, icon, menu);
         button->setPopupMode(QToolButton::InstantPopup);
+        ForgetHoverAfterMenu(button, menu);
         return button;
     }
 

@@ -69,20 +69,23 @@ std::optional<std::vector<int>> Find(const QWidget& within, const QString& text,
     return std::nullopt;
 }
 
-/// Where an open menu shows an entry of that text, without its mnemonic marks.
+/// Where an open menu shows an entry of that text, without its mnemonic marks and the shortcut after a tab.
 std::optional<std::vector<int>> FindEntry(const QMenu& menu, const QString& text) {
     for (QAction* action : menu.actions())
-        if (action->isVisible() && !action->isSeparator() && QString(action->text()).remove('&') == text)
+        if (action->isVisible() && !action->isSeparator() && action->text().section('\t', 0, 0).remove('&') == text)
             return OnScreen(menu, menu.actionGeometry(action));
     return std::nullopt;
 }
 
 } // namespace
 
-/// Looks in the active window first, so that a dialog's button wins over one of the same name behind it.
+/// Looks in an open menu or popup first and then in the active window, so that what lies on top wins over a widget of
+/// the same name behind it.
 std::vector<int> GetWidgetRectangle(const std::string& name, bool rowsOnly) {
     const QString text = QString::fromStdString(name);
     std::vector<QWidget*> windows;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        windows.push_back(popup);
     if (QWidget* active = QApplication::activeWindow())
         windows.push_back(active);
     for (QWidget* window : QApplication::topLevelWidgets())
