@@ -5,6 +5,7 @@
 #include "core/graphics/ModelScene.h"
 #include "core/graphics/ObjectShapes.h"
 #include "gryph/model/Placements.h"
+#include "gryph/topology/Topology.h"
 
 namespace Velmo::Graphics {
 namespace {
@@ -29,6 +30,18 @@ void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& c
     });
 }
 
+/// Whether the view draws what the path leads to: each instance on the way, and the element that the object is or
+/// belongs to, lie on shown layers. What the view does not draw is not highlighted either.
+bool IsDrawn(const GroupInstancePath& path) {
+    for (std::size_t step = 0; step < path.ids.size(); ++step) {
+        const History& history = CurrentModel().Get(path.ids[step].history);
+        const ObjectID object = path.ids[step].object;
+        if (!IsDisplayed(history, history.Get(step + 1 < path.ids.size() ? object : ElementOf(history, object))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
@@ -41,7 +54,7 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     GroupInstancePaths groups;
     for (const GroupInstancePath& path : paths) {
         const Record* live = LiveObject(path);
-        if (!live)
+        if (!live || !IsDrawn(path))
             continue;
         const Record& object = *live;
         const History* definition = object.type == nObjectType::Body

@@ -3,7 +3,9 @@
 #include "core/cameras/Navigation.h"
 #include "core/document/Model.h"
 #include "core/graphics/Graphics.h"
+#include "core/graphics/Highlight.h"
 #include "gryph/Gryph.h"
+#include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "testing/CoreFixture.h"
@@ -246,6 +248,32 @@ TEST_F(ModelSceneTest, FollowsLayersUndoAndPreviews) {
         EXPECT_EQ(RightEnd(), 91);
     }
     EXPECT_EQ(RightEnd(), 41);
+}
+
+TEST_F(ModelSceneTest, WhatALayerHidesIsNotHighlighted) {
+    const ObjectIDs instances = AddInstances();
+    const ObjectID body = AddBox(40);
+    ObjectIDs faces;
+    ASSERT_TRUE(APIGetObjectsByTypeReadOnly(0, body, nObjectType::Face, faces, false).IsGood());
+    ObjectID layer{};
+    ASSERT_TRUE(APICreateLayer(0, {"Far"}, layer).IsGood());
+    ASSERT_TRUE(APISetObjectsLayer(0, {body, instances[2]}, layer).IsGood());
+    const History& definition = *DefinitionOf(CurrentModel().Root(), instances[2]);
+    // The body, a face of it, a group's copy, and the box inside that copy.
+    const GroupInstancePaths hidden{{{0, body}},
+                                    {{0, faces.at(0)}},
+                                    {{0, instances[2]}},
+                                    {{0, instances[2]}, {definition.Id(), definition.Elements().at(0)}}};
+    const auto highlighted = [&](const GroupInstancePath& path) {
+        Nodes();
+        return !Graphics::MakeHighlight(model, {path}, {{0, 90, 255, 255}, 80, true}).GetContent().IsEmpty();
+    };
+    for (const GroupInstancePath& path : hidden)
+        EXPECT_TRUE(highlighted(path));
+    ASSERT_TRUE(APISetLayerData(0, layer, {"Far", false}).IsGood());
+    for (const GroupInstancePath& path : hidden)
+        EXPECT_FALSE(highlighted(path)) << path.ids.size();
+    EXPECT_TRUE(highlighted({{0, instances[1]}, {definition.Id(), definition.Elements().at(0)}}));
 }
 
 TEST_F(ModelSceneTest, OnlySolidsThatFaceOutwardsAreClosed) {
