@@ -25,6 +25,22 @@ protected:
         return body;
     }
 
+    /// A row of boxes, one at every `step` along x.
+    static ObjectIDs AddBoxes(int count, double step) {
+        ObjectIDs boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(AddBox(i * step));
+        return boxes;
+    }
+
+    /// Paints the objects with a new material, "Brick".
+    static ObjectID PaintBrick(const ObjectIDs& objects) {
+        ObjectID brick{};
+        EXPECT_TRUE(APICreateMaterial(0, {"Brick"}, {}, brick).IsGood());
+        EXPECT_TRUE(APISetObjectsMaterial(0, objects, brick).IsGood());
+        return brick;
+    }
+
     /// Groups a box and places it at x = 0, 10 and 20.
     static ObjectIDs AddInstances() {
         ObjectID group{};
@@ -105,9 +121,7 @@ TEST_F(ModelSceneTest, BoxesShareBatchesAndAnEditReplacesOnlyItsOwn) {
 }
 
 TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
-    ObjectIDs boxes;
-    for (int i = 0; i < 700; ++i)
-        boxes.push_back(AddBox(i * 1.5));
+    const ObjectIDs boxes = AddBoxes(700, 1.5);
     Nodes();
     ObjectIDs moved(boxes.begin() + 100, boxes.begin() + 130);
     ASSERT_TRUE(APITransformObjects(0, moved, Transf3d::translation({0, 3, 0})).IsGood());
@@ -134,12 +148,8 @@ TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
 }
 
 TEST_F(ModelSceneTest, WhatOnlyMovedIsDrawnWhereItWent) {
-    ObjectIDs boxes;
-    for (int i = 0; i < 300; ++i)
-        boxes.push_back(AddBox(i * 1.5));
-    ObjectID brick{};
-    ASSERT_TRUE(APICreateMaterial(0, {"Brick"}, {}, brick).IsGood());
-    ASSERT_TRUE(APISetObjectsMaterial(0, {boxes[0], boxes[1]}, brick).IsGood());
+    const ObjectIDs boxes = AddBoxes(300, 1.5);
+    const ObjectID brick = PaintBrick({boxes[0], boxes[1]});
     Nodes();
     const DeltaID made = CurrentModel().Root().ActiveDelta();
     const ObjectIDs some(boxes.begin(), boxes.begin() + 200);
@@ -167,12 +177,8 @@ TEST_F(ModelSceneTest, WhatOnlyMovedIsDrawnWhereItWent) {
 }
 
 TEST_F(ModelSceneTest, BatchesThatMoveWhollyKeepTheirGeometry) {
-    ObjectIDs boxes;
-    for (int i = 0; i < 600; ++i)
-        boxes.push_back(AddBox(i * 0.1));
-    ObjectID brick{};
-    ASSERT_TRUE(APICreateMaterial(0, {"Brick"}, {}, brick).IsGood());
-    ASSERT_TRUE(APISetObjectsMaterial(0, {boxes[0]}, brick).IsGood());
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
+    const ObjectID brick = PaintBrick({boxes[0]});
     const auto before = Nodes();
     const DeltaID made = CurrentModel().Root().ActiveDelta();
     const auto isKept = [&](const auto& entry) { return before.at(entry.first).geometry == entry.second.geometry; };
