@@ -9,7 +9,7 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BIN = pathlib.Path(os.environ.get("VELMO_BIN", ROOT / "build/bin"))
+BIN = pathlib.Path(os.environ.get("VELMO_BIN", ROOT / "build/bin")).resolve()
 ISOLATED = [ROOT / "cmake/isolated", "--display"]
 MILLISECONDS = {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}
 

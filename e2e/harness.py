@@ -17,7 +17,7 @@ import types
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-BIN = pathlib.Path(os.environ.get("VELMO_BIN", ROOT / "build/bin"))
+BIN = pathlib.Path(os.environ.get("VELMO_BIN", ROOT / "build/bin")).resolve()
 TIMEOUT = 120
 INVALID_ID = 4294967295
 LEFT, MIDDLE, RIGHT = 1, 2, 3
