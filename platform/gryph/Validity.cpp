@@ -64,21 +64,21 @@ std::pair<std::size_t, std::size_t> OwnerCount(nObjectType type) {
     return {0, IsAttribute(type) ? 1 : 0};
 }
 
-bool HasCount(const IdList& list, std::pair<std::size_t, std::size_t> limits) {
+bool HasCount(std::span<const ObjectID> list, std::pair<std::size_t, std::size_t> limits) {
     return list.size() >= limits.first && list.size() <= limits.second;
 }
 
-bool HasRepeats(const IdList& list) {
+bool HasRepeats(std::span<const ObjectID> list) {
     if (list.size() <= 2)
         return list.size() == 2 && list[0] == list[1];
     if (std::adjacent_find(list.begin(), list.end(), std::greater_equal()) == list.end())
         return false;
-    ObjectIDs ids = list.toVector();
+    ObjectIDs ids(list.begin(), list.end());
     RemoveDuplicates(ids);
     return ids.size() != list.size();
 }
 
-void CheckOwned(const History& history, const Record& record, const IdList& list, bool areAttributes) {
+void CheckOwned(const History& history, const Record& record, std::span<const ObjectID> list, bool areAttributes) {
     for (ObjectID id : list) {
         const Record* owned = history.Find(id);
         Require(owned && CanOwn(record.type, owned->type) && IsAttribute(owned->type) == areAttributes,
@@ -93,8 +93,9 @@ void CheckOwners(const History& history, const Record& record) {
         Require(owner && CanOwn(owner->type, record.type), "An owner is missing or of the wrong type.");
         // Searching long lists for each of their members would take quadratic time; `CheckLinkCounts` covers those.
         constexpr std::size_t kShortList = 64;
-        const IdList& list = IsAttribute(record.type) ? owner->attributes : owner->children;
-        Require(list.size() > kShortList || list.contains(record.id), "An owner does not know of it.");
+        const std::span<const ObjectID> list = owner->Owned(record.type);
+        Require(list.size() > kShortList || std::ranges::find(list, record.id) != list.end(),
+                "An owner does not know of it.");
     }
 }
 
@@ -198,8 +199,8 @@ void CheckChanges(const History& history, const std::vector<Change>& changes) {
         if (change.after)
             affected.push_back(change.after.get());
         if (const Record* old = change.before.get())
-            for (const IdList* list : {&old->owners, &old->children, &old->attributes})
-                for (ObjectID id : *list)
+            for (const std::span<const ObjectID> list : old->Links())
+                for (ObjectID id : list)
                     if (const Record* neighbour = history.Find(id))
                         affected.push_back(neighbour);
     }

@@ -24,7 +24,7 @@ bool AreAlike(const History& history, const Record& record, const History& other
 }
 
 Record DataOnly(const Record& record) {
-    return {.type = record.type, .data = record.data};
+    return {.data = record.data, .type = record.type};
 }
 
 } // namespace
@@ -163,8 +163,8 @@ ObjectID Copier::CopyBodyRecords(const History& from, ObjectID body, const Objec
         ids.emplace_back(id, copy.id);
     }
     std::ranges::sort(ids);
-    const auto translated = [&](const IdList& list) {
-        IdList result;
+    const auto translated = [&]<class List>(const List& list) {
+        List result;
         result.reserve(list.size());
         for (ObjectID id : list)
             if (const auto found = std::ranges::lower_bound(ids, std::pair(id, ObjectID{0}));

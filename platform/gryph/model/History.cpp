@@ -13,10 +13,6 @@ namespace {
 /// Grows whenever a page or a history goes away, which leaves every thread's last read page stale.
 std::atomic<std::uint64_t> pageGeneration{0};
 
-IdList& ListFor(Record& owner, nObjectType owned) {
-    return IsAttribute(owned) ? owner.attributes : owner.children;
-}
-
 /// `ElementOf` for many parts at once. It remembers the owners that it met on the way up, since the parts that one
 /// edit changes mostly lie in a few bodies, and a body's ids lie close together.
 class ElementFinder {
@@ -165,7 +161,7 @@ ObjectID History::Add(Record record, ObjectID owner) {
     CheckData(record);
     const ObjectID object = record.id = model.NewId();
     if (owner != INVALID_ID) {
-        ListFor(Modify(owner), record.type).push_back(object);
+        Modify(owner).AddOwned(object, record.type);
         record.owners.push_back(owner);
     }
     Put(std::move(record));
@@ -200,9 +196,9 @@ void History::Remove(ObjectID object) {
     Erase(object);
     for (ObjectID owner : record.owners)
         if (Find(owner))
-            ListFor(Modify(owner), record.type).remove(object);
-    for (const IdList* list : {&record.children, &record.attributes})
-        for (ObjectID owned : *list)
+            Modify(owner).RemoveOwned(object, record.type);
+    for (const auto list : {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
+        for (ObjectID owned : list)
             if (Get(owned).owners.size() == 1)
                 Remove(owned);
             else

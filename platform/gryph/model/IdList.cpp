@@ -1,48 +1,44 @@
 #include "gryph/model/IdList.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace Gryph {
 
-static_assert(sizeof(IdList) == 16, "A record holds three.");
+static_assert(sizeof(IdList) == 16 && sizeof(AttributeIdList) == 8, "A record holds three.");
 
-IdList::IdList(std::span<const ObjectID> ids) {
+template <std::size_t kInPlace>
+IdListOf<kInPlace>::IdListOf(std::span<const ObjectID> ids) : IdListOf() {
     reserve(ids.size());
     for (ObjectID id : ids)
         push_back(id);
 }
 
-bool IdList::contains(ObjectID id) const {
-    return std::find(begin(), end(), id) != end();
-}
-
-void IdList::reserve(std::size_t size) {
+template <std::size_t kInPlace>
+void IdListOf<kInPlace>::reserve(std::size_t size) {
     if (size > Capacity())
         MoveToHeap(size);
 }
 
-void IdList::push_back(ObjectID id) {
+template <std::size_t kInPlace>
+void IdListOf<kInPlace>::push_back(ObjectID id) {
     const std::size_t count = size();
-    if (!OnHeap() && count < 2 && id < kOnHeap) {
+    if (!OnHeap() && count < kInPlace && id < kOnHeap) {
         words[count] = id;
         return;
     }
     if (!OnHeap() || count == Capacity())
-        MoveToHeap(std::max<std::size_t>(3, count + count / 2));
+        MoveToHeap(std::max(count + 1, count + count / 2));
     Block()[1 + count] = id;
     SetSize(count + 1);
 }
 
-void IdList::remove(ObjectID id) {
+template <std::size_t kInPlace>
+void IdListOf<kInPlace>::remove(ObjectID id) {
     SetSize(std::remove(begin(), end(), id) - begin());
 }
 
-bool IdList::operator==(const IdList& other) const {
-    return std::equal(begin(), end(), other.begin(), other.end());
-}
-
-void IdList::MoveToHeap(std::size_t capacity) {
+template <std::size_t kInPlace>
+void IdListOf<kInPlace>::MoveToHeap(std::size_t capacity) {
     if (capacity > kCountMask)
         throw std::length_error("Too many ids for one list.");
     const std::size_t count = size();
@@ -52,18 +48,19 @@ void IdList::MoveToHeap(std::size_t capacity) {
     if (OnHeap())
         delete[] Block();
     words[0] = reinterpret_cast<ObjectID>(block);
-    words[1] = kOnHeap;
+    if constexpr (kInPlace > 0)
+        words[1] = kOnHeap;
 }
 
-void IdList::SetSize(std::size_t size) {
+template <std::size_t kInPlace>
+void IdListOf<kInPlace>::SetSize(std::size_t size) {
     if (OnHeap())
         Block()[0] = Capacity() << kCapacityShift | size;
     else
-        std::fill(words + size, words + 2, kNone);
+        std::fill(words + size, words + kInPlace, kNone);
 }
 
-void IdList::swap(IdList& other) noexcept {
-    std::swap(words, other.words);
-}
+template class IdListOf<0>;
+template class IdListOf<2>;
 
 } // namespace Gryph

@@ -2,25 +2,30 @@
 
 #include "gryph/Ids.h"
 
+#include <algorithm>
 #include <span>
 
 namespace Gryph {
 
-/// A list of ids that needs no allocation for up to two, which is what most records have. It takes 16 bytes, since a
-/// large model has three in each of its many records.
-class IdList {
+/// A list of ids that needs no allocation for up to `kInPlace` of them. A large model has three lists in each of its
+/// many records, so they are small: `IdList` takes 16 bytes and holds two in place, which is what most owners and
+/// children lists have; `AttributeIdList` takes 8 and holds none, since most records have no attributes.
+template <std::size_t kInPlace>
+class IdListOf {
+    static_assert(kInPlace == 0 || kInPlace == 2);
+
 public:
     using value_type = ObjectID;
 
-    IdList() = default;
-    IdList(std::span<const ObjectID> ids);
-    IdList(const IdList& other) : IdList(std::span<const ObjectID>(other.begin(), other.size())) {}
-    IdList(IdList&& other) noexcept { swap(other); }
-    IdList& operator=(IdList other) noexcept {
+    IdListOf() { std::ranges::fill(words, kInPlace == 0 ? 0 : kNone); }
+    IdListOf(std::span<const ObjectID> ids);
+    IdListOf(const IdListOf& other) : IdListOf(std::span<const ObjectID>(other)) {}
+    IdListOf(IdListOf&& other) noexcept : IdListOf() { swap(other); }
+    IdListOf& operator=(IdListOf other) noexcept {
         swap(other);
         return *this;
     }
-    ~IdList() {
+    ~IdListOf() {
         if (OnHeap())
             delete[] Block();
     }
@@ -30,36 +35,54 @@ public:
     ObjectID* begin() { return OnHeap() ? Block() + 1 : words; }
     ObjectID* end() { return begin() + size(); }
     std::size_t size() const {
-        return OnHeap() ? Block()[0] & kCountMask : std::size_t(words[0] != kNone) + (words[1] != kNone);
+        if (OnHeap())
+            return Block()[0] & kCountMask;
+        if constexpr (kInPlace == 0)
+            return 0;
+        else
+            return std::size_t(words[0] != kNone) + (words[1] != kNone);
     }
     bool empty() const { return size() == 0; }
     ObjectID operator[](std::size_t index) const { return begin()[index]; }
     ObjectID front() const { return *begin(); }
-    bool contains(ObjectID id) const;
+    bool contains(ObjectID id) const { return std::find(begin(), end(), id) != end(); }
     ObjectIDs toVector() const { return {begin(), end()}; }
+    operator std::span<const ObjectID>() const { return {begin(), size()}; }
 
     void reserve(std::size_t size);
     void push_back(ObjectID id);
     void remove(ObjectID id);
-    bool operator==(const IdList& other) const;
+    bool operator==(const IdListOf& other) const { return std::ranges::equal(*this, other); }
 
 private:
     // In place, the ids come first and an unused word holds `kNone`. On the heap, the first word points to a block
-    // that begins with the count and the capacity, and the second holds `kOnHeap`. Neither value is an id that the
-    // model hands out; a list that is given one anyway keeps its ids on the heap.
+    // that begins with the count and the capacity, and the second, if there is one, holds `kOnHeap`. Neither value is
+    // an id that the model hands out; a list that is given one anyway keeps its ids on the heap. A list that holds
+    // none in place has a null first word until it has ids.
     static constexpr ObjectID kNone = ~ObjectID{0};
     static constexpr ObjectID kOnHeap = kNone - 1;
     static constexpr int kCapacityShift = 32;
     static constexpr ObjectID kCountMask = (ObjectID{1} << kCapacityShift) - 1;
 
-    bool OnHeap() const { return words[1] == kOnHeap; }
+    bool OnHeap() const {
+        if constexpr (kInPlace == 0)
+            return words[0] != 0;
+        else
+            return words[1] == kOnHeap;
+    }
     ObjectID* Block() const { return reinterpret_cast<ObjectID*>(words[0]); }
-    std::size_t Capacity() const { return OnHeap() ? Block()[0] >> kCapacityShift : 2; }
+    std::size_t Capacity() const { return OnHeap() ? Block()[0] >> kCapacityShift : kInPlace; }
     void MoveToHeap(std::size_t capacity);
     void SetSize(std::size_t size);
-    void swap(IdList& other) noexcept;
+    void swap(IdListOf& other) noexcept { std::swap(words, other.words); }
 
-    ObjectID words[2] = {kNone, kNone};
+    ObjectID words[std::max<std::size_t>(kInPlace, 1)];
 };
+
+using IdList = IdListOf<2>;
+using AttributeIdList = IdListOf<0>;
+
+extern template class IdListOf<0>;
+extern template class IdListOf<2>;
 
 } // namespace Gryph

@@ -10,6 +10,24 @@ void Record::RequireType(nObjectType expected) const {
                     ".");
 }
 
+std::span<const ObjectID> Record::Owned(nObjectType type) const {
+    return IsAttribute(type) ? std::span<const ObjectID>(attributes) : std::span<const ObjectID>(children);
+}
+
+void Record::AddOwned(ObjectID owned, nObjectType type) {
+    if (IsAttribute(type))
+        attributes.push_back(owned);
+    else
+        children.push_back(owned);
+}
+
+void Record::RemoveOwned(ObjectID owned, nObjectType type) {
+    if (IsAttribute(type))
+        attributes.remove(owned);
+    else
+        children.remove(owned);
+}
+
 bool Record::HasSameData(const Record& other) const {
     if (type != other.type)
         return false;

@@ -3,6 +3,7 @@
 #include "gryph/ObjectData.h"
 #include "gryph/model/IdList.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -25,16 +26,21 @@ struct BoxedData {
 ///
 /// Children: a body has lumps, then its loose edges; lump > shell > face > loop (the outline
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
+///
+/// A large model is mostly records, so they waste no room: the type lies in the padding after the data's index, and
+/// the count of a shared record's holders in that after the stamp.
 struct Record {
     ObjectID id = INVALID_ID;
-    nObjectType type = nObjectType::Unspecified;
-    /// The transaction that may still change this record in place. No part of its value.
-    std::uint32_t stamp = 0;
     /// The records that list this one as a child or attribute.
     IdList owners;
     IdList children;
-    IdList attributes;
-    std::variant<std::monostate, FaceData, CoedgeData, EdgeData, VertexData, std::shared_ptr<const BoxedData>> data;
+    AttributeIdList attributes;
+    [[no_unique_address]] std::variant<std::monostate, FaceData, CoedgeData, EdgeData, VertexData,
+                                       std::shared_ptr<const BoxedData>>
+        data;
+    nObjectType type = nObjectType::Unspecified;
+    /// The transaction that may still change this record in place. No part of its value.
+    std::uint32_t stamp = 0;
 
     /// The data, or null if the record is of another type.
     template <class Data>
@@ -64,6 +70,14 @@ struct Record {
             data = std::make_shared<const BoxedData>(BoxedData{std::move(value)});
     }
 
+    /// The owners, the children and the attributes.
+    std::array<std::span<const ObjectID>, 3> Links() const { return {owners, children, attributes}; }
+    /// The children, or the attributes for a type of attribute.
+    std::span<const ObjectID> Owned(nObjectType type) const;
+    /// Lists `owned` among the children, or the attributes if it is of such a type.
+    void AddOwned(ObjectID owned, nObjectType type);
+    void RemoveOwned(ObjectID owned, nObjectType type);
+
     void RequireType(nObjectType expected) const;
     bool HasSameData(const Record& other) const;
     bool operator==(const Record& other) const;
@@ -75,7 +89,8 @@ private:
 
 /// A record with the count of the `RecordPtr`s that share it, in one block.
 struct SharedRecord {
-    Record record;
+    /// The count lies in the room at the record's end.
+    [[no_unique_address]] Record record;
     mutable std::atomic<std::uint32_t> holders = 1;
 };
 

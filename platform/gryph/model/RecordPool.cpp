@@ -7,6 +7,8 @@
 namespace Gryph {
 namespace {
 
+static_assert(sizeof(SharedRecord) == 96, "A large model is mostly records.");
+
 /// Hands out room for one `T` at a time. It is never destroyed, since static objects hold records.
 template <class T>
 class Pool {

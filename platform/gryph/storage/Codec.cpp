@@ -185,8 +185,8 @@ void Encoder::OptionalRecord(const Record* record) {
     Value(record ? record->type : nObjectType::Unspecified);
     if (!record)
         return;
-    for (const IdList* list : {&record->owners, &record->children, &record->attributes})
-        Ids({list->begin(), list->size()}, record->id);
+    for (const std::span<const ObjectID> list : record->Links())
+        Ids(list, record->id);
     Value(record->data);
 }
 
@@ -313,8 +313,9 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     Record record;
     record.id = id;
     record.type = type;
-    for (IdList* list : {&record.owners, &record.children, &record.attributes})
-        *list = Ids(id);
+    record.owners = Ids(id);
+    record.children = Ids(id);
+    record.attributes = AttributeIdList(Ids(id));
     if (type <= nObjectType::Vertex)
         DataOfType(record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
     else

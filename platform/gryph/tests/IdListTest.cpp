@@ -9,13 +9,20 @@
 namespace Gryph {
 namespace {
 
-ObjectIDs Ids(const IdList& list) {
+template <std::size_t kInPlace>
+ObjectIDs Ids(const IdListOf<kInPlace>& list) {
     return list.toVector();
 }
 
+template <class List>
+class IdListTest : public testing::Test {};
+using Lists = testing::Types<IdList, AttributeIdList>;
+TYPED_TEST_SUITE(IdListTest, Lists);
+
 // The list changes between holding its ids in place and on the heap; a vector says what it must hold.
-TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
-    // Among the ids are the two values that the list uses for itself when it holds its ids in place.
+TYPED_TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
+    using IdList = TypeParam;
+    // Among the ids are the values that the lists use for themselves when they hold their ids in place.
     const ObjectIDs pool{1, 2, 3, 7, 1ull << 52, ~ObjectID{0}, ~ObjectID{0} - 1, 0};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
@@ -44,7 +51,8 @@ TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     }
 }
 
-TEST(IdListTest, ReservingAndWritingInPlaceKeepTheIds) {
+TYPED_TEST(IdListTest, ReservingAndWritingInPlaceKeepTheIds) {
+    using IdList = TypeParam;
     IdList list;
     list.reserve(10);
     EXPECT_TRUE(list.empty());

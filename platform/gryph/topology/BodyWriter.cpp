@@ -15,7 +15,7 @@ namespace Gryph {
 namespace {
 
 void Link(Record& owner, Record& owned) {
-    (IsAttribute(owned.type) ? owner.attributes : owner.children).push_back(owned.id);
+    owner.AddOwned(owned.id, owned.type);
     owned.owners.push_back(owner.id);
 }
 
@@ -56,8 +56,9 @@ private:
     void Release(const Record& record) {
         if (!unclaimed.insert(record.id).second)
             return;
-        for (const IdList* list : {&record.children, &record.attributes})
-            for (ObjectID owned : *list)
+        for (const auto list :
+             {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
+            for (ObjectID owned : list)
                 Release(history.Get(owned));
     }
 

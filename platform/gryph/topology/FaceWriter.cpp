@@ -17,7 +17,7 @@ bool AllIn(const IdList& ids, const std::unordered_set<ObjectID>& set) {
     return std::all_of(ids.begin(), ids.end(), [&](ObjectID id) { return set.contains(id); });
 }
 
-bool SameAttributes(const IdList& ids, const Attributes& attributes) {
+bool SameAttributes(std::span<const ObjectID> ids, const Attributes& attributes) {
     return ids.size() == attributes.size() &&
            std::equal(ids.begin(), ids.end(), attributes.begin(),
                       [](ObjectID id, const RecordPtr& attribute) { return attribute->id == id; });

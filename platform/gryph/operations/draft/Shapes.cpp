@@ -114,7 +114,7 @@ bool HaveSamePaint(const Origin& one, const Origin& other) {
 }
 
 Record CopyOf(const Record& attribute) {
-    return {.type = attribute.type, .data = attribute.data};
+    return {.data = attribute.data, .type = attribute.type};
 }
 
 void ForgetIds(Draft& draft) {
