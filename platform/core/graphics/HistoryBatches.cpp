@@ -11,6 +11,9 @@ namespace Velmo::Graphics {
 namespace {
 
 constexpr std::size_t kBatchSize = 12'000;
+/// How much a batch takes of elements of their own before it merges them. A model that is opened or an edit of many
+/// elements sets them all before the next Commit, and their geometries would otherwise all be held twice over.
+constexpr std::size_t kMostAdded = kBatchSize / 4;
 constexpr double kCellSize = 512;
 
 std::size_t SizeOf(const GN::Geometry& geometry) {
@@ -191,10 +194,13 @@ void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
     Remove(element);
     Batch& batch = BatchFor(element, geometry);
     batch.size += SizeOf(geometry);
+    batch.addedSize += SizeOf(geometry);
     batch.added[element] = std::make_shared<const GN::Geometry>(std::move(geometry));
     batch.dirty = true;
     members[element] = &batch;
     changed = true;
+    if (batch.addedSize >= kMostAdded)
+        Merge(batch);
 }
 
 void HistoryBatches::Remove(Gryph::ObjectID element) {
@@ -202,9 +208,10 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
     if (!member)
         return;
     Batch& batch = *member.mapped();
-    if (const auto added = batch.added.extract(element))
+    if (const auto added = batch.added.extract(element)) {
         batch.size -= SizeOf(*added.mapped());
-    else
+        batch.addedSize -= SizeOf(*added.mapped());
+    } else
         batch.size -= batch.parts.extract(element).mapped().Size();
     batch.dirty = true;
     changed = true;
@@ -290,6 +297,7 @@ void HistoryBatches::Merge(Batch& batch) {
         batch.parts = {{element, Part::Of(*geometry)}};
         batch.merged = geometry;
         batch.added.clear();
+        batch.addedSize = 0;
         return;
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
@@ -307,6 +315,7 @@ void HistoryBatches::Merge(Batch& batch) {
         parts.emplace(element, Part::Append(*geometry, *merged));
     batch.parts = std::move(parts);
     batch.added.clear();
+    batch.addedSize = 0;
     batch.merged = std::move(merged);
 }
 

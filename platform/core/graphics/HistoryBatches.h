@@ -90,10 +90,12 @@ private:
         /// The placements moved by `shift`; null until Commit makes them.
         std::shared_ptr<const std::vector<GN::Placement>> shiftedPlacements = {};
         bool uvsInTiles = false;
-        std::unordered_map<Gryph::ObjectID, Part> parts;                      ///< Those in `merged`.
-        std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added; ///< Set since the last Commit.
+        std::unordered_map<Gryph::ObjectID, Part> parts; ///< Those in `merged`.
+        /// Set since the last Commit or since `parts` took in those set before.
+        std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added;
         std::size_t size = 0;
-        /// As of the last Commit; `parts` lie in it while `dirty` says that it has to be merged again.
+        std::size_t addedSize = 0; ///< What `added` counts of `size`.
+        /// As of the last Merge; `parts` lie in it while `dirty` says that it has to be merged again.
         std::shared_ptr<const GN::Geometry> merged = {};
         bool dirty = false;
     };
