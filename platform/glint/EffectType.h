@@ -31,7 +31,8 @@ enum EffectVariant : std::size_t {
     kVariantPlaneOnly = 512, ///< The work plane without sky and ground.
     kVariantIds = 1024,
     kVariantVertexColors = 2048,
-    kVariantVeiled = 4096, ///< Lines that fade under the ground plane.
+    kVariantVeiled = 4096,  ///< Lines that fade under the ground plane.
+    kVariantIndexed = 8192, ///< Lines of a geometry's buffers; see GeometryBuffers::BindLines.
 };
 
 } // namespace GN

@@ -65,6 +65,10 @@ void BindFlatVertices(const GlObject& buffer) {
     Describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(FlatVertex), offsetof(FlatVertex, color));
 }
 
+void BindNoVertices() {
+    DisableVertexArrays();
+}
+
 void SetConstantVertexColor(const glm::vec4& color) {
     glDisableVertexAttribArray(kColor);
     glVertexAttrib4fv(kColor, &color.x);

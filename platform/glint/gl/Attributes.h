@@ -34,6 +34,8 @@ void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge);
 void BindSurfaceVertices(const GlObject& buffer);
 void BindLineVertices(const GlObject& buffer);
 void BindFlatVertices(const GlObject& buffer);
+/// For effects that read their vertices from textures: no buffer gives per-vertex attributes.
+void BindNoVertices();
 /// Makes every vertex of the bound buffer have this colour, in fractions.
 void SetConstantVertexColor(const glm::vec4& color);
 

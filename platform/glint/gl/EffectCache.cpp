@@ -19,6 +19,7 @@ constexpr std::pair<EffectVariant, const char*> kVariantMacros[] = {
     {kVariantIds, "IDS"},
     {kVariantVertexColors, "VERTEX_COLORS"},
     {kVariantVeiled, "VEILED"},
+    {kVariantIndexed, "INDEXED"},
 };
 
 std::string ReadShader(const char* name) {

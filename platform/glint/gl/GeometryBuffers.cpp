@@ -1,17 +1,11 @@
 #include "glint/gl/GeometryBuffers.h"
 
+#include <bit>
 #include <limits>
+#include <unordered_map>
 
 namespace GN {
 namespace {
-
-Range AppendLines(std::vector<LineVertex>& vertices, const std::vector<Edge>& edges) {
-    const Range range{static_cast<GLint>(vertices.size()), static_cast<GLsizei>(2 * edges.size())};
-    vertices.reserve(vertices.size() + range.count);
-    for (const Edge& edge : edges)
-        AppendLine(vertices, edge);
-    return range;
-}
 
 /// All the surfaces' indices in one buffer, as indices of this type.
 template <class Index>
@@ -28,9 +22,76 @@ GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
     return MakeBuffer(all);
 }
 
+/// The ends of a geometry's lines as indices of its vertices. Most ends are corners of its triangles, and those that
+/// are not become vertices of their own, after the geometry's.
+class LineEnds {
+public:
+    explicit LineEnds(const Geometry& geometry) : vertexCount(geometry.vertices.size()) {
+        places.reserve(geometry.vertices.size());
+        for (std::uint32_t i = 0; i < geometry.vertices.size(); ++i)
+            places.try_emplace(KeyOf(geometry.vertices[i].position), i);
+        ends.reserve(2 * (geometry.edges.size() + geometry.leakingEdges.size()));
+    }
+
+    /// Adds the lines, and answers where their ends lie in `ends`.
+    Range Add(const std::vector<Edge>& lines) {
+        const Range range{static_cast<GLint>(ends.size()), static_cast<GLsizei>(2 * lines.size())};
+        for (const Edge& line : lines) {
+            ends.push_back(IndexOf(line.start));
+            ends.push_back(IndexOf(line.end));
+            colors.push_back(line.color);
+            colored |= line.color.a > 0;
+        }
+        return range;
+    }
+
+    std::vector<std::uint32_t> ends;
+    std::vector<Vertex> extra; ///< The vertices for ends that are no corners.
+    std::vector<glm::u8vec4> colors;
+    bool colored = false;
+    std::size_t vertexCount;
+
+private:
+    using Key = std::array<std::uint32_t, 3>;
+    struct Hash {
+        std::size_t operator()(const Key& key) const {
+            return (std::size_t(key[0]) * 0x9e3779b97f4a7c15) ^ (std::size_t(key[1]) * 0xbf58476d1ce4e5b9) ^ key[2];
+        }
+    };
+    static Key KeyOf(const glm::vec3& p) {
+        return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
+                std::bit_cast<std::uint32_t>(p.z)};
+    }
+    std::uint32_t IndexOf(const glm::vec3& position) {
+        const auto [entry, isNew] =
+            places.try_emplace(KeyOf(position), static_cast<std::uint32_t>(vertexCount + extra.size()));
+        if (isNew)
+            extra.push_back({.position = position});
+        return entry->second;
+    }
+
+    std::unordered_map<Key, std::uint32_t, Hash> places;
+};
+
+/// A buffer of the geometry's vertices and then of these.
+GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<Vertex>& extra) {
+    GlObject buffer(GlObject::Kind::Buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
+    const std::size_t size = vertices.size() * sizeof(Vertex);
+    glBufferData(GL_ARRAY_BUFFER, size + extra.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, size, vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, size, extra.size() * sizeof(Vertex), extra.data());
+    return buffer;
+}
+
+template <class Index>
+std::vector<Index> Narrowed(const std::vector<std::uint32_t>& values) {
+    return {values.begin(), values.end()};
+}
+
 } // namespace
 
-GeometryBuffers::GeometryBuffers(const Geometry& geometry) : vertices(MakeBuffer(geometry.vertices)) {
+GeometryBuffers::GeometryBuffers(const Geometry& geometry) {
     if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         indexType = GL_UNSIGNED_SHORT;
         indices = UploadIndices<std::uint16_t>(geometry, surfaces);
@@ -38,10 +99,21 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry) : vertices(MakeBuffer
         indices = UploadIndices<std::uint32_t>(geometry, surfaces);
     }
 
-    std::vector<LineVertex> lineVertices;
-    edges = AppendLines(lineVertices, geometry.edges);
-    leakingEdges = AppendLines(lineVertices, geometry.leakingEdges);
-    lines = MakeBuffer(lineVertices);
+    LineEnds lines(geometry);
+    edges = lines.Add(geometry.edges);
+    leakingEdges = lines.Add(geometry.leakingEdges);
+    vertices = UploadVertices(geometry.vertices, lines.extra);
+    vertexTexture = MakeBufferTexture(vertices, GL_R32F);
+    if (lines.vertexCount + lines.extra.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+        lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
+        lineEndTexture = MakeBufferTexture(lineEnds, GL_R16UI);
+    } else {
+        lineEnds = MakeBuffer(lines.ends);
+        lineEndTexture = MakeBufferTexture(lineEnds, GL_R32UI);
+    }
+    // Lines without colours of their own read the first, which stands for none.
+    lineColors = MakeBuffer(lines.colored ? lines.colors : std::vector<glm::u8vec4>{{0, 0, 0, 0}});
+    lineColorTexture = MakeBufferTexture(lineColors, GL_RGBA8);
 
     std::vector<FlatVertex> pointVertices;
     for (const glm::vec3& point : geometry.points)
@@ -53,6 +125,13 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry) : vertices(MakeBuffer
 const void* GeometryBuffers::IndexOffset(const Range& range) const {
     const std::size_t size = indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
     return reinterpret_cast<const void*>(range.first * size);
+}
+
+void GeometryBuffers::BindLines() const {
+    BindNoVertices();
+    BindBufferTexture(TextureUnit::LinePoints, vertexTexture);
+    BindBufferTexture(TextureUnit::LineEnds, lineEndTexture);
+    BindBufferTexture(TextureUnit::LineColors, lineColorTexture);
 }
 
 } // namespace GN

@@ -14,18 +14,24 @@ struct Range {
 struct GeometryBuffers {
     explicit GeometryBuffers(const Geometry& geometry);
 
+    /// Those of the geometry, then one for each end of a line that is no corner of a triangle.
     GlObject vertices;
     /// Of 16 bits where the vertices are few enough, which halves them; otherwise of 32.
     GlObject indices;
     GLenum indexType = GL_UNSIGNED_INT;
     std::vector<Range> surfaces; ///< Of `indices`, one for each surface of the geometry.
-    GlObject lines;
-    Range edges;
-    Range leakingEdges;
+    /// Lines are the indices of their two ends among `vertices`, which the line effect reads as textures, with a
+    /// colour for each line, or a single one that stands for none.
+    GlObject lineEnds, lineColors;
+    GlObject vertexTexture, lineEndTexture, lineColorTexture;
+    Range edges;        ///< Of `lineEnds`.
+    Range leakingEdges; ///< Of `lineEnds`.
     GlObject points;
 
     /// Where a range of `indices` begins, for glDrawElements.
     const void* IndexOffset(const Range& range) const;
+    /// Makes the lines the source of the line effect's indexed variant, which draws them with glDrawArrays.
+    void BindLines() const;
 };
 
 } // namespace GN

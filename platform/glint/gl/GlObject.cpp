@@ -75,4 +75,17 @@ void BindTexture(TextureUnit unit, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+GlObject MakeBufferTexture(const GlObject& buffer, GLenum format) {
+    GlObject texture(GlObject::Kind::Texture);
+    glActiveTexture(kScratchUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, texture.Name());
+    glTexBuffer(GL_TEXTURE_BUFFER, format, buffer.Name());
+    return texture;
+}
+
+void BindBufferTexture(TextureUnit unit, const GlObject& texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_BUFFER, texture.Name());
+}
+
 } // namespace GN

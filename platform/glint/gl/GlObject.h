@@ -46,9 +46,13 @@ GlObject MakeBuffer(const std::vector<Value>& values) {
 /// A new, bound texture without contents.
 GlObject MakeTexture(GLint minFilter, GLint magFilter, GLint wrap);
 
-/// The unit to which each sampler of the shaders is tied.
-enum class TextureUnit { Color, Bump, Cutout, Shadow, Depth };
+/// The unit to which each sampler of the shaders is tied. Textures are filled on unit 7.
+enum class TextureUnit { Color, Bump, Cutout, Shadow, Depth, LinePoints, LineEnds, LineColors = 8 };
 void BindTexture(TextureUnit unit, GLuint texture);
+
+/// A new texture that reads a buffer as texels of this format.
+GlObject MakeBufferTexture(const GlObject& buffer, GLenum format);
+void BindBufferTexture(TextureUnit unit, const GlObject& texture);
 
 /// The usual blending, which leaves the picture opaque.
 void BlendByAlpha();

@@ -8,8 +8,10 @@ namespace GN {
 namespace {
 
 constexpr std::pair<const char*, TextureUnit> kSamplers[] = {
-    {"colorMap", TextureUnit::Color},   {"bumpMap", TextureUnit::Bump},   {"cutoutMap", TextureUnit::Cutout},
-    {"shadowMap", TextureUnit::Shadow}, {"depthMap", TextureUnit::Depth},
+    {"colorMap", TextureUnit::Color},    {"bumpMap", TextureUnit::Bump},
+    {"cutoutMap", TextureUnit::Cutout},  {"shadowMap", TextureUnit::Shadow},
+    {"depthMap", TextureUnit::Depth},    {"linePoints", TextureUnit::LinePoints},
+    {"lineEnds", TextureUnit::LineEnds}, {"lineColors", TextureUnit::LineColors},
 };
 
 using InfoLog = std::array<char, 4096>;

@@ -83,7 +83,7 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
 }
 
 void DrawList::DrawLines(const Batch& batch, const Range& range) const {
-    BindLineVertices(batch.buffers->lines);
+    batch.buffers->BindLines();
     BindInstances(instances, batch.firstInstance);
     glDrawArraysInstanced(GL_LINES, range.first, range.count, batch.instanceCount);
 }

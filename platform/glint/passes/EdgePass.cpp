@@ -27,11 +27,11 @@ Pen PenFor(const EdgeStyle& style, float contrast) {
 
 /// Calls `draw` with the pen in use, a second time for a sketchy line.
 template <class Function>
-void Stroke(const Frame& frame, Pen pen, bool dimmed, const Function& draw) {
+void Stroke(const Frame& frame, Pen pen, bool dimmed, const Function& draw, std::size_t source = kVariantDefault) {
     if (dimmed)
         pen.color.a *= kDimmedOpacity;
-    const std::size_t variant =
-        frame.FogVariant() | frame.ClipVariant() | (frame.style.ground.visible ? kVariantVeiled : kVariantDefault);
+    const std::size_t variant = source | frame.FogVariant() | frame.ClipVariant() |
+                                (frame.style.ground.visible ? kVariantVeiled : kVariantDefault);
     for (; pen.stroke < (pen.wobble > 0 ? 2 : 1); ++pen.stroke) {
         pen.Use(frame, frame.viewProjection, variant);
         draw();
@@ -41,7 +41,8 @@ void Stroke(const Frame& frame, Pen pen, bool dimmed, const Function& draw) {
 void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Range GeometryBuffers::*lines) {
     for (const Batch& batch : list.Batches())
         if (const Range& range = batch.buffers->*lines; range.count > 0)
-            Stroke(frame, pen, batch.dimmed, [&] { list.DrawLines(batch, range); });
+            Stroke(
+                frame, pen, batch.dimmed, [&] { list.DrawLines(batch, range); }, kVariantIndexed);
 }
 
 /// A surface curves towards the eye right beside its silhouette and would cover it, so the line is moved along the

@@ -154,9 +154,9 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
         }
         if (item.edgeColor.a > 0 && buffers.edges.count > 0) {
             const Pen pen{.color = item.edgeColor, .width = item.edgeWidth};
-            pen.Use(frame, projection, variant);
-            BindLineVertices(buffers.lines);
-            SetConstantVertexColor(glm::vec4(0));
+            // Highlights draw every line in their own colour.
+            pen.Use(frame, projection, variant | kVariantIndexed).Set("ownColors", 0.0f);
+            buffers.BindLines();
             forEachPlace([&] { glDrawArrays(GL_LINES, buffers.edges.first, buffers.edges.count); });
         }
     }

@@ -4,7 +4,7 @@
 
 namespace GN {
 
-void Pen::Use(const Frame& frame, const glm::dmat4& projection, std::size_t variant) const {
+Program& Pen::Use(const Frame& frame, const glm::dmat4& projection, std::size_t variant) const {
     if (overshoot > 0 || dashLength > 0 || wobble > 0)
         variant |= kVariantStyled;
     const float scale = frame.pixelScale;
@@ -16,8 +16,10 @@ void Pen::Use(const Frame& frame, const glm::dmat4& projection, std::size_t vari
     program.Set("dashLength", dashLength * scale);
     program.Set("wobble", wobble * scale);
     program.Set("stroke", static_cast<float>(stroke));
+    program.Set("ownColors", 1.0f);
     // A line's width is rasterised along an axis, so a diagonal one needs more.
     glLineWidth(std::round(((width + 2 * wobble) * scale + 1) * std::numbers::sqrt2_v<float>));
+    return program;
 }
 
 void DrawTransientLines(const std::vector<LineVertex>& vertices) {

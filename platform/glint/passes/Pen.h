@@ -13,8 +13,8 @@ struct Pen {
     float wobble = 0;
     int stroke = 0; ///< Which pass over a wobbly line this is.
 
-    /// Puts the line effect in use, with this look.
-    void Use(const Frame& frame, const glm::dmat4& projection, std::size_t variant) const;
+    /// Puts the line effect in use, with this look. Lines with colours of their own show them.
+    Program& Use(const Frame& frame, const glm::dmat4& projection, std::size_t variant) const;
 };
 
 /// Draws lines that are in the frame's space and are not kept, with the pen in use.

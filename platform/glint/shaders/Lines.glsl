@@ -16,6 +16,21 @@ flat out vec4 color;
 flat out float seed;
 out vec3 point;
 
+#ifdef INDEXED
+// The two ends of line n are vertices 2n and 2n + 1, whose indices among the geometry's vertices `lineEnds` holds.
+// A vertex is ten floats (GN::Vertex), of which the first three are its position.
+uniform samplerBuffer linePoints;
+uniform usamplerBuffer lineEnds;
+uniform samplerBuffer lineColors; // One for each line, or a single one of alpha 0 for all.
+uniform float ownColors;          // 0 draws every line in `lineColor`.
+
+vec3 LineEnd(int end) {
+    int first = int(texelFetch(lineEnds, end).r) * 10;
+    return vec3(texelFetch(linePoints, first).r, texelFetch(linePoints, first + 1).r,
+                texelFetch(linePoints, first + 2).r);
+}
+#endif
+
 // Where the line from `end` to `other` comes through the near plane; `end` if that is in front of it.
 vec4 InFront(vec4 end, vec4 other) {
     float a = end.z + end.w, b = other.z + other.w;
@@ -23,9 +38,16 @@ vec4 InFront(vec4 end, vec4 other) {
 }
 
 void main() {
-    point = Place(vertexPosition);
+#ifdef INDEXED
+    vec3 position = LineEnd(gl_VertexID), otherEnd = LineEnd(gl_VertexID ^ 1);
+    vec4 ownColor = texelFetch(lineColors, min(gl_VertexID / 2, textureSize(lineColors) - 1)) * ownColors;
+#else
+    vec3 position = vertexPosition, otherEnd = vertexDirection;
+    vec4 ownColor = vertexColor;
+#endif
+    point = Place(position);
     vec4 clip = projection * vec4(point, 1.0);
-    vec4 otherClip = projection * vec4(Place(vertexDirection), 1.0);
+    vec4 otherClip = projection * vec4(Place(otherEnd), 1.0);
     vec4 here = InFront(clip, otherClip), there = InFront(otherClip, clip);
     vec3 a = here.xyz / here.w, b = there.xyz / there.w;
     vec2 span = (b.xy - a.xy) * 0.5 * viewportSize;
@@ -33,11 +55,11 @@ void main() {
     // The end nearer to the middle of the picture has the more precise coordinates.
     vec2 anchor = dot(a.xy, a.xy) < 1e4 || dot(a.xy, a.xy) < dot(b.xy, b.xy) ? a.xy : b.xy;
     line = vec4(viewportOrigin + (anchor * 0.5 + 0.5) * viewportSize, span / pixels);
-    color = vec4(vertexColor.a > 0.0 ? vertexColor.rgb : lineColor.rgb, lineColor.a);
+    color = vec4(ownColor.a > 0.0 ? ownColor.rgb : lineColor.rgb, lineColor.a);
 
     float extra = 0.0;
 #ifdef STYLED
-    seed = fract(sin(dot(vertexPosition, vec3(12.9, 78.2, 37.7)) + dot(vertexDirection, vec3(3.1, 5.3, 9.7)) + stroke) * 437.5);
+    seed = fract(sin(dot(position, vec3(12.9, 78.2, 37.7)) + dot(otherEnd, vec3(3.1, 5.3, 9.7)) + stroke) * 437.5);
     extra = min((overshoot + 4.0 * wobble * seed) / pixels, 0.25) * smoothstep(8.0, 24.0, pixels / pixelScale);
 #endif
     extra += min(0.35 * lineWidth / pixels, 0.1);

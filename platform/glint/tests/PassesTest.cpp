@@ -27,6 +27,12 @@ bool IsGreen(const QColor& c) {
 bool IsDark(const QColor& c) {
     return c.red() + c.green() + c.blue() < 200;
 }
+bool IsBlue(const QColor& c) {
+    return c.blue() > 100 && c.blue() > c.red() + 40 && c.blue() > c.green() + 40;
+}
+bool IsYellow(const QColor& c) {
+    return c.red() > 180 && c.green() > 180 && c.blue() < 100;
+}
 
 /// Renders scenes off screen with the renderer that the view uses. The camera looks along +y at a square of 2 by 2
 /// feet in the plane y = 0, 10 feet away, so that +x is right and +z up on the picture.
@@ -61,6 +67,29 @@ protected:
                     {geometry->vertices[i].position, geometry->vertices[(i + 1) % 4].position, {0, 0, 0, 0}});
         geometry->ComputeBounds();
         return geometry;
+    }
+
+    /// The square without its outline, and three lines: its left side, from corner to corner; a blue line that meets
+    /// no triangle, beside it at x = 1.5; and its diagonal, in blue. `unused` vertices that no triangle has come first.
+    static std::shared_ptr<GN::Geometry> LinedSquare(std::size_t unused) {
+        auto geometry = std::make_shared<GN::Geometry>();
+        geometry->vertices.resize(unused, {.position = {0, 5, 0}});
+        const auto square = Square(false);
+        geometry->Append(*square);
+        const glm::u8vec4 blue{0, 0, 255, 255};
+        geometry->edges = {{{-1, 0, -1}, {-1, 0, 1}, {0, 0, 0, 0}},
+                           {{1.5, 0, -0.5}, {1.5, 0, 0.5}, blue},
+                           {{-1, 0, -1}, {1, 0, 1}, blue}};
+        geometry->ComputeBounds();
+        return geometry;
+    }
+
+    /// Whether a pixel of the colour lies on the row at height z between the two places.
+    static bool AnyOnRow(const QImage& picture, double from, double to, double z, bool (*isLike)(const QColor&)) {
+        for (double x = from; x <= to; x += 0.01)
+            if (isLike(At(picture, x, z)))
+                return true;
+        return false;
     }
 
     /// Places the square, moved by this many feet.
@@ -139,6 +168,33 @@ TEST_F(Passes, EdgesAreDrawnOverTheirSurfacesAndStyleHidesThem) {
     Scene().SetStyle(style);
     picture = Picture();
     EXPECT_FALSE(darkNearLeftSide(picture));
+}
+
+TEST_F(Passes, LinesShowTheirOwnColoursWhetherOrNotTheyEndAtCornersAndHighlightsTheirs) {
+    // With more than 65,536 vertices before them, the ends of the lines are counted in 32 bits.
+    for (const std::size_t unused : {std::size_t(0), std::size_t(70'000)}) {
+        SCOPED_TRACE(unused);
+        const auto geometry = LinedSquare(unused);
+        const GN::Scene::NodeID node = Scene().NewNodeID();
+        Scene().SetNode(node, geometry, std::make_shared<std::vector<GN::Placement>>(1));
+        QImage picture = Picture();
+        EXPECT_TRUE(AnyOnRow(picture, -1.05, -0.95, 0, IsDark));
+        EXPECT_TRUE(AnyOnRow(picture, 1.45, 1.55, 0, IsBlue));
+        EXPECT_TRUE(AnyOnRow(picture, 0.25, 0.35, 0.3, IsBlue));
+        EXPECT_TRUE(IsRed(At(picture, 0.5, -0.3)));
+        EXPECT_TRUE(IsGreen(At(picture, 1.7, 0)));
+
+        GN::Overlay highlight;
+        highlight.geometries.push_back(
+            {.geometry = geometry, .transforms = {glm::dmat4(1)}, .edgeColor = {1, 1, 0, 1}, .edgeWidth = 2});
+        Scene().SetOverlay("highlight", highlight);
+        picture = Picture();
+        EXPECT_TRUE(AnyOnRow(picture, 1.45, 1.55, 0, IsYellow));
+        EXPECT_FALSE(AnyOnRow(picture, 1.45, 1.55, 0, IsBlue));
+        EXPECT_TRUE(AnyOnRow(picture, -1.05, -0.95, 0, IsYellow));
+        Scene().SetOverlay("highlight", {});
+        Scene().RemoveNode(node);
+    }
 }
 
 TEST_F(Passes, ASectionPlaneCutsAwayWhatLiesOnItsFarSide) {
