@@ -59,10 +59,11 @@ Gryph::Result SetOption(size_t index, double value) {
     return refusal.empty() ? Gryph::Result() : Gryph::Result::Bad(refusal);
 }
 
+/// Each dimension with the text that the view shows of it, so that a script reads what the user reads.
 json DescribeDimensions() {
     json described = json::array();
     for (const Dimension& dimension : ToolManager::Instance().GetActiveTool().GetDimensions())
-        described.push_back({{"id", described.size()}, {"type", dimension.type}, {"text", dimension.GetText(false)}});
+        described.push_back({{"id", described.size()}, {"type", dimension.type}, {"text", dimension.GetText(true)}});
     return described;
 }
 

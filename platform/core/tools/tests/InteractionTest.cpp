@@ -9,6 +9,7 @@
 #include "core/files/Files.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
+#include "core/scripting/MethodSets.h"
 #include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
 #include "core/tools/ContextMenu.h"
@@ -156,19 +157,27 @@ TEST_F(InteractionTest, ADigitOpensTheEditorWithItself) {
     EXPECT_EQ(texts, (std::vector<std::string>{"4", "90°"}));
 }
 
-TEST_F(InteractionTest, TabOpensTheEditorWithTheLengthThatTheViewShows) {
+TEST_F(InteractionTest, TheEditorAndScriptsReadTheLengthThatTheViewShows) {
     std::string text;
     listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
         text = std::any_cast<std::string>(arguments.at(kShowDimensionEditorTextArg));
     });
+    Gryph::ScriptInstance script([](const std::string&) {}, [](const std::string&) { return std::string(); },
+                                 [](const std::string&) {});
+    Scripting::RegisterAllMethods(script);
     Do(kDrawRectangle);
     Click({5, 5, 0});
     Hover({12.0427, 8.3, 0});
     Press(VirtualKey::Tab);
     const GN::Overlay* overlay = Graphics::FindOverlay("Tool");
-    ASSERT_TRUE(overlay && !overlay->labels.empty());
+    ASSERT_TRUE(overlay && overlay->labels.size() == 2);
     EXPECT_EQ(text, overlay->labels.front().text);
     EXPECT_EQ(text, "7'-0 1/2\"");
+
+    const json dimensions = json::parse(script.CallAPI(R"({"TestAPI": "Velmo.HUDManager.GetDimensions"})"));
+    ASSERT_EQ(dimensions.size(), 2u);
+    for (std::size_t i = 0; i < dimensions.size(); ++i)
+        EXPECT_EQ(dimensions[i]["text"], overlay->labels[i].text);
 }
 
 TEST_F(InteractionTest, SelectsByClickDoubleClickWindowAndLasso) {
