@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <tuple>
 
 namespace Velmo::Files {
 namespace {
@@ -223,6 +224,8 @@ std::unique_ptr<aiScene> BuildExportScene(const WriteRequest& request, const Exp
         sceneRoot->mTransformation = ToMatrix(turn * Transf3d::scaling({}, kMetersPerFoot / request.unitsPerFoot), 1);
     }
     std::map<GroupInstancePath, NodeContent> contents{{GroupInstancePath{}, {sceneRoot}}};
+    /// The scene's meshes of each shape by its history, its id and the material that it inherits.
+    std::map<std::tuple<HistoryID, ObjectID, ObjectID>, std::vector<unsigned>> madeOnce;
 
     VisitPlacements(root, [&](const Placement& placement) {
         NodeContent& parent = contents.at(placement.path.Parent());
@@ -237,11 +240,16 @@ std::unique_ptr<aiScene> BuildExportScene(const WriteRequest& request, const Exp
         }
         if (placement.element.type != nObjectType::Body && !IsMesh(placement.element.type))
             return true;
-        const Tessellation geometry = Tessellate(placement.history, placement.element.id);
-        for (aiMesh* mesh : maker.Make(geometry, placement.inheritedMaterial, name)) {
-            parent.meshes.push_back(static_cast<unsigned>(meshes.size()));
-            meshes.push_back(mesh);
-        }
+        // The instances of a group show the same meshes of its shapes, unless an instance paints them its own way.
+        const auto [made, isNew] =
+            madeOnce.try_emplace({placement.history.Id(), placement.element.id, placement.inheritedMaterial});
+        if (isNew)
+            for (aiMesh* mesh :
+                 maker.Make(Tessellate(placement.history, placement.element.id), placement.inheritedMaterial, name)) {
+                made->second.push_back(static_cast<unsigned>(meshes.size()));
+                meshes.push_back(mesh);
+            }
+        parent.meshes.insert(parent.meshes.end(), made->second.begin(), made->second.end());
         return true;
     });
     if (meshes.empty())

@@ -17,7 +17,7 @@ struct ExportSceneOptions {
 };
 
 /// The request's model as a scene with a node for each instance. Meshes are in the coordinates of their group and the
-/// sketch's unit, one for each shape and material; textures are embedded.
+/// sketch's unit, one for each shape and material, and the instances of a group share them; textures are embedded.
 std::unique_ptr<aiScene> BuildExportScene(const WriteRequest& request, const ExportSceneOptions& options);
 
 /// A file in one of the library's export formats, and those that the format adds beside it, such as textures, by name.

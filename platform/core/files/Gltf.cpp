@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -140,8 +141,10 @@ std::string WriteGltf(const aiScene& scene, bool binary, const json& extras) {
                      {"scenes", {{{"nodes", {0}}}}}};
     AddMaterials(scene, buffer, document);
 
-    // Nodes in the order they are met, parents first; a node's meshes become the primitives of its one mesh.
+    // Nodes in the order they are met, parents first; a node's meshes become the primitives of its one mesh, which
+    // every node with the same meshes shares.
     json nodes = json::array(), meshes = json::array();
+    std::map<std::vector<unsigned>, std::size_t> meshOfList;
     std::vector<std::pair<const aiNode*, std::size_t>> waiting{{scene.mRootNode, 0}};
     nodes.push_back(json::object());
     while (!waiting.empty()) {
@@ -155,12 +158,16 @@ std::string WriteGltf(const aiScene& scene, bool binary, const json& extras) {
                                m.a3, m.b3, m.c3, m.d3, m.a4, m.b4, m.c4, m.d4};
         }
         if (node->mNumMeshes > 0) {
-            json primitives = json::array();
-            for (unsigned i = 0; i < node->mNumMeshes; ++i)
-                primitives.push_back(Primitive(*scene.mMeshes[node->mMeshes[i]], buffer));
-            meshes.push_back(
-                {{"name", scene.mMeshes[node->mMeshes[0]]->mName.C_Str()}, {"primitives", std::move(primitives)}});
-            entry["mesh"] = meshes.size() - 1;
+            const auto [mesh, isNew] =
+                meshOfList.try_emplace({node->mMeshes, node->mMeshes + node->mNumMeshes}, meshes.size());
+            if (isNew) {
+                json primitives = json::array();
+                for (unsigned i = 0; i < node->mNumMeshes; ++i)
+                    primitives.push_back(Primitive(*scene.mMeshes[node->mMeshes[i]], buffer));
+                meshes.push_back(
+                    {{"name", scene.mMeshes[node->mMeshes[0]]->mName.C_Str()}, {"primitives", std::move(primitives)}});
+            }
+            entry["mesh"] = mesh->second;
         }
         if (node->mNumChildren > 0) {
             json children = json::array();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -176,6 +177,38 @@ TEST_F(ExchangeTest, KmxComesBackInBothLayoutsAndDamageIsRefused) {
     EXPECT_FALSE(OpenFile(other));
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_NE(notifications[0].find("names other files"), std::string::npos) << notifications[0];
+}
+
+TEST_F(ExchangeTest, KmxWritesAGroupsMeshOnceForItsInstancesAndOnceMoreForAPaintedOne) {
+    const Group group = AddGroup({AddCube(4)});
+    Gryph::ObjectIDs instances = {group.instance.object};
+    for (const double x : {10.0, 20.0, 30.0}) {
+        Gryph::ObjectID instance = Gryph::INVALID_ID;
+        Gryph::Require(Gryph::APIAddInstance(root, group.history, Transf3d::translation({x, 0, 0}), instance));
+        instances.push_back(instance);
+    }
+    Gryph::ObjectID paint = Gryph::INVALID_ID;
+    Gryph::Require(Gryph::APICreateMaterial(root, {"Paint", {20, 200, 40, 255}}, {}, paint));
+    Gryph::Require(Gryph::APISetObjectsMaterial(root, {instances.back()}, paint));
+
+    Files::KmxExportOptions text;
+    text.ascii = true;
+    const std::string path = Export("shared.kmx", &text);
+    const json document = json::parse(FileSystem::ReadFile(path).value_or("null"));
+    std::map<int, int> nodesOfMesh;
+    for (const json& node : document["nodes"])
+        if (node.contains("mesh"))
+            ++nodesOfMesh[node["mesh"]];
+    EXPECT_EQ(document["meshes"].size(), 2u);
+    std::vector<int> uses;
+    for (const auto& [mesh, nodes] : nodesOfMesh)
+        uses.push_back(nodes);
+    std::ranges::sort(uses);
+    EXPECT_EQ(uses, (std::vector{1, 3}));
+
+    ASSERT_TRUE(OpenFile(path));
+    ExpectNear(Bounds(), {0, 0, 0}, {34, 4, 4});
+    EXPECT_EQ(Volume(), 4 * 64);
 }
 
 TEST_F(ExchangeTest, AdmeshFindsTheStlClosedWithTheRightVolume) {
