@@ -30,7 +30,6 @@ std::shared_ptr<Velmo::PixwellController> WindowController() {
 
 RenderPanel::RenderPanel(QWidget* parent, std::shared_ptr<Velmo::PixwellController> controller)
     : QWidget(parent), controller(controller ? std::move(controller) : WindowController()) {
-    setMinimumWidth(kMinimumWidth);
     setObjectName("RenderPanel");
     Velmo::MessageBroadcaster::SubscribeToMessage(this, Velmo::kPelloraAuthenticationStatusChanged);
 
@@ -55,6 +54,11 @@ RenderPanel::RenderPanel(QWidget* parent, std::shared_ptr<Velmo::PixwellControll
 }
 
 RenderPanel::~RenderPanel() = default;
+
+QSize RenderPanel::minimumSizeHint() const {
+    // At least as wide as its rows need, so that the dock opens wide enough to show them whole.
+    return QWidget::minimumSizeHint().expandedTo({kMinimumWidth, 0});
+}
 
 void RenderPanel::Refresh() {
     while (content->rowCount() > 0)

@@ -33,6 +33,8 @@ public:
     void Refresh();
 
     void ReceiveMessage(const Velmo::MessageStruct& message, const Velmo::MessagePayloadStruct& payload) override;
+    /// 200 pixels, or what the rows need if that is more.
+    QSize minimumSizeHint() const override;
 
     QAction* GetRenderAction() const { return renderAction; }
     CloudCreditWidget* GetCreditWidget() const { return credits; }

@@ -101,8 +101,8 @@ RenderSettingWidget::RenderSettingWidget(std::shared_ptr<Velmo::PixwellControlle
     size->addWidget(widthSpin, 0, 1);
     size->addWidget(new QLabel(QTr("Image Height:")), 1, 0);
     size->addWidget(heightSpin, 1, 1);
-    // Beside both sides, which it ties together.
-    size->addWidget(ratioCombo, 0, 2, 2, 1, Qt::AlignVCenter);
+    // Below both sides, which it ties together.
+    size->addWidget(ratioCombo, 2, 0, 2, 1, Qt::AlignVCenter);
     size->setColumnStretch(0, 0);
     size->setColumnStretch(1, 2);
     size->setColumnStretch(2, 1);

@@ -4,10 +4,12 @@
 #include "ui/account/tests/SignInFixtures.h"
 #include "ui/cloudservices/CloudCreditWidget.h"
 #include "ui/cloudservices/RenderPanel.h"
+#include "ui/cloudservices/RenderSettingWidget.h"
 #include "ui/cloudservices/tests/ScriptedServer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 namespace {
 
@@ -60,4 +62,29 @@ TEST_F(RenderPanelInTheWindow, TheCreditsSignInAndOutThroughTheWindow) {
     EXPECT_FALSE(SignInManager::Instance()->IsLoggedIn());
     ASSERT_TRUE(WaitFor([&] { return panel.findChild<QPushButton*>("loginButton")->isVisibleTo(&panel); }));
     EXPECT_EQ(service.Count("POST /render/price"), 1);
+}
+
+TEST_F(RenderPanelInTheWindow, TheSettingsShowWholeInTheDockAsItOpens) {
+    auto* dock = window->findChild<QDockWidget*>("RenderDock");
+    ASSERT_TRUE(dock && dynamic_cast<RenderPanel*>(dock->widget()));
+    ASSERT_FALSE(dock->isVisible());
+    dock->toggleViewAction()->trigger();
+    const RenderSettingWidget& settings = *dynamic_cast<RenderPanel&>(*dock->widget()).GetSettingWidget();
+    const auto squeezed = [&] {
+        std::string names;
+        for (const QWidget* control :
+             settings.findChildren<QWidget*>(QRegularExpression("(Combo|Spin|Check)$"), Qt::FindDirectChildrenOnly))
+            if (control->width() < control->sizeHint().width())
+                names += control->objectName().toStdString() + " ";
+        return names;
+    };
+    // The dock comes to the front of its tabs a moment after it opens.
+    ASSERT_TRUE(WaitFor([&] { return !settings.visibleRegion().isEmpty(); }));
+    EXPECT_EQ(squeezed(), "");
+
+    // The aspect ratio sits below the width and the height that it ties together.
+    const auto* height = settings.findChild<QWidget*>("heightSpin");
+    const auto* ratio = settings.findChild<QWidget*>("ratioCombo");
+    ASSERT_TRUE(height && ratio);
+    EXPECT_GT(ratio->geometry().top(), height->geometry().bottom());
 }
