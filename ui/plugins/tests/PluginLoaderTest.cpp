@@ -212,13 +212,17 @@ TEST_F(PluginLoader, APanelMadeAgainReloadsItsPageUntilTheProgramEnds) {
     ASSERT_TRUE(WaitFor([&] { return loads() == 2; }, kLoadTime));
     EXPECT_EQ(window->findChildren<QDockWidget*>(QString::fromStdString(server.Url("/p/panel.html"))).size(), 1);
 
-    // Then the page goes at once, and nothing reaches for it.
+    // Then the page goes at once, and nothing reaches for it: by the time a page that another view asks for afterwards
+    // arrives, the panel's page has not been asked for again.
     const QPointer<QWebEngineView> view = window->findChild<ScriptWidget*>()->findChild<QWebEngineView*>();
     Velmo::kAppUIExit.Broadcast();
     EXPECT_TRUE(view.isNull());
     window->CreatePanel(panel, false);
     window->findChild<ScriptWidget*>()->RegisterObject("Late", window.get());
-    QCoreApplication::processEvents();
+    server.Offer("/p/after.html", "<html><body>A</body></html>");
+    QWebEngineView after;
+    after.load(QUrl(QString::fromStdString(server.Url("/p/after.html"))));
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(server.Requests(), "/p/after.html") == 1; }, kLoadTime));
     EXPECT_EQ(loads(), 2);
 }
 
