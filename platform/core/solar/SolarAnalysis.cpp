@@ -12,6 +12,7 @@
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
 #include "core/system/Numbers.h"
+#include "core/tools/ToolManager.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "gryph/Measures.h"
@@ -124,6 +125,11 @@ void ShowResult() {
     Graphics::SetOverlay(kOverlay, std::move(overlay));
 }
 
+/// The tool's prompt, which the status bar shows, follows the run and its result.
+void RefreshPrompt() {
+    ToolManager::Instance().Refresh();
+}
+
 void EndRun() {
     if (std::exchange(state.run, nullptr))
         kDismissProgressUI.Broadcast();
@@ -134,6 +140,7 @@ void DropResult() {
     state.result = {};
     EndRun();
     ShowResult();
+    RefreshPrompt();
 }
 
 void LoadWeather() {
@@ -161,12 +168,14 @@ void StartRun(bool interactive) {
     state.run = std::make_unique<RadiationRun>(std::move(mesh), Sky(place.latitude, place.longitude, state.weather));
     if (interactive)
         kPresentProgressUI.Broadcast({Tr("Analyzing..."), [] { state.cancelRequested = true; }});
+    RefreshPrompt();
 }
 
 void FinishRun() {
     state.result = state.run->TakeResult();
     EndRun();
     ShowResult();
+    RefreshPrompt();
     kSolarAnalysisFinishedRun.Broadcast();
 }
 
@@ -236,6 +245,14 @@ bool IsAnalysisInProgress() {
 
 bool IsNewAnalysisEnabled() {
     return state.result.values.empty() || state.analysed != Selection::GetSelections();
+}
+
+std::string GetPrompt() {
+    if (IsAnalysisInProgress())
+        return Tr("Analyzing...");
+    if (Selection::HasSelections() && !IsNewAnalysisEnabled())
+        return Tr("Hover over faces to see radiation values.");
+    return Tr("Select faces or objects, then click Analyze.");
 }
 
 void ResetAnalysis() {
@@ -308,8 +325,11 @@ Area GetArea() {
             .closing = ExitAnalysisMode,
             .modelChanged =
                 [](const Gryph::ModelChangeData&) {
-                    if (!state.analysed.empty())
-                        DropResult();
+                    if (state.analysed.empty())
+                        return;
+                    // The legend follows the colours, as after a reset.
+                    DropResult();
+                    kSolarAnalysisResultTypeChanged.Broadcast();
                 }};
 }
 

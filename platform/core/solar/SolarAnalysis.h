@@ -47,6 +47,9 @@ bool IsAnalysisInProgress();
 /// False while the result shown is that of the current selection.
 bool IsNewAnalysisEnabled();
 
+/// What the user may do next, which the panel and the status bar show while the mode is on.
+std::string GetPrompt();
+
 /// Drops the result and deselects everything.
 void ResetAnalysis();
 

@@ -3,6 +3,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
+#include "core/solar/SolarAnalysis.h"
 #include "core/tools/EditContext.h"
 #include "core/tools/Preview.h"
 #include "core/tools/ToolFactories.h"
@@ -154,6 +155,9 @@ bool SelectionTool::Drag(const Picker::Pick& pick, const PointerEvent& event) {
 }
 
 std::string SelectionTool::GetPrompt() const {
+    // The analysis takes over the clicks' meaning: they pick what to analyse.
+    if (Analysis::Solar::IsInSolarAnalysisMode())
+        return Analysis::Solar::GetPrompt();
     if (Selection::HasSelections())
         return Tr("Drag a face to push or pull it, or drag an object to move it. Right-click for more.");
     return Tr("Click to select, double-click for a whole solid or to edit a group, or drag a window.");

@@ -212,7 +212,5 @@ void QtSolarAnalysis::UpdatePanel() {
     resetButton->setEnabled(!busy && selected);
     methodCombo->setEnabled(!busy);
     monthSlider->setEnabled(!busy);
-    helpText->setText(busy                 ? QTr("Analyzing...")
-                      : selected && !fresh ? QTr("Hover over faces to see radiation values.")
-                                           : QTr("Select faces or objects, then click Analyze."));
+    helpText->setText(QString::fromStdString(GetPrompt()));
 }

@@ -7,6 +7,8 @@
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
+#include "core/tools/Tools.h"
+#include "gryph/AppHelper.h"
 #include "gryph/Primitives.h"
 #include "testing/CoreFixture.h"
 
@@ -76,6 +78,24 @@ TEST_F(SolarAnalysis, AnEvenSkyLightsTheRoofFullyAndWallsByHalfUntilACanopyCover
     RunToEnd();
     EXPECT_GE(ValueFacing({0, 0, 1}), 0);
     EXPECT_LT(ValueFacing({0, 0, 1}), 876 * 0.2);
+}
+
+TEST_F(SolarAnalysis, TheStatusBarSaysWhatToDoInTheModeAndFollowsTheResult) {
+    std::string prompt;
+    MessageListener statusBar;
+    statusBar.On(kShowTooltip, [&](const std::pair<std::string, Gryph::Utils::TooltipType>& tip) {
+        if (tip.second == Gryph::Utils::TooltipType::StatusBar)
+            prompt = tip.first;
+    });
+    Tools::StartTool(ToolType::DragFace);
+    EnterWith(SteadyWeather(0, 100));
+    EXPECT_EQ(prompt, "Select faces or objects, then click Analyze.");
+    RunToEnd();
+    EXPECT_EQ(prompt, "Hover over faces to see radiation values.");
+    AddBox({-30, -30, 12}, {40, 40, 13});
+    EXPECT_EQ(prompt, "Select faces or objects, then click Analyze.") << "an edit drops the result";
+    ExitAnalysisMode();
+    EXPECT_EQ(prompt, "Drag a face to push or pull it, or drag an object to move it. Right-click for more.");
 }
 
 TEST_F(SolarAnalysis, ABlockStandingOnTheRoofShadesOnlyWhatItHidesFromTheSky) {

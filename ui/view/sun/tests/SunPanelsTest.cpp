@@ -12,6 +12,7 @@
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
 
+#include <QStatusBar>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -23,11 +24,21 @@ namespace {
 
 using SunPanels = WindowFixture;
 
+/// Clicks the button that the user sees, not one of a panel that is hidden and waits to be deleted.
 void Press(QWidget& parent, const QString& text) {
     for (QPushButton* button : parent.findChildren<QPushButton*>())
-        if (button->text() == text)
+        if (button->text() == text && button->isVisibleTo(&parent))
             return button->click();
     ADD_FAILURE() << "No button " << text.toStdString();
+}
+
+/// The legend's colour bar with its values.
+QImage ScalePicture(const QtSolarAnalysisLegend& legend) {
+    for (const QLabel* label : legend.findChildren<QLabel*>())
+        if (label->pixmap() && !label->pixmap()->isNull())
+            return label->pixmap()->toImage();
+    ADD_FAILURE() << "The legend shows no picture";
+    return {};
 }
 
 /// Runs a script on the dialog's map and waits for its result, as text.
@@ -74,6 +85,10 @@ TEST_F(SunPanels, SolarAnalysisRunsOnSampleWeatherAndGivesTheWindowBack) {
     Press(*window, "Analyze");
     ASSERT_TRUE(WaitFor([&] { return window->findChild<QtSolarAnalysisLegend*>(); }, std::chrono::minutes(5)));
     EXPECT_THAT(window->findChild<QLabel*>("SolarAnalysisHelpText")->text().toStdString(), HasSubstr("Hover"));
+    // The status bar says the same once the notification has gone, and no longer speaks of the tool before.
+    window->statusBar()->clearMessage();
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+              window->findChild<QLabel*>("SolarAnalysisHelpText")->text().toStdString());
 
     window->findChild<QPushButton*>("SolarAnalysisFinishButton")->click();
     EXPECT_TRUE(VisualStyles::GetShadowsVisible());
@@ -98,8 +113,9 @@ TEST_F(SunPanels, TheLegendStaysInFrontOfPanelsOpenedSinceTheLastAnalysis) {
     ASSERT_TRUE(analyse());
     Analysis::Solar::ExitAnalysisMode();
     for (QDockWidget* dock : window->findChildren<QDockWidget*>()) {
+        const bool shown = dock->isVisible();
         dock->toggleViewAction()->trigger();
-        QTest::qWait(100);
+        ASSERT_TRUE(WaitFor([&] { return dock->isVisible() != shown; })) << dock->objectName().toStdString();
     }
     ASSERT_TRUE(analyse());
     auto* legend = window->findChild<QtSolarAnalysisLegend*>();
@@ -109,11 +125,16 @@ TEST_F(SunPanels, TheLegendStaysInFrontOfPanelsOpenedSinceTheLastAnalysis) {
         << "covered by " << (shown ? shown->metaObject()->className() : "nothing") << " "
         << (shown ? shown->objectName().toStdString() : "");
 
-    // An edit drops the result, and the same selection may be analysed again.
+    // An edit drops the result, and the same selection may be analysed again. The legend's scale goes with the
+    // colours: at the next tick it is what a legend made now shows.
     auto* analyze = window->findChild<QPushButton*>("PrimaryActionButton");
     EXPECT_FALSE(analyze->isEnabled());
+    const QImage analysed = ScalePicture(*legend);
     AddBox();
     EXPECT_TRUE(analyze->isEnabled());
+    HandleTimerTick(0);
+    EXPECT_NE(ScalePicture(*legend), analysed);
+    EXPECT_EQ(ScalePicture(*legend), ScalePicture(QtSolarAnalysisLegend(window.get())));
     Analysis::Solar::ExitAnalysisMode();
 }
 
