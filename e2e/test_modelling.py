@@ -5,6 +5,7 @@ import harness
 
 BODY, FACE = 1, 4
 SELECTION = 4
+RECTANGLE = 13
 
 
 class Modelling(harness.TestCase):
@@ -114,6 +115,36 @@ class Modelling(harness.TestCase):
         velmo.wait_for(lambda: not velmo.objects(BODY), "the box to be undone")
         velmo.key("ctrl+shift+z")
         velmo.wait_for(lambda: velmo.objects(BODY), "the box to be redone")
+
+    def test_a_key_typed_while_a_typed_move_lands_picks_the_next_tool(self):
+        """Moving thousands of boxes takes a while after Enter closes the distance's editor; the key typed meanwhile
+        still reaches the view, which starts that key's tool."""
+        count = 3000
+        (self.profile.home / "_pretest.jst").write_text("function pretest() { return true; } "
+                                                        "function posttest() { return true; }")
+        (self.profile.home / "boxes.js").write_text(f"""function runtest() {{
+            var root = Velmo.Model.GetHistoryID();
+            for (var i = 0; i < {count}; ++i)
+                Gryph.APIAddBox(root, [2 * (i % 60), 2 * Math.floor(i / 60), 0], [2 * (i % 60) + 1,
+                                2 * Math.floor(i / 60) + 1, 1]);
+            return Velmo.SaveFile(testPath + "/boxes.vmd", Velmo.SaveOptions.ALL);
+        }}""")
+        self.assertEqual(self.profile.run("-t", self.profile.home / "boxes.js").returncode, 0)
+        velmo = self.open()
+        velmo.call("Velmo.OpenFile", path=str(self.profile.home / "boxes.vmd"))
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == count, "the boxes")
+
+        velmo.point_at([0, 0, 0])
+        velmo.key("ctrl+a")
+        velmo.wait_for(lambda: len(velmo.call("Velmo.Selection.GetSelections")) == count, "the selection")
+        velmo.key("m")
+        velmo.click_at([0, 0, 0])
+        velmo.point_at([30, 0, 0])
+        velmo.type("10")
+        velmo.key("Return", "r")
+        velmo.wait_for(lambda: velmo.call("Gryph.APIGetBoxReadOnly", history=velmo.root(), object=1)["min"][0] == 10,
+                       "the move")
+        velmo.wait_for(lambda: velmo.call("Velmo.Tools.GetActiveToolType") == RECTANGLE, "the rectangle tool")
 
     def test_the_clipboard_reaches_a_second_process(self):
         first = self.open()

@@ -20,8 +20,18 @@ int TypeAheadDialog::exec() {
 
 bool TypeAheadDialog::eventFilter(QObject* watched, QEvent* event) {
     // All input passes through a QWindow on its way to a widget.
-    if (!watched->isWindowType() || watched == windowHandle() || QApplication::activePopupWidget())
+    if (!watched->isWindowType() || QApplication::activePopupWidget())
         return QDialog::eventFilter(watched, event);
+    if (watched == windowHandle()) {
+        // The window system sends keys to this window until it has seen it close, which is late when the key that
+        // closed it started a long operation. They are meant for the window beneath.
+        const bool late = !isVisible() && parentWidget() &&
+                          (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
+        if (late)
+            lateKeys.emplace_back(parentWidget()->window()->windowHandle(),
+                                  std::make_shared<QKeyEvent>(*static_cast<QKeyEvent*>(event)));
+        return late || QDialog::eventFilter(watched, event);
+    }
 
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -10,7 +10,8 @@ class QKeyEvent;
 
 /// A modal dialog that opens while the user is typing. Qt drops the keys that reach a window which a modal dialog
 /// blocks, so an ordinary one loses what is typed before the window manager has given it the keyboard: "10" becomes
-/// "1". This one blocks the other windows itself, and takes their keys.
+/// "1". This one blocks the other windows itself, and takes their keys; those typed after it has closed go on to the
+/// window that they were meant for, or to its parent's when they reached it.
 class TypeAheadDialog : public QDialog {
     Q_OBJECT
 
