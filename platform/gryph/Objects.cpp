@@ -133,8 +133,7 @@ Result APITransformObjects(HistoryID history, const ObjectIDs& objects, const Tr
         RequireUsable(transform);
         const SortedObjects sorted = SortObjects(h, objects);
         Require(sorted.others.empty(), "Only geometry, images and groups can be moved.");
-        for (ObjectID element : sorted.elements)
-            TransformElement(h, element, transform);
+        TransformElements(h, sorted.elements, transform);
         if (!sorted.parts.empty())
             Require(TransformTopology(history, sorted.parts, transform));
     });

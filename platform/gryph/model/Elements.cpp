@@ -61,8 +61,10 @@ SortedObjects SortObjects(const History& history, const ObjectIDs& objects) {
     }
     for (ObjectIDs* list : {&sorted.elements, &sorted.parts, &sorted.others})
         RemoveDuplicates(*list);
-    const std::set<ObjectID> whole(sorted.elements.begin(), sorted.elements.end());
-    std::erase_if(sorted.parts, [&](ObjectID part) { return whole.contains(ElementOf(history, part)); });
+    if (!sorted.parts.empty()) {
+        const std::set<ObjectID> whole(sorted.elements.begin(), sorted.elements.end());
+        std::erase_if(sorted.parts, [&](ObjectID part) { return whole.contains(ElementOf(history, part)); });
+    }
     return sorted;
 }
 
@@ -92,16 +94,28 @@ Record TransformedRecord(const Record& element, const Transf3d& transform) {
 }
 
 void TransformElement(History& history, ObjectID element, const Transf3d& transform) {
-    const std::size_t mark = history.GetModel().EditMark();
-    const Record& record = history.Get(element);
-    if (record.type != nObjectType::Body) {
-        history.ReplaceData(element, TransformedRecord(record, transform));
-    } else if (!TransformBody(history, element, transform)) {
-        BodyShape shape = ReadBody(history, element);
-        shape.Transform(transform);
-        UpdateBody(history, shape);
+    TransformElements(history, std::span(&element, 1), transform);
+}
+
+void TransformElements(History& history, std::span<const ObjectID> elements, const Transf3d& transform) {
+    ObjectIDs bodies;
+    for (ObjectID element : elements)
+        if (history.Get(element).type == nObjectType::Body)
+            bodies.push_back(element);
+    BodyMoves moves(history, bodies, transform);
+    Model& model = history.GetModel();
+    for (ObjectID element : elements) {
+        const std::size_t mark = model.EditMark();
+        const Record& record = history.Get(element);
+        if (record.type != nObjectType::Body) {
+            history.ReplaceData(element, TransformedRecord(record, transform));
+        } else if (!moves.Write(element)) {
+            BodyShape shape = ReadBody(history, element);
+            shape.Transform(transform);
+            UpdateBody(history, shape);
+        }
+        model.NoteMotion(history, element, transform, mark);
     }
-    history.GetModel().NoteMotion(history, element, transform, mark);
 }
 
 ObjectIDs BodyRecords(const History& history, ObjectID body) {

@@ -25,6 +25,8 @@ ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects);
 Record TransformedRecord(const Record& element, const Transf3d& transform);
 
 void TransformElement(History& history, ObjectID element, const Transf3d& transform);
+/// Each element as `TransformElement` would, in the order given, having settled the bodies' moves together.
+void TransformElements(History& history, std::span<const ObjectID> elements, const Transf3d& transform);
 
 /// A body and all that it owns, ascending; empty if anything outside the body owns a part of it too.
 ObjectIDs BodyRecords(const History& history, ObjectID body);

@@ -110,6 +110,31 @@ std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const Ob
 /// body: the shape must settle those.
 bool TransformBody(History& history, ObjectID body, const Transf3d& transform);
 
+/// `TransformBody` for many bodies by one transform. Each body's move is settled first, on several threads for many
+/// bodies, while nothing writes; `Write` then writes them one by one, in the order given, on the model's thread.
+class BodyMoves {
+public:
+    BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform);
+    BodyMoves(const BodyMoves&) = delete;
+    ~BodyMoves();
+
+    /// Writes the move of the next body, which must be `body`, as `TransformBody` would: false, having written
+    /// nothing, where the plain way must move it. Throws what `TransformBody` would have thrown for it.
+    bool Write(ObjectID body);
+
+private:
+    class Settler;
+
+    History& history;
+    Transf3d transform;
+    /// Each settled a run of the bodies, in order.
+    std::vector<std::unique_ptr<Settler>> settlers;
+    /// Where the next body to write lies.
+    std::size_t settler = 0, next = 0;
+    /// Room for the moved attributes of the body being written.
+    std::vector<std::pair<ObjectID, RecordPtr>> attributes;
+};
+
 /// Writes a new body, with new ids throughout.
 ObjectID AddBody(History& history, const BodyShape& shape);
 

@@ -1,26 +1,87 @@
-// Moves a whole body by changing the records that hold geometry, and nothing of its topology.
+// Moves whole bodies by changing the records that hold geometry, and nothing of their topology.
 
 #include "gryph/Validity.h"
 #include "gryph/model/Model.h"
 #include "gryph/topology/BodyShape.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace Gryph {
 namespace {
 
-class BodyTransform {
-public:
-    BodyTransform(History& history, const Transf3d& transform) : history(history), transform(transform) {}
+/// Fewer bodies than this for each thread are settled on the calling thread alone: starting a thread costs about as
+/// much as settling a few dozen boxes.
+constexpr std::size_t kBodiesPerThread = 512;
 
-    /// False, having written nothing, if the body holds what the plain way must settle.
-    bool Run(ObjectID body) {
+} // namespace
+
+/// Settles the moves of a run of bodies by reading the table only, and keeps what they will write side by side.
+class BodyMoves::Settler {
+public:
+    Settler(const History& history, const Transf3d& transform) : history(history), transform(transform) {}
+
+    void Settle(ObjectID body) {
+        const std::size_t geometryStart = geometry.size(), heldStart = held.size();
+        bool settled = false;
+        std::exception_ptr error;
+        try {
+            settled = SettleBody(body);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!settled) {
+            geometry.resize(geometryStart);
+            held.resize(heldStart);
+        }
+        bodies.push_back({body, settled, std::move(error), geometry.size(), held.size()});
+    }
+
+    /// What moving one body writes: its slices of `geometry` and `held`, which end where the next body's begin.
+    struct Body {
+        ObjectID id;
+        /// False if the plain way must move it.
+        bool settled;
+        /// What reading it threw, to be thrown when its turn comes.
+        std::exception_ptr error;
+        std::size_t endGeometry, endHeld;
+    };
+
+    /// A vertex's new point or a face's new plane.
+    struct NewGeometry {
+        ObjectID id;
+        std::variant<Point3d, Plane> value;
+    };
+
+    std::vector<Body> bodies;
+    /// Body by body, ascending by id.
+    std::vector<NewGeometry> geometry;
+    /// The attributes of each body and its parts, body by body, ascending. They are moved as they are when the body
+    /// is written, since bodies may share some.
+    ObjectIDs held;
+
+private:
+    /// A face, and where the starts of its loops' coedges lie in `corners`: the outline first, then the holes.
+    struct Face {
+        const Record* record;
+        std::size_t firstRing, endRing;
+    };
+
+    /// False if the plain way must move the body.
+    bool SettleBody(ObjectID body) {
         if (!transform.isInvertible() || transform.isMirror())
             return false;
         if (transform == Transf3d::kIdentity)
             return true;
-        const Record& record = history.Get(body, nObjectType::Body);
-        if (!Gather(record))
+        faces.clear();
+        edges.clear();
+        vertices.clear();
+        edgeRecords.clear();
+        vertexRecords.clear();
+        corners.clear();
+        ringEnds.clear();
+        points.clear();
+        if (!Gather(history.Get(body, nObjectType::Body)))
             return false;
         points.reserve(vertices.size());
         for (const Record* vertex : vertexRecords) {
@@ -32,44 +93,30 @@ public:
         for (const Record* edge : edgeRecords)
             if (PointOf(edge->children[0]).isEqual(PointOf(edge->children[1])))
                 return false;
-        std::vector<Plane> planes;
-        planes.reserve(faces.size());
+        const std::size_t firstVertex = geometry.size();
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            if (vertexRecords[i]->As<VertexData>().point != points[i])
+                geometry.push_back({vertices[i], points[i]});
+        const std::size_t firstFace = geometry.size();
         for (std::size_t face = 0; face < faces.size(); ++face) {
             std::optional<Plane> plane = FittedPlane(face);
             if (!plane)
                 return false;
             CheckData(MakeRecord(FaceData{*plane}));
-            planes.push_back(*plane);
+            if (faces[face].record->As<FaceData>().plane != *plane)
+                geometry.push_back({faces[face].record->id, *plane});
         }
-        for (const auto& [id, attribute] : attributes) {
-            if (!attribute)
-                return false;
-            CheckData(*attribute);
-        }
-        // Everything is settled: write. Each record is copied once, with its new geometry put in place.
-        for (std::size_t i = 0; i < vertices.size(); ++i)
-            if (vertexRecords[i]->As<VertexData>().point != points[i])
-                std::get<VertexData>(history.Modify(vertices[i]).data).point = points[i];
-        for (std::size_t i = 0; i < faces.size(); ++i)
-            if (faces[i].record->As<FaceData>().plane != planes[i])
-                std::get<FaceData>(history.Modify(faces[i].record->id).data).plane = planes[i];
-        for (const auto& [id, attribute] : attributes)
-            if (attribute != history.Share(id))
-                history.ReplaceData(id, *attribute);
+        // Written in the order of ids, so that the log of a large move stays in few runs for the commit to merge.
+        const auto byId = [](const NewGeometry& a, const NewGeometry& b) { return a.id < b.id; };
+        std::sort(geometry.begin() + firstFace, geometry.end(), byId);
+        std::inplace_merge(geometry.begin() + firstVertex, geometry.begin() + firstFace, geometry.end(), byId);
         return true;
     }
 
-private:
-    /// A face, and where the starts of its loops' coedges lie in `corners`: the outline first, then the holes.
-    struct Face {
-        const Record* record;
-        std::size_t firstRing, endRing;
-    };
-
-    /// Lists the parts and the moved attributes; false if an attribute is shared beyond the body. Sorted lists
+    /// Lists the parts and the attributes; false if a curve or surface is shared beyond the body. Sorted lists
     /// rather than hashed sets, since most bodies are small.
     bool Gather(const Record& body) {
-        std::vector<const Record*> holders{&body};
+        holders.assign({&body});
         for (ObjectID child : body.children) {
             const Record& record = history.Get(child);
             if (record.type == nObjectType::Edge) {
@@ -107,16 +154,19 @@ private:
             vertexRecords.push_back(&history.Get(vertex, nObjectType::Vertex));
             holders.push_back(vertexRecords.back());
         }
-        ObjectIDs held;
+        const std::size_t heldStart = held.size();
         for (const Record* holder : holders)
             held.insert(held.end(), holder->attributes.begin(), holder->attributes.end());
-        SortUnique(held);
+        std::sort(held.begin() + heldStart, held.end());
+        held.erase(std::unique(held.begin() + heldStart, held.end()), held.end());
         // Curves and surfaces name their owners among the edges and faces; listed when the first is met.
-        ObjectIDs parts;
-        for (ObjectID id : held) {
-            const RecordPtr& attribute = history.Share(id);
-            if (!attribute)
+        parts.clear();
+        for (auto id = held.begin() + heldStart; id != held.end();) {
+            const Record* attribute = history.Find(*id);
+            if (!attribute) {
+                id = held.erase(id);
                 continue;
+            }
             if (IsCurveOrSurface(attribute->type)) {
                 if (parts.empty()) {
                     parts = edges;
@@ -130,7 +180,7 @@ private:
                     if (!std::ranges::binary_search(parts, owner))
                         return false;
             }
-            attributes.emplace_back(id, TransformAttribute(attribute, transform));
+            ++id;
         }
         return true;
     }
@@ -164,26 +214,84 @@ private:
         return plane;
     }
 
-    History& history;
+    const History& history;
     const Transf3d& transform;
+    // Room for one body at a time.
     std::vector<Face> faces;
-    ObjectIDs edges, vertices;
-    std::vector<const Record*> edgeRecords, vertexRecords;
+    ObjectIDs edges, vertices, parts;
+    std::vector<const Record*> holders, edgeRecords, vertexRecords;
     /// The start of every coedge of every face, loop by loop; `ringEnds` says where each loop's end.
     ObjectIDs corners;
     std::vector<std::size_t> ringEnds;
     /// Where each of `vertices` goes.
     std::vector<Point3d> points;
-    /// Each attribute of the body and its parts, as it is to be; null where it loses its form.
-    std::vector<std::pair<ObjectID, RecordPtr>> attributes;
-    /// Room for the outline of the face being fitted.
+    /// The outline of the face being fitted.
     Ring outline;
 };
 
-} // namespace
+BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform)
+    : history(history), transform(transform) {
+    const std::size_t most = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, most);
+    for (std::size_t i = 0; i < count; ++i)
+        settlers.push_back(std::make_unique<Settler>(history, this->transform));
+    // The model is for one thread at a time, but reading it while nothing writes is safe.
+    const auto settle = [&](std::size_t i) {
+        for (ObjectID body :
+             bodies.subspan(bodies.size() * i / count, bodies.size() * (i + 1) / count - bodies.size() * i / count))
+            settlers[i]->Settle(body);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < count; ++i)
+            workers.emplace_back(settle, i);
+        settle(0);
+    }
+}
+
+BodyMoves::~BodyMoves() = default;
+
+bool BodyMoves::Write(ObjectID body) {
+    while (settlers[settler]->bodies.size() == next) {
+        ++settler;
+        next = 0;
+    }
+    const Settler& from = *settlers[settler];
+    const Settler::Body& settled = from.bodies[next];
+    Require(settled.id == body, "The bodies are written in another order than they were settled.");
+    const std::size_t geometryStart = next == 0 ? 0 : from.bodies[next - 1].endGeometry;
+    const std::size_t heldStart = next == 0 ? 0 : from.bodies[next - 1].endHeld;
+    ++next;
+    if (settled.error)
+        std::rethrow_exception(settled.error);
+    if (!settled.settled)
+        return false;
+    attributes.clear();
+    for (std::size_t i = heldStart; i < settled.endHeld; ++i) {
+        const RecordPtr& attribute = history.Share(from.held[i]);
+        RecordPtr moved = TransformAttribute(attribute, transform);
+        if (!moved)
+            return false;
+        CheckData(*moved);
+        if (moved != attribute)
+            attributes.emplace_back(from.held[i], std::move(moved));
+    }
+    // Everything is settled: write. Each record is copied once, with its new geometry put in place.
+    for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
+        const Settler::NewGeometry& change = from.geometry[i];
+        Record& record = history.Modify(change.id);
+        if (const auto* point = std::get_if<Point3d>(&change.value))
+            std::get<VertexData>(record.data).point = *point;
+        else
+            std::get<FaceData>(record.data).plane = std::get<Plane>(change.value);
+    }
+    for (const auto& [id, attribute] : attributes)
+        history.ReplaceData(id, *attribute);
+    return true;
+}
 
 bool TransformBody(History& history, ObjectID body, const Transf3d& transform) {
-    return BodyTransform(history, transform).Run(body);
+    return BodyMoves(history, std::span(&body, 1), transform).Write(body);
 }
 
 } // namespace Gryph

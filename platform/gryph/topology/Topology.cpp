@@ -38,6 +38,10 @@ ObjectIDs Flood(ObjectID start, const Neighbours& neighbours) {
 
 void RemoveDuplicates(ObjectIDs& ids) {
     constexpr std::size_t kShortList = 64;
+    if (std::ranges::is_sorted(ids)) {
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return;
+    }
     if (ids.size() > kShortList) {
         std::unordered_set<ObjectID> seen(ids.size());
         std::erase_if(ids, [&](ObjectID id) { return !seen.insert(id).second; });

@@ -1,3 +1,4 @@
+#include "gryph/model/Elements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/tests/OperationsFixture.h"
 #include "gryph/topology/BodyShape.h"
@@ -245,6 +246,45 @@ TEST_F(Moving, WholeBodiesMoveRecordByRecordAsTheWriterWouldMoveThem) {
         ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, start, true));
         ASSERT_GOOD(APITransformObjects(kRoot, bodies, transform));
         EXPECT_TRUE(Snapshot() == written);
+    }
+}
+
+/// A move of many bodies settles them on several threads before it writes them in turn. It must end as moving them one
+/// by one would, also where some of them, here the cylinders under a stretch, must go through the writer; and undo
+/// and redo must give back each state.
+TEST_F(Moving, ManyBodiesMovedAtOnceEndAsMovedOneByOne) {
+    constexpr int kBodies = 1100;
+    ObjectIDs bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        const Point3d corner{i % 40 * 5.0, i / 40 * 5.0, 0};
+        bodies.push_back(i % 3 ? Box(corner, corner + Vector3d{2, 3, 4}) : Cylinder(corner, 1, 3));
+    }
+    const struct {
+        const char* name;
+        Transf3d transform;
+    } cases[] = {
+        {"shift", Transf3d::translation({3, -2, 1})},
+        {"stretch", Transf3d::scaling({1, 2, 0}, {1, 2, 1})},
+    };
+    for (const auto& [name, transform] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        std::vector<Record> oneByOne;
+        {
+            Transaction each;
+            for (ObjectID body : bodies)
+                TransformElement(Root(), body, transform);
+            oneByOne = Snapshot();
+        }
+        ASSERT_GOOD(APITransformObjects(kRoot, bodies, transform));
+        const DeltaID after = Root().ActiveDelta();
+        EXPECT_TRUE(Snapshot() == oneByOne);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+        EXPECT_TRUE(Snapshot() == start);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+        EXPECT_TRUE(Snapshot() == oneByOne);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
     }
 }
 
