@@ -247,12 +247,17 @@ ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) 
     ObjectIDs touched;
     for (const Change& change : changes) {
         // A part that came or went has changed its owner, which is in the list too.
+        ObjectID element = INVALID_ID;
         if (standsAlone(change.Either()))
-            touched.push_back(change.Either().id);
+            element = change.Either().id;
         else if (change.before && change.after)
-            touched.push_back(elementOf(*change.after));
+            element = elementOf(*change.after);
+        // The changes go by id, so the parts of one element mostly follow each other.
+        if (element != INVALID_ID && (touched.empty() || touched.back() != element))
+            touched.push_back(element);
     }
-    std::ranges::sort(touched);
+    if (!std::ranges::is_sorted(touched))
+        std::ranges::sort(touched);
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     touched.shrink_to_fit();
     return touched;

@@ -253,7 +253,8 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
                 continue;
             const RecordPtr& before = log[key->entry].before;
             const RecordPtr& after = history->Share(key->object);
-            if (before && after ? *before != *after : before != after)
+            // The data first, since that is what most edits change.
+            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after)
                 changed.push_back({before, after});
         }
         if (!changed.empty())
@@ -270,11 +271,20 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
 std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     if (motions.empty())
         return {};
-    std::map<const History*, std::map<ObjectID, const MotionEntry*>> moved;
+    // Each motion by history and element, the oldest first. An element that moved twice has changed in another way.
+    std::vector<std::tuple<const History*, ObjectID, std::size_t>> moved;
+    moved.reserve(motions.size());
+    for (std::size_t i = 0; i < motions.size(); ++i)
+        moved.emplace_back(motions[i].history, motions[i].element, i);
+    std::ranges::sort(moved);
+    std::set<const History*> histories;
     std::set<std::pair<const History*, ObjectID>> spoiled;
-    for (const MotionEntry& motion : motions)
-        if (!moved[motion.history].try_emplace(motion.element, &motion).second)
-            spoiled.insert({motion.history, motion.element});
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        const auto& [history, element, motion] = moved[i];
+        histories.insert(history);
+        if (i > 0 && std::get<0>(moved[i - 1]) == history && std::get<1>(moved[i - 1]) == element)
+            spoiled.insert({history, element});
+    }
     // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
     auto motion = motions.begin();
     for (std::size_t i = 0; i < log.size(); ++i) {
@@ -282,21 +292,22 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
             ++motion;
         const LogEntry& entry = log[i];
         const bool moving = motion != motions.end() && motion->begin <= i;
-        if (!moving && entry.history && entry.object != INVALID_ID && moved.contains(entry.history))
+        if (!moving && entry.history && entry.object != INVALID_ID && histories.contains(entry.history))
             spoiled.insert({entry.history, ElementOfEntry(*entry.history, entry.object, entry.before.get())});
     }
 
     std::map<HistoryID, std::vector<Motion>> result;
-    for (const auto& [history, elements] : moved) {
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        const auto& [history, element, index] = moved[i];
+        const bool again = i > 0 && std::get<0>(moved[i - 1]) == history && std::get<1>(moved[i - 1]) == element;
+        if (again || spoiled.contains({history, element}))
+            continue;
         std::vector<Motion>& list = result[history->Id()];
-        for (const auto& [element, entry] : elements) {
-            if (spoiled.contains({history, element}))
-                continue;
-            auto same = std::ranges::find(list, entry->transform, &Motion::transform);
-            if (same == list.end())
-                same = list.insert(list.end(), {entry->transform, {}});
-            same->elements.push_back(element);
-        }
+        const Transf3d& transform = motions[index].transform;
+        auto same = std::ranges::find(list, transform, &Motion::transform);
+        if (same == list.end())
+            same = list.insert(list.end(), {transform, {}});
+        same->elements.push_back(element);
     }
     return result;
 }
