@@ -14,18 +14,18 @@ constexpr int kSide = 100;
 constexpr double kSpacing = 20;
 
 /// Returns the last box.
-ObjectID BuildTown() {
+ObjectID BuildTown(int count = kSide * kSide) {
     ObjectID body = INVALID_ID;
-    for (int i = 0; i < kSide * kSide; ++i) {
+    for (int i = 0; i < count; ++i) {
         const Point3d corner{i % kSide * kSpacing, i / kSide * kSpacing, 0};
         Require(APIAddBox(kRoot, corner, corner + Vector3d{10, 10, 10}, body));
     }
     return body;
 }
 
-ObjectID NewTown() {
+ObjectID NewTown(int count = kSide * kSide) {
     ReplaceCurrentModel(std::make_unique<Model>());
-    return BuildTown();
+    return BuildTown(count);
 }
 
 void Nudge(ObjectID box) {
@@ -57,14 +57,27 @@ void UndoAndRedoAMove(benchmark::State& state) {
     SetTimeBudget(state, 1);
 }
 
-/// The end of a move of the whole town. The window has 0.3 s to end a move of 100,000 boxes, so the kernel's part
-/// for 10,000 should take less than a tenth of that.
+/// The end of a move of the whole town, of 10,000 boxes and of ten times as many, to show how it grows. The window
+/// has 0.3 s to end a move of 100,000 boxes, so the kernel's part for 10,000 should take less than a tenth of that.
 void MoveAllBoxes(benchmark::State& state) {
-    NewTown();
+    NewTown(int(state.range(0)));
     const ObjectIDs boxes = CurrentModel().Root().Elements();
     for (auto _ : state)
         Require(APITransformObjects(kRoot, boxes, Transf3d::translation({1, 0, 0})));
-    SetTimeBudget(state, 30);
+    SetTimeBudget(state, 3e-3 * double(state.range(0)));
+}
+
+/// Undo and redo of such a move, each: it swaps what the move wrote.
+void UndoAndRedoMovingAllBoxes(benchmark::State& state) {
+    NewTown(int(state.range(0)));
+    const History& root = CurrentModel().Root();
+    const DeltaID before = root.ActiveDelta();
+    Require(APITransformObjects(kRoot, root.Elements(), Transf3d::translation({1, 0, 0})));
+    const DeltaID after = root.ActiveDelta();
+    for (auto _ : state)
+        for (DeltaID delta : {before, after})
+            Require(APIUndoOrRedoHistoryToDelta(kRoot, delta, false));
+    SetTimeBudget(state, 2 * 3e-3 * double(state.range(0)));
 }
 
 /// A face, edges and vertices along a low ray across the town, with an index that has a change to catch up with.
@@ -99,8 +112,9 @@ void ReadTown(benchmark::State& state) {
 
 BENCHMARK(MakeBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MoveOneBox)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(UndoAndRedoMovingAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadTown)->Unit(benchmark::kMillisecond)->Iterations(1);
