@@ -89,10 +89,13 @@ void SketchRenderer20::Render(const CoreContext& context) {
     const Destination target = InPixels(context.GetConfig());
     const Frame frame(device, context.GetScene(), target.width, target.height, target.scale);
     ResetState(device);
-    // Without a graphics card, multisampling triples the time of a frame. The screen then does without it for as long
-    // as edges cover the steps along the faces.
-    const bool multisample = !resources->isSoftware || RenderTarget::GetCapturingBuffer() || !frame.style.edges.visible;
-    if (const Framebuffer* picture = resources->model.Prepare(frame, multisample)) {
+    // Without a graphics card, multisampling triples the time of a frame, and its first use compiles the shaders
+    // again. Pictures then do without it for as long as edges cover the steps along the faces.
+    const bool multisample = !resources->isSoftware || !frame.style.edges.visible;
+    // A capture, such as a file's thumbnail, has a picture of its own, so that the screen's stays for the next frame.
+    ModelPicture captured;
+    ModelPicture& model = RenderTarget::GetCapturingBuffer() ? captured : resources->model;
+    if (const Framebuffer* picture = model.Prepare(frame, multisample)) {
         picture->CopyTo(target.framebuffer, target.x, target.y, GL_COLOR_BUFFER_BIT);
         glViewport(target.x, target.y, target.width, target.height);
         frame.Upload({}, {target.x, target.y});
