@@ -360,6 +360,46 @@ TEST_F(FilesTest, ADamagedSketchNeverOpensAsAnotherModel) {
     }
 }
 
+/// A large entry is deflated in slices at once; each may refer back into the one before, so a slice that lost its
+/// place or its start would unpack to other bytes, or fail its checksum.
+TEST_F(FilesTest, AnEntryOfManyPiecesAndSlicesReadsBackWhole) {
+    std::mt19937 random(3);
+    std::string motif(20000, '\0');
+    for (char& byte : motif)
+        byte = static_cast<char>('a' + random() % 26);
+    const auto repeated = [&](std::size_t size) {
+        std::string bytes;
+        while (bytes.size() < size)
+            bytes += motif;
+        return bytes.substr(0, size);
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"nothing", {}},
+        {"one small piece", {"manifest"}},
+        {"a piece of several slices", {repeated(3'500'000)}},
+        {"pieces that end inside slices", {repeated(700'000), "x", "", repeated(1'300'001), repeated(2'100'000)}},
+    };
+    std::vector<Files::ZipEntry> entries;
+    std::size_t total = 0;
+    for (const auto& [what, pieces] : cases) {
+        entries.emplace_back(what, pieces);
+        for (const std::string& piece : pieces)
+            total += piece.size();
+    }
+    const std::string path = TempPath("pieces.zip");
+    Files::WriteZip(path, entries);
+    const Files::ZipReader archive(path);
+    for (const auto& [what, pieces] : cases) {
+        std::string whole;
+        for (const std::string& piece : pieces)
+            whole += piece;
+        EXPECT_EQ(archive.Read(what), whole) << what;
+    }
+    EXPECT_LT(std::filesystem::file_size(path), total / 10);
+}
 TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileAndTheModifiedState) {
     const std::string old = Write("old.obj", "precious");
     EXPECT_FALSE(SaveFile(old));
