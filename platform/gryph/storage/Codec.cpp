@@ -76,6 +76,16 @@ std::uint64_t ChecksumOfViews(std::span<const std::string_view> pieces) {
     return sum;
 }
 
+constexpr std::size_t kLongestNumber = (64 + kBitsPerByte - 1) / kBitsPerByte;
+
+/// Writes a number's digits from `digit` on, and answers where they end.
+char* PutNumber(char* digit, std::uint64_t value) {
+    for (; value >= kMore; value >>= kBitsPerByte)
+        *digit++ = char(value | kMore);
+    *digit++ = char(value);
+    return digit;
+}
+
 } // namespace
 
 std::uint64_t Checksum(std::string_view bytes) {
@@ -123,21 +133,19 @@ void Encoder::Append(std::string_view more) {
 }
 
 void Encoder::Number(std::uint64_t value) {
-    constexpr std::size_t kLongest = (64 + kBitsPerByte - 1) / kBitsPerByte;
-    Reserve(kLongest);
-    char* digit = bytes.data() + used;
-    for (; value >= kMore; value >>= kBitsPerByte)
-        *digit++ = char(value | kMore);
-    *digit++ = char(value);
-    used = digit - bytes.data();
+    Reserve(kLongestNumber);
+    used = PutNumber(bytes.data() + used, value) - bytes.data();
 }
 
 void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
-    Number(ids.size());
+    // Room for the whole list at once, so that the digits are written without a check between them.
+    Reserve(kLongestNumber * (ids.size() + 1));
+    char* digit = PutNumber(bytes.data() + used, ids.size());
     for (ObjectID id : ids) {
-        Number(id >= base ? 2 * (id - base) : 2 * (base - id) - 1);
+        digit = PutNumber(digit, id >= base ? 2 * (id - base) : 2 * (base - id) - 1);
         base = id;
     }
+    used = digit - bytes.data();
 }
 
 template <class T>
