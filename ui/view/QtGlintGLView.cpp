@@ -20,7 +20,9 @@
 #include <QScopedValueRollback>
 #include <QToolTip>
 
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 using namespace Velmo;
 
@@ -169,10 +171,13 @@ void QtGlintGLView::RenderTick() {
     const float seconds = SecondsSince(sinceLastTick);
     sinceLastTick.restart();
     HandleTimerTick(seconds);
-    // Catching up with a large edit, or with its undo, takes a while.
-    const BusyScope busy(Velmo::Graphics::GetPendingElementCount());
-    if (appContext->Update(timeStep))
+    // Catching up with a large edit, or with its undo, takes a while, and so does the next picture, which uploads it.
+    const std::size_t pending = Velmo::Graphics::GetPendingElementCount();
+    const BusyScope busy(pending);
+    if (appContext->Update(timeStep)) {
         update();
+        caughtUp = std::max(caughtUp, pending);
+    }
 }
 
 void QtGlintGLView::TickCore() {
@@ -194,6 +199,7 @@ void QtGlintGLView::paintGL() {
     renderer->Resize(appContext->GetScreenWidth(), appContext->GetScreenHeight(), defaultFramebufferObject(), 0, 0, 1);
     appContext->GetContext().GetConfig().SetPixelRatio(devicePixelRatioF());
 
+    const BusyScope busy(std::exchange(caughtUp, 0));
     QElapsedTimer clock;
     clock.start();
     appContext->Update(timeStep);

@@ -89,6 +89,8 @@ private:
     QBasicTimer renderTimer;
     QElapsedTimer sinceLastTick;
     bool tickInProgress = false;
+    /// How many elements the last tick caught up with, which the next picture draws for the first time.
+    std::size_t caughtUp = 0;
     float timeStep = 0.016f;
     std::unique_ptr<FrameStatistics> frameStatistics;
 

@@ -188,6 +188,13 @@ std::size_t ModelScene::CountPending() const {
     std::size_t count = 0;
     for (const auto& [id, objects] : touched)
         count += objects.size();
+    // A history that is not drawn yet, such as every one of a sketch just opened, is built whole once it is placed.
+    if (placementsStale)
+        for (const HistoryID id : CurrentModel().HistoryIds())
+            if (!histories.contains(id)) {
+                const History& history = CurrentModel().Get(id);
+                count += history.Elements().size() - history.AllOfType(nObjectType::Instance).size();
+            }
     return count;
 }
 

@@ -226,6 +226,21 @@ TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
     EXPECT_TRUE(Nodes().empty());
 }
 
+TEST_F(ModelSceneTest, CountsWhatWaitsToBeBuiltBeforeCatchingUp) {
+    const ObjectIDs boxes = AddBoxes(5, 2);
+    AddInstances();
+    // A scene that has drawn nothing, as after a sketch is opened, waits to build every body once: the five boxes and
+    // the one of the group, which its three instances share.
+    GN::Scene freshScene;
+    Graphics::ModelScene fresh(freshScene);
+    EXPECT_EQ(fresh.CountPending(), 6u);
+    fresh.CatchUp();
+    EXPECT_EQ(fresh.CountPending(), 0u);
+    // An edit waits with what it touched: here two boxes and the material that they are painted with.
+    PaintBrick({boxes[0], boxes[1]});
+    EXPECT_EQ(fresh.CountPending(), 3u);
+}
+
 TEST_F(ModelSceneTest, TheSurroundingsOfAnEditedGroupAreDimmedOrHidden) {
     const ObjectIDs instances = AddInstances();
     model.SetEditedPath({{0, instances[1]}}, false);
