@@ -129,8 +129,15 @@ TEST(InputDialogs, WidenForALongLabelAndKeepTheirWidthForAShortOne) {
         Utils::GetTextInput(nullptr, "Title", label, QLineEdit::Normal, "");
         return std::tuple(width, natural, needed);
     };
+    // In a large font the dialog is wider of itself than a short label and the room beside it: it keeps its width.
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(std::max(font.pointSizeF(), 9.0) * 4);
+    QApplication::setFont(large);
     const auto [shortWidth, shortNatural, shortNeeded] = open("R:");
-    EXPECT_EQ(shortWidth, std::max(shortNatural, shortNeeded));
+    QApplication::setFont(font);
+    ASSERT_GT(shortNatural, shortNeeded);
+    EXPECT_EQ(shortWidth, shortNatural);
     const auto [longWidth, longNatural, longNeeded] = open(QString(120, 'w'));
     EXPECT_GT(longNeeded, longNatural);
     EXPECT_EQ(longWidth, longNeeded);
