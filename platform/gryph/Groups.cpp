@@ -111,6 +111,14 @@ private:
 
 } // namespace
 
+namespace {
+std::function<void(HistoryID)> newGroupHandler;
+}
+
+void SetNewGroupHandler(std::function<void(HistoryID definition)> handler) {
+    newGroupHandler = std::move(handler);
+}
+
 Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& group,
                       const std::vector<Transf3d>& transforms, HistoryID definition, ObjectIDs* instances) {
     const JournalCall journal(JournalType::Gryph, "Gryph.APICreateGroup", history, objects, transforms, definition);
@@ -126,6 +134,8 @@ Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& gro
         const Transf3d inwards = transforms.empty() ? Transf3d{} : transforms.front().invert();
         for (ObjectID element : elements)
             copier.MoveElement(h, element, content, inwards);
+        if (definition == INVALID_ID && newGroupHandler)
+            newGroupHandler(content.Id());
         group = made;
         if (instances)
             *instances = h.Get(made).children.toVector();

@@ -3,6 +3,8 @@
 #include "gryph/GroupInstancePath.h"
 #include "gryph/ObjectData.h"
 
+#include <functional>
+
 namespace Gryph {
 
 /// Makes a group with one instance for each transform (one in place, if there is none). It places `definition`, or a
@@ -11,6 +13,9 @@ namespace Gryph {
 Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& group,
                       const std::vector<Transf3d>& transforms = {}, HistoryID definition = INVALID_ID,
                       ObjectIDs* instances = nullptr);
+/// Called, within the edit, with each new history that APICreateGroup makes for a group, so that the application may
+/// name it in the same step. None by default.
+void SetNewGroupHandler(std::function<void(HistoryID definition)> handler);
 /// Places a definition once more, through the history's group of it or a new one.
 Result APIAddInstance(HistoryID history, HistoryID definition, const Transf3d& transform, ObjectID& instance);
 /// Gives the instances a copy of their definition. They keep their ids, and go on sharing among themselves.

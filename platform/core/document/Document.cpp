@@ -6,6 +6,7 @@
 #include "core/document/SketchSettings.h"
 #include "core/messages/MessageListener.h"
 #include "core/undo/UndoRecorder.h"
+#include "gryph/Groups.h"
 
 namespace Velmo {
 
@@ -76,12 +77,15 @@ Gryph::ModelChangeData ModelReplaced() {
 
 void Start() {
     observer.emplace(OnModelChanged);
+    // Scripts and plug-ins make groups through the kernel too, and theirs are named as the tools' are.
+    Gryph::SetNewGroupHandler(Model::NameNewGroup);
     // The panels are made after the first sketch.
     listener.emplace().On(kAppUIInitialized, Document::Announce);
     SketchSettings::RegisterCommands();
 }
 
 void Stop() {
+    Gryph::SetNewGroupHandler({});
     observer.reset();
     listener.reset();
     changes = {};

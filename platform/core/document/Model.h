@@ -34,9 +34,12 @@ void MarkModified();
 /// A group's name; "Main Sketch" for the root, and "Group <id>" for a group that was never named.
 std::string GetGroupHistoryName(std::uint64_t history);
 bool SetGroupHistoryName(std::uint64_t history, const std::string& name);
-/// Names the groups of these instances, which the user has just made, "Group <n>" in turn, <n> counting on from the
-/// highest such number among the model's groups. Inside the edit that made them.
-void NameNewGroups(std::uint64_t history, const std::vector<std::uint64_t>& instances);
+/// Names a group that has just been made "Group <n>", <n> counting on from the highest such number among the model's
+/// groups. Inside the edit that made it; every new group of the kernel's APICreateGroup comes here.
+void NameNewGroup(std::uint64_t definition);
+/// Names in the same way every group without a name that these elements of the history place, however deep, as an
+/// import brings them.
+void NameUnnamedGroups(std::uint64_t history, const std::vector<std::uint64_t>& elements);
 /// Empty for an object that was never named.
 std::string GetObjectName(std::uint64_t history, std::uint64_t object);
 bool SetObjectName(std::uint64_t history, std::uint64_t object, const std::string& name);

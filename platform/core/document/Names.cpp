@@ -7,6 +7,7 @@
 #include "lingvel/I18N.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Velmo::Model {
 
@@ -31,8 +32,15 @@ bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
            });
 }
 
-void NameNewGroups(std::uint64_t history, const std::vector<std::uint64_t>& instances) {
-    const std::string word = Tr("Group") + " ";
+namespace {
+
+std::string GroupWord() {
+    return Tr("Group") + " ";
+}
+
+/// The highest <n> of the groups named "Group <n>".
+std::uint64_t HighestGroupNumber() {
+    const std::string word = GroupWord();
     const Gryph::Model& model = Gryph::CurrentModel();
     std::uint64_t highest = 0;
     for (const Gryph::HistoryID other : model.HistoryIds()) {
@@ -45,13 +53,40 @@ void NameNewGroups(std::uint64_t history, const std::vector<std::uint64_t>& inst
             std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; }))
             highest = std::max<std::uint64_t>(highest, std::stoull(number));
     }
-    for (const std::uint64_t instance : instances) {
-        Gryph::HistoryID definition = Gryph::INVALID_ID;
-        Gryph::Require(Gryph::APIGetGroupReferencedHistoryReadOnly(history, instance, definition));
-        Gryph::FamilyInformationData family;
-        Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(definition, family));
-        family.name = word + std::to_string(++highest);
-        Gryph::Require(Gryph::APISetArdelFamilyInformation(definition, family));
+    return highest;
+}
+
+void GiveNumber(Gryph::HistoryID definition, std::uint64_t number) {
+    Gryph::FamilyInformationData family;
+    Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(definition, family));
+    family.name = GroupWord() + std::to_string(number);
+    Gryph::Require(Gryph::APISetArdelFamilyInformation(definition, family));
+}
+
+} // namespace
+
+void NameNewGroup(std::uint64_t definition) {
+    GiveNumber(definition, HighestGroupNumber() + 1);
+}
+
+void NameUnnamedGroups(std::uint64_t history, const std::vector<std::uint64_t>& elements) {
+    std::uint64_t highest = HighestGroupNumber();
+    std::set<Gryph::HistoryID> seen;
+    std::vector<std::pair<Gryph::HistoryID, std::vector<std::uint64_t>>> open{{history, elements}};
+    while (!open.empty()) {
+        const auto [owner, placed] = std::move(open.back());
+        open.pop_back();
+        for (const std::uint64_t element : placed) {
+            Gryph::HistoryID definition = Gryph::INVALID_ID;
+            if (!Gryph::APIGetGroupReferencedHistoryReadOnly(owner, element, definition) ||
+                !seen.insert(definition).second)
+                continue;
+            Gryph::FamilyInformationData family;
+            if (!Gryph::APIGetArdelFamilyInformationReadOnly(definition, family) || family.name.empty())
+                GiveNumber(definition, ++highest);
+            const Gryph::ObjectIDs inside = Gryph::CurrentModel().Get(definition).Elements();
+            open.emplace_back(definition, std::vector<std::uint64_t>(inside.begin(), inside.end()));
+        }
     }
 }
 

@@ -99,6 +99,8 @@ std::optional<Imported> ImportModel(const FileFormat* format, const std::string&
             imported = MergeAsGroup(*content.model, target, FileSystem::GetFileStem(path));
         else
             Gryph::Require(Gryph::MergeModel(*content.model, target, {}, imported.elements));
+        // The file's groups without a name are named as the user's new groups are.
+        Model::NameUnnamedGroups(target, imported.elements);
         state.Apply(Tr("Import"), FileSystem::GetFileName(path));
     });
     return done ? std::optional(imported) : std::nullopt;

@@ -27,7 +27,6 @@ Result CreateGroup(const EditContext& context, const Picks& picks) {
     ObjectID group = INVALID_ID;
     ObjectIDs instances;
     Require(APICreateGroup(context.history, picks[0], group, {}, INVALID_ID, &instances));
-    Model::NameNewGroups(context.history, {instances.front()});
     context.Select(instances);
     return {};
 }

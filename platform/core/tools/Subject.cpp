@@ -53,7 +53,6 @@ Result Subject::AddCopies(const Transf3d& step) const {
     ObjectIDs originals = objects;
     ObjectIDs copies;
     const Result result = Edit(context.history, [&](History&) {
-        ObjectIDs grouped;
         for (ObjectID& object : originals) {
             if (!array->groupEachSolid || context.TypeOf(object) != nObjectType::Body)
                 continue;
@@ -61,9 +60,7 @@ Result Subject::AddCopies(const Transf3d& step) const {
             ObjectIDs instances;
             Require(APICreateGroup(context.history, {object}, group, {}, INVALID_ID, &instances));
             object = instances.front();
-            grouped.push_back(object);
         }
-        Model::NameNewGroups(context.history, grouped);
         Require(APICopyOrSketchAndTransformObjects(context.history, context.history, originals, copies, step,
                                                    array->copies, true));
     });

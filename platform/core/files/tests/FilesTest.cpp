@@ -270,6 +270,20 @@ json NodeLevels(int levels, int uses) {
 
 } // namespace
 
+TEST_F(FilesTest, AnImportNamesTheFilesNamelessGroupsAsTheUsersNewOnes) {
+    const Gryph::HistoryID own = AddGroup({AddCube(1)}).history;
+    ASSERT_EQ(Model::GetGroupHistoryName(own), "Group 1");
+    // Node 3, which has no name and whose mesh has none, is held by two nodes, and so becomes a group.
+    const json nodes = json::array(
+        {{{"children", {1, 2}}}, {{"children", {3}}, {"translation", {2, 0, 0}}}, {{"children", {3}}}, {{"mesh", 0}}});
+    ASSERT_TRUE(ImportFile(Write("shared.kmx", Kmx(nodes))));
+    std::vector<std::string> names;
+    for (const Gryph::HistoryID history : Gryph::CurrentModel().HistoryIds())
+        if (history != own && Gryph::CurrentModel().Get(history).IsGroupDefinition())
+            names.push_back(Model::GetGroupHistoryName(history));
+    EXPECT_EQ(names, std::vector<std::string>{"Group 2"});
+}
+
 TEST_F(FilesTest, AKmxMeshThatNodesShareIsKeptOnceAndPlacedByEach) {
     // The triangle lies in the file's XY plane, which is the sketch's XZ plane; a node that squashes it flat gets a
     // copy of its own.

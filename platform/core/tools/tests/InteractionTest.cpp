@@ -15,6 +15,7 @@
 #include "core/tools/ContextMenu.h"
 #include "core/tools/ToolManager.h"
 #include "core/tools/ToolUI.h"
+#include "core/undo/UndoManagement.h"
 #include "gryph/Groups.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
@@ -387,6 +388,21 @@ TEST_F(InteractionTest, NewGroupsCountTheUsersGroups) {
         << "one more than the highest that is left";
     Do(kEditSelectAll);
     EXPECT_EQ(Model::GetGroupHistoryName(group(EditContext::Current().GetSelected())), "Group 3");
+
+    // A script's group is named in the same way, in the step that made it.
+    Gryph::ScriptInstance script([](const std::string&) {}, [](const std::string&) { return std::string(); },
+                                 [](const std::string&) {});
+    Scripting::RegisterAllMethods(script);
+    const Gryph::HistoryID root = EditContext::Current().history;
+    json call = {{"TestAPI", "Gryph.APICreateGroup"}, {"history", root}, {"objects", {AddBox({40, 0, 0}, {45, 5, 5})}}};
+    const std::size_t steps = UndoManagement::GetHistoryStates(root).size();
+    const json made = json::parse(script.CallAPI(call));
+    EXPECT_EQ(UndoManagement::GetHistoryStates(root).size(), steps + 1);
+    Gryph::HistoryID scripted = Gryph::INVALID_ID;
+    ASSERT_TRUE(Gryph::APIGetGroupReferencedHistoryReadOnly(root, made.get<ObjectID>(), scripted));
+    EXPECT_EQ(Model::GetGroupHistoryName(scripted), "Group 4");
+    Do(kEditUndo);
+    EXPECT_FALSE(Gryph::APIGetGroupReferencedHistoryReadOnly(root, made.get<ObjectID>(), scripted));
 }
 
 TEST_F(InteractionTest, TheClipboardOutlivesTheSketchAndIgnoresOtherText) {
