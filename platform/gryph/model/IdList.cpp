@@ -1,8 +1,76 @@
 #include "gryph/model/IdList.h"
 
+#include <array>
+#include <mutex>
 #include <stdexcept>
 
 namespace Gryph {
+namespace {
+
+/// Hands out blocks of `words` words from chunks that it never gives back, and takes freed ones again.
+class BlockPool {
+public:
+    explicit BlockPool(std::size_t words) : words(words) {}
+
+    ObjectID* Take() {
+        const std::lock_guard lock(mutex);
+        if (freed)
+            return reinterpret_cast<ObjectID*>(std::exchange(freed, freed->next));
+        if (unused < words) {
+            fresh = new ObjectID[kChunkWords];
+            unused = kChunkWords;
+        }
+        unused -= words;
+        return std::exchange(fresh, fresh + words);
+    }
+
+    void GiveBack(ObjectID* block) {
+        const std::lock_guard lock(mutex);
+        freed = new (block) FreeBlock{freed};
+    }
+
+private:
+    static constexpr std::size_t kChunkWords = 8192;
+
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+
+    const std::size_t words;
+    std::mutex mutex;
+    FreeBlock* freed = nullptr;
+    ObjectID* fresh = nullptr;
+    std::size_t unused = 0;
+};
+
+/// Up to this capacity, blocks come from pools; longer lists are rare.
+constexpr std::size_t kPooledCapacity = 8;
+
+/// Never destroyed, since static objects hold lists.
+BlockPool& PoolFor(std::size_t capacity) {
+    static auto& pools = *new std::array<BlockPool, kPooledCapacity>{
+        BlockPool(2), BlockPool(3), BlockPool(4), BlockPool(5), BlockPool(6), BlockPool(7), BlockPool(8), BlockPool(9)};
+    return pools[capacity - 1];
+}
+
+} // namespace
+
+ObjectID* NewIdBlock(std::size_t capacity) {
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer must see each block come and go.
+    if (capacity <= kPooledCapacity)
+        return PoolFor(capacity).Take();
+#endif
+    return new ObjectID[1 + capacity];
+}
+
+void FreeIdBlock(ObjectID* block, std::size_t capacity) {
+#ifndef __SANITIZE_ADDRESS__
+    if (capacity <= kPooledCapacity)
+        return PoolFor(capacity).GiveBack(block);
+#endif
+    delete[] block;
+}
 
 static_assert(sizeof(IdList) == 16 && sizeof(AttributeIdList) == 8, "A record holds three.");
 
@@ -42,11 +110,11 @@ void IdListOf<kInPlace>::MoveToHeap(std::size_t capacity) {
     if (capacity > kCountMask)
         throw std::length_error("Too many ids for one list.");
     const std::size_t count = size();
-    auto* block = new ObjectID[1 + capacity];
+    ObjectID* block = NewIdBlock(capacity);
     std::copy(begin(), end(), block + 1);
     block[0] = capacity << kCapacityShift | count;
     if (OnHeap())
-        delete[] Block();
+        FreeIdBlock(Block(), Capacity());
     words[0] = reinterpret_cast<ObjectID>(block);
     if constexpr (kInPlace > 0)
         words[1] = kOnHeap;

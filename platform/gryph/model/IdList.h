@@ -7,6 +7,12 @@
 
 namespace Gryph {
 
+/// Room for a list's count and capacity and `capacity` ids. The heap would round a short block up and add a header
+/// to it, which for the lists of a vertex or a loop is half as much again, so short blocks come from pools of their
+/// own size.
+ObjectID* NewIdBlock(std::size_t capacity);
+void FreeIdBlock(ObjectID* block, std::size_t capacity);
+
 /// A list of ids that needs no allocation for up to `kInPlace` of them. A large model has three lists in each of its
 /// many records, so they are small: `IdList` takes 16 bytes and holds two in place, which is what most owners and
 /// children lists have; `AttributeIdList` takes 8 and holds none, since most records have no attributes.
@@ -27,7 +33,7 @@ public:
     }
     ~IdListOf() {
         if (OnHeap())
-            delete[] Block();
+            FreeIdBlock(Block(), Capacity());
     }
 
     const ObjectID* begin() const { return OnHeap() ? Block() + 1 : words; }
