@@ -22,7 +22,7 @@ const Gryph::Delta* FindDelta(const Gryph::History& history, Gryph::DeltaID id) 
 }
 
 bool ChangesGroups(const Gryph::Delta* delta) {
-    return delta && std::ranges::any_of(delta->changes, [](const Gryph::Change& change) {
+    return delta && std::ranges::any_of(delta->changes, [](const Gryph::ChangeList::Entry change) {
                return change.Either().type == Gryph::nObjectType::Group;
            });
 }

@@ -263,13 +263,33 @@ ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) 
     return touched;
 }
 
+ChangeList::ChangeList(const std::vector<Change>& changes) {
+    const auto fill = [&](std::vector<RecordPtr>& side, RecordPtr Change::*member) {
+        if (std::ranges::none_of(changes, [&](const Change& change) { return change.*member != nullptr; }))
+            return;
+        side.reserve(changes.size());
+        for (const Change& change : changes)
+            side.push_back(change.*member);
+    };
+    fill(befores, &Change::before);
+    fill(afters, &Change::after);
+}
+
+std::vector<Change> ChangeList::ToVector() const {
+    std::vector<Change> changes;
+    changes.reserve(size());
+    for (const Entry change : *this)
+        changes.push_back({change.before, change.after});
+    return changes;
+}
+
 std::vector<Change> CombineChanges(std::span<const Delta> deltas) {
     if (deltas.size() == 1)
-        return deltas[0].changes;
+        return deltas[0].changes.ToVector();
     std::map<ObjectID, Change> net;
     for (const Delta& delta : deltas)
-        for (const Change& change : delta.changes)
-            net.try_emplace(change.Either().id, change).first->second.after = change.after;
+        for (const ChangeList::Entry change : delta.changes)
+            net.try_emplace(change.Either().id, Change{change.before, change.after}).first->second.after = change.after;
     std::vector<Change> changes;
     for (auto& [object, change] : net)
         if (change.before || change.after)

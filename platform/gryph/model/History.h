@@ -22,11 +22,62 @@ struct Change {
     const Record& Either() const { return after ? *after : *before; }
 };
 
+/// The changes of a delta, ascending by object id, read like `Change`s. Most deltas only make records or only
+/// delete them, and a side that is null throughout takes no room, so that making a record costs its undo one pointer.
+class ChangeList {
+public:
+    /// One change, as the list holds it.
+    struct Entry {
+        const RecordPtr& before;
+        const RecordPtr& after;
+
+        const Record& Either() const { return after ? *after : *before; }
+    };
+
+    class Iterator {
+    public:
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(const ChangeList& list, std::size_t index) : list(&list), index(index) {}
+        Entry operator*() const { return (*list)[index]; }
+        Iterator& operator++() {
+            ++index;
+            return *this;
+        }
+        Iterator operator++(int) { return {*list, index++}; }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        const ChangeList* list = nullptr;
+        std::size_t index = 0;
+    };
+
+    ChangeList() = default;
+    ChangeList(const std::vector<Change>& changes);
+
+    std::size_t size() const { return std::max(befores.size(), afters.size()); }
+    bool empty() const { return size() == 0; }
+    Entry operator[](std::size_t index) const { return {Side(befores, index), Side(afters, index)}; }
+    Iterator begin() const { return {*this, 0}; }
+    Iterator end() const { return {*this, size()}; }
+    std::vector<Change> ToVector() const;
+
+private:
+    static const RecordPtr& Side(const std::vector<RecordPtr>& side, std::size_t index) {
+        static const RecordPtr none;
+        return side.empty() ? none : side[index];
+    }
+
+    /// Each empty if that side is null throughout.
+    std::vector<RecordPtr> befores, afters;
+};
+
 /// What one edit did to one history.
 struct Delta {
     DeltaID id = kStartDelta;
-    /// Ascending by object id.
-    std::vector<Change> changes;
+    ChangeList changes;
     /// See `ModelChangeData::touched` and `motions`.
     ObjectIDs touched;
     std::vector<Motion> motions = {};

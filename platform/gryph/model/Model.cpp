@@ -160,7 +160,7 @@ void Model::SetIdRange(ObjectID first, ObjectID end) {
         for (const Record* record : history->Records())
             ReserveId(record->id);
         for (const Delta& delta : history->deltas)
-            for (const Change& change : delta.changes)
+            for (const ChangeList::Entry change : delta.changes)
                 ReserveId(change.Either().id);
     }
     for (Transaction* transaction : open)
@@ -176,10 +176,10 @@ void Model::RollTo(HistoryID id, DeltaID delta) {
     if (from == to)
         return;
     for (; history.applied > to; --history.applied)
-        for (const Change& change : all[history.applied - 1].changes)
+        for (const ChangeList::Entry change : all[history.applied - 1].changes)
             history.Store(change.Either().id, change.before);
     for (; history.applied < to; ++history.applied)
-        for (const Change& change : all[history.applied].changes)
+        for (const ChangeList::Entry change : all[history.applied].changes)
             history.Store(change.Either().id, change.after);
     const auto rolled = all.first(std::max(from, to)).subspan(std::min(from, to));
     std::vector<Motion> motions;

@@ -71,12 +71,11 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
     std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
     for (auto& [id, changes] : model->ChangesSince(0)) {
         History& history = model->Get(id);
-        changes.shrink_to_fit();
         ObjectIDs touched = TouchedBy(history, changes);
         std::vector<Motion> moved = std::move(motions[id]);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, std::move(changes), touched, moved});
+        history.deltas.push_back({delta, changes, touched, moved});
         news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
     model->log.clear();

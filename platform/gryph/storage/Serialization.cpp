@@ -86,7 +86,7 @@ void WriteDeltas(Encoder& out, const History& history) {
         out.Ids(delta.touched, 0);
         out.Number(delta.changes.size());
         ObjectID previous = 0;
-        for (const Change& change : delta.changes) {
+        for (const ChangeList::Entry change : delta.changes) {
             out.Number(change.Either().id - previous);
             previous = change.Either().id;
             out.OptionalRecord((delta.id <= history.ActiveDelta() ? change.before : change.after).get());
@@ -163,17 +163,19 @@ private:
         }
 
         const std::span<Delta> deltas = history.deltas;
-        for (std::size_t i = history.applied; i-- > 0;)
-            deltas[i].changes = Step(history, sides[i]);
-        for (Delta& delta : deltas.first(history.applied))
-            for (Change& change : delta.changes) {
+        for (std::size_t i = history.applied; i-- > 0;) {
+            std::vector<Change> changes = Step(history, sides[i]);
+            for (Change& change : changes)
                 std::swap(change.before, change.after);
+            deltas[i].changes = changes;
+        }
+        for (const Delta& delta : deltas.first(history.applied))
+            for (const ChangeList::Entry change : delta.changes)
                 history.Store(change.Either().id, change.after);
-            }
         for (std::size_t i = history.applied; i < count; ++i)
             deltas[i].changes = Step(history, sides[i]);
         for (std::size_t i = count; i-- > history.applied;)
-            for (const Change& change : deltas[i].changes)
+            for (const ChangeList::Entry change : deltas[i].changes)
                 history.Store(change.Either().id, change.before);
     }
 

@@ -1,4 +1,5 @@
 #include "gryph/model/Record.h"
+#include "gryph/model/History.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,40 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     const Record copy = *shared;
     EXPECT_EQ(copy, *shared);
     EXPECT_EQ(copy.stamp, 77u);
+}
+
+// A delta's list leaves out a side that is null throughout; each kind of delta must read back as it was made.
+TEST(ChangeListTest, ReadsBackTheChangesThatItWasMadeOf) {
+    const auto record = [](ObjectID id) {
+        Record made = MakeRecord(EdgeData{});
+        made.id = id;
+        return AllocateRecord(std::move(made));
+    };
+    const RecordPtr one = record(1), two = record(2), three = record(3), twoLater = record(2);
+    const std::vector<std::vector<Change>> cases{
+        {},
+        {{nullptr, one}, {nullptr, two}},
+        {{one, nullptr}, {two, nullptr}, {three, nullptr}},
+        {{nullptr, one}, {two, twoLater}, {three, nullptr}},
+        {{two, twoLater}},
+    };
+    for (const std::vector<Change>& changes : cases) {
+        const ChangeList list(changes);
+        ASSERT_EQ(list.size(), changes.size());
+        ASSERT_EQ(list.empty(), changes.empty());
+        std::size_t index = 0;
+        for (const ChangeList::Entry change : list) {
+            ASSERT_EQ(change.before, changes[index].before);
+            ASSERT_EQ(change.after, changes[index].after);
+            ASSERT_EQ(&change.Either(), &changes[index].Either());
+            ++index;
+        }
+        ASSERT_EQ(index, changes.size());
+        const std::vector<Change> back = list.ToVector();
+        ASSERT_TRUE(std::ranges::equal(back, changes, [](const Change& a, const Change& b) {
+            return a.before == b.before && a.after == b.after;
+        }));
+    }
 }
 
 } // namespace
