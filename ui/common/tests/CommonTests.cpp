@@ -156,7 +156,10 @@ TEST(ExWidgets, TheSpinBoxMenuStepsAndIsDeleted) {
 }
 
 TEST(ElidedPathLabel, ShowsThePathsEndAndMeasuresAgainWhenItsRowChanges) {
+    // Off the screen, the row takes each size at once: a window manager answers a resize of a shown window in its own
+    // time, and may still be applying an earlier one.
     QWidget row;
+    row.setAttribute(Qt::WA_DontShowOnScreen);
     auto* layout = new QHBoxLayout(&row);
     auto* label = new ElidedPathLabel;
     layout->addWidget(label);
@@ -166,7 +169,6 @@ TEST(ElidedPathLabel, ShowsThePathsEndAndMeasuresAgainWhenItsRowChanges) {
     for (const int width : {full / 3, full * 2, full / 2}) {
         row.resize(width + 40, 40);
         row.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
         QApplication::processEvents();
         const QString shown = label->text();
         EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << width;
