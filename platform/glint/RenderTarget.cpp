@@ -31,7 +31,9 @@ std::shared_ptr<Framebuffer> SharedBufferPool::Acquire(int width, int height) {
     for (const auto& buffer : buffers)
         if (buffer.use_count() == 1 && buffer->Width() == width && buffer->Height() == height)
             return buffer;
-    auto buffer = std::make_shared<Framebuffer>(width, height, Framebuffer::Kind::Color);
+    // A depth buffer like the screen's puts the overlays in the state they have on screen, for which a software
+    // rasteriser has compiled its shaders already.
+    auto buffer = std::make_shared<Framebuffer>(width, height, Framebuffer::Kind::ColorAndDepth);
     return buffer->IsComplete() ? buffers.emplace_back(std::move(buffer)) : nullptr;
 }
 

@@ -15,7 +15,8 @@ class Renderer;
 /// size cannot be rendered.
 QImage RenderToImage(AppContext& context, Renderer& renderer);
 
-/// Keeps the buffers of finished captures, so that the next capture of the same size needs no new ones.
+/// Keeps the buffers of finished captures, so that the next capture of the same size needs no new ones. Each has
+/// colours and depths.
 class SharedBufferPool {
 public:
     SharedBufferPool();

@@ -6,6 +6,8 @@
 #include "glint/passes/ModelPicture.h"
 #include "glint/passes/OverlayPass.h"
 
+#include <optional>
+
 namespace GN {
 namespace {
 
@@ -93,8 +95,8 @@ void SketchRenderer20::Render(const CoreContext& context) {
     // again. Pictures then do without it for as long as edges cover the steps along the faces.
     const bool multisample = !resources->isSoftware || !frame.style.edges.visible;
     // A capture, such as a file's thumbnail, has a picture of its own, so that the screen's stays for the next frame.
-    ModelPicture captured;
-    ModelPicture& model = RenderTarget::GetCapturingBuffer() ? captured : resources->model;
+    std::optional<ModelPicture> captured;
+    ModelPicture& model = RenderTarget::GetCapturingBuffer() ? captured.emplace() : resources->model;
     if (const Framebuffer* picture = model.Prepare(frame, multisample)) {
         picture->CopyTo(target.framebuffer, target.x, target.y, GL_COLOR_BUFFER_BIT);
         glViewport(target.x, target.y, target.width, target.height);
