@@ -21,8 +21,7 @@ struct PackedNormal {
     glm::vec3 Unpacked() const;
 };
 
-/// A corner of a triangle. It is 40 bytes, as large geometries are held here and once more on the graphics card. The
-/// line effect reads the positions of a geometry's lines as the first three of each ten floats (Lines.glsl).
+/// A corner of a triangle. It is 40 bytes, as large geometries are held here and once more on the graphics card.
 struct Vertex {
     glm::vec3 position;
     PackedNormal normal;

@@ -51,6 +51,15 @@ void BindSurfaceVertices(const GlObject& buffer) {
     Describe(kID, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, id));
 }
 
+void BindShapeVertices(const GlObject& buffer) {
+    Begin(buffer);
+    Describe(kPosition, 3, GL_FLOAT, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
+    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
+    glVertexAttrib4f(kUV, 0, 0, 0, 0);
+    glVertexAttrib4f(kColor, 1, 1, 1, 1);
+    glVertexAttrib4f(kID, 0, 0, 0, 0);
+}
+
 void BindLineVertices(const GlObject& buffer) {
     Begin(buffer);
     Describe(kPosition, 3, GL_FLOAT, sizeof(LineVertex), offsetof(LineVertex, position));

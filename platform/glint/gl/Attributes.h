@@ -14,6 +14,13 @@ struct LineVertex {
     glm::u8vec4 color;
 };
 
+/// A corner of a triangle on the graphics card where its texture coordinates, colour and id would not be read: of a
+/// geometry whose surfaces show no picture, nor colours of their vertices, nor ids.
+struct ShapeVertex {
+    glm::vec3 position;
+    PackedNormal normal;
+};
+
 /// A corner of an unlit triangle, or a point.
 struct FlatVertex {
     glm::vec3 position;
@@ -32,6 +39,8 @@ glm::u8vec4 PackColor(const Color& color);
 void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge);
 
 void BindSurfaceVertices(const GlObject& buffer);
+/// Vertices without texture coordinates, colour and id read none, white and 0.
+void BindShapeVertices(const GlObject& buffer);
 void BindLineVertices(const GlObject& buffer);
 void BindFlatVertices(const GlObject& buffer);
 /// For effects that read their vertices from textures: no buffer gives per-vertex attributes.

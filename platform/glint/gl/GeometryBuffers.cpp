@@ -46,7 +46,7 @@ public:
     }
 
     std::vector<std::uint32_t> ends;
-    std::vector<Vertex> extra; ///< The vertices for ends that are no corners.
+    std::vector<glm::vec3> extra; ///< The places of ends that are no corners, which become vertices.
     std::vector<glm::u8vec4> colors;
     bool colored = false;
     std::size_t vertexCount;
@@ -66,22 +66,37 @@ private:
         const auto [entry, isNew] =
             places.try_emplace(KeyOf(position), static_cast<std::uint32_t>(vertexCount + extra.size()));
         if (isNew)
-            extra.push_back({.position = position});
+            extra.push_back(position);
         return entry->second;
     }
 
     std::unordered_map<Key, std::uint32_t, Hash> places;
 };
 
-/// A buffer of the geometry's vertices and then of these.
-GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<Vertex>& extra) {
+/// A buffer of the geometry's vertices, and then of vertices at these places.
+GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
+    std::vector<Vertex> more;
+    more.reserve(extra.size());
+    for (const glm::vec3& position : extra)
+        more.push_back({.position = position});
     GlObject buffer(GlObject::Kind::Buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
     const std::size_t size = vertices.size() * sizeof(Vertex);
-    glBufferData(GL_ARRAY_BUFFER, size + extra.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, size + more.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, size, vertices.data());
-    glBufferSubData(GL_ARRAY_BUFFER, size, extra.size() * sizeof(Vertex), extra.data());
+    glBufferSubData(GL_ARRAY_BUFFER, size, more.size() * sizeof(Vertex), more.data());
     return buffer;
+}
+
+/// As UploadVertices, with their positions and normals alone.
+GlObject UploadShapes(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
+    std::vector<ShapeVertex> shapes;
+    shapes.reserve(vertices.size() + extra.size());
+    for (const Vertex& vertex : vertices)
+        shapes.push_back({vertex.position, vertex.normal});
+    for (const glm::vec3& position : extra)
+        shapes.push_back({position, {}});
+    return MakeBuffer(shapes);
 }
 
 template <class Index>
@@ -91,7 +106,16 @@ std::vector<Index> Narrowed(const std::vector<std::uint32_t>& values) {
 
 } // namespace
 
-GeometryBuffers::GeometryBuffers(const Geometry& geometry) {
+GeometryBuffers& GeometryBuffers::Of(UploadCache<Geometry, GeometryBuffers>& cache,
+                                     const std::shared_ptr<const Geometry>& geometry, bool full) {
+    GeometryBuffers& buffers =
+        cache.Get(geometry, [&](const Geometry& source) { return GeometryBuffers(source, full); });
+    if (full && !buffers.full)
+        buffers = GeometryBuffers(*geometry, true);
+    return buffers;
+}
+
+GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full) : full(full) {
     if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         indexType = GL_UNSIGNED_SHORT;
         indices = UploadIndices<std::uint16_t>(geometry, surfaces);
@@ -102,7 +126,7 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry) {
     LineEnds lines(geometry);
     edges = lines.Add(geometry.edges);
     leakingEdges = lines.Add(geometry.leakingEdges);
-    vertices = UploadVertices(geometry.vertices, lines.extra);
+    vertices = full ? UploadVertices(geometry.vertices, lines.extra) : UploadShapes(geometry.vertices, lines.extra);
     vertexTexture = MakeBufferTexture(vertices, GL_R32F);
     if (lines.vertexCount + lines.extra.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
@@ -127,7 +151,15 @@ const void* GeometryBuffers::IndexOffset(const Range& range) const {
     return reinterpret_cast<const void*>(range.first * size);
 }
 
-void GeometryBuffers::BindLines() const {
+void GeometryBuffers::BindVertices() const {
+    if (full)
+        BindSurfaceVertices(vertices);
+    else
+        BindShapeVertices(vertices);
+}
+
+void GeometryBuffers::BindLines(Program& program) const {
+    program.Set("vertexFloats", static_cast<float>((full ? sizeof(Vertex) : sizeof(ShapeVertex)) / sizeof(float)));
     BindNoVertices();
     BindBufferTexture(TextureUnit::LinePoints, vertexTexture);
     BindBufferTexture(TextureUnit::LineEnds, lineEndTexture);

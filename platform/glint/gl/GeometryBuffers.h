@@ -1,6 +1,8 @@
 #pragma once
 
 #include "glint/gl/Attributes.h"
+#include "glint/gl/Program.h"
+#include "glint/gl/UploadCache.h"
 
 namespace GN {
 
@@ -12,8 +14,15 @@ struct Range {
 
 /// A geometry on the graphics card.
 struct GeometryBuffers {
-    explicit GeometryBuffers(const Geometry& geometry);
+    /// Without `full`, the vertices are ShapeVertex.
+    GeometryBuffers(const Geometry& geometry, bool full);
+    /// The buffers of the geometry in the cache, uploaded again with all the attributes of its vertices where `full`
+    /// asks for them and they lack them.
+    static GeometryBuffers& Of(UploadCache<Geometry, GeometryBuffers>& cache,
+                               const std::shared_ptr<const Geometry>& geometry, bool full);
 
+    /// Whether the vertices have all of Vertex's attributes, or only ShapeVertex's.
+    bool full;
     /// Those of the geometry, then one for each end of a line that is no corner of a triangle.
     GlObject vertices;
     /// Of 16 bits where the vertices are few enough, which halves them; otherwise of 32.
@@ -30,8 +39,11 @@ struct GeometryBuffers {
 
     /// Where a range of `indices` begins, for glDrawElements.
     const void* IndexOffset(const Range& range) const;
-    /// Makes the lines the source of the line effect's indexed variant, which draws them with glDrawArrays.
-    void BindLines() const;
+    /// Makes `vertices` the source of per-vertex attributes.
+    void BindVertices() const;
+    /// Makes the lines the source of the line effect's indexed variant, in use as `program`, which draws them with
+    /// glDrawArrays.
+    void BindLines(Program& program) const;
 };
 
 } // namespace GN

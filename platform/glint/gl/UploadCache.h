@@ -11,7 +11,7 @@ class UploadCache {
 public:
     /// The upload of a source, made by `upload(*source)` if this is its first use.
     template <class Function>
-    const Upload& Get(const std::shared_ptr<const Source>& source, const Function& upload) {
+    Upload& Get(const std::shared_ptr<const Source>& source, const Function& upload) {
         auto found = entries.find(source);
         if (found == entries.end())
             found = entries.emplace(source, upload(*source)).first;

@@ -11,6 +11,28 @@ bool IsOutside(const Bounds& bounds, const std::vector<glm::dvec4>& planes) {
     return std::ranges::any_of(planes, [&](const glm::dvec4& plane) { return bounds.Extent(plane).y < 0; });
 }
 
+bool ShowsPicture(const Material* material) {
+    return material && (material->texture || material->bump || material->cutout);
+}
+
+/// Whether drawing the node reads its vertices' texture coordinates, colours or ids, as SurfacePass and ShadowMap do
+/// for a material with a picture, a geometry with colours and the id view.
+bool ReadsAllAttributes(const Frame& frame, const Node& node) {
+    const Geometry& geometry = *node.geometry;
+    if (geometry.vertexColors || frame.style.surfaces.showIds)
+        return true;
+    const auto placedShowsPicture = [&] {
+        return std::ranges::any_of(*node.placements, [&](const Placement& placement) {
+            return ShowsPicture(frame.scene.FindMaterial(placement.material));
+        });
+    };
+    return std::ranges::any_of(geometry.surfaces, [&](const Surface& surface) {
+        const Material* front = frame.scene.FindMaterial(surface.front);
+        const Material* back = frame.scene.FindMaterial(surface.back);
+        return ShowsPicture(front) || ShowsPicture(back) || ((!front || !back) && placedShowsPicture());
+    });
+}
+
 } // namespace
 
 DrawList::DrawList(const Frame& frame, const glm::dmat4& worldToClip) : scene(frame.scene) {
@@ -43,9 +65,11 @@ void DrawList::AddNode(const Frame& frame, const Node& node, const std::vector<g
         group.mayHoldEye |= !frame.camera.orthographic && bounds.Contains(frame.camera.eye, 0);
         group.depth = std::min(group.depth, glm::dot(bounds.Center() - frame.camera.eye, frame.forward));
     }
+    if (groups.empty())
+        return;
+    const GeometryBuffers& buffers =
+        GeometryBuffers::Of(frame.device.geometries, node.geometry, ReadsAllAttributes(frame, node));
     for (const auto& [key, group] : groups) {
-        const auto& buffers =
-            frame.device.geometries.Get(node.geometry, [](const Geometry& source) { return GeometryBuffers(source); });
         const auto [material, dimmed, mirrored] = key;
         batches.push_back({&geometry, &buffers, material, dimmed, mirrored, transforms.size(),
                            static_cast<GLsizei>(group.transforms.size()), group.mayHoldEye, group.depth});
@@ -73,7 +97,7 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
         glEnable(GL_CULL_FACE);
         glCullFace(culled);
     }
-    BindSurfaceVertices(batch.buffers->vertices);
+    batch.buffers->BindVertices();
     BindInstances(instances, batch.firstInstance);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers->indices.Name());
     const Range& range = batch.buffers->surfaces[surface];
@@ -82,8 +106,8 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
     glDisable(GL_CULL_FACE);
 }
 
-void DrawList::DrawLines(const Batch& batch, const Range& range) const {
-    batch.buffers->BindLines();
+void DrawList::DrawLines(const Batch& batch, const Range& range, Program& program) const {
+    batch.buffers->BindLines(program);
     BindInstances(instances, batch.firstInstance);
     glDrawArraysInstanced(GL_LINES, range.first, range.count, batch.instanceCount);
 }

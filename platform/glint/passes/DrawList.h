@@ -35,8 +35,8 @@ public:
 
     /// These draw all instances with the program in use. `culled` is GL_BACK, GL_FRONT or GL_NONE.
     void DrawSurface(const Batch& batch, std::size_t surface, GLenum culled) const;
-    /// With the line effect's indexed variant.
-    void DrawLines(const Batch& batch, const Range& range) const;
+    /// With the line effect's indexed variant in use as `program`.
+    void DrawLines(const Batch& batch, const Range& range, Program& program) const;
     void DrawPoints(const Batch& batch) const;
 
 private:

@@ -25,24 +25,24 @@ Pen PenFor(const EdgeStyle& style, float contrast) {
             .wobble = style.sketchy ? kWobble : 0};
 }
 
-/// Calls `draw` with the pen in use, a second time for a sketchy line.
+/// Calls `draw` with the program of the pen in use, a second time for a sketchy line. `source` is kVariantIndexed for
+/// the lines of batches.
 template <class Function>
-void Stroke(const Frame& frame, Pen pen, bool dimmed, const Function& draw, std::size_t source = kVariantDefault) {
+void Stroke(const Frame& frame, Pen pen, bool dimmed, std::size_t source, const Function& draw) {
     if (dimmed)
         pen.color.a *= kDimmedOpacity;
     const std::size_t variant = source | frame.FogVariant() | frame.ClipVariant() |
                                 (frame.style.ground.visible ? kVariantVeiled : kVariantDefault);
     for (; pen.stroke < (pen.wobble > 0 ? 2 : 1); ++pen.stroke) {
-        pen.Use(frame, frame.viewProjection, variant);
-        draw();
+        draw(pen.Use(frame, frame.viewProjection, variant));
     }
 }
 
 void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Range GeometryBuffers::*lines) {
     for (const Batch& batch : list.Batches())
         if (const Range& range = batch.buffers->*lines; range.count > 0)
-            Stroke(
-                frame, pen, batch.dimmed, [&] { list.DrawLines(batch, range); }, kVariantIndexed);
+            Stroke(frame, pen, batch.dimmed, kVariantIndexed,
+                   [&](Program& program) { list.DrawLines(batch, range, program); });
 }
 
 /// A surface curves towards the eye right beside its silhouette and would cover it, so the line is moved along the
@@ -79,7 +79,7 @@ void DrawSilhouettes(const Frame& frame, const DrawList& list) {
                 for (const glm::dmat4& transform : list.TransformsOf(batch))
                     FindSilhouettes(frame, *batch.geometry, transform, lines);
         if (!lines.empty())
-            Stroke(frame, pen, dimmed, [&] { DrawTransientLines(lines); });
+            Stroke(frame, pen, dimmed, kVariantDefault, [&](Program&) { DrawTransientLines(lines); });
     }
 }
 

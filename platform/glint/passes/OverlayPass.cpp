@@ -131,8 +131,8 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
     const glm::dmat4 projection = frame.UnboundedProjection();
     for (const OverlayGeometry& item : overlay.geometries) {
         const std::size_t variant = clipVariant | DepthVariant(item.space);
-        const GeometryBuffers& buffers =
-            frame.device.geometries.Get(item.geometry, [](const Geometry& source) { return GeometryBuffers(source); });
+        // Those of the model's batches, as they are: the fill and the edges read no more than ShapeVertex.
+        const GeometryBuffers& buffers = GeometryBuffers::Of(frame.device.geometries, item.geometry, false);
         const auto forEachPlace = [&](const auto& draw) {
             for (const glm::dmat4& transform : item.transforms) {
                 const glm::dmat4 place = glm::translate(transform, item.geometry->origin);
@@ -144,7 +144,7 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
             Program& program = frame.device.effects.Use(EffectType::Flat, variant);
             program.Set("projection", glm::mat4(projection));
             program.Set("flatColor", item.fill);
-            BindSurfaceVertices(buffers.vertices);
+            buffers.BindVertices();
             SetConstantVertexColor(glm::vec4(1));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices.Name());
             forEachPlace([&] {
@@ -155,8 +155,9 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
         if (item.edgeColor.a > 0 && buffers.edges.count > 0) {
             const Pen pen{.color = item.edgeColor, .width = item.edgeWidth};
             // Highlights draw every line in their own colour.
-            pen.Use(frame, projection, variant | kVariantIndexed).Set("ownColors", 0.0f);
-            buffers.BindLines();
+            Program& program = pen.Use(frame, projection, variant | kVariantIndexed);
+            program.Set("ownColors", 0.0f);
+            buffers.BindLines(program);
             forEachPlace([&] { glDrawArrays(GL_LINES, buffers.edges.first, buffers.edges.count); });
         }
     }

@@ -18,14 +18,15 @@ out vec3 point;
 
 #ifdef INDEXED
 // The two ends of line n are vertices 2n and 2n + 1, whose indices among the geometry's vertices `lineEnds` holds.
-// A vertex is ten floats (GN::Vertex), of which the first three are its position.
+// The first three floats of a vertex are its position.
 uniform samplerBuffer linePoints;
+uniform float vertexFloats;
 uniform usamplerBuffer lineEnds;
 uniform samplerBuffer lineColors; // One for each line, or a single one of alpha 0 for all.
 uniform float ownColors;          // 0 draws every line in `lineColor`.
 
 vec3 LineEnd(int end) {
-    int first = int(texelFetch(lineEnds, end).r) * 10;
+    int first = int(texelFetch(lineEnds, end).r) * int(vertexFloats);
     return vec3(texelFetch(linePoints, first).r, texelFetch(linePoints, first + 1).r,
                 texelFetch(linePoints, first + 2).r);
 }

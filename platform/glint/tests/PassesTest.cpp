@@ -4,6 +4,7 @@
 #include "glint/SkySettings.h"
 #include "glint/TextureLoader.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -90,6 +91,20 @@ protected:
             if (isLike(At(picture, x, z)))
                 return true;
         return false;
+    }
+
+    /// A picture whose left half is blue and right half yellow, as a material holds it.
+    static GN::EncodedImage HalvedPicture() {
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 32; x < 64; ++x)
+                image.setPixelColor(x, y, Qt::yellow);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return std::make_shared<const std::vector<char>>(bytes.begin(), bytes.end());
     }
 
     /// Places the square, moved by this many feet.
@@ -193,6 +208,31 @@ TEST_F(Passes, LinesShowTheirOwnColoursWhetherOrNotTheyEndAtCornersAndHighlights
         EXPECT_FALSE(AnyOnRow(picture, 1.45, 1.55, 0, IsBlue));
         EXPECT_TRUE(AnyOnRow(picture, -1.05, -0.95, 0, IsYellow));
         Scene().SetOverlay("highlight", {});
+        Scene().RemoveNode(node);
+    }
+}
+
+TEST_F(Passes, APictureThatAMaterialGetsAfterTheSurfaceWasDrawnLiesWhereItsCoordinatesSay) {
+    // The square's own material, or that of its placement.
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed);
+        Scene().SetMaterial(kRed, {.color = {1, 0, 0, 1}});
+        auto geometry = Square(false);
+        for (GN::Vertex& vertex : geometry->vertices)
+            vertex.uv = {(vertex.position.x + 1) / 2, (vertex.position.z + 1) / 2, 0, 0};
+        if (placed)
+            geometry->surfaces.front().front = GN::kDefaultMaterial;
+        const GN::Scene::NodeID node = Scene().NewNodeID();
+        Scene().SetNode(node, geometry,
+                        std::make_shared<std::vector<GN::Placement>>(
+                            std::vector{GN::Placement{.material = placed ? kRed : GN::kDefaultMaterial}}));
+        EXPECT_TRUE(IsRed(At(Picture(), 0.5, 0)));
+
+        Scene().SetMaterial(kRed, {.color = {1, 1, 1, 1}, .texture = HalvedPicture()});
+        const QImage picture = Picture();
+        EXPECT_TRUE(IsBlue(At(picture, -0.5, 0)));
+        const QColor right = At(picture, 0.5, 0);
+        EXPECT_TRUE(right.red() > right.blue() + 80 && right.green() > right.blue() + 80) << right.name().toStdString();
         Scene().RemoveNode(node);
     }
 }
