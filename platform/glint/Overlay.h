@@ -89,7 +89,9 @@ struct Overlay {
     std::vector<OverlayLabel> labels;
     std::vector<OverlayGeometry> geometries;
     bool cutBySections = false;
-    int order = 0; ///< Overlays of a higher order are drawn later.
+    /// Overlays of a higher order are drawn later. Those of a negative order are to change seldom: the picture with
+    /// them on it is kept with the model's.
+    int order = 0;
 
     bool IsEmpty() const {
         return triangles.empty() && lines.empty() && markers.empty() && labels.empty() && geometries.empty();

@@ -98,11 +98,12 @@ void SketchRenderer20::Render(const CoreContext& context) {
     std::optional<ModelPicture> captured;
     ModelPicture& model = RenderTarget::GetCapturingBuffer() ? captured.emplace() : resources->model;
     if (const Framebuffer* picture = model.Prepare(frame, multisample)) {
-        picture->CopyTo(target.framebuffer, target.x, target.y, GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glViewport(target.x, target.y, target.width, target.height);
         frame.Upload({}, {target.x, target.y});
         BindTexture(TextureUnit::Depth, picture->DepthTexture());
-        resources->overlays.Draw(frame);
+        resources->overlays.Draw(frame, *picture, model.GetRevision(), {target.framebuffer, target.x, target.y},
+                                 !RenderTarget::GetCapturingBuffer());
     }
     device.geometries.Sweep();
     device.textures.Sweep();

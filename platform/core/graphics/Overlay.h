@@ -62,7 +62,8 @@ public:
     void AddObjects(const std::vector<Gryph::GroupInstancePath>& paths, const Gryph::Color& fill,
                     const LineStyle& edges, const Gryph::Transf3d& transform = {});
 
-    /// Overlays of a higher order are drawn later. The default is 0; the selection's highlight is below it.
+    /// Overlays of a higher order are drawn later. The default is 0; the selection's highlight is below it. Those of a
+    /// negative order are kept drawn on the model's picture until they change, and so should change seldom.
     void SetOrder(int order) { content.order = order; }
 
     GN::Overlay& GetContent() { return content; }

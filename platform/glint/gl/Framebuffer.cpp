@@ -44,6 +44,13 @@ void Framebuffer::CopyTo(GLuint target, int x, int y, GLbitfield mask) const {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
+void Framebuffer::CopyColorFrom(GLuint source, int x, int y) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Name());
+    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, source);
+}
+
 void Framebuffer::AttachColorTexture() {
     color = MakeTexture(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -32,6 +32,8 @@ public:
     void Bind() const;
     /// Copies the masked buffers to another frame buffer at this offset, and leaves that one bound.
     void CopyTo(GLuint target, int x, int y, GLbitfield mask) const;
+    /// Fills its colours from those of another frame buffer at this offset, and leaves that one bound.
+    void CopyColorFrom(GLuint source, int x, int y) const;
 
 private:
     void AttachColorTexture();

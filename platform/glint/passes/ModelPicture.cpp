@@ -20,8 +20,10 @@ const Framebuffer* ModelPicture::Prepare(const Frame& frame, bool multisample) {
         return nullptr;
     const Key wanted{
         frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale, multisample};
-    if (drawn != wanted)
+    if (drawn != wanted) {
         Draw(frame, ChooseCanvas(multisample));
+        ++revision;
+    }
     drawn = wanted;
     return &*picture;
 }

@@ -9,6 +9,8 @@ class ModelPicture {
 public:
     /// The picture for this frame; null when the graphics system has no room for it.
     const Framebuffer* Prepare(const Frame& frame, bool multisample);
+    /// Counts the times the picture has been drawn, so that what is drawn over it can be kept for as long as it is.
+    std::uint64_t GetRevision() const { return revision; }
 
 private:
     struct Key {
@@ -33,6 +35,7 @@ private:
     std::optional<Framebuffer> occlusion;
     ShadowMap shadowMap;
     std::optional<Key> drawn;
+    std::uint64_t revision = 0;
 };
 
 } // namespace GN

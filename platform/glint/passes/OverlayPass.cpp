@@ -62,22 +62,56 @@ void DrawSprite(const Frame& frame, const glm::vec2& size, const SpritePlace& pl
 
 } // namespace
 
-void OverlayPass::Draw(const Frame& frame) {
-    std::vector<std::shared_ptr<const Overlay>> overlays;
+bool OverlayPass::Kept::Shows(std::uint64_t wanted, const Canvas& on, const Overlays& settled) const {
+    return revision == wanted && canvas.framebuffer == on.framebuffer && canvas.x == on.x && canvas.y == on.y &&
+           std::ranges::equal(overlays, settled, [](const auto& was, const auto& is) { return was.lock() == is; });
+}
+
+void OverlayPass::Draw(const Frame& frame, const Framebuffer& picture, std::uint64_t revision, const Canvas& canvas,
+                       bool keep) {
+    Overlays overlays;
     for (const auto& [name, overlay] : frame.scene.GetOverlays())
         overlays.push_back(overlay);
     std::ranges::stable_sort(overlays, {}, [](const auto& overlay) { return overlay->order; });
+    const auto firstUnsettled = std::ranges::find_if(overlays, [](const auto& overlay) { return overlay->order >= 0; });
+    const Overlays settled(overlays.begin(), firstUnsettled);
+    const Overlays rest(firstUnsettled, overlays.end());
 
-    const ScopedEnable blending(GL_BLEND);
-    for (const auto& overlay : overlays) {
-        DrawShapes(frame, overlay);
-        DrawSprites(frame, *overlay);
+    if (!keep || settled.empty()) {
+        if (settled.empty())
+            kept.reset();
+        picture.CopyTo(canvas.framebuffer, canvas.x, canvas.y, GL_COLOR_BUFFER_BIT);
+        DrawAll(frame, overlays);
+    } else if (kept && kept->Shows(revision, canvas, settled)) {
+        kept->picture.CopyTo(canvas.framebuffer, canvas.x, canvas.y, GL_COLOR_BUFFER_BIT);
+        DrawAll(frame, rest);
+    } else {
+        picture.CopyTo(canvas.framebuffer, canvas.x, canvas.y, GL_COLOR_BUFFER_BIT);
+        DrawAll(frame, settled);
+        if (!kept || kept->picture.Width() != picture.Width() || kept->picture.Height() != picture.Height())
+            kept.emplace(Framebuffer(picture.Width(), picture.Height(), Framebuffer::Kind::Color));
+        kept->revision = revision;
+        kept->canvas = canvas;
+        kept->overlays.assign(settled.begin(), settled.end());
+        if (kept->picture.IsComplete())
+            kept->picture.CopyColorFrom(canvas.framebuffer, canvas.x, canvas.y);
+        else
+            kept.reset();
+        DrawAll(frame, rest);
     }
 
     shapes.Sweep();
     std::erase_if(sprites, [](const auto& entry) { return !entry.second.used; });
     for (auto& [key, sprite] : sprites)
         sprite.used = false;
+}
+
+void OverlayPass::DrawAll(const Frame& frame, const Overlays& overlays) {
+    const ScopedEnable blending(GL_BLEND);
+    for (const auto& overlay : overlays) {
+        DrawShapes(frame, overlay);
+        DrawSprites(frame, *overlay);
+    }
 }
 
 OverlayPass::Shapes OverlayPass::Upload(const Overlay& overlay) {
@@ -129,14 +163,26 @@ void OverlayPass::DrawShapes(const Frame& frame, const std::shared_ptr<const Ove
 
 void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std::size_t clipVariant) {
     const glm::dmat4 projection = frame.UnboundedProjection();
+    // Places beside the picture are left out, and a geometry that has none in it is not even uploaded.
+    const glm::dmat4 rows = glm::transpose(projection * frame.FromWorld());
+    const std::array sides{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1]};
+    std::vector<glm::dmat4> places;
     for (const OverlayGeometry& item : overlay.geometries) {
+        places.clear();
+        for (const glm::dmat4& transform : item.transforms) {
+            const glm::dmat4 place = glm::translate(transform, item.geometry->origin);
+            const Bounds bounds = item.geometry->bounds.Transformed(place);
+            if (std::ranges::none_of(sides, [&](const glm::dvec4& side) { return bounds.Extent(side).y < 0; }))
+                places.push_back(frame.FromWorld() * place);
+        }
+        if (places.empty())
+            continue;
         const std::size_t variant = clipVariant | DepthVariant(item.space);
         // Those of the model's batches, as they are: the fill and the edges read no more than ShapeVertex.
         const GeometryBuffers& buffers = GeometryBuffers::Of(frame.device.geometries, item.geometry, false);
         const auto forEachPlace = [&](const auto& draw) {
-            for (const glm::dmat4& transform : item.transforms) {
-                const glm::dmat4 place = glm::translate(transform, item.geometry->origin);
-                SetSingleInstance(glm::translate(glm::dmat4(1), -frame.camera.eye) * place);
+            for (const glm::dmat4& place : places) {
+                SetSingleInstance(place);
                 draw();
             }
         };

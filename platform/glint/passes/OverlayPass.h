@@ -1,15 +1,43 @@
 #pragma once
 
+#include "glint/gl/Framebuffer.h"
 #include "glint/passes/Frame.h"
+
+#include <optional>
 
 namespace GN {
 
-/// Draws the scene's overlays over the model's picture, whose depths are bound to TextureUnit::Depth.
+/// Draws the scene's overlays over the model's picture, whose depths are bound to TextureUnit::Depth. Overlays of a
+/// negative order change seldom, as highlights and guides do: the picture with them on it is kept until one of them or
+/// the model's picture changes, so that a frame in which only the others changed, as on most moves of the pointer,
+/// draws only those.
 class OverlayPass {
 public:
-    void Draw(const Frame& frame);
+    /// Where the picture goes: a frame buffer, bound, and the offset in it.
+    struct Canvas {
+        GLuint framebuffer = 0;
+        int x = 0;
+        int y = 0;
+    };
+
+    /// Copies the picture, of this revision, to the canvas and draws the overlays over it. Without `keep`, as for a
+    /// capture, nothing is kept.
+    void Draw(const Frame& frame, const Framebuffer& picture, std::uint64_t revision, const Canvas& canvas, bool keep);
 
 private:
+    using Overlays = std::vector<std::shared_ptr<const Overlay>>;
+    /// The model's picture with the settled overlays on it.
+    struct Kept {
+        Framebuffer picture;
+        std::uint64_t revision;
+        Canvas canvas;
+        std::vector<std::weak_ptr<const Overlay>> overlays;
+
+        bool Shows(std::uint64_t revision, const Canvas& canvas, const Overlays& settled) const;
+    };
+
+    void DrawAll(const Frame& frame, const Overlays& overlays);
+
     /// The triangles or lines of one item, relative to `origin`.
     struct Shape {
         glm::dvec3 origin;
@@ -39,6 +67,7 @@ private:
 
     UploadCache<Overlay, Shapes> shapes;
     std::map<SpriteKey, Sprite> sprites;
+    std::optional<Kept> kept;
 };
 
 } // namespace GN

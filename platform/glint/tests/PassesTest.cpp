@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -122,6 +123,31 @@ protected:
         return picture;
     }
 
+    /// The picture drawn as on the screen, into a frame buffer of the test's own, where the renderer keeps what it
+    /// may from one frame to the next.
+    QImage OnScreen() {
+        if (!screen)
+            screen.emplace(kSize, kSize);
+        renderer.Resize(kSize, kSize, screen->handle(), 0, 0, 1);
+        context.Update(0);
+        context.Render(&renderer, true);
+        return screen->toImage();
+    }
+
+    /// A blue square of a tenth of the view with its top left at (x, y), in fractions of the view, in an overlay of
+    /// this order.
+    static GN::Overlay Patch(int order, double x, double y) {
+        constexpr double side = 0.1;
+        const glm::dvec3 a{x, y, 0}, b{x + side, y, 0}, c{x + side, y + side, 0}, d{x, y + side, 0};
+        return {
+            .triangles = {{.points = {a, b, c, a, c, d}, .colors = {{0, 0, 1, 1}}, .space = GN::OverlaySpace::Screen}},
+            .order = order};
+    }
+    /// The pixel in the middle of a patch at (x, y).
+    static QColor AtPatch(const QImage& picture, double x, double y) {
+        return picture.pixelColor(static_cast<int>((x + 0.05) * kSize), static_cast<int>((y + 0.05) * kSize));
+    }
+
     /// The pixel at the point of the plane y = 0.
     static QColor At(const QImage& picture, double x, double z) {
         // The vertical field of view of 0.6 radians shows 10 tan 0.3 feet above and below the centre.
@@ -135,6 +161,7 @@ protected:
     QOpenGLContext gl;
     GN::AppContext context;
     GN::SketchRenderer20 renderer{GN::TextureLoader::Create()};
+    std::optional<QOpenGLFramebufferObject> screen;
 };
 
 TEST_F(Passes, TheBackdropFillsWhatNoSurfaceCovers) {
@@ -245,6 +272,67 @@ TEST_F(Passes, ASectionPlaneCutsAwayWhatLiesOnItsFarSide) {
     const QImage picture = Picture();
     EXPECT_TRUE(IsRed(At(picture, -0.5, 0)));
     EXPECT_TRUE(IsGreen(At(picture, 0.5, 0)));
+}
+
+TEST_F(Passes, OverlaysBelowTheToolsAreKeptWithTheModelUntilTheyOrTheModelChange) {
+    // Settled overlays, of a negative order, are kept in a picture with the model; the others are drawn over it.
+    const GN::Scene::NodeID square = Place();
+    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1));
+    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.1));
+    QImage picture = OnScreen();
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.1)));
+    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+
+    // The tool's overlay leaves nothing behind where it was.
+    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.7));
+    picture = OnScreen();
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.7, 0.1)));
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
+
+    // Nor does a settled overlay that moves, or goes.
+    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.7));
+    picture = OnScreen();
+    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.1)));
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.7)));
+    Scene().SetOverlay("Settled", {});
+    picture = OnScreen();
+    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.7)));
+
+    // A change to the model shows under a settled overlay that stayed.
+    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1));
+    OnScreen();
+    Scene().RemoveNode(square);
+    picture = OnScreen();
+    EXPECT_TRUE(IsGreen(At(picture, 0, 0)));
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
+}
+
+TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
+    // The half height of the picture is 10 tan 0.3, about 3.1 feet, at the square.
+    struct Case {
+        const char* name;
+        glm::dvec3 origin;
+        glm::dvec3 offset;
+        double x; ///< Where on the plane y = 0 its middle row is red.
+    };
+    for (const Case& c : {Case{"in the middle", {}, {}, 0}, Case{"across the left side", {}, {-3.5, 0, 0}, -2.8},
+                          Case{"of a far origin, placed back in view", {100, 0, 0}, {-100, 0, 0}, 0}}) {
+        std::shared_ptr<GN::Geometry> geometry = Square(false);
+        geometry->origin = c.origin;
+        GN::Overlay overlay;
+        overlay.geometries.push_back(
+            {.geometry = geometry,
+             .transforms = {glm::translate(glm::dmat4(1), c.offset), glm::translate(glm::dmat4(1), {50, 0, 0})},
+             .fill = {1, 0, 0, 1},
+             .edgeColor = {0, 0, 0, 0},
+             .space = GN::OverlaySpace::WorldOnTop});
+        Scene().SetOverlay("Tool", std::move(overlay));
+        const QImage picture = OnScreen();
+        EXPECT_TRUE(IsRed(At(picture, c.x, 0))) << c.name;
+    }
 }
 
 } // namespace
