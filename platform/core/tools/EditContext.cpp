@@ -109,7 +109,7 @@ ObjectIDs EditContext::ObjectsOf(const GroupInstancePaths& paths) const {
 }
 
 ObjectIDs EditContext::GetSelected() const {
-    return ObjectsOf(Selection::GetSelections());
+    return ObjectsOf(Selection::Selected());
 }
 
 bool EditContext::IsSelected(ObjectID object) const {

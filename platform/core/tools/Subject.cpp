@@ -1,6 +1,7 @@
 #include "core/tools/Subject.h"
 
 #include "core/document/Model.h"
+#include "core/graphics/Conversions.h"
 #include "core/graphics/DrawnObjects.h"
 #include "core/graphics/Graphics.h"
 #include "core/tools/Preview.h"
@@ -9,22 +10,71 @@
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 using namespace Gryph;
 
 namespace Velmo {
 namespace {
 
-/// The preview of an array stops after about this many points.
+/// The preview of an array stops after about this many points. Objects of more points than this are shown by the
+/// boxes around the batches that draw them, which cost next to nothing at each move of the pointer.
 constexpr size_t kMostPreviewPoints = 200'000;
+
+/// The twelve edges of each box that a geometry fills at each of its places, and of the box around the other items.
+Graphics::Overlay Outlines(const GN::Overlay& content) {
+    Graphics::Overlay outlines;
+    const auto addBox = [&](const GN::Bounds& box, const glm::dmat4& place) {
+        const std::array<glm::dvec3, 8> corners = box.Corners();
+        for (size_t corner = 0; corner < corners.size(); ++corner)
+            for (const size_t axis : {1, 2, 4})
+                if (!(corner & axis))
+                    outlines.AddLine(ToGryph(glm::dvec3(place * glm::dvec4(corners[corner], 1))),
+                                     ToGryph(glm::dvec3(place * glm::dvec4(corners[corner | axis], 1))),
+                                     Preview::kGhostEdge);
+    };
+    for (const GN::OverlayGeometry& item : content.geometries)
+        if (!item.geometry->bounds.IsEmpty())
+            for (const glm::dmat4& transform : item.transforms)
+                addBox(item.geometry->bounds, glm::translate(transform, item.geometry->origin));
+    GN::Bounds rest;
+    const auto addPoints = [&](const auto& items) {
+        for (const auto& item : items)
+            for (const glm::dvec3& point : item.points)
+                rest.Add(point);
+    };
+    addPoints(content.triangles);
+    addPoints(content.lines);
+    if (!rest.IsEmpty())
+        addBox(rest, glm::dmat4(1));
+    return outlines;
+}
+
+size_t CountPoints(const GN::Overlay& content) {
+    size_t count = 0;
+    for (const GN::OverlayTriangles& item : content.triangles)
+        count += item.points.size();
+    for (const GN::OverlayLines& item : content.lines)
+        count += item.points.size();
+    for (const GN::OverlayGeometry& item : content.geometries)
+        count += item.geometry->vertices.size() * item.transforms.size();
+    return count;
+}
 
 } // namespace
 
 Subject::Subject(ObjectIDs objects, std::optional<ArraySettings> array)
-    : context(EditContext::Current()), objects(std::move(objects)), array(array) {
+    : context(EditContext::Current()), objects(std::move(objects)), array(array) {}
+
+const GN::Overlay& Subject::GetGhost() const {
+    if (ghost)
+        return *ghost;
     Graphics::Overlay overlay;
-    Graphics::AddDrawnObjects(overlay, Graphics::GetDrawnModel(), context.PathsOf(this->objects), Preview::kFill,
+    Graphics::AddDrawnObjects(overlay, Graphics::GetDrawnModel(), context.PathsOf(objects), Preview::kFill,
                               Preview::kGhostEdge);
-    ghost = std::move(overlay.GetContent());
+    if (CountPoints(overlay.GetContent()) > kMostPreviewPoints)
+        overlay = Outlines(overlay.GetContent());
+    return ghost.emplace(std::move(overlay.GetContent()));
 }
 
 bool Subject::Holds(const GroupInstancePath& face) const {
@@ -40,7 +90,7 @@ void Subject::Draw(Graphics::Overlay& overlay, const Transf3d& transform) const 
     size_t drawn = 0;
     for (int copy = 0; copy < (array ? array->copies : 1) && drawn < kMostPreviewPoints; ++copy) {
         placement = transform * placement;
-        drawn += Graphics::AppendMoved(overlay, ghost, placement);
+        drawn += Graphics::AppendMoved(overlay, GetGhost(), placement);
     }
 }
 

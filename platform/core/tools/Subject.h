@@ -23,12 +23,14 @@ public:
 
 private:
     Gryph::Result AddCopies(const Gryph::Transf3d& step) const;
+    const GN::Overlay& GetGhost() const;
 
     EditContext context;
     Gryph::ObjectIDs objects;
     std::optional<ArraySettings> array;
-    /// Once, where the objects are.
-    GN::Overlay ghost;
+    /// Where the objects are, made when it is first drawn: nothing is drawn before the first point, and the tool is
+    /// spent once the model changes.
+    mutable std::optional<GN::Overlay> ghost;
 };
 
 /// A tool that is spent once it has changed the objects it was made for, or once something else has.

@@ -144,6 +144,47 @@ TEST_F(InteractionTest, ShowsAPreviewAndDimensionsUntilEscape) {
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
 }
 
+TEST_F(InteractionTest, AMoveShowsWhatIsTooLargeToDrawAtEachStepOfThePointerByTheBoxesAroundIt) {
+    // What the preview holds once the pointer has gone 30 feet north of the first point.
+    struct Preview {
+        std::size_t triangles = 0, geometries = 0, linePoints = 0;
+        double farthestNorth = -HUGE_VAL;
+    };
+    const auto preview = [](const Gryph::ObjectIDs& boxes) {
+        Select(boxes);
+        Do(kToolsTranslation);
+        Click({0, 0, 0});
+        Hover({0, 30, 0});
+        Preview seen;
+        if (const GN::Overlay* overlay = Graphics::FindOverlay("Tool")) {
+            seen.geometries = overlay->geometries.size();
+            for (const GN::OverlayTriangles& item : overlay->triangles)
+                seen.triangles += item.points.size() / 3;
+            for (const GN::OverlayLines& item : overlay->lines)
+                for (const glm::dvec3& point : item.points) {
+                    seen.farthestNorth = std::max(seen.farthestNorth, point.y);
+                    ++seen.linePoints;
+                }
+        }
+        Escape();
+        Escape();
+        return seen;
+    };
+    // Boxes of a foot in a row along x, from y = 0 to 1.
+    Gryph::ObjectIDs boxes;
+    for (int i = 0; i < 4000; ++i)
+        boxes.push_back(AddBox({2.0 * i, 0, 0}, {2.0 * i + 1, 1, 1}));
+
+    const Preview few = preview({boxes.begin(), boxes.begin() + 2});
+    EXPECT_GT(few.triangles + few.geometries, 0u) << "A few boxes are shown as they are";
+    EXPECT_NEAR(few.farthestNorth, 31, 0.3);
+
+    const Preview all = preview(boxes);
+    EXPECT_EQ(all.triangles + all.geometries, 0u);
+    EXPECT_LT(all.linePoints, 10'000u) << "Only boxes around the boxes are drawn";
+    EXPECT_NEAR(all.farthestNorth, 31, 0.3) << "and they go with the pointer";
+}
+
 TEST_F(InteractionTest, ADigitOpensTheEditorWithItself) {
     std::vector<std::string> texts;
     listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
