@@ -127,7 +127,7 @@ private:
 
     History& history;
     Transf3d transform;
-    /// Each settled a run of the bodies, in order.
+    /// Each settled a block of the bodies, in order.
     std::vector<std::unique_ptr<Settler>> settlers;
     /// Where the next body to write lies.
     std::size_t settler = 0, next = 0;

@@ -5,6 +5,7 @@
 #include "gryph/topology/BodyShape.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 namespace Gryph {
@@ -13,6 +14,8 @@ namespace {
 /// Fewer bodies than this for each thread are settled on the calling thread alone: starting a thread costs about as
 /// much as settling a few dozen boxes.
 constexpr std::size_t kBodiesPerThread = 512;
+/// The bodies that a thread settles at a time.
+constexpr std::size_t kBodiesPerBlock = 128;
 
 } // namespace
 
@@ -231,22 +234,24 @@ private:
 
 BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform)
     : history(history), transform(transform) {
-    const std::size_t most = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t count = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, most);
-    for (std::size_t i = 0; i < count; ++i)
+    // Threads take the next block when they are done with one, so that one that the system holds back delays none.
+    const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
+    for (std::size_t i = 0; i < blocks; ++i)
         settlers.push_back(std::make_unique<Settler>(history, this->transform));
+    std::atomic<std::size_t> taken = 0;
     // The model is for one thread at a time, but reading it while nothing writes is safe.
-    const auto settle = [&](std::size_t i) {
-        for (ObjectID body :
-             bodies.subspan(bodies.size() * i / count, bodies.size() * (i + 1) / count - bodies.size() * i / count))
-            settlers[i]->Settle(body);
+    const auto settle = [&] {
+        for (std::size_t block; (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;)
+            for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
+                                                std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock)))
+                settlers[block]->Settle(body);
     };
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 1; i < count; ++i)
-            workers.emplace_back(settle, i);
-        settle(0);
-    }
+    const std::size_t threads =
+        std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> workers;
+    for (std::size_t i = 1; i < threads; ++i)
+        workers.emplace_back(settle);
+    settle();
 }
 
 BodyMoves::~BodyMoves() = default;
