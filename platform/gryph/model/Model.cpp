@@ -219,7 +219,7 @@ void Model::ClearDeltas() {
     Notify(news);
 }
 
-std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart) const {
+std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart, ChangeEntries* entries) const {
     // A large edit logs millions of entries, so each history's are sorted as small keys side by side: by object, then
     // age, since the oldest entry of each object holds what it was before.
     struct Key {
@@ -248,14 +248,18 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
             objects += isOldest(key);
         std::vector<Change> changed;
         changed.reserve(objects);
+        std::vector<std::size_t>* oldest = entries ? &(*entries)[history->Id()] : nullptr;
         for (auto key = list.begin(); key != list.end(); ++key) {
             if (!isOldest(key))
                 continue;
             const RecordPtr& before = log[key->entry].before;
             const RecordPtr& after = history->Share(key->object);
             // The data first, since that is what most edits change.
-            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after)
+            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after) {
                 changed.push_back({before, after});
+                if (oldest)
+                    oldest->push_back(key->entry);
+            }
         }
         if (!changed.empty())
             changes.emplace(history->Id(), std::move(changed));
@@ -276,7 +280,9 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     moved.reserve(motions.size());
     for (std::size_t i = 0; i < motions.size(); ++i)
         moved.emplace_back(motions[i].history, motions[i].element, i);
-    std::ranges::sort(moved);
+    // A move of many elements notes them in order.
+    if (!std::ranges::is_sorted(moved))
+        std::ranges::sort(moved);
     std::set<const History*> histories;
     std::set<std::pair<const History*, ObjectID>> spoiled;
     for (std::size_t i = 0; i < moved.size(); ++i) {
@@ -310,6 +316,43 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
         same->elements.push_back(element);
     }
     return result;
+}
+
+ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Change>& changes,
+                                    std::span<const std::size_t> entries, const std::vector<Motion>& moved) const {
+    ObjectIDs elements;
+    for (const Motion& motion : moved)
+        elements.insert(elements.end(), motion.elements.begin(), motion.elements.end());
+    std::ranges::sort(elements);
+    // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order of
+    // the log, so the last one found is tried first.
+    auto motion = motions.begin();
+    const auto motionOf = [&](std::size_t entry) {
+        if (motion == motions.end() || entry < motion->begin || entry >= motion->end)
+            motion = std::ranges::upper_bound(motions, entry, {}, &MotionEntry::begin);
+        if (motion != motions.begin() && (motion == motions.end() || entry < motion->begin))
+            --motion;
+        return motion != motions.end() && motion->begin <= entry && entry < motion->end ? &*motion : nullptr;
+    };
+    ObjectIDs touched;
+    std::vector<Change> others;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb.
+        const Record& record = changes[i].Either();
+        const MotionEntry* entry = IsBodyPart(record.type) || IsElement(record.type) ? motionOf(entries[i]) : nullptr;
+        if (entry && entry->history == &history && std::ranges::binary_search(elements, entry->element)) {
+            if (touched.empty() || touched.back() != entry->element)
+                touched.push_back(entry->element);
+        } else {
+            others.push_back(changes[i]);
+        }
+    }
+    const ObjectIDs climbed = TouchedBy(history, others);
+    touched.insert(touched.end(), climbed.begin(), climbed.end());
+    std::ranges::sort(touched);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    touched.shrink_to_fit();
+    return touched;
 }
 
 void Model::RequireNoPendingChanges() const {

@@ -83,7 +83,14 @@ private:
         std::size_t begin, end;
     };
 
-    std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
+    /// The oldest log entry of each change, history by history.
+    using ChangeEntries = std::map<HistoryID, std::vector<std::size_t>>;
+
+    std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart, ChangeEntries* entries = nullptr) const;
+    /// `TouchedBy` of the pending changes of a history, whose oldest log entries are given, without climbing from
+    /// each part of an element that is among the motions to find it.
+    ObjectIDs TouchedWithMotions(const History& history, const std::vector<Change>& changes,
+                                 std::span<const std::size_t> entries, const std::vector<Motion>& moved) const;
     /// The motions of the open transactions, history by history, without elements that other edits changed too.
     std::map<HistoryID, std::vector<Motion>> PendingMotions() const;
     /// Keeps the counter from giving out an id that came from elsewhere.

@@ -69,10 +69,12 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         if (entry.history && entry.object == INVALID_ID)
             news.push_back({entry.history->Id(), ChangeKind::HistoryCreated});
     std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
-    for (auto& [id, changes] : model->ChangesSince(0)) {
+    Model::ChangeEntries entries;
+    for (auto& [id, changes] : model->ChangesSince(0, &entries)) {
         History& history = model->Get(id);
-        ObjectIDs touched = TouchedBy(history, changes);
         std::vector<Motion> moved = std::move(motions[id]);
+        ObjectIDs touched = moved.empty() ? TouchedBy(history, changes)
+                                          : model->TouchedWithMotions(history, changes, entries[id], moved);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
         history.deltas.push_back({delta, changes, touched, moved});
