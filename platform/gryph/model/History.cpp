@@ -219,7 +219,12 @@ std::span<const Delta> History::DeltaRange(DeltaID first, DeltaID last) const {
 RecordPtr History::Store(ObjectID object, RecordPtr record) {
     ++model.revision;
     faceIndex.Note(object);
-    Page& page = pages[object / kPageSize];
+    const ObjectID number = object / kPageSize;
+    if (!lastStored || lastStoredNumber != number) {
+        lastStored = &pages[number];
+        lastStoredNumber = number;
+    }
+    Page& page = *lastStored;
     RecordPtr& slot = page.records[object % kPageSize];
     if (!slot || !record || slot->type != record->type) {
         if (slot && !IsBodyPart(slot->type))
@@ -230,7 +235,8 @@ RecordPtr History::Store(ObjectID object, RecordPtr record) {
     page.used += int(record != nullptr) - int(slot != nullptr);
     slot.swap(record);
     if (page.used == 0) {
-        pages.erase(object / kPageSize);
+        pages.erase(number);
+        lastStored = nullptr;
         pageGeneration.fetch_add(1, std::memory_order_relaxed);
     }
     return record;

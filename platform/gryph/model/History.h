@@ -180,6 +180,9 @@ private:
     HistoryID id;
     bool isGroupDefinition;
     std::unordered_map<ObjectID, Page> pages;
+    /// The page of the last `Store`, since edits, undo and redo mostly go through ids in order.
+    Page* lastStored = nullptr;
+    ObjectID lastStoredNumber = 0;
     std::map<nObjectType, std::set<ObjectID>> idsByType;
     std::vector<Delta> deltas;
     std::size_t applied = 0;
