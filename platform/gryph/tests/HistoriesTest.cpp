@@ -40,6 +40,7 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     const DeltaID made = Root().ActiveDelta();
     heard.clear();
     EXPECT_GOOD(APITransformObjects(kRoot, {first, second}, step));
+    EXPECT_EQ(heard.at(0).touched, (ObjectIDs{first, second}));
     EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first, second}}}));
     const DeltaID moved = Root().ActiveDelta();
     CurrentModel().RollTo(kRoot, made);
@@ -59,6 +60,7 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
         EXPECT_GOOD(APITransformObjects(kRoot, {second}, step * step));
         both.Commit();
     }
+    EXPECT_EQ(heard.at(0).touched, (ObjectIDs{first, second, third}));
     EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first}}, {step * step, {second}}}));
     // Nor is a run of deltas rolled at once.
     CurrentModel().RollTo(kRoot, made);
