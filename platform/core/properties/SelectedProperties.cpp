@@ -229,12 +229,17 @@ SelectedProperties GetPropertiesForSelected(Measuring measuring) {
         return GetPropertiesForHistory(GroupEdit::GetEditingHistoryID(), &context);
     }
 
-    // An object may have died in the change that the caller is hearing of. A large selection is mostly of one living
-    // kind, and is then read where it is.
-    std::vector<nObjectType> types;
-    types.reserve(selection.size());
-    for (const Path& path : selection)
-        types.push_back(path.IsAlive() ? HistoryOf(path).TypeOf(path.GetFinalObjectID()) : nObjectType::Unspecified);
+    // The selection knows the types of its objects, unless one may have died in a preview or an open transaction. A
+    // large selection is mostly of one living kind, and is then read where it is.
+    const bool known = Selection::IsKnownAlive();
+    std::vector<nObjectType> tested;
+    if (!known) {
+        tested.reserve(selection.size());
+        for (const Path& path : selection)
+            tested.push_back(path.IsAlive() ? HistoryOf(path).TypeOf(path.GetFinalObjectID())
+                                            : nObjectType::Unspecified);
+    }
+    const std::vector<nObjectType>& types = known ? Selection::SelectedTypes() : tested;
     const nObjectType first = types.front();
     const bool uniform = first != nObjectType::Unspecified && std::ranges::count(types, first) == std::ssize(types);
     std::map<nObjectType, Paths> byType;

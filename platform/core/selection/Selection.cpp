@@ -5,7 +5,10 @@
 #include "gryph/ModelChangeData.h"
 #include "gryph/ObjectTypeFilter.h"
 #include "gryph/journal/JournalCall.h"
+#include "gryph/model/Model.h"
+#include "gryph/model/Placements.h"
 
+#include <bit>
 #include <set>
 
 namespace Velmo {
@@ -18,35 +21,98 @@ namespace {
 
 using Gryph::GroupInstancePath;
 using Gryph::GroupInstancePaths;
+using Gryph::nObjectType;
 using Gryph::Utils::ObjectTypeFilter;
 
-/// Living paths in order, each once.
+/// The type of the object that the path leads to, or `Unspecified` if it leads nowhere: the test of
+/// GroupInstancePath::IsAlive, reading each step once.
+nObjectType LivingType(const GroupInstancePath& path) {
+    const Gryph::History* history = path.IsValid() ? Gryph::CurrentModel().Find(path.ids.front().history) : nullptr;
+    nObjectType type = nObjectType::Unspecified;
+    for (const Gryph::ObjectHistoryID& step : path.ids) {
+        const Gryph::Record* record = history && history->Id() == step.history ? history->Find(step.object) : nullptr;
+        if (!record)
+            return nObjectType::Unspecified;
+        type = record->type;
+        history = type == nObjectType::Instance ? Gryph::DefinitionOf(*history, step.object) : nullptr;
+    }
+    return type;
+}
+
+std::size_t HashOf(const GroupInstancePath& path) {
+    std::size_t hash = path.ids.size();
+    for (const Gryph::ObjectHistoryID& step : path.ids)
+        hash = (hash ^ (step.object * 0x9E3779B97F4A7C15ULL + step.history)) * 0xFF51AFD7ED558CCDULL;
+    return hash ^ (hash >> 29);
+}
+
+/// Living paths in order, each once, with the type of the object that each leads to.
 class PathSet {
 public:
     const GroupInstancePaths& Paths() const { return paths; }
+    const std::vector<nObjectType>& Types() const { return types; }
     GroupInstancePath First() const { return paths.empty() ? GroupInstancePath() : paths.front(); }
-    bool Contains(const GroupInstancePath& path) const { return members.contains(path); }
+    bool Contains(const GroupInstancePath& path) const { return !table.empty() && table[SlotOf(path)] != kFree; }
     bool IsAlive() const { return std::ranges::all_of(paths, &GroupInstancePath::IsAlive); }
 
     /// Whether that changed it.
-    bool Assign(const GroupInstancePaths& candidates) {
+    bool Assign(GroupInstancePaths candidates) {
         GroupInstancePaths taken;
-        members.clear();
-        for (const GroupInstancePath& path : candidates)
-            if (path.IsValid() && path.IsAlive() && members.insert(path).second)
-                taken.push_back(path);
+        std::vector<nObjectType> takenTypes;
+        table.assign(std::bit_ceil(2 * candidates.size() + 1), kFree);
+        for (GroupInstancePath& path : candidates) {
+            const nObjectType type = LivingType(path);
+            if (type == nObjectType::Unspecified)
+                continue;
+            std::uint32_t& slot = table[SlotOf(path, taken)];
+            if (slot != kFree)
+                continue;
+            slot = static_cast<std::uint32_t>(taken.size());
+            taken.push_back(std::move(path));
+            takenTypes.push_back(type);
+        }
         paths.swap(taken);
+        types.swap(takenTypes);
         return paths != taken;
     }
 
 private:
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+
+    /// The slot of the table that holds the path, or the free one where it would go. `members` are the paths that the
+    /// table's entries number.
+    std::size_t SlotOf(const GroupInstancePath& path, const GroupInstancePaths& members) const {
+        const std::size_t mask = table.size() - 1;
+        std::size_t slot = HashOf(path) & mask;
+        while (table[slot] != kFree && members[table[slot]] != path)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    std::size_t SlotOf(const GroupInstancePath& path) const { return SlotOf(path, paths); }
+
     GroupInstancePaths paths;
-    std::set<GroupInstancePath> members;
+    std::vector<nObjectType> types;
+    /// An open table of indices into `paths`, at most half full.
+    std::vector<std::uint32_t> table;
 };
 
 PathSet selected;
 PathSet preselected;
 ObjectTypeFilter typeFilter;
+/// See `Revision`.
+std::uint64_t revision = 0;
+/// Whether every selected path was seen to live in the model at `checkedRevision` of `checkedModel`: when the paths
+/// were taken in, or when the selection last heard of a change.
+bool checked = true;
+const Gryph::Model* checkedModel = nullptr;
+std::uint64_t checkedRevision = 0;
+
+/// Notes that every selected path lives in the model as it is now.
+void Checked() {
+    checked = true;
+    checkedModel = &Gryph::CurrentModel();
+    checkedRevision = checkedModel->Revision();
+}
 
 constexpr std::pair<const char*, bool ObjectTypeFilter::*> kFilterCommands[] = {
     {kToggleObjectFilterVertices, &ObjectTypeFilter::vertices},
@@ -89,14 +155,25 @@ bool OnlyMoved(const Gryph::ModelChangeData& change) {
     return moved == change.touched;
 }
 
-void DropDeadPaths(const Gryph::ModelChangeData& change) {
-    // What a preview deletes may come back.
-    if (change.kind == Gryph::ChangeKind::Transient || OnlyMoved(change))
+/// The one test of the selection's paths after a change of the model, on which the readers of the selection rely.
+void FollowChange(const Gryph::ModelChangeData& change) {
+    if (OnlyMoved(change)) {
+        // Still all alive if they were before, and nothing of what they are has changed but where.
+        if (checked)
+            Checked();
         return;
+    }
+    ++revision;
+    // What a preview deletes may come back.
+    if (change.kind == Gryph::ChangeKind::Transient) {
+        checked = false;
+        return;
+    }
     if (!preselected.IsAlive())
         SetPreSelections(preselected.Paths());
     if (!selected.IsAlive())
         SetSelections(selected.Paths());
+    Checked();
 }
 
 } // namespace
@@ -113,6 +190,18 @@ bool HasSelections() {
     return !selected.Paths().empty();
 }
 
+const std::vector<nObjectType>& SelectedTypes() {
+    return selected.Types();
+}
+
+bool IsKnownAlive() {
+    return checked && checkedModel == &Gryph::CurrentModel() && checkedRevision == checkedModel->Revision();
+}
+
+std::uint64_t Revision() {
+    return revision;
+}
+
 std::size_t CountSelections() {
     return selected.Paths().size();
 }
@@ -127,8 +216,12 @@ GroupInstancePath GetFirstSelectedObject() {
 
 void SetSelections(const GroupInstancePaths& paths) {
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.SetSelections", paths);
-    if (selected.Assign(paths))
-        kSelectionsChanged.Broadcast();
+    const bool changed = selected.Assign(paths);
+    Checked();
+    if (!changed)
+        return;
+    ++revision;
+    kSelectionsChanged.Broadcast();
 }
 
 void AddSelections(const GroupInstancePaths& paths) {
@@ -186,7 +279,7 @@ void SetObjectTypeFilter(const ObjectTypeFilter& filter) {
 
 Area SelectionArea() {
     using namespace Selection;
-    return {.name = "selection", .initialize = Start, .closing = ClearAll, .modelChanged = DropDeadPaths};
+    return {.name = "selection", .initialize = Start, .closing = ClearAll, .modelChanged = FollowChange};
 }
 
 } // namespace Velmo

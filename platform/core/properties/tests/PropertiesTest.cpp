@@ -7,6 +7,8 @@
 #include "core/units/StringConversion.h"
 #include "gryph/Attributes.h"
 #include "gryph/Materials.h"
+#include "gryph/Objects.h"
+#include "gryph/model/Transaction.h"
 #include "testing/CoreFixture.h"
 #include "testing/Massing.h"
 
@@ -87,6 +89,18 @@ TEST_F(PropertiesTest, TheKindFollowsSelectionAndContext) {
     EXPECT_NEAR(mixed.volume.value(), 3000, 1e-6);
     GroupEdit::SetInContextEditingPath(first);
     EXPECT_TRUE(Describe({}).isGroup);
+}
+
+TEST_F(PropertiesTest, APreviewThatDeletesASelectedObjectLeavesItOutOfTheKinds) {
+    const Path instance = Group(Box()), box = Box();
+    Selection::SetSelections({box, instance});
+    Gryph::Transaction preview;
+    ASSERT_TRUE(Gryph::APIDeleteObject(box.GetFinalHistoryID(), box.GetFinalObjectID()));
+    preview.ShowPreview();
+    const SelectedProperties record = GetPropertiesForSelected();
+    EXPECT_FALSE(record.isObject);
+    EXPECT_EQ(record.instanceCount, 1U);
+    EXPECT_NEAR(record.volume.value(), 1000, 1e-6);
 }
 
 TEST_F(PropertiesTest, ANameOrTheAreaFlagShowsWhenAllTheSolidsShareIt) {

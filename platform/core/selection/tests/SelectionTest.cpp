@@ -3,6 +3,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/undo/UndoManagement.h"
 #include "gryph/Objects.h"
+#include "gryph/model/Transaction.h"
 #include "testing/ModelFixture.h"
 
 using namespace Velmo;
@@ -44,4 +45,38 @@ TEST_F(SelectionTest, EditingMovesOutWhenTheEditedInstanceGoes) {
     EXPECT_EQ(GroupEdit::GetEditingHistoryID(), outer.history);
     NewFile(true);
     EXPECT_FALSE(GroupEdit::IsEditingInContext());
+}
+
+TEST_F(SelectionTest, KnowsItsPathsLiveAndWhatTheyAreUntilAChangeItHasNotTested) {
+    const Gryph::HistoryID root = Model::GetHistoryID();
+    const Gryph::ObjectID cube = AddCube(1);
+    const Group group = AddGroup({AddCube(1, 2)});
+    const GroupInstancePath body = GroupEdit::GetPathInContext(cube);
+    Selection::SetSelections({{group.instance}, body});
+    EXPECT_EQ(Selection::SelectedTypes(),
+              (std::vector<Gryph::nObjectType>{Gryph::nObjectType::Instance, Gryph::nObjectType::Body}));
+    EXPECT_TRUE(Selection::IsKnownAlive());
+
+    // A move leaves the paths and all else that the readers found out.
+    const std::uint64_t revision = Selection::Revision();
+    ASSERT_TRUE(
+        Gryph::APITransformObjects(root, {cube, group.instance.object}, Gryph::Transf3d::translation({5, 0, 0})));
+    EXPECT_TRUE(Selection::IsKnownAlive());
+    EXPECT_EQ(Selection::Revision(), revision);
+    {
+        // A preview that deletes the cube keeps its path, which the readers must now test themselves.
+        Gryph::Transaction preview;
+        ASSERT_TRUE(Gryph::APIDeleteObject(root, cube));
+        EXPECT_FALSE(Selection::IsKnownAlive());
+        preview.ShowPreview();
+        EXPECT_FALSE(Selection::IsKnownAlive());
+        EXPECT_EQ(Selection::CountSelections(), 2U);
+        EXPECT_GT(Selection::Revision(), revision);
+    }
+    ASSERT_TRUE(Gryph::APIDeleteObject(root, cube));
+    EXPECT_EQ(Selection::GetSelections(), GroupInstancePaths{{group.instance}});
+    EXPECT_EQ(Selection::SelectedTypes(), std::vector<Gryph::nObjectType>{Gryph::nObjectType::Instance});
+    EXPECT_TRUE(Selection::IsKnownAlive());
+    EXPECT_TRUE(Selection::IsSelected({group.instance}));
+    EXPECT_FALSE(Selection::IsSelected(body));
 }
