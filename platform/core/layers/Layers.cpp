@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <optional>
 
 namespace Velmo {
 
@@ -76,9 +77,11 @@ void SetField(LayerID layer, Value Gryph::LayerData::*field, Value value) {
 /// Read from the tables, as a large selection asks for it once an object.
 LayerID LayerOf(const Gryph::ObjectHistoryID& object) {
     const Gryph::History* history = Gryph::CurrentModel().Find(object.history);
-    if (!history || !history->Find(object.object))
+    const Gryph::Record* record = history ? history->Find(object.object) : nullptr;
+    if (!record)
         return INVALID_ID;
-    return Gryph::LayerOf(*history, history->Get(Gryph::ElementOf(*history, object.object)));
+    const Gryph::ObjectID element = Gryph::ElementOf(*history, object.object);
+    return Gryph::LayerOf(*history, element == object.object ? *record : history->Get(element));
 }
 
 void PutOnLayer(const GroupInstancePath& object, LayerID layer) {
@@ -297,15 +300,37 @@ void RemoveLayersFromObjects(const std::vector<LayerID>& layers, const GroupInst
     });
 }
 
-std::set<LayerData> GetObjectsLayerList(const GroupInstancePaths& objects, bool includeNoLayer) {
+namespace {
+
+std::set<LayerID> LayersOf(const GroupInstancePaths& objects) {
     std::set<LayerID> ids;
     for (const GroupInstancePath& object : objects)
         ids.insert(LayerOf(object.GetFinalObjectHistoryID()));
+    return ids;
+}
+
+std::set<LayerData> DescribeLayers(const std::set<LayerID>& ids, bool includeNoLayer) {
     std::set<LayerData> layers;
     for (const LayerID id : ids)
         if (LayerData layer; GetLayerData(id, layer) || includeNoLayer)
             layers.insert(layer);
     return layers;
+}
+
+} // namespace
+
+std::set<LayerData> GetObjectsLayerList(const GroupInstancePaths& objects, bool includeNoLayer) {
+    return DescribeLayers(LayersOf(objects), includeNoLayer);
+}
+
+std::set<LayerData> GetSelectionLayerList(bool includeNoLayer) {
+    // Two menus show the layers of a large selection, and a move changes none of them.
+    static std::optional<std::pair<std::uint64_t, std::set<LayerID>>> known;
+    if (!Selection::IsKnownAlive())
+        return GetObjectsLayerList(Selection::Selected(), includeNoLayer);
+    if (!known || known->first != Selection::Revision())
+        known.emplace(Selection::Revision(), LayersOf(Selection::Selected()));
+    return DescribeLayers(known->second, includeNoLayer);
 }
 
 GroupInstancePaths GetAllObjectsOnLayers(const std::vector<LayerID>& layers, bool inEditingContext) {

@@ -93,6 +93,8 @@ bool AssignLayerToObjects(const std::string& name, const Gryph::GroupInstancePat
 void RemoveLayersFromObjects(const std::vector<LayerID>& layers, const Gryph::GroupInstancePaths& objects);
 /// The layers that the objects lie on. `includeNoLayer` adds a default record if any object lies on none.
 std::set<LayerData> GetObjectsLayerList(const Gryph::GroupInstancePaths& objects, bool includeNoLayer);
+/// The same for the selection. The objects are read once for each of the selection's revisions.
+std::set<LayerData> GetSelectionLayerList(bool includeNoLayer);
 /// The objects on these layers: those of the group being edited if `inEditingContext`, else every placement.
 Gryph::GroupInstancePaths GetAllObjectsOnLayers(const std::vector<LayerID>& layers, bool inEditingContext);
 

@@ -22,7 +22,7 @@ QtLayersMenu::QtLayersMenu(QWidget* parent, bool showLabel)
 }
 
 void QtLayersMenu::Refresh() {
-    const std::set<Layers::LayerData> used = Layers::GetObjectsLayerList(Selection::Selected(), true);
+    const std::set<Layers::LayerData> used = Layers::GetSelectionLayerList(true);
     combo->clear();
     combo->addItem(Tr("No Layer"), kNoLayer);
     if (used.size() > 1) {

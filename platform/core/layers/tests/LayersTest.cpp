@@ -3,7 +3,10 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/selection/Selection.h"
 #include "core/undo/UndoManagement.h"
+#include "gryph/Layers.h"
+#include "gryph/Objects.h"
 #include "gryph/Utils.h"
+#include "gryph/model/Transaction.h"
 #include "testing/CoreFixture.h"
 #include "testing/Massing.h"
 
@@ -91,6 +94,37 @@ TEST_F(LayersTest, FindsObjectsAndTheirLayers) {
     EXPECT_THAT(GetAllObjectsOnLayers({layer}, true), ElementsAre(inner));
     RemoveLayersFromObjects({layer}, {on, off, inner});
     EXPECT_TRUE(GetAllObjectsOnLayers({layer}, false).empty());
+}
+
+TEST_F(LayersTest, TheSelectionsLayersFollowEveryEditThatReachesThem) {
+    const Path first = Box(), second = Box();
+    const LayerID walls = Add("walls");
+    const auto shown = [] {
+        std::vector<std::string> names;
+        for (const LayerData& layer : GetSelectionLayerList(false))
+            names.push_back(layer.name);
+        return names;
+    };
+    Selection::SetSelections({first, second});
+    EXPECT_THAT(shown(), ElementsAre());
+    AssignLayerToObjects(walls, {second});
+    EXPECT_THAT(shown(), ElementsAre("walls"));
+    ASSERT_TRUE(Gryph::APITransformObjects(Model::GetHistoryID(), {first.GetFinalObjectID(), second.GetFinalObjectID()},
+                                           Gryph::Transf3d::translation({0, 0, 3})));
+    EXPECT_THAT(shown(), ElementsAre("walls"));
+    SetLayerName(walls, "facade");
+    EXPECT_THAT(shown(), ElementsAre("facade"));
+    UndoManagement::Undo();
+    EXPECT_THAT(shown(), ElementsAre("walls"));
+    Selection::SetSelections({first});
+    EXPECT_THAT(shown(), ElementsAre());
+    {
+        // Inside a transaction the selection's objects are read as they are now.
+        Gryph::Transaction open;
+        ASSERT_TRUE(Gryph::APISetObjectsLayer(Model::GetHistoryID(), {first.GetFinalObjectID()}, walls));
+        EXPECT_THAT(shown(), ElementsAre("walls"));
+    }
+    EXPECT_THAT(shown(), ElementsAre());
 }
 
 TEST_F(LayersTest, SurviveSaving) {
