@@ -32,6 +32,47 @@ void AddHistory(GN::Overlay& content, const ModelScene& model, const History& hi
         AddHistory(content, model, CurrentModel().Get(definition), placed, look);
 }
 
+/// Bodies by the path to their history, drawn from the batches that hold them.
+class BodiesByParent {
+public:
+    void Add(const GroupInstancePath& path) {
+        // Neighbours in a selection mostly share their parent.
+        const bool sameParent = previous && previous->ids.size() == path.ids.size() &&
+                                std::equal(path.ids.begin(), path.ids.end() - 1, previous->ids.begin());
+        if (!sameParent)
+            previousBodies = &bodies.try_emplace(path.Parent(), Bodies{path.GetFinalHistoryID(), {}}).first->second;
+        previous = &path;
+        previousBodies->ids.push_back(path.GetFinalObjectID());
+    }
+
+    void Draw(GN::Overlay& content, const ModelScene& model, const GN::OverlayGeometry& look,
+              const Transf3d& transform) const {
+        for (const auto& [parent, chosen] : bodies) {
+            Transf3d toWorld;
+            if (!parent.GetObjectTransform(toWorld).IsGood())
+                continue;
+            for (Drawn& drawn : model.Gather(chosen.history, chosen.ids)) {
+                GN::OverlayGeometry& item = content.geometries.emplace_back(look);
+                item.geometry = std::move(drawn.geometry);
+                item.transforms = {glm::translate(ToGlint(transform * toWorld), drawn.offset)};
+            }
+        }
+    }
+
+private:
+    struct Bodies {
+        HistoryID history;
+        std::vector<ObjectID> ids;
+    };
+    std::map<GroupInstancePath, Bodies> bodies;
+    const GroupInstancePath* previous = nullptr;
+    Bodies* previousBodies = nullptr;
+};
+
+GN::OverlayGeometry LookOf(const Color& fill, const LineStyle& edges) {
+    return {.fill = ToGlint(fill), .edgeColor = ToGlint(edges.color), .edgeWidth = edges.width, .space = edges.space};
+}
+
 } // namespace
 
 const Record* LiveObject(const GroupInstancePath& path) {
@@ -48,20 +89,9 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
     if (!model || edges.dashed || edges.space == Space::Screen)
         return overlay.AddObjects(paths, fill, edges, transform);
     // Bodies by the path to their history, and the definitions of instances with where they are placed.
-    struct Bodies {
-        HistoryID history;
-        std::vector<ObjectID> ids;
-    };
-    std::map<GroupInstancePath, Bodies> bodies;
+    BodiesByParent bodies;
     std::map<HistoryID, std::vector<glm::dmat4>> groups;
     GroupInstancePaths rest;
-    // Neighbours in a selection mostly share their parent.
-    const GroupInstancePath* previous = nullptr;
-    Bodies* previousBodies = nullptr;
-    const auto sameParent = [&](const GroupInstancePath& path) {
-        return previous && previous->ids.size() == path.ids.size() &&
-               std::equal(path.ids.begin(), path.ids.end() - 1, previous->ids.begin());
-    };
     for (const GroupInstancePath& path : paths) {
         const Record* object = LiveObject(path);
         const History* history = object ? CurrentModel().Find(path.GetFinalHistoryID()) : nullptr;
@@ -69,33 +99,28 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         const nObjectType type = object ? object->type : nObjectType::Unspecified;
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
-        if (type == nObjectType::Body && model->Draws(path.GetFinalObjectHistoryID())) {
-            if (!sameParent(path))
-                previousBodies = &bodies.try_emplace(path.Parent(), Bodies{history->Id(), {}}).first->second;
-            previous = &path;
-            previousBodies->ids.push_back(id);
-        } else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
+        if (type == nObjectType::Body && model->Draws(path.GetFinalObjectHistoryID()))
+            bodies.Add(path);
+        else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
             groups[definition->Id()].push_back(ToGlint(transform * toWorld));
         else
             rest.push_back(path);
     }
 
     GN::Overlay& content = overlay.GetContent();
-    const GN::OverlayGeometry look{
-        .fill = ToGlint(fill), .edgeColor = ToGlint(edges.color), .edgeWidth = edges.width, .space = edges.space};
-    for (const auto& [parent, chosen] : bodies) {
-        Transf3d toWorld;
-        if (!parent.GetObjectTransform(toWorld).IsGood())
-            continue;
-        for (Drawn& drawn : model->Gather(chosen.history, chosen.ids)) {
-            GN::OverlayGeometry& item = content.geometries.emplace_back(look);
-            item.geometry = std::move(drawn.geometry);
-            item.transforms = {glm::translate(ToGlint(transform * toWorld), drawn.offset)};
-        }
-    }
+    const GN::OverlayGeometry look = LookOf(fill, edges);
+    bodies.Draw(content, *model, look, transform);
     for (const auto& [definition, placed] : groups)
         AddHistory(content, *model, CurrentModel().Get(definition), placed, look);
     overlay.AddObjects(rest, fill, edges, transform);
+}
+
+void AddDrawnBodies(Overlay& overlay, const ModelScene& model, const GroupInstancePaths& bodies, const Color& fill,
+                    const LineStyle& edges) {
+    BodiesByParent byParent;
+    for (const GroupInstancePath& path : bodies)
+        byParent.Add(path);
+    byParent.Draw(overlay.GetContent(), model, LookOf(fill, edges), {});
 }
 
 std::size_t AppendMoved(Overlay& overlay, const GN::Overlay& content, const Transf3d& transform) {

@@ -30,13 +30,14 @@ void AddVertices(Overlay& overlay, const GroupInstancePath& path, const Color& c
     });
 }
 
-/// Whether the view draws what the path leads to: each instance on the way, and the element that the object is or
-/// belongs to, lie on shown layers. What the view does not draw is not highlighted either.
-bool IsDrawn(const GroupInstancePath& path) {
+/// Whether the view draws what the path leads to, `object`: each instance on the way, and the element that the object
+/// is or belongs to, lie on shown layers. What the view does not draw is not highlighted either.
+bool IsDrawn(const GroupInstancePath& path, const Record& object) {
     for (std::size_t step = 0; step < path.ids.size(); ++step) {
         const History& history = CurrentModel().Get(path.ids[step].history);
-        const ObjectID object = path.ids[step].object;
-        if (!IsDisplayed(history, history.Get(step + 1 < path.ids.size() ? object : ElementOf(history, object))))
+        const ObjectID id = path.ids[step].object;
+        const ObjectID shown = step + 1 < path.ids.size() ? id : ElementOf(history, id);
+        if (!IsDisplayed(history, shown == object.id && step + 1 == path.ids.size() ? object : history.Get(shown)))
             return false;
     }
     return true;
@@ -49,19 +50,23 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     const LineStyle outline{style.color, kOutlineWidth};
     Overlay overlay;
     overlay.GetContent().cutBySections = true;
-    // Whole bodies and groups are drawn from the view's geometry, together.
+    // Whole bodies and groups are drawn from the view's geometry, together; the bodies that the view draws are known
+    // by now, and not read again.
     GroupInstancePaths bodies;
+    GroupInstancePaths others;
     GroupInstancePaths groups;
     for (const GroupInstancePath& path : paths) {
         const Record* live = LiveObject(path);
-        if (!live || !IsDrawn(path))
+        if (!live || !IsDrawn(path, *live))
             continue;
         const Record& object = *live;
         const History* definition = object.type == nObjectType::Body
                                         ? nullptr
                                         : DefinitionOf(CurrentModel().Get(path.GetFinalHistoryID()), object.id);
-        const Extent extent = definition ? model.Measure(definition->Id())
-                                         : model.MeasureElement(path.GetFinalObjectHistoryID()).value_or(Extent{});
+        // Absent for an element that the view does not draw from its batches.
+        const std::optional<Extent> element =
+            definition ? std::nullopt : model.MeasureElement(path.GetFinalObjectHistoryID());
+        const Extent extent = definition ? model.Measure(definition->Id()) : element.value_or(Extent{});
         const bool isHuge =
             extent.vertexCount > (object.type == nObjectType::PointMesh ? kMostVertexMarkers : kMostTintedVertices);
         if (Transf3d toWorld; (definition || isHuge) && path.GetObjectTransform(toWorld).IsGood())
@@ -72,8 +77,10 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
             AddVertices(overlay, path, style.color);
         if (definition) {
             groups.push_back(path);
-        } else if (object.type == nObjectType::Body) {
+        } else if (object.type == nObjectType::Body && element) {
             bodies.push_back(path);
+        } else if (object.type == nObjectType::Body) {
+            others.push_back(path);
         } else {
             LineStyle edges = outline;
             if (object.type == nObjectType::Edge)
@@ -85,7 +92,8 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     }
     LineStyle unstroked = outline;
     unstroked.color.a = 0;
-    AddDrawnObjects(overlay, &model, bodies, fill, outline);
+    AddDrawnBodies(overlay, model, bodies, fill, outline);
+    AddDrawnObjects(overlay, &model, others, fill, outline);
     AddDrawnObjects(overlay, &model, groups, fill, unstroked);
     return overlay;
 }

@@ -274,7 +274,8 @@ ObjectIDs GetPickableElements() {
     const History& history = EditContext::Current().Records();
     ObjectIDs elements = history.Elements();
     std::erase_if(elements, [&](ObjectID element) {
-        return !IsDisplayed(history, history.Get(element)) || !IsPickable(history, history.Get(element));
+        const Record& record = history.Get(element);
+        return !IsDisplayed(history, record) || !IsPickable(history, record);
     });
     return elements;
 }
