@@ -203,7 +203,7 @@ void KinetraRunner::ReceiveMessage(const Velmo::MessageStruct& message, const Ve
             ReloadGraphFromHistory();
     } else if (&message == &Velmo::kSelectionsChanged && showProperties) {
         showProperties = false;
-        const Gryph::GroupInstancePaths selected = Velmo::Selection::GetSelections();
+        const Gryph::GroupInstancePaths& selected = Velmo::Selection::Selected();
         if (selected.size() == 1 && mainWindow) {
             const Gryph::ObjectHistoryID last = selected.front().GetFinalObjectHistoryID();
             Gryph::nObjectType type{};

@@ -68,7 +68,7 @@ std::optional<std::string> GetKinetraFile(Gryph::HistoryID history) {
 }
 
 Gryph::HistoryID GetKinetraHistoryInCurrentContext() {
-    const Gryph::GroupInstancePaths selected = Selection::GetSelections();
+    const Gryph::GroupInstancePaths& selected = Selection::Selected();
     if (!selected.empty())
         if (const Gryph::HistoryID history = KinetraHistoryOnPath(selected.front()); history != Gryph::INVALID_ID)
             return history;

@@ -244,7 +244,7 @@ bool IsAnalysisInProgress() {
 }
 
 bool IsNewAnalysisEnabled() {
-    return state.result.values.empty() || state.analysed != Selection::GetSelections();
+    return state.result.values.empty() || state.analysed != Selection::Selected();
 }
 
 std::string GetPrompt() {

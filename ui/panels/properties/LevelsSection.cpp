@@ -54,7 +54,7 @@ void OnLevelToggled(LevelID level, bool checked) {
 QGridLayout* MakeLevelGrid() {
     const std::vector<LevelData> levels = Levels::GetLevelsData(Model::GetHistoryID(), true);
     const std::set<LevelID> assigned = LevelsOfSelection();
-    const Gryph::GroupInstancePaths selection = Selection::GetSelections();
+    const Gryph::GroupInstancePaths& selection = Selection::Selected();
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(kIndent, 0, 0, 0);

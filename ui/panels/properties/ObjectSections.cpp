@@ -102,7 +102,7 @@ void PropertiesPanel::AddSiteSection(const Record& record) {
 }
 
 void PropertiesPanel::AddNameRow(const Record& record) {
-    const Gryph::GroupInstancePaths selection = Selection::GetSelections();
+    const Gryph::GroupInstancePaths& selection = Selection::Selected();
     EditHandler rename;
     if (selection.size() == 1)
         rename = [object = selection.front().GetFinalObjectHistoryID()](const std::string& name) {
