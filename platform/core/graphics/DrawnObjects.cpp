@@ -115,11 +115,11 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
     overlay.AddObjects(rest, fill, edges, transform);
 }
 
-void AddDrawnBodies(Overlay& overlay, const ModelScene& model, const GroupInstancePaths& bodies, const Color& fill,
-                    const LineStyle& edges) {
+void AddDrawnBodies(Overlay& overlay, const ModelScene& model, const std::vector<const GroupInstancePath*>& bodies,
+                    const Color& fill, const LineStyle& edges) {
     BodiesByParent byParent;
-    for (const GroupInstancePath& path : bodies)
-        byParent.Add(path);
+    for (const GroupInstancePath* path : bodies)
+        byParent.Add(*path);
     byParent.Draw(overlay.GetContent(), model, LookOf(fill, edges), {});
 }
 

@@ -16,8 +16,9 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const Gryph::Gro
 
 /// The same for paths that are known to lead to bodies that the view draws (ModelScene::Draws), which are not read
 /// again. The edges must be solid and in the world.
-void AddDrawnBodies(Overlay& overlay, const ModelScene& model, const Gryph::GroupInstancePaths& bodies,
-                    const Gryph::Color& fill, const LineStyle& edges);
+void AddDrawnBodies(Overlay& overlay, const ModelScene& model,
+                    const std::vector<const Gryph::GroupInstancePath*>& bodies, const Gryph::Color& fill,
+                    const LineStyle& edges);
 
 /// The record that a path leads to, or null if it leads nowhere. An object of the history at the path's start, the
 /// usual case, is read in one lookup.

@@ -4,6 +4,7 @@
 #include "core/graphics/DrawnObjects.h"
 #include "core/graphics/ModelScene.h"
 #include "core/graphics/ObjectShapes.h"
+#include "core/selection/Selection.h"
 #include "gryph/model/Placements.h"
 #include "gryph/topology/Topology.h"
 
@@ -43,19 +44,16 @@ bool IsDrawn(const GroupInstancePath& path, const Record& object) {
     return true;
 }
 
-} // namespace
-
-Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
+/// Marks the objects as MakeHighlight says, but for the bodies and groups that are drawn from the view's geometry,
+/// which are left in `bodies` and `groups`. The answer is whether the bodies are all that it marks.
+bool AddHighlight(Overlay& overlay, ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style,
+                  std::vector<std::uint32_t>& bodies, GroupInstancePaths& groups) {
     const Color fill{style.color.r, style.color.g, style.color.b, style.fillOpacity};
     const LineStyle outline{style.color, kOutlineWidth};
-    Overlay overlay;
-    overlay.GetContent().cutBySections = true;
-    // Whole bodies and groups are drawn from the view's geometry, together; the bodies that the view draws are known
-    // by now, and not read again.
-    GroupInstancePaths bodies;
+    bool onlyDrawn = true;
     GroupInstancePaths others;
-    GroupInstancePaths groups;
-    for (const GroupInstancePath& path : paths) {
+    for (std::uint32_t index = 0; index < paths.size(); ++index) {
+        const GroupInstancePath& path = paths[index];
         const Record* live = LiveObject(path);
         if (!live || !IsDrawn(path, *live))
             continue;
@@ -71,6 +69,8 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
             extent.vertexCount > (object.type == nObjectType::PointMesh ? kMostVertexMarkers : kMostTintedVertices);
         if (Transf3d toWorld; (definition || isHuge) && path.GetObjectTransform(toWorld).IsGood())
             overlay.AddBox(ToGryph(extent.bounds), toWorld, outline);
+        // A group's box, a vertex's marker, and tessellated faces and edges lie where they were made.
+        onlyDrawn = onlyDrawn && !definition && !isHuge && !(style.withChildren && object.type != nObjectType::Vertex);
         if (isHuge)
             continue;
         if (style.withChildren && !definition && object.type != nObjectType::Vertex)
@@ -78,10 +78,13 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
         if (definition) {
             groups.push_back(path);
         } else if (object.type == nObjectType::Body && element) {
-            bodies.push_back(path);
-        } else if (object.type == nObjectType::Body) {
-            others.push_back(path);
+            bodies.push_back(index);
         } else {
+            onlyDrawn = false;
+            if (object.type == nObjectType::Body) {
+                others.push_back(path);
+                continue;
+            }
             LineStyle edges = outline;
             if (object.type == nObjectType::Edge)
                 edges.width = kLoneEdgeWidth;
@@ -90,11 +93,58 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
             overlay.AddObjects({path}, fill, edges);
         }
     }
+    AddDrawnObjects(overlay, &model, others, fill, outline);
+    return onlyDrawn;
+}
+
+/// Draws the bodies, numbered in `paths`, and the groups from the view's geometry.
+void AddDrawn(Overlay& overlay, ModelScene& model, const GroupInstancePaths& paths,
+              const std::vector<std::uint32_t>& bodies, const GroupInstancePaths& groups, const HighlightStyle& style) {
+    const Color fill{style.color.r, style.color.g, style.color.b, style.fillOpacity};
+    const LineStyle outline{style.color, kOutlineWidth};
     LineStyle unstroked = outline;
     unstroked.color.a = 0;
-    AddDrawnBodies(overlay, model, bodies, fill, outline);
-    AddDrawnObjects(overlay, &model, others, fill, outline);
+    std::vector<const GroupInstancePath*> drawn;
+    drawn.reserve(bodies.size());
+    for (const std::uint32_t index : bodies)
+        drawn.push_back(&paths[index]);
+    AddDrawnBodies(overlay, model, drawn, fill, outline);
     AddDrawnObjects(overlay, &model, groups, fill, unstroked);
+}
+
+Overlay NewOverlay() {
+    Overlay overlay;
+    overlay.GetContent().cutBySections = true;
+    return overlay;
+}
+
+} // namespace
+
+Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const HighlightStyle& style) {
+    Overlay overlay = NewOverlay();
+    // Whole bodies and groups are drawn from the view's geometry, together; the bodies that the view draws are known
+    // by now, and not read again.
+    std::vector<std::uint32_t> bodies;
+    GroupInstancePaths groups;
+    AddHighlight(overlay, model, paths, style, bodies, groups);
+    AddDrawn(overlay, model, paths, bodies, groups, style);
+    return overlay;
+}
+
+Overlay SelectionHighlight::Make(ModelScene& model, const HighlightStyle& wanted) {
+    Overlay overlay = NewOverlay();
+    if (revision == Selection::Revision() && Selection::IsKnownAlive() && style == wanted) {
+        AddDrawn(overlay, model, Selection::Selected(), bodies, {}, wanted);
+        return overlay;
+    }
+    revision.reset();
+    bodies.clear();
+    GroupInstancePaths groups;
+    if (AddHighlight(overlay, model, Selection::Selected(), wanted, bodies, groups) && Selection::IsKnownAlive()) {
+        revision = Selection::Revision();
+        style = wanted;
+    }
+    AddDrawn(overlay, model, Selection::Selected(), bodies, groups, wanted);
     return overlay;
 }
 

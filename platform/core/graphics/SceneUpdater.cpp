@@ -70,12 +70,14 @@ void SceneUpdater::Update(const HighlightOptions& options) {
 }
 
 void SceneUpdater::UpdateHighlights() {
+    const auto style = [&](Gryph::Color color, std::uint8_t opacity) {
+        return HighlightStyle{color, highlightOptions.hideFaces ? color.a : opacity, highlightOptions.allChildren};
+    };
     const auto highlight = [&](const Gryph::GroupInstancePaths& paths, Gryph::Color color, std::uint8_t opacity) {
-        return MakeHighlight(model, paths,
-                             {color, highlightOptions.hideFaces ? color.a : opacity, highlightOptions.allChildren});
+        return MakeHighlight(model, paths, style(color, opacity));
     };
     if (std::exchange(selectionStale, false))
-        Show("Selection", kSelection, highlight(Selection::Selected(), GetDefaultSelectionColor(), kSelectionOpacity));
+        Show("Selection", kSelection, selection.Make(model, style(GetDefaultSelectionColor(), kSelectionOpacity)));
     if (std::exchange(preselectionStale, false)) {
         Gryph::GroupInstancePaths paths;
         if (VisualStyles::GetHighlightPreselect())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphics/Highlight.h"
 #include "core/graphics/ModelScene.h"
 #include "core/messages/MessageListener.h"
 
@@ -34,6 +35,7 @@ private:
 
     GN::Scene& scene;
     ModelScene model;
+    SelectionHighlight selection;
     std::uint64_t modelRevision = 0;
     HighlightOptions highlightOptions;
     bool selectionStale = true;

@@ -4,6 +4,7 @@
 #include "core/document/Model.h"
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Highlight.h"
+#include "core/selection/Selection.h"
 #include "gryph/Gryph.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
@@ -295,6 +296,54 @@ TEST_F(ModelSceneTest, WhatALayerHidesIsNotHighlighted) {
     for (const GroupInstancePath& path : hidden)
         EXPECT_FALSE(highlighted(path)) << path.ids.size();
     EXPECT_TRUE(highlighted({{0, instances[1]}, {definition.Id(), definition.Elements().at(0)}}));
+}
+
+TEST_F(ModelSceneTest, TheSelectionsHighlightIsWhereItsBodiesAreAfterEachChange) {
+    const ObjectIDs boxes = AddBoxes(300, 1.5);
+    GroupInstancePaths paths;
+    for (const ObjectID box : boxes)
+        paths.push_back({{0, box}});
+    Selection::SetSelections(paths);
+    const Graphics::HighlightStyle style{{0, 90, 255, 255}, 80, false};
+    Graphics::SelectionHighlight highlight;
+    // What the highlight draws, as the places of its corners in the world; and what a new one draws.
+    const auto shown = [&](Graphics::Overlay overlay) {
+        std::vector<Graphics::Drawn> drawn;
+        for (const GN::OverlayGeometry& item : overlay.GetContent().geometries)
+            for (const glm::dmat4& placed : item.transforms)
+                drawn.push_back({item.geometry, glm::dvec3(placed[3])});
+        return ShapeOf(drawn);
+    };
+    const auto fresh = [&] { return shown(Graphics::MakeHighlight(model, Selection::Selected(), style)); };
+    Nodes();
+    EXPECT_EQ(shown(highlight.Make(model, style)), fresh());
+    EXPECT_EQ(fresh().size(), 300 * 24u);
+
+    const ObjectID layer = [] {
+        ObjectID made{};
+        EXPECT_TRUE(APICreateLayer(0, {"Far"}, made).IsGood());
+        return made;
+    }();
+    const std::function<void()> changes[] = {
+        [&] {
+            ASSERT_TRUE(APITransformObjects(0, boxes, Transf3d::translation({0.25, 40, 3})).IsGood());
+        },
+        [&] { CurrentModel().RollTo(0, CurrentModel().Root().ActiveDelta() - 1); },
+        [&] {
+            ASSERT_TRUE(APITransformObjects(0, {boxes[7]}, Transf3d::translation({0, 0, 9})).IsGood());
+        },
+        [&] {
+            ASSERT_TRUE(APISetObjectsLayer(0, {boxes[8]}, layer).IsGood());
+            ASSERT_TRUE(APISetLayerData(0, layer, {"Far", false}).IsGood());
+        },
+        [&] { ASSERT_TRUE(APIDeleteObject(0, boxes[9]).IsGood()); },
+    };
+    for (const auto& change : changes) {
+        change();
+        Nodes();
+        EXPECT_EQ(shown(highlight.Make(model, style)), fresh());
+    }
+    EXPECT_EQ(fresh().size(), 298 * 24u);
 }
 
 TEST_F(ModelSceneTest, OnlySolidsThatFaceOutwardsAreClosed) {
