@@ -104,21 +104,50 @@ void DescribeElements(const Paths& paths, SelectedProperties& record) {
     record.showLayer = true;
 }
 
-/// Leaves the measures and the material to a SolidMeasures: finding the material of a body reads all its faces.
-void DescribeSolids(const Paths& paths, SelectedProperties& record) {
+/// What the solids' properties say: the name that they all share, if any, and whether all report their area by level.
+struct SolidFacts {
+    std::optional<std::string> name;
+    bool reportAreaByLevels = true;
+};
+
+SolidFacts ReadSolidFacts(const Paths& paths) {
     // One read of each object's properties gives both its name and its flag.
+    static const std::string unnamed;
     const std::string* name = nullptr;
     bool sameName = true;
-    record.reportAreaByLevels = true;
+    SolidFacts facts;
     for (const Path& path : paths) {
-        static const std::string unnamed;
         const auto* properties = Gryph::FindAttribute<Gryph::PropertiesData>(HistoryOf(path), path.GetFinalObjectID());
         const std::string& own = properties ? properties->name : unnamed;
         sameName = sameName && (!name || *name == own);
         name = &own;
-        record.reportAreaByLevels = record.reportAreaByLevels && properties && properties->reportAreaByLevel;
+        facts.reportAreaByLevels = facts.reportAreaByLevels && properties && properties->reportAreaByLevel;
     }
-    record.name = sameName ? *name : Tr("Multiple");
+    if (sameName && name)
+        facts.name = *name;
+    return facts;
+}
+
+/// Leaves the measures and the material to a SolidMeasures: finding the material of a body reads all its faces.
+void DescribeSolids(const Paths& paths, SelectedProperties& record) {
+    // The solids of a large selection are read again only when the selection or something other than their place
+    // has changed. The paths are those of the selection's leading kinds, and so follow from its revision.
+    struct Known {
+        std::uint64_t revision;
+        Path first;
+        std::size_t count;
+        SolidFacts facts;
+    };
+    static std::optional<Known> known;
+    const bool same = known && Selection::IsKnownAlive() && known->revision == Selection::Revision() &&
+                      known->count == paths.size() && known->first == paths.front();
+    if (!same)
+        known.reset();
+    const SolidFacts facts = same ? known->facts : ReadSolidFacts(paths);
+    if (!same && Selection::IsKnownAlive())
+        known = Known{Selection::Revision(), paths.front(), paths.size(), facts};
+    record.name = facts.name.value_or(Tr("Multiple"));
+    record.reportAreaByLevels = facts.reportAreaByLevels;
     record.showLayer = true;
     record.showLevels = true;
     record.unmeasured = paths;

@@ -123,6 +123,32 @@ TEST_F(PropertiesTest, ANameOrTheAreaFlagShowsWhenAllTheSolidsShareIt) {
     EXPECT_FALSE(mixed.reportAreaByLevels);
 }
 
+TEST_F(PropertiesTest, TheNameAndTheAreaFlagFollowEveryEditButAMove) {
+    const Path one = Box(), two = Box({5, 0, 0}, {6, 1, 1});
+    const auto name = [](const Path& path, const std::string& text, bool byLevel) {
+        return Gryph::APISetObjectProperties(path.GetFinalHistoryID(), path.GetFinalObjectID(), text, byLevel);
+    };
+    ASSERT_TRUE(name(one, "Wall", true));
+    ASSERT_TRUE(name(two, "Wall", true));
+    Selection::SetSelections({one, two});
+    EXPECT_EQ(GetPropertiesForSelected().name, "Wall");
+    ASSERT_TRUE(Gryph::APITransformObjects(Model::GetHistoryID(), {one.GetFinalObjectID(), two.GetFinalObjectID()},
+                                           Gryph::Transf3d::translation({0, 0, 4})));
+    EXPECT_EQ(GetPropertiesForSelected().name, "Wall");
+    EXPECT_TRUE(GetPropertiesForSelected().reportAreaByLevels);
+    ASSERT_TRUE(name(two, "Door", true));
+    EXPECT_EQ(GetPropertiesForSelected().name, "Multiple");
+    UndoManagement::Undo();
+    EXPECT_EQ(GetPropertiesForSelected().name, "Wall");
+    {
+        // Inside a transaction the objects are read as they are now.
+        Gryph::Transaction open;
+        ASSERT_TRUE(name(one, "Wall", false));
+        EXPECT_FALSE(GetPropertiesForSelected().reportAreaByLevels);
+    }
+    EXPECT_TRUE(GetPropertiesForSelected().reportAreaByLevels);
+}
+
 TEST_F(PropertiesTest, AGroupThatIsNotMassPassesItsCategoryOn) {
     const Path outer = Group(Group(Box()));
     const Path inner = FirstIn(outer, nObjectType::Instance);
