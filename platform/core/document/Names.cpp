@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace Velmo::Model {
 
@@ -38,20 +39,61 @@ std::string GroupWord() {
     return Tr("Group") + " ";
 }
 
+/// The <n> of a group named "Group <n>", or 0.
+std::uint64_t NumberInName(const std::string& name) {
+    const std::string word = GroupWord();
+    if (!name.starts_with(word))
+        return 0;
+    const std::string number = name.substr(word.size());
+    if (number.empty() || number.size() >= 10 ||
+        !std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoull(number);
+}
+
+/// The number in each group's name, as its history stood at its active delta. A script that makes thousands of groups
+/// one call at a time would otherwise read every group's name again for each new one.
+struct GroupNumbers {
+    struct Known {
+        Gryph::DeltaID delta;
+        std::uint64_t number;
+    };
+    std::unordered_map<Gryph::HistoryID, Known> known;
+    Gryph::ModelObserver observer{[this](const std::vector<Gryph::ModelChangeData>& changes) {
+                                      for (const Gryph::ModelChangeData& change : changes)
+                                          if (change.kind == Gryph::ChangeKind::ModelReplaced ||
+                                              change.kind == Gryph::ChangeKind::ModelEmptying)
+                                              known.clear();
+                                          else
+                                              known.erase(change.history);
+                                  },
+                                  Gryph::ModelObserver::Role::Cache};
+};
+
+GroupNumbers& Numbers() {
+    static GroupNumbers numbers;
+    return numbers;
+}
+
 /// The highest <n> of the groups named "Group <n>".
 std::uint64_t HighestGroupNumber() {
-    const std::string word = GroupWord();
     const Gryph::Model& model = Gryph::CurrentModel();
+    auto& known = Numbers().known;
     std::uint64_t highest = 0;
     for (const Gryph::HistoryID other : model.HistoryIds()) {
-        Gryph::FamilyInformationData family;
-        if (!model.Get(other).IsGroupDefinition() || !Gryph::APIGetArdelFamilyInformationReadOnly(other, family) ||
-            !family.name.starts_with(word))
+        const Gryph::History& history = model.Get(other);
+        if (!history.IsGroupDefinition())
             continue;
-        const std::string number = family.name.substr(word.size());
-        if (!number.empty() && number.size() < 10 &&
-            std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; }))
-            highest = std::max<std::uint64_t>(highest, std::stoull(number));
+        auto found = known.find(other);
+        if (found == known.end() || found->second.delta != history.ActiveDelta()) {
+            Gryph::FamilyInformationData family;
+            const bool named = bool(Gryph::APIGetArdelFamilyInformationReadOnly(other, family));
+            found = known
+                        .insert_or_assign(
+                            other, GroupNumbers::Known{history.ActiveDelta(), named ? NumberInName(family.name) : 0})
+                        .first;
+        }
+        highest = std::max(highest, found->second.number);
     }
     return highest;
 }
@@ -61,6 +103,9 @@ void GiveNumber(Gryph::HistoryID definition, std::uint64_t number) {
     Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(definition, family));
     family.name = GroupWord() + std::to_string(number);
     Gryph::Require(Gryph::APISetArdelFamilyInformation(definition, family));
+    // Within the edit that names it, the history's active delta stays as it was.
+    Numbers().known.insert_or_assign(definition,
+                                     GroupNumbers::Known{Gryph::CurrentModel().Get(definition).ActiveDelta(), number});
 }
 
 } // namespace
