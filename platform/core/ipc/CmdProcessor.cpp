@@ -21,6 +21,9 @@ constexpr std::size_t kReadSize = 64 << 10;
 constexpr std::size_t kMostUnsent = 64 << 20;
 /// How long the peers may take at the end of serving to take the answers that wait for them.
 constexpr std::chrono::milliseconds kLastSendTime{500};
+/// How often the serving thread looks again at a peer that has ended while someone else holds it to answer: letting it
+/// go tells nobody, and until it goes the peer sees no end of its answers.
+constexpr std::chrono::milliseconds kHeldPeerCheck{100};
 
 class Connection final : public IIPC {
 public:
@@ -76,6 +79,8 @@ public:
     }
 
     bool HasEnded() const { return hasEnded; }
+    /// Whether it has ended and waits only for others to let it go.
+    bool IsHeld(long owners) const { return hasEnded && owners > 1; }
 
     /// Hands on the lines that have arrived, and marks the peer ended when no more will come.
     void Read(const CmdProcessor::Handler& onCommand) {
@@ -193,13 +198,22 @@ void CmdProcessor::Open() {
     enum { kStop, kWake, kListener, kFirstPeer };
     std::vector<std::shared_ptr<Connection>> peers;
     while (true) {
+        // A peer that has ended goes once nobody else holds it, which may have come about since the last look. One
+        // count of its owners decides both, or it could be let go between them and then wait for nothing.
+        bool anyHeld = false;
+        std::erase_if(peers, [&](const std::shared_ptr<Connection>& peer) {
+            const long owners = peer.use_count();
+            anyHeld = anyHeld || peer->IsHeld(owners);
+            return peer->IsDone(owners);
+        });
         std::vector<pollfd> waits{{stopEvent.Get(), POLLIN}, {wakeEvent->Get(), POLLIN}, {listener.Get(), POLLIN}};
         // Each peer has two: its lines, once it has ended none, and where its answers go, while some wait.
         for (const auto& peer : peers) {
             waits.push_back({peer->HasEnded() ? -1 : peer->GetSocket(), POLLIN});
             waits.push_back({peer->GetUnsentSocket(), POLLOUT});
         }
-        if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR)
+        const int timeout = anyHeld ? int(kHeldPeerCheck.count()) : -1;
+        if (poll(waits.data(), waits.size(), timeout) < 0 && errno != EINTR)
             return;
         if (waits[kStop].revents)
             return SendRest(peers);
@@ -215,10 +229,7 @@ void CmdProcessor::Open() {
                 peers[i]->Read(onCommand);
             if (answers.revents)
                 peers[i]->SendMore();
-            if (peers[i]->IsDone(peers[i].use_count()))
-                peers[i].reset();
         }
-        std::erase(peers, nullptr);
         if (Descriptor socket = waits[kListener].revents ? Accept(listener) : Descriptor())
             peers.push_back(std::make_shared<Connection>(std::move(socket), wakeEvent));
     }

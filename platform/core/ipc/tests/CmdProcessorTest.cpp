@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Velmo::IPC;
 
@@ -88,4 +90,30 @@ TEST_F(AnsweringPool, StoppingWaitsOnlyBrieflyForAPeerThatDoesNotRead) {
     const std::optional<std::string> taken = ReadToEnd(stalled);
     ASSERT_TRUE(taken) << "its answers end";
     EXPECT_LT(taken->size(), 8 * megabyte.size());
+}
+
+TEST(CmdProcessorPool, APeerThatHasEndedIsLetGoOnceWhoeverHeldItToAnswerIsDone) {
+    // The handler keeps the first peer to answer it later, when the second asks. By then the serving thread has seen
+    // the first one end, while it was still held.
+    const QTemporaryDir folder;
+    const std::string path = folder.path().toStdString() + "/";
+    std::shared_ptr<IIPC> held;
+    CmdProcessorPool pool(
+        "held",
+        [&](json command, IIPC* peer) {
+            if (!peer || !command.is_object())
+                return;
+            if (command.contains("hold"))
+                held = peer->shared_from_this();
+            else if (held)
+                std::exchange(held, nullptr)->Write("late");
+        },
+        "test", path);
+    ASSERT_TRUE(pool.Start());
+    const Descriptor first = Connect("held", path);
+    ASSERT_TRUE(SendLine(first, R"({"hold": true})"));
+    shutdown(first.Get(), SHUT_WR);
+    const Descriptor second = Connect("held", path);
+    ASSERT_TRUE(SendLine(second, R"({"answer": true})"));
+    EXPECT_EQ(ReadToEnd(first), "late\n") << "the answer, then the end, and not a connection kept open for good";
 }
