@@ -7,6 +7,7 @@
 #include "lingvel/I18N.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -19,18 +20,6 @@ std::string GetGroupHistoryName(std::uint64_t history) {
     if (Gryph::APIGetArdelFamilyInformationReadOnly(history, family) && !family.name.empty())
         return family.name;
     return Gryph::CurrentModel().Find(history) ? Tr("Group") + " " + std::to_string(history) : std::string();
-}
-
-bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
-    if (history == GetHistoryID() || !Gryph::CurrentModel().Find(history))
-        return false;
-    return name == GetGroupHistoryName(history) || UndoManagement::InUndoStep(Tr("Rename Group"), [&] {
-               Gryph::FamilyInformationData family;
-               // A history without family information yet starts from the defaults.
-               Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(history, family));
-               family.name = name;
-               Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
-           });
 }
 
 namespace {
@@ -51,51 +40,92 @@ std::uint64_t NumberInName(const std::string& name) {
     return std::stoull(number);
 }
 
-/// The number in each group's name, as its history stood at its active delta. A script that makes thousands of groups
-/// one call at a time would otherwise read every group's name again for each new one.
-struct GroupNumbers {
-    struct Known {
-        Gryph::DeltaID delta;
-        std::uint64_t number;
-    };
-    std::unordered_map<Gryph::HistoryID, Known> known;
-    Gryph::ModelObserver observer{[this](const std::vector<Gryph::ModelChangeData>& changes) {
-                                      for (const Gryph::ModelChangeData& change : changes)
-                                          if (change.kind == Gryph::ChangeKind::ModelReplaced ||
-                                              change.kind == Gryph::ChangeKind::ModelEmptying)
-                                              known.clear();
-                                          else
-                                              known.erase(change.history);
-                                  },
+/// The number in a group's name, as the model holds it now; 0 for a history that is no group.
+std::uint64_t NumberOf(Gryph::HistoryID history) {
+    const Gryph::History* found = Gryph::CurrentModel().Find(history);
+    Gryph::FamilyInformationData family;
+    if (!found || !found->IsGroupDefinition() || !Gryph::APIGetArdelFamilyInformationReadOnly(history, family))
+        return 0;
+    return NumberInName(family.name);
+}
+
+/// The numbers in the groups' names, kept up to date with the histories that each change of the model names, so that
+/// naming a new group costs what one group costs, however many the model holds.
+class GroupNumbers {
+public:
+    GroupNumbers() { ReadAll(); }
+
+    /// The highest number, with those given in the edit under way.
+    std::uint64_t Highest() {
+        std::uint64_t highest = counts.empty() ? 0 : counts.rbegin()->first;
+        // A rollback tells nobody, so a number given in an edit counts while its group still bears it.
+        while (!given.empty() && given.rbegin()->first > highest) {
+            const auto last = std::prev(given.end());
+            if (NumberOf(last->second) == last->first)
+                return last->first;
+            given.erase(last);
+        }
+        return highest;
+    }
+
+    /// Inside the edit that gives a group that name.
+    void Give(Gryph::HistoryID history, std::uint64_t number) { given[number] = history; }
+
+private:
+    /// What the model holds outside an edit, as the changes are told once the edit has ended.
+    void Read(Gryph::HistoryID history) {
+        if (const auto old = numbers.find(history); old != numbers.end()) {
+            if (--counts[old->second] == 0)
+                counts.erase(old->second);
+            numbers.erase(old);
+        }
+        if (const std::uint64_t number = NumberOf(history)) {
+            numbers.emplace(history, number);
+            ++counts[number];
+        }
+    }
+
+    void Clear() {
+        numbers.clear();
+        counts.clear();
+        given.clear();
+    }
+
+    void ReadAll() {
+        Clear();
+        for (const Gryph::HistoryID history : Gryph::CurrentModel().HistoryIds())
+            Read(history);
+    }
+
+    void OnChanges(const std::vector<Gryph::ModelChangeData>& changes) {
+        for (const Gryph::ModelChangeData& change : changes)
+            if (change.kind == Gryph::ChangeKind::ModelReplaced)
+                ReadAll();
+            else if (change.kind == Gryph::ChangeKind::ModelEmptying)
+                Clear();
+            // A preview is followed by the change that keeps it, or by its taking back.
+            else if (change.kind != Gryph::ChangeKind::Transient)
+                Read(change.history);
+        // What the ended edits gave is read above, or was taken back.
+        if (!Gryph::CurrentModel().InTransaction())
+            given.clear();
+    }
+
+    std::unordered_map<Gryph::HistoryID, std::uint64_t> numbers;
+    /// How many groups bear each number.
+    std::map<std::uint64_t, std::size_t> counts;
+    /// The group given each number in the edit under way.
+    std::map<std::uint64_t, Gryph::HistoryID> given;
+    Gryph::ModelObserver observer{[this](const std::vector<Gryph::ModelChangeData>& changes) { OnChanges(changes); },
                                   Gryph::ModelObserver::Role::Cache};
 };
 
-GroupNumbers& Numbers() {
-    static GroupNumbers numbers;
-    return numbers;
-}
+/// Made with the library, before any edit, so that it reads no model in the middle of one.
+GroupNumbers numbers;
 
 /// The highest <n> of the groups named "Group <n>".
 std::uint64_t HighestGroupNumber() {
-    const Gryph::Model& model = Gryph::CurrentModel();
-    auto& known = Numbers().known;
-    std::uint64_t highest = 0;
-    for (const Gryph::HistoryID other : model.HistoryIds()) {
-        const Gryph::History& history = model.Get(other);
-        if (!history.IsGroupDefinition())
-            continue;
-        auto found = known.find(other);
-        if (found == known.end() || found->second.delta != history.ActiveDelta()) {
-            Gryph::FamilyInformationData family;
-            const bool named = bool(Gryph::APIGetArdelFamilyInformationReadOnly(other, family));
-            found = known
-                        .insert_or_assign(
-                            other, GroupNumbers::Known{history.ActiveDelta(), named ? NumberInName(family.name) : 0})
-                        .first;
-        }
-        highest = std::max(highest, found->second.number);
-    }
-    return highest;
+    return numbers.Highest();
 }
 
 void GiveNumber(Gryph::HistoryID definition, std::uint64_t number) {
@@ -103,19 +133,32 @@ void GiveNumber(Gryph::HistoryID definition, std::uint64_t number) {
     Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(definition, family));
     family.name = GroupWord() + std::to_string(number);
     Gryph::Require(Gryph::APISetArdelFamilyInformation(definition, family));
-    // Within the edit that names it, the history's active delta stays as it was.
-    Numbers().known.insert_or_assign(definition,
-                                     GroupNumbers::Known{Gryph::CurrentModel().Get(definition).ActiveDelta(), number});
+    numbers.Give(definition, number);
 }
 
 } // namespace
+
+bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
+    if (history == GetHistoryID() || !Gryph::CurrentModel().Find(history))
+        return false;
+    return name == GetGroupHistoryName(history) || UndoManagement::InUndoStep(Tr("Rename Group"), [&] {
+               Gryph::FamilyInformationData family;
+               // A history without family information yet starts from the defaults.
+               Gryph::ReadOrDefault(Gryph::APIGetArdelFamilyInformationReadOnly(history, family));
+               family.name = name;
+               Gryph::Require(Gryph::APISetArdelFamilyInformation(history, family));
+               if (const std::uint64_t number = NumberInName(name))
+                   numbers.Give(history, number);
+           });
+}
 
 void NameNewGroup(std::uint64_t definition) {
     GiveNumber(definition, HighestGroupNumber() + 1);
 }
 
 void NameUnnamedGroups(std::uint64_t history, const std::vector<std::uint64_t>& elements) {
-    std::uint64_t highest = HighestGroupNumber();
+    // The groups that the elements place, however deep, each once.
+    std::vector<Gryph::HistoryID> definitions;
     std::set<Gryph::HistoryID> seen;
     std::vector<std::pair<Gryph::HistoryID, std::vector<std::uint64_t>>> open{{history, elements}};
     while (!open.empty()) {
@@ -126,13 +169,25 @@ void NameUnnamedGroups(std::uint64_t history, const std::vector<std::uint64_t>& 
             if (!Gryph::APIGetGroupReferencedHistoryReadOnly(owner, element, definition) ||
                 !seen.insert(definition).second)
                 continue;
-            Gryph::FamilyInformationData family;
-            if (!Gryph::APIGetArdelFamilyInformationReadOnly(definition, family) || family.name.empty())
-                GiveNumber(definition, ++highest);
+            definitions.push_back(definition);
             const Gryph::ObjectIDs inside = Gryph::CurrentModel().Get(definition).Elements();
             open.emplace_back(definition, std::vector<std::uint64_t>(inside.begin(), inside.end()));
         }
     }
+    // The numbers count on from those that the elements bring as well, which the model has not told of yet.
+    std::uint64_t highest = HighestGroupNumber();
+    std::vector<Gryph::HistoryID> unnamed;
+    for (const Gryph::HistoryID definition : definitions) {
+        Gryph::FamilyInformationData family;
+        if (!Gryph::APIGetArdelFamilyInformationReadOnly(definition, family) || family.name.empty())
+            unnamed.push_back(definition);
+        else if (const std::uint64_t number = NumberInName(family.name)) {
+            numbers.Give(definition, number);
+            highest = std::max(highest, number);
+        }
+    }
+    for (const Gryph::HistoryID definition : unnamed)
+        GiveNumber(definition, ++highest);
 }
 
 std::string GetObjectName(std::uint64_t history, std::uint64_t object) {

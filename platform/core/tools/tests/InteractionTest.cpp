@@ -16,6 +16,7 @@
 #include "core/tools/ToolManager.h"
 #include "core/tools/ToolUI.h"
 #include "core/undo/UndoManagement.h"
+#include "core/undo/UndoStep.h"
 #include "gryph/Groups.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
@@ -444,6 +445,28 @@ TEST_F(InteractionTest, NewGroupsCountTheUsersGroups) {
     EXPECT_EQ(Model::GetGroupHistoryName(scripted), "Group 4");
     Do(kEditUndo);
     EXPECT_FALSE(Gryph::APIGetGroupReferencedHistoryReadOnly(root, made.get<ObjectID>(), scripted));
+}
+
+TEST_F(InteractionTest, AStepThatFailsTakesItsGroupNumbersBackWithIt) {
+    const Gryph::HistoryID root = EditContext::Current().history;
+    const auto group = [root](ObjectID body) {
+        ObjectID instance = Gryph::INVALID_ID;
+        Gryph::HistoryID definition = Gryph::INVALID_ID;
+        Gryph::Require(Gryph::APICreateGroup(root, {body}, instance));
+        Gryph::Require(Gryph::APIGetGroupReferencedHistoryReadOnly(root, instance, definition));
+        return definition;
+    };
+    const ObjectID second = AddBox({20, 0, 0}, {30, 10, 10}), third = AddBox({40, 0, 0}, {50, 10, 10});
+    const Gryph::HistoryID first = group(AddBox());
+    ASSERT_EQ(Model::GetGroupHistoryName(first), "Group 1");
+    // It renames the first group and makes another, whose history's id the next group gets again.
+    EXPECT_FALSE(UndoManagement::InUndoStep("Fails", [&] {
+        EXPECT_TRUE(Model::SetGroupHistoryName(first, "Group 7"));
+        EXPECT_EQ(Model::GetGroupHistoryName(group(second)), "Group 8");
+        throw Gryph::Error("The step fails after naming.");
+    }));
+    EXPECT_EQ(Model::GetGroupHistoryName(first), "Group 1");
+    EXPECT_EQ(Model::GetGroupHistoryName(group(third)), "Group 2") << "no number left out";
 }
 
 TEST_F(InteractionTest, TheClipboardOutlivesTheSketchAndIgnoresOtherText) {
