@@ -77,8 +77,14 @@ static_assert(sizeof(IdList) == 16 && sizeof(AttributeIdList) == 8, "A record ho
 template <std::size_t kInPlace>
 IdListOf<kInPlace>::IdListOf(std::span<const ObjectID> ids) : IdListOf() {
     reserve(ids.size());
-    for (ObjectID id : ids)
-        push_back(id);
+    if (!OnHeap()) {
+        for (ObjectID id : ids)
+            push_back(id);
+        return;
+    }
+    // A shell's list of faces or a large face's of holes is copied whole each time that it changes.
+    std::ranges::copy(ids, Block() + 1);
+    SetSize(ids.size());
 }
 
 template <std::size_t kInPlace>
