@@ -11,17 +11,17 @@ namespace {
 /// Reads faces and edges into a shape, each edge and vertex once.
 class ShapeReader {
 public:
-    explicit ShapeReader(const History& history, const std::function<bool(ObjectID)>& leaveOut = {})
-        : history(history), leaveOut(leaveOut) {}
+    explicit ShapeReader(const History& history) : history(history) {}
 
-    void ReadFace(ObjectID id) {
+    /// Reads the face with the given loops of it, or with all of them if none are given.
+    void ReadFace(ObjectID id, std::span<const ObjectID> loops = {}) {
         const Record& record = history.Get(id, nObjectType::Face);
         BodyShape::Face face{{}, id, ReadAttributes(history, record)};
-        for (ObjectID loop : record.children) {
-            if (leaveOut && leaveOut(loop))
-                continue;
+        for (ObjectID loop : loops.empty() ? std::span<const ObjectID>(record.children) : loops) {
+            const Record& loopRecord = history.Get(loop, nObjectType::Loop);
+            Require(loopRecord.owners.contains(id), "A loop is not in its face.");
             std::vector<int>& corners = face.loops.emplace_back();
-            for (ObjectID coedgeId : history.Get(loop).children) {
+            for (ObjectID coedgeId : loopRecord.children) {
                 const Record& coedge = history.Get(coedgeId);
                 const BodyShape::Edge& edge = ReadEdge(coedge.children.front());
                 corners.push_back(coedge.As<CoedgeData>().forward ? edge.from : edge.to);
@@ -55,7 +55,6 @@ private:
     }
 
     const History& history;
-    std::function<bool(ObjectID)> leaveOut;
     std::unordered_map<ObjectID, int> indices;
 };
 
@@ -127,10 +126,11 @@ Attributes ReadAttributes(const History& history, const Record& object) {
 }
 
 BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
-                    const std::function<bool(ObjectID loop)>& leaveOut) {
-    ShapeReader reader(history, leaveOut);
-    for (ObjectID face : faces)
-        reader.ReadFace(face);
+                    const std::vector<ObjectIDs>& loops) {
+    Require(loops.empty() || loops.size() == faces.size(), "The loops to read do not match the faces.");
+    ShapeReader reader(history);
+    for (size_t face = 0; face < faces.size(); ++face)
+        reader.ReadFace(faces[face], loops.empty() ? std::span<const ObjectID>() : loops[face]);
     for (ObjectID edge : edges)
         reader.ReadEdge(edge);
     return std::move(reader.shape);

@@ -72,10 +72,10 @@ struct BodyShape {
     void Transform(const Transf3d& transform);
 };
 
-/// The given faces and edges, without those of their bodies that they do not need, nor the loops that `leaveOut`
-/// names.
+/// The given faces and edges, without those of their bodies that they do not need. Where `loops` are given, each
+/// face has just the loops listed for it, its outline first; a large face's other holes are then not even looked at.
 BodyShape ReadParts(const History& history, const ObjectIDs& faces, const ObjectIDs& edges,
-                    const std::function<bool(ObjectID loop)>& leaveOut = {});
+                    const std::vector<ObjectIDs>& loops = {});
 
 /// Flat polygons as faces, with equal points as one vertex.
 BodyShape ShapeFromPolygons(const std::vector<Polygon>& polygons);
@@ -94,15 +94,27 @@ BodyShape ReadBody(const History& history, ObjectID body);
 /// finite, an edge without length, or a face that has no area or is not flat.
 ObjectIDs ReplaceBodies(History& history, std::span<const ObjectID> oldBodies, std::span<const BodyShape> shapes);
 
+/// Holes of the old faces that a face of `ReplaceFaces`' shape keeps as they are, the shape having left them out.
+struct KeptHoles {
+    /// The old face, by its place among the old faces, all of whose loops that the shape was not read with go to
+    /// this face; -1 for none. Where the face keeps that face's id, none of these loops is read or written.
+    int restOf = -1;
+    /// Holes named one by one.
+    ObjectIDs holes;
+};
+
 /// Replaces some faces of a shell by those of `shape`, which meets the rest of the body along the same vertices and
-/// edges as they did, under their ids, and lists every edge that its faces use. Holes of the old faces that the shape
-/// left out stay as they are, in the faces that `keptLoops` gives them to, face by face of the shape. Nothing else of
-/// the body is read or written. Loose edges of the body in `oldLooseEdges` go too, and the shape's loose edges become
-/// the body's. Returns the new faces, or nothing, having written nothing, if the shape leaves the rim or would change
-/// an attribute that faces or edges share with the rest. Throws `Error` as `ReplaceBodies` does.
+/// edges as they did, under their ids, and lists every edge that its faces use. `readLoops` names, for each old face,
+/// the loops that the shape was read with, its outline first (as `ReadParts` takes them); where it is empty, the
+/// shape holds them all. Holes of the old faces that the shape left out stay as they are, in the faces that `kept`
+/// gives them to, face by face of the shape; those that no face keeps go. Each new face lists its own loops first,
+/// in the shape's order, then the holes that it keeps. Nothing else of the body is read or written. Loose edges of
+/// the body in `oldLooseEdges` go too, and the shape's loose edges become the body's. Returns the new faces, or
+/// nothing, having written nothing, if the shape leaves the rim or would change an attribute that faces or edges
+/// share with the rest. Throws `Error` as `ReplaceBodies` does, and for holes kept twice or from a face not replaced.
 std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
-                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops = {},
-                                      const ObjectIDs& oldLooseEdges = {});
+                                      const BodyShape& shape, const std::vector<ObjectIDs>& readLoops = {},
+                                      const std::vector<KeptHoles>& kept = {}, const ObjectIDs& oldLooseEdges = {});
 
 /// Moves a whole body as `UpdateBody` of the moved shape would, but writes only its vertices, its faces and the
 /// attributes that move, and reads nothing but the body. False, having written nothing, for a mirror, or where a face

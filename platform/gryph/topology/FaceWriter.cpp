@@ -26,12 +26,23 @@ bool SameAttributes(std::span<const ObjectID> ids, const Attributes& attributes)
 class FaceWriter {
 public:
     FaceWriter(History& history, ObjectID shell, const ObjectIDs& oldFaces, const ObjectIDs& oldLooseEdges,
-               const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops)
-        : history(history), shell(shell), oldFaces(oldFaces), oldLooseEdges(oldLooseEdges), shape(shape),
-          keptLoops(keptLoops) {
-        for (const ObjectIDs& loops : keptLoops)
-            for (ObjectID loop : loops)
-                holesKept.insert(loop);
+               const BodyShape& shape, const std::vector<ObjectIDs>& readLoops, const std::vector<KeptHoles>& kept)
+        : history(history), shell(shell), oldFaces(oldFaces), oldLooseEdges(oldLooseEdges), shape(shape), kept(kept),
+          holesKept(CountNamed(kept)), restTaken(oldFaces.size()), readLoops(readLoops) {
+        Require(readLoops.empty() || readLoops.size() == oldFaces.size(), "The loops read do not match the faces.");
+        Require(kept.size() <= shape.faces.size(), "Holes are kept for faces that the shape lacks.");
+        for (const KeptHoles& holes : kept) {
+            for (ObjectID hole : holes.holes)
+                holesKept.insert(hole);
+            if (holes.restOf < 0)
+                continue;
+            Require(holes.restOf < std::ssize(oldFaces), "Holes are kept from a face that is not replaced.");
+            Require(!restTaken[holes.restOf], "Two faces keep the same holes.");
+            restTaken[holes.restOf] = true;
+        }
+        // Where the shape holds every loop, no hole is left out to keep.
+        if (readLoops.empty())
+            restTaken.assign(oldFaces.size(), false);
     }
 
     /// False, with nothing written, if the shape does not meet the rest of the body as the old faces did.
@@ -49,7 +60,7 @@ public:
             if (Record& record = MakeEdge(edge); !sides.contains(std::minmax(edge.from, edge.to)))
                 looseEdges.push_back(&record);
         for (size_t face = 0; face < shape.faces.size(); ++face)
-            faces.push_back(MakeFace(shape.faces[face], face < keptLoops.size() ? keptLoops[face] : ObjectIDs()));
+            faces.push_back(MakeFace(shape.faces[face], face < kept.size() ? kept[face] : KeptHoles()));
         UpdateShell(faces);
         if (!looseEdges.empty() || !oldLooseEdges.empty())
             UpdateLooseEdges(looseEdges);
@@ -58,6 +69,21 @@ public:
     }
 
 private:
+    static std::size_t CountNamed(const std::vector<KeptHoles>& kept) {
+        std::size_t count = 0;
+        for (const KeptHoles& holes : kept)
+            count += holes.holes.size();
+        return count;
+    }
+
+    /// The loops of an old face that go with it: those that the shape was read with where another face keeps the
+    /// rest, else all that no face keeps by name.
+    std::span<const ObjectID> LoopsGoing(size_t face, const Record& record) const {
+        if (restTaken[face])
+            return readLoops[face];
+        return record.children;
+    }
+
     /// Marks the old faces and loose edges, and all of theirs that the rest of the body does not use, as free to go.
     void Release() {
         std::unordered_set<ObjectID> edges, vertices;
@@ -68,15 +94,18 @@ private:
             ReleaseWithAttributes(record);
             vertices.insert(record.children.begin(), record.children.end());
         }
-        for (ObjectID face : oldFaces) {
+        for (size_t index = 0; index < oldFaces.size(); ++index) {
+            const ObjectID face = oldFaces[index];
             const Record& record = history.Get(face, nObjectType::Face);
             Require(record.owners.size() == 1 && record.owners.front() == shell, "A face is not in the shell.");
             ReleaseWithAttributes(record);
-            for (ObjectID loop : record.children) {
+            for (ObjectID loop : LoopsGoing(index, record)) {
                 if (holesKept.contains(loop))
                     continue;
+                const Record& loopRecord = history.Get(loop, nObjectType::Loop);
+                Require(loopRecord.owners.contains(face), "A loop read is not in its face.");
                 released.insert(loop);
-                for (ObjectID coedge : history.Get(loop).children) {
+                for (ObjectID coedge : loopRecord.children) {
                     const Record& coedgeRecord = history.Get(coedge);
                     released.insert(coedge);
                     oldCoedges[{face, coedgeRecord.children.front()}] = coedge;
@@ -219,22 +248,36 @@ private:
         return *record;
     }
 
-    ObjectID MakeFace(const BodyShape::Face& face, const ObjectIDs& holes) {
+    ObjectID MakeFace(const BodyShape::Face& face, const KeptHoles& holes) {
         Require(!face.loops.empty(), "A face has no outline.");
         Record& record = Make(nObjectType::Face, face.id);
         record.owners.push_back(shell);
-        record.children.reserve(face.loops.size() + holes.size());
+        ObjectIDs children;
         for (const std::vector<int>& corners : face.loops)
-            MakeLoop(record, face.id, corners);
-        for (ObjectID hole : holes) {
-            // Most holes stay with their face, whose id the largest piece keeps.
-            if (const Record& loop = history.Get(hole, nObjectType::Loop); loop.owners.front() != record.id) {
-                Record& moved = records.emplace_back(loop);
-                moved.owners = IdList();
-                moved.owners.push_back(record.id);
-            }
-            record.children.push_back(hole);
+            children.push_back(MakeLoop(record.id, face.id, corners));
+        if (holes.restOf >= 0 && restTaken[holes.restOf]) {
+            // Most holes stay with their face, whose id the largest piece keeps: then none of them is read.
+            const ObjectID from = oldFaces[holes.restOf];
+            const IdList& loops = history.Get(from).children;
+            const std::size_t first = children.size();
+            children.insert(children.end(), loops.begin(), loops.end());
+            for (ObjectID loop : readLoops[holes.restOf])
+                if (const auto found = std::find(children.begin() + first, children.end(), loop);
+                    found != children.end())
+                    children.erase(found);
+            if (from != record.id || holesKept.size() > 0)
+                for (std::size_t hole = first; hole < children.size(); ++hole) {
+                    Require(!holesKept.contains(children[hole]), "Two faces keep the same hole.");
+                    if (from != record.id)
+                        MoveHole(history.Get(children[hole]), record.id);
+                }
         }
+        for (ObjectID hole : holes.holes) {
+            if (const Record& loop = history.Get(hole, nObjectType::Loop); loop.owners.front() != record.id)
+                MoveHole(loop, record.id);
+            children.push_back(hole);
+        }
+        record.children = IdList(children);
         const Polygon polygon = shape.PolygonOf(face);
         const auto plane = FitPlane(polygon[0]);
         Require(plane.has_value(), "A face has no area.");
@@ -246,7 +289,14 @@ private:
         return record.id;
     }
 
-    void MakeLoop(Record& face, ObjectID oldFace, const std::vector<int>& corners) {
+    void MoveHole(const Record& loop, ObjectID face) {
+        Record& moved = records.emplace_back(loop);
+        moved.owners = IdList();
+        moved.owners.push_back(face);
+    }
+
+    /// Returns the loop.
+    ObjectID MakeLoop(ObjectID face, ObjectID oldFace, const std::vector<int>& corners) {
         Require(corners.size() >= 3, "A face needs at least three corners.");
         std::vector<Record*> coedges;
         ObjectID oldLoop = INVALID_ID;
@@ -272,23 +322,28 @@ private:
             loop.children.push_back(coedge->id);
             coedge->owners.push_back(loop.id);
         }
-        loop.owners.push_back(face.id);
-        face.children.push_back(loop.id);
+        loop.owners.push_back(face);
+        return loop.id;
     }
 
     void UpdateShell(const ObjectIDs& faces) {
         Record& record = records.emplace_back(history.Get(shell, nObjectType::Shell));
-        // Sorted, since a large shell has many faces and few go.
-        ObjectIDs gone = oldFaces;
-        std::ranges::sort(gone);
-        IdList children;
-        children.reserve(record.children.size() - oldFaces.size() + faces.size());
-        for (ObjectID face : record.children)
-            if (!std::ranges::binary_search(gone, face))
-                children.push_back(face);
-        for (ObjectID face : faces)
-            children.push_back(face);
-        record.children = std::move(children);
+        ObjectIDs children;
+        children.reserve(record.children.size() + faces.size());
+        children.assign(record.children.begin(), record.children.end());
+        // A large shell has many faces and few go: a search through the list for each costs less than a look-up
+        // for each of the list.
+        if (oldFaces.size() <= 8) {
+            for (ObjectID face : oldFaces)
+                if (const auto found = std::ranges::find(children, face); found != children.end())
+                    children.erase(found);
+        } else {
+            ObjectIDs gone = oldFaces;
+            std::ranges::sort(gone);
+            std::erase_if(children, [&](ObjectID face) { return std::ranges::binary_search(gone, face); });
+        }
+        children.insert(children.end(), faces.begin(), faces.end());
+        record.children = IdList(children);
     }
 
     ObjectID BodyOfShell() const {
@@ -323,8 +378,13 @@ private:
     const ObjectIDs& oldFaces;
     const ObjectIDs& oldLooseEdges;
     const BodyShape& shape;
-    const std::vector<ObjectIDs>& keptLoops;
+    const std::vector<KeptHoles>& kept;
+    /// The holes that faces keep by name.
     IdSet holesKept;
+    /// Whether a face keeps the holes of each old face that the shape was not read with.
+    std::vector<bool> restTaken;
+    /// The loops that each old face was read with.
+    const std::vector<ObjectIDs>& readLoops;
     std::unordered_set<ObjectID> released;
     /// The vertices and edges that the old faces share with the rest of the body.
     std::unordered_set<ObjectID> rim;
@@ -340,10 +400,10 @@ private:
 } // namespace
 
 std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const ObjectIDs& oldFaces,
-                                      const BodyShape& shape, const std::vector<ObjectIDs>& keptLoops,
-                                      const ObjectIDs& oldLooseEdges) {
+                                      const BodyShape& shape, const std::vector<ObjectIDs>& readLoops,
+                                      const std::vector<KeptHoles>& kept, const ObjectIDs& oldLooseEdges) {
     ObjectIDs faces;
-    if (!FaceWriter(history, shell, oldFaces, oldLooseEdges, shape, keptLoops).Run(faces))
+    if (!FaceWriter(history, shell, oldFaces, oldLooseEdges, shape, readLoops, kept).Run(faces))
         return std::nullopt;
     return faces;
 }

@@ -1,6 +1,5 @@
 #include "gryph/operations/draft/Reach.h"
 
-#include "gryph/model/IdSet.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/DisjointSets.h"
 #include "gryph/operations/draft/Solid.h"
@@ -44,33 +43,46 @@ Interval3d OutlineBox(const History& history, const Record& face) {
     return LoopBox(history, face.children.front());
 }
 
-/// The holes of a face that are not among the near ones.
-ObjectIDs FarHoles(const Record& face, const IdSet& near) {
-    ObjectIDs far;
-    for (size_t loop = 1; loop < face.children.size(); ++loop)
-        if (!near.contains(face.children[loop]))
-            far.push_back(face.children[loop]);
-    return far;
+/// For each of the faces, which are sorted, its outline and those of the holes that are its own, sorted.
+std::vector<ObjectIDs> LoopsOf(const History& history, const ObjectIDs& faces, const std::vector<ObjectID>& holes) {
+    std::vector<ObjectIDs> loops;
+    for (ObjectID face : faces)
+        loops.push_back({history.Get(face).children.front()});
+    for (ObjectID hole : holes)
+        if (const Record& loop = history.Get(hole); loop.owners.size() == 1)
+            if (const auto face = std::ranges::lower_bound(faces, loop.owners.front());
+                face != faces.end() && *face == loop.owners.front())
+                loops[face - faces.begin()].push_back(hole);
+    for (ObjectIDs& list : loops)
+        std::sort(list.begin() + 1, list.end());
+    return loops;
 }
 
 /// Reads a face with its outline and those of its holes whose boxes hold the point; enough to tell where the point
 /// lies on it.
 Draft FaceAround(const History& history, ObjectID body, const Record& face, const Point3d& point) {
     const Interval3d spot = Interval3d{point, point}.inflated(kClearance);
-    std::unordered_set<ObjectID> holes;
-    for (ObjectID hole : history.Faces().HolesMeeting(history, body, spot))
-        if (history.Get(hole).owners.contains(face.id))
-            holes.insert(hole);
-    const ObjectID outline = face.children.front();
+    const ObjectIDs faces{face.id};
     return FromShape(
-        ReadParts(history, {face.id}, {}, [&](ObjectID loop) { return loop != outline && !holes.contains(loop); }));
+        ReadParts(history, faces, {}, LoopsOf(history, faces, history.Faces().HolesMeeting(history, body, spot))));
 }
 
-/// Gives each hole that was left out to the piece of its face that holds it; nothing if one has no such piece.
-std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, const Reach& reach, const Draft& result) {
-    std::vector<ObjectIDs> placed(result.faces.size());
+/// The holes of a face that the reach left out.
+ObjectIDs FarHoles(const History& history, const Reach& reach, size_t face) {
+    const ObjectIDs& near = reach.loops[face];
+    ObjectIDs far;
+    for (ObjectID loop : history.Get(reach.faces[face]).children)
+        if (loop != near.front() && !std::binary_search(near.begin() + 1, near.end(), loop))
+            far.push_back(loop);
+    return far;
+}
+
+/// Gives the holes that were left out to the piece of their face that holds them; nothing if one has no such piece.
+/// Where just one piece of a face lies beyond the reach, it takes them all, unread.
+std::optional<std::vector<KeptHoles>> PlaceFarHoles(const History& history, const Reach& reach, const Draft& result) {
+    std::vector<KeptHoles> placed(result.faces.size());
     for (size_t face = 0; face < reach.faces.size(); ++face) {
-        if (reach.farHoles[face].empty())
+        if (history.Get(reach.faces[face]).children.size() == reach.loops[face].size())
             continue;
         // The holes left out lie beyond the box of the reach, so no piece inside it holds one.
         const Interval3d& near = reach.surroundings.reach;
@@ -80,20 +92,20 @@ std::optional<std::vector<ObjectIDs>> PlaceFarHoles(const History& history, cons
                 result.faces[piece].source == int(face) && !(near.contains(box.min) && near.contains(box.max)))
                 pieces.push_back(piece);
         if (pieces.size() == 1) {
-            placed[pieces.front()] = reach.farHoles[face];
+            placed[pieces.front()].restOf = int(face);
             continue;
         }
         std::vector<Region> regions;
         for (int piece : pieces)
             regions.emplace_back(result, result.faces[piece]);
-        for (ObjectID hole : reach.farHoles[face]) {
+        for (ObjectID hole : FarHoles(history, reach, face)) {
             const Point3d corner = history.DataOf<VertexData>(LoopVertices(history, hole).front()).point;
             const auto holder = std::ranges::find_if(regions, [&](const Region& region) {
                 return region.Box().contains(corner) && region.Locate(corner) == Location::Inside;
             });
             if (holder == regions.end())
                 return std::nullopt;
-            placed[pieces[holder - regions.begin()]].push_back(hole);
+            placed[pieces[holder - regions.begin()]].holes.push_back(hole);
         }
     }
     return placed;
@@ -235,9 +247,6 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     const Interval3d& box = reach.surroundings.reach;
     std::vector<ObjectID> candidates = history.Faces().FacesMeeting(history, body, box);
     std::ranges::sort(candidates);
-    IdSet near, outlines;
-    for (ObjectID hole : history.Faces().HolesMeeting(history, body, box))
-        near.insert(hole);
     for (ObjectID face : candidates) {
         const Record& record = history.Get(face);
         if (!PlaneMeets(record.As<FaceData>().plane, box))
@@ -246,8 +255,6 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
             return std::nullopt;
         reach.shell = record.owners.front();
         reach.faces.push_back(face);
-        reach.farHoles.push_back(FarHoles(record, near));
-        outlines.insert(record.children.front());
     }
     if (reach.faces.empty())
         return std::nullopt;
@@ -255,8 +262,8 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
     if (!drawing && !reach.looseEdges.empty())
         return std::nullopt;
 
-    const auto isFar = [&](ObjectID loop) { return !outlines.contains(loop) && !near.contains(loop); };
-    BodyShape shape = ReadParts(history, reach.faces, reach.looseEdges, isFar);
+    reach.loops = LoopsOf(history, reach.faces, history.Faces().HolesMeeting(history, body, box));
+    BodyShape shape = ReadParts(history, reach.faces, reach.looseEdges, reach.loops);
     shape.id = body;
     shape.attributes = ReadAttributes(history, record);
     reach.draft = FromShape(shape);
@@ -277,11 +284,11 @@ std::optional<ObjectIDs> StoreNear(History& history, const Reach& reach, const D
     if (result.faces.empty() || (!keepLooseEdges && std::ranges::any_of(result.edges, isLoose)) ||
         !HangsTogether(result) || !KeepsRim(result, reach.surroundings.rimSides))
         return std::nullopt;
-    const std::optional<std::vector<ObjectIDs>> holes = PlaceFarHoles(history, reach, result);
+    const std::optional<std::vector<KeptHoles>> holes = PlaceFarHoles(history, reach, result);
     if (!holes)
         return std::nullopt;
     std::optional<ObjectIDs> faces =
-        ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), *holes, reach.looseEdges);
+        ReplaceFaces(history, reach.shell, reach.faces, ToShape(result), reach.loops, *holes, reach.looseEdges);
     storedNear += faces.has_value();
     return faces;
 }

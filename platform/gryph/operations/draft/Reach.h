@@ -20,8 +20,9 @@ struct Reach {
     ObjectIDs faces;
     /// The body's loose edges that the draft holds too, which are stored anew with the faces.
     ObjectIDs looseEdges;
-    /// The holes of each face that lie beyond the tool's box. They are left out of the draft and stay as they are.
-    std::vector<ObjectIDs> farHoles;
+    /// The loops of each face that the draft holds: its outline and the holes that meet the tool's box. The other
+    /// holes lie beyond it; they are left out of the draft, and stay as they are without being read.
+    std::vector<ObjectIDs> loops;
     Draft draft;
     Surroundings surroundings;
 };

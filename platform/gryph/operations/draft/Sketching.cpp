@@ -1,7 +1,6 @@
 #include "gryph/operations/draft/Sketching.h"
 
 #include "gryph/model/History.h"
-#include "gryph/model/IdSet.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/draft/Filling.h"
@@ -179,12 +178,13 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
             return std::nullopt;
         ObjectIDs looseEdges = history.Get(near.front()).children.toVector();
         std::erase_if(looseEdges, [&](ObjectID child) { return history.TypeOf(child) != nObjectType::Edge; });
-        IdSet far;
-        for (const ObjectIDs& holes : reach->farHoles)
-            for (ObjectID hole : holes)
-                far.insert(hole);
-        const auto isFar = [&](ObjectID loop) { return far.contains(loop); };
-        AppendEdgesAlong(FromShape(ReadParts(history, *faces, looseEdges, isFar)), wire, edges);
+        // Each stored face lists the loops drawn first, then the holes that it kept unread.
+        std::vector<ObjectIDs> drawn;
+        for (size_t face = 0; face < faces->size(); ++face) {
+            const IdList& loops = history.Get((*faces)[face]).children;
+            drawn.emplace_back(loops.begin(), loops.begin() + reach->draft.faces[face].loops.size());
+        }
+        AppendEdgesAlong(FromShape(ReadParts(history, *faces, looseEdges, drawn)), wire, edges);
     } catch (const Error&) {
         return std::nullopt;
     }

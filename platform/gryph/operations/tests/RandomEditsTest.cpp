@@ -180,6 +180,28 @@ std::vector<FacePoints> FacesOf(const Draft& draft) {
     return faces;
 }
 
+/// Cuts with the tool or unites it with the body on the faces that it reaches, and compares the result face for face
+/// with the same on the whole body; `near` says whether it went near. The cutter, if any, goes.
+void CombineNearAsOnTheWholeBody(ObjectID body, const Draft& tool, BooleanKind kind, ObjectID cutter, bool& near) {
+    const Draft before = Load(CurrentModel().Root(), body);
+    std::optional<Draft> whole;
+    try {
+        whole = Combine(before, tool, kind);
+    } catch (const Error&) {
+    }
+    ASSERT_GOOD(Edit(Model::kRootHistory, [&](History& history) {
+        near = CombineNear(history, body, tool, kind);
+        if (near && cutter != INVALID_ID)
+            ReplaceBodies(history, {&cutter, 1}, {});
+    }));
+    if (cutter != INVALID_ID && !near)
+        ASSERT_GOOD(APIDeleteObject(Model::kRootHistory, cutter));
+    if (!near)
+        return;
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(FacesOf(Load(CurrentModel().Root(), body)), FacesOf(*whole));
+}
+
 /// Windows cut into walls and faces pushed in and out, each on the faces that the tool reaches, against the same on the
 /// whole body.
 TEST_P(RandomEdits, WorkOnTheFacesNearTheToolAsOnTheWholeBody) {
@@ -190,43 +212,75 @@ TEST_P(RandomEdits, WorkOnTheFacesNearTheToolAsOnTheWholeBody) {
         const ObjectID body = Box({0, 0, 0}, {Length(8, 16), Length(1, 2), Length(6, 10)});
         for (int step = 0; step < kStepsPerWall; ++step) {
             SCOPED_TRACE(testing::Message() << "wall " << wall << ", step " << step);
-            const Draft before = Load(Root(), body);
             const bool cuts = Between(0, 1);
             Draft tool;
             BooleanKind kind = BooleanKind::Subtract;
-            ObjectID cutter = INVALID_ID, face = INVALID_ID;
+            ObjectID cutter = INVALID_ID;
             if (cuts) {
                 const Point3d corner{Length(0, 14) / 2, Length(-2, 1) / 2, Length(0, 9) / 2};
                 cutter = Box(corner, corner + Vector3d{Length(1, 4) / 2, Length(1, 6) / 2, Length(1, 4) / 2});
                 tool = Load(Root(), cutter);
             } else {
-                face = AnyOf(Below(Root(), body, nObjectType::Face));
+                const Draft before = Load(Root(), body);
+                const ObjectID face = AnyOf(Below(Root(), body, nObjectType::Face));
                 const double distance = Distance() / 4;
                 kind = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
                 tool = Prism(before, FindFaces(Root(), before, {face}).front(), distance);
             }
-            std::optional<Draft> whole;
-            try {
-                whole = Combine(before, tool, kind);
-            } catch (const Error&) {
-            }
             bool local = false;
-            ASSERT_GOOD(Edit(kRoot, [&](History& history) {
-                local = CombineNear(history, body, tool, kind);
-                if (local && cuts)
-                    ReplaceBodies(history, {&cutter, 1}, {});
-            }));
-            if (cuts && !local)
-                ASSERT_GOOD(APIDeleteObject(kRoot, cutter));
-            if (!local)
-                continue;
-            ++near;
-            ASSERT_TRUE(whole.has_value());
-            ASSERT_EQ(FacesOf(Load(Root(), body)), FacesOf(*whole));
+            ASSERT_NO_FATAL_FAILURE(CombineNearAsOnTheWholeBody(body, tool, kind, cutter, local));
+            near += local;
             ASSERT_EQ(Problems(), "");
         }
     }
     EXPECT_GT(near, kWalls * kStepsPerWall / 2);
+}
+
+/// The same on a wall that has hundreds of windows already, whose faces keep most of their holes unread: windows cut
+/// beside and across the old ones, grooves that part its faces between them into pieces that share the holes, and
+/// faces pushed in and out.
+TEST_P(RandomEdits, WorkOnAWallOfManyWindowsAsOnTheWholeBody) {
+    constexpr int kColumns = 20, kRows = 10, kSteps = 12;
+    const ObjectID body = Box({0, 0, 0}, {2.0 * kColumns, 1, 2.0 * kRows});
+    for (int window = 0; window < kColumns * kRows; ++window) {
+        const Point3d corner{0.5 + 2 * (window % kColumns), -1, 0.5 + 2 * (window / kColumns)};
+        const ObjectID cutter = Box(corner, corner + Vector3d{1, 3, 1});
+        bool local = false;
+        ASSERT_GOOD(Edit(kRoot, [&](History& history) {
+            local = CombineNear(history, body, Load(history, cutter), BooleanKind::Subtract);
+            ReplaceBodies(history, {&cutter, 1}, {});
+        }));
+        ASSERT_TRUE(local) << "window " << window;
+    }
+    int near = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const int kind = Between(0, 2);
+        SCOPED_TRACE(testing::Message() << "step " << step << ", edit " << kind);
+        ObjectID cutter = INVALID_ID;
+        Draft tool;
+        BooleanKind combination = BooleanKind::Subtract;
+        if (kind == 0) {
+            const Point3d corner{Length(0, 78) / 2, -1, Length(0, 38) / 2};
+            cutter = Box(corner, corner + Vector3d{Length(1, 4) / 2, 3, Length(1, 4) / 2});
+        } else if (kind == 1) {
+            // Into the front, from the bottom to the top: the pieces on either side keep the holes on their side.
+            const double x = Length(1, 77) / 2;
+            cutter = Box({x, -1, -1}, {x + Length(1, 2) / 4, Length(1, 3) / 4, 2.0 * kRows + 1});
+        } else {
+            const Draft before = Load(Root(), body);
+            const ObjectID face = AnyOf(Below(Root(), body, nObjectType::Face));
+            const double distance = Distance() / 8;
+            combination = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
+            tool = Prism(before, FindFaces(Root(), before, {face}).front(), distance);
+        }
+        if (cutter != INVALID_ID)
+            tool = Load(Root(), cutter);
+        bool local = false;
+        ASSERT_NO_FATAL_FAILURE(CombineNearAsOnTheWholeBody(body, tool, combination, cutter, local));
+        near += local;
+        ASSERT_EQ(Problems(), "");
+    }
+    EXPECT_GT(near, kSteps / 2);
 }
 
 /// Every body's faces and edges, as rounded points, sorted.

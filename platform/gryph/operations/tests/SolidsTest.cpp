@@ -1,4 +1,6 @@
+#include "gryph/model/Transaction.h"
 #include "gryph/operations/tests/OperationsFixture.h"
+#include "gryph/topology/BodyShape.h"
 
 #include <functional>
 #include <numbers>
@@ -8,6 +10,7 @@ namespace Gryph {
 using Solids = OperationsFixture;
 using Skins = OperationsFixture;
 using Repair = OperationsFixture;
+using FacesInPlace = OperationsFixture;
 
 TEST_F(Solids, BoxesJoinAndCutHoweverTheyTouch) {
     const struct {
@@ -393,6 +396,73 @@ TEST_F(Repair, SplittingSeparatesWhatHangsByAnEdgeOrVertex) {
     EXPECT_NEAR(Measure().volume, 2001, 1e-9);
     ASSERT_GOOD(APISplitAtNonManifoldEdgesAndVertices(kRoot, &changed));
     EXPECT_EQ(changed.size(), 4);
+}
+
+/// A face of a wall with three windows, read with its outline and its first hole only, is written back keeping the
+/// other two holes unread: under its own id all is as it was, under a new one they move to it. Holes kept twice, from a
+/// face that is not replaced, or loops that are not the face's, are refused, and nothing is written.
+TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
+    const ObjectID wall = Box({0, 0, 0}, {10, 1, 4});
+    for (double x : {1.0, 4.0, 7.0}) {
+        ObjectIDs results;
+        ASSERT_GOOD(APICut(kRoot, wall, {Box({x, -1, 1}, {x + 2, 2, 3})}, results));
+    }
+    const ObjectID front = FaceAt({0.5, 0, 0.5}), back = FaceAt({0.5, 1, 0.5});
+    const ObjectIDs loops = Root().Get(front).children.toVector();
+    ASSERT_EQ(loops.size(), 4u);
+    const ObjectID shell = Root().Get(front).owners.front();
+    const std::vector<ObjectIDs> read{{loops[0], loops[1]}};
+    const BodyShape shape = ReadParts(Root(), {front}, {}, read);
+    ASSERT_EQ(shape.faces.front().loops.size(), 2u);
+    const auto replace = [&](const BodyShape& shape, const std::vector<ObjectIDs>& read,
+                             const std::vector<KeptHoles>& kept) {
+        return Edit(kRoot, [&](History& history) {
+            Require(ReplaceFaces(history, shell, {front}, shape, read, kept).has_value(), "The faces do not fit.");
+        });
+    };
+
+    struct Refused {
+        const char* why;
+        std::vector<ObjectIDs> read;
+        std::vector<KeptHoles> kept;
+    };
+    const ObjectID backOutline = Root().Get(back).children.front();
+    for (const Refused& refused : {
+             Refused{"Holes are kept from a face that is not replaced.", read, {{.restOf = 1}}},
+             Refused{"Two faces keep the same hole.", read, {{.restOf = 0, .holes = {loops[2]}}}},
+             Refused{"Holes are kept for faces that the shape lacks.", read, {{.restOf = 0}, {}}},
+             Refused{"A loop read is not in its face.", {{loops[0], backOutline}}, {{.restOf = 0}}},
+             Refused{"The loops read do not match the faces.", {read[0], read[0]}, {{.restOf = 0}}},
+         }) {
+        SCOPED_TRACE(refused.why);
+        const std::vector<Record> before = Snapshot();
+        EXPECT_EQ(replace(shape, refused.read, refused.kept).GetErrorString(), refused.why);
+        EXPECT_TRUE(Snapshot() == before);
+    }
+
+    // The shell lists the faces written last.
+    const auto records = [&] {
+        std::vector<Record> records = Snapshot();
+        for (Record& record : records)
+            if (record.id == shell)
+                std::sort(record.children.begin(), record.children.end());
+        return records;
+    };
+    const std::vector<Record> before = records();
+    ASSERT_GOOD(replace(shape, read, {{.restOf = 0}}));
+    EXPECT_TRUE(records() == before);
+
+    BodyShape renamed = shape;
+    renamed.faces.front().id = INVALID_ID;
+    ASSERT_GOOD(replace(renamed, read, {{.restOf = 0}}));
+    const ObjectID moved = FaceAt({0.5, 0, 0.5});
+    EXPECT_NE(moved, front);
+    const IdList& now = Root().Get(moved).children;
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(std::vector<ObjectID>(now.begin() + 2, now.end()), std::vector<ObjectID>(loops.begin() + 2, loops.end()));
+    for (ObjectID hole : {loops[2], loops[3]})
+        EXPECT_EQ(Root().Get(hole).owners.toVector(), ObjectIDs{moved});
+    EXPECT_EQ(Problems(), "");
 }
 
 } // namespace Gryph
