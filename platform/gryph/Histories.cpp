@@ -66,7 +66,7 @@ Result APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly(HistoryID history, Del
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetCreatedChangedAndDeletedInDeltaRangeReadOnly",
                               history, first, last, types);
     return Query(history, [&](const History& h) {
-        for (const Change& change : CombineChanges(h.DeltaRange(first, last)))
+        for (const Change& change : CombineChanges(h, h.DeltaRange(first, last)))
             if (types.empty() || std::ranges::count(types, change.Either().type) > 0)
                 (!change.before ? created : change.after ? changed : deleted).push_back(change.Either().id);
     });

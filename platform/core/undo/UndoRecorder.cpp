@@ -21,10 +21,21 @@ const Gryph::Delta* FindDelta(const Gryph::History& history, Gryph::DeltaID id) 
     return found != history.Deltas().end() && found->id == id ? &*found : nullptr;
 }
 
-bool ChangesGroups(const Gryph::Delta* delta) {
-    return delta && std::ranges::any_of(delta->changes, [](const Gryph::ChangeList::Entry change) {
-               return change.Either().type == Gryph::nObjectType::Group;
-           });
+bool ChangesGroups(const Gryph::History& history, const Gryph::Delta* delta) {
+    if (!delta)
+        return false;
+    const auto isGroup = [](const Gryph::RecordPtr& record) {
+        return record && record->type == Gryph::nObjectType::Group;
+    };
+    // An object keeps its type, so only the objects that came or went need their other side.
+    bool groups = false;
+    Gryph::ObjectIDs cameOrWent;
+    delta->changes.ForEach([&](Gryph::ObjectID object, const Gryph::RecordPtr& side) {
+        groups = groups || isGroup(side);
+        if (!side)
+            cameOrWent.push_back(object);
+    });
+    return groups || std::ranges::any_of(history.OtherSides(*delta, cameOrWent), isGroup);
 }
 
 State MakeState(const Batch& batch) {
@@ -32,8 +43,8 @@ State MakeState(const Batch& batch) {
     for (const auto& change : batch)
         if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
             state.deltas[change.history] = change.lastDelta;
-            state.changesGroups |=
-                ChangesGroups(FindDelta(Gryph::CurrentModel().Get(change.history), change.lastDelta));
+            const Gryph::History& history = Gryph::CurrentModel().Get(change.history);
+            state.changesGroups |= ChangesGroups(history, FindDelta(history, change.lastDelta));
         }
     return state;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace Gryph {
 namespace {
@@ -269,37 +270,126 @@ ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) 
     return touched;
 }
 
-ChangeList::ChangeList(const std::vector<Change>& changes) {
-    const auto fill = [&](std::vector<RecordPtr>& side, RecordPtr Change::*member) {
-        if (std::ranges::none_of(changes, [&](const Change& change) { return change.*member != nullptr; }))
-            return;
-        side.reserve(changes.size());
-        for (const Change& change : changes)
-            side.push_back(change.*member);
+ChangeList::ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side) {
+    held.reserve(std::ranges::count_if(changes, [&](const Change& change) { return change.*side != nullptr; }));
+    for (const Change& change : changes)
+        Append(change.Either().id, change.*side);
+    runs.shrink_to_fit();
+}
+
+void ChangeList::Append(ObjectID object, RecordPtr side) {
+    Require(runs.empty() || object >= runs.back().first + runs.back().count, "A delta's objects must ascend.");
+    Run* last = runs.empty() ? nullptr : &runs.back();
+    if (last && last->first + last->count == object && last->held == bool(side) &&
+        last->count < std::numeric_limits<std::uint32_t>::max())
+        ++last->count;
+    else
+        runs.push_back({object, 1, bool(side)});
+    if (side)
+        held.push_back(std::move(side));
+}
+
+std::size_t ChangeList::size() const {
+    std::size_t count = 0;
+    for (const Run& run : runs)
+        count += run.count;
+    return count;
+}
+
+ObjectIDs ChangeList::Ids() const {
+    ObjectIDs ids;
+    ids.reserve(size());
+    for (const Run& run : runs)
+        for (ObjectID object = run.first; object < run.first + run.count; ++object)
+            ids.push_back(object);
+    return ids;
+}
+
+void History::Roll(Delta& delta) {
+    ChangeList rolled;
+    auto side = delta.changes.held.begin();
+    for (const ChangeList::Run& run : delta.changes.runs)
+        for (ObjectID object = run.first; object < run.first + run.count; ++object)
+            rolled.Append(object, Store(object, run.held ? std::move(*side++) : nullptr));
+    // Grown one at a time, the list may have twice the room that it needs, and it stays until rolled again.
+    if (rolled.held.capacity() > rolled.held.size() + rolled.held.size() / 4)
+        rolled.held.shrink_to_fit();
+    rolled.runs.shrink_to_fit();
+    delta.changes = std::move(rolled);
+}
+
+std::vector<RecordPtr> History::RecordsAt(std::size_t position, std::span<const ObjectID> objects) const {
+    Require(position <= deltas.size(), "The history has no such delta.");
+    std::vector<RecordPtr> records(objects.size());
+    std::vector<bool> found(objects.size());
+    std::size_t left = objects.size();
+    // An applied delta holds each object as it was before, an undone one as it became after, so the one nearest to
+    // `position` on the way from the current state holds it as it was there.
+    const auto take = [&](const ChangeList& changes) {
+        auto from = objects.begin();
+        std::size_t next = 0;
+        for (const ChangeList::Run& run : changes.runs) {
+            from = std::lower_bound(from, objects.end(), run.first);
+            for (auto at = from; at != objects.end() && *at < run.first + run.count; ++at)
+                if (const std::size_t i = at - objects.begin(); !found[i]) {
+                    found[i] = true;
+                    --left;
+                    if (run.held)
+                        records[i] = changes.held[next + (*at - run.first)];
+                }
+            if (run.held)
+                next += run.count;
+        }
     };
-    fill(befores, &Change::before);
-    fill(afters, &Change::after);
+    for (std::size_t i = position; i < applied && left > 0; ++i)
+        take(deltas[i].changes);
+    for (std::size_t i = position; i > applied && left > 0; --i)
+        take(deltas[i - 1].changes);
+    if (left == 0)
+        return records;
+    // What open transactions have changed is as it was when their log first met it.
+    std::unordered_map<ObjectID, const RecordPtr*> logged;
+    for (const Model::LogEntry& entry : model.log)
+        if (entry.history == this && entry.object != INVALID_ID)
+            logged.try_emplace(entry.object, &entry.before);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (!found[i]) {
+            const auto entry = logged.find(objects[i]);
+            records[i] = entry == logged.end() ? Share(objects[i]) : *entry->second;
+        }
+    return records;
 }
 
-std::vector<Change> ChangeList::ToVector() const {
-    std::vector<Change> changes;
-    changes.reserve(size());
-    for (const Entry change : *this)
-        changes.push_back({change.before, change.after});
-    return changes;
+std::vector<RecordPtr> History::OtherSides(const Delta& delta, std::span<const ObjectID> objects) const {
+    Require(!deltas.empty() && &delta >= &deltas.front() && &delta <= &deltas.back(),
+            "The delta is not the history's.");
+    const std::size_t index = &delta - deltas.data();
+    return RecordsAt(index < applied ? index + 1 : index, objects);
 }
 
-std::vector<Change> CombineChanges(std::span<const Delta> deltas) {
-    if (deltas.size() == 1)
-        return deltas[0].changes.ToVector();
-    std::map<ObjectID, Change> net;
-    for (const Delta& delta : deltas)
-        for (const ChangeList::Entry change : delta.changes)
-            net.try_emplace(change.Either().id, Change{change.before, change.after}).first->second.after = change.after;
+std::vector<Change> CombineChanges(const History& history, std::span<const Delta> deltas) {
+    const std::span<const Delta> all = history.deltas;
+    Require(deltas.empty() || (deltas.data() >= all.data() && deltas.data() + deltas.size() <= all.data() + all.size()),
+            "The deltas are not the history's.");
+    if (deltas.empty())
+        return {};
+    ObjectIDs objects = deltas.front().changes.Ids();
+    if (deltas.size() > 1) {
+        for (const Delta& delta : deltas.subspan(1)) {
+            const ObjectIDs more = delta.changes.Ids();
+            objects.insert(objects.end(), more.begin(), more.end());
+        }
+        std::ranges::sort(objects);
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    }
+    const std::size_t first = deltas.data() - all.data();
+    std::vector<RecordPtr> befores = history.RecordsAt(first, objects);
+    std::vector<RecordPtr> afters = history.RecordsAt(first + deltas.size(), objects);
     std::vector<Change> changes;
-    for (auto& [object, change] : net)
-        if (change.before || change.after)
-            changes.push_back(std::move(change));
+    changes.reserve(objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (befores[i] || afters[i])
+            changes.push_back({std::move(befores[i]), std::move(afters[i])});
     return changes;
 }
 

@@ -22,56 +22,45 @@ struct Change {
     const Record& Either() const { return after ? *after : *before; }
 };
 
-/// The changes of a delta, ascending by object id, read like `Change`s. Most deltas only make records or only
-/// delete them, and a side that is null throughout takes no room, so that making a record costs its undo one pointer.
+/// The objects that a delta changed, ascending, each with the side of its change that the history is not at: what it
+/// was before while the delta is applied, and what it became while the delta is undone. The other side is in the table
+/// or in a nearer delta (`History::OtherSides`). Consecutive ids are kept as runs, and a run whose side is null
+/// throughout, such as the records that an applied delta made, holds no pointers, so that a new record costs its undo
+/// next to nothing.
 class ChangeList {
 public:
-    /// One change, as the list holds it.
-    struct Entry {
-        const RecordPtr& before;
-        const RecordPtr& after;
-
-        const Record& Either() const { return after ? *after : *before; }
-    };
-
-    class Iterator {
-    public:
-        using value_type = Entry;
-        using difference_type = std::ptrdiff_t;
-
-        Iterator() = default;
-        Iterator(const ChangeList& list, std::size_t index) : list(&list), index(index) {}
-        Entry operator*() const { return (*list)[index]; }
-        Iterator& operator++() {
-            ++index;
-            return *this;
-        }
-        Iterator operator++(int) { return {*list, index++}; }
-        bool operator==(const Iterator& other) const = default;
-
-    private:
-        const ChangeList* list = nullptr;
-        std::size_t index = 0;
-    };
-
     ChangeList() = default;
-    ChangeList(const std::vector<Change>& changes);
+    /// Keeps `side` of each of the changes, which ascend by id.
+    ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side);
 
-    std::size_t size() const { return std::max(befores.size(), afters.size()); }
-    bool empty() const { return size() == 0; }
-    Entry operator[](std::size_t index) const { return {Side(befores, index), Side(afters, index)}; }
-    Iterator begin() const { return {*this, 0}; }
-    Iterator end() const { return {*this, size()}; }
-    std::vector<Change> ToVector() const;
+    /// Adds an object above all that the list holds.
+    void Append(ObjectID object, RecordPtr side);
+
+    std::size_t size() const;
+    bool empty() const { return runs.empty(); }
+    /// Calls `visit(object, side)` for each change, ascending.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        static const RecordPtr none;
+        std::size_t next = 0;
+        for (const Run& run : runs)
+            for (ObjectID object = run.first; object < run.first + run.count; ++object)
+                visit(object, run.held ? held[next++] : none);
+    }
+    ObjectIDs Ids() const;
 
 private:
-    static const RecordPtr& Side(const std::vector<RecordPtr>& side, std::size_t index) {
-        static const RecordPtr none;
-        return side.empty() ? none : side[index];
-    }
+    friend class History;
 
-    /// Each empty if that side is null throughout.
-    std::vector<RecordPtr> befores, afters;
+    struct Run {
+        ObjectID first;
+        std::uint32_t count;
+        /// Whether the sides of these objects are in `held`, one each; otherwise they are null.
+        bool held;
+    };
+
+    std::vector<Run> runs;
+    std::vector<RecordPtr> held;
 };
 
 /// What one edit did to one history.
@@ -159,11 +148,14 @@ public:
     DeltaID ActiveDelta() const { return applied ? deltas[applied - 1].id : kStartDelta; }
     /// The deltas from `first` to `last`, both included. Throws `Error` if the history has no such run.
     std::span<const Delta> DeltaRange(DeltaID first, DeltaID last) const;
+    /// The side of the delta's changes to the ascending `objects` that the delta does not hold, as it was committed.
+    std::vector<RecordPtr> OtherSides(const Delta& delta, std::span<const ObjectID> objects) const;
 
 private:
     friend class Model;
     friend class ModelReader;
     friend class Transaction;
+    friend std::vector<Change> CombineChanges(const History& history, std::span<const Delta> deltas);
 
     /// Ids that are made together lie together, so the table is kept in pages of consecutive ids.
     static constexpr std::size_t kPageSize = 32;
@@ -175,6 +167,11 @@ private:
     /// Fills or empties a slot, unknown to any transaction. Returns what it held.
     RecordPtr Store(ObjectID object, RecordPtr record);
     void StoreLogged(ObjectID object, RecordPtr record);
+    /// Swaps the sides that the delta holds with the table's, which undoes it if it is applied and redoes it if not.
+    void Roll(Delta& delta);
+    /// What the table held of each of the ascending `objects` when the first `position` deltas were applied, leaving
+    /// out what open transactions have changed since.
+    std::vector<RecordPtr> RecordsAt(std::size_t position, std::span<const ObjectID> objects) const;
 
     Model& model;
     HistoryID id;
@@ -192,7 +189,7 @@ private:
 /// See `ModelChangeData::touched`. The history must be as the changes left it.
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes);
 
-/// The net effect of consecutive deltas, ascending by object id.
-std::vector<Change> CombineChanges(std::span<const Delta> deltas);
+/// The net effect of consecutive deltas of the history, ascending by object id.
+std::vector<Change> CombineChanges(const History& history, std::span<const Delta> deltas);
 
 } // namespace Gryph

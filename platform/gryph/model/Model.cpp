@@ -160,8 +160,7 @@ void Model::SetIdRange(ObjectID first, ObjectID end) {
         for (const Record* record : history->Records())
             ReserveId(record->id);
         for (const Delta& delta : history->deltas)
-            for (const ChangeList::Entry change : delta.changes)
-                ReserveId(change.Either().id);
+            delta.changes.ForEach([&](ObjectID object, const RecordPtr&) { ReserveId(object); });
     }
     for (Transaction* transaction : open)
         transaction->firstId = nextId;
@@ -176,11 +175,9 @@ void Model::RollTo(HistoryID id, DeltaID delta) {
     if (from == to)
         return;
     for (; history.applied > to; --history.applied)
-        for (const ChangeList::Entry change : all[history.applied - 1].changes)
-            history.Store(change.Either().id, change.before);
+        history.Roll(history.deltas[history.applied - 1]);
     for (; history.applied < to; ++history.applied)
-        for (const ChangeList::Entry change : all[history.applied].changes)
-            history.Store(change.Either().id, change.after);
+        history.Roll(history.deltas[history.applied]);
     const auto rolled = all.first(std::max(from, to)).subspan(std::min(from, to));
     std::vector<Motion> motions;
     if (rolled.size() == 1)
@@ -201,7 +198,8 @@ void Model::MergeDeltas(HistoryID id, DeltaID first, DeltaID last) {
     Require(history.applied <= begin || history.applied >= end, "Applied and undone deltas cannot be merged.");
     if (run.size() == 1)
         return;
-    history.deltas[begin] = {last, CombineChanges(run), TouchedByAll(run)};
+    const auto kept = history.applied >= end ? &Change::before : &Change::after;
+    history.deltas[begin] = {last, ChangeList(CombineChanges(history, run), kept), TouchedByAll(run)};
     history.deltas.erase(history.deltas.begin() + begin + 1, history.deltas.begin() + end);
     if (history.applied >= end)
         history.applied -= end - begin - 1;

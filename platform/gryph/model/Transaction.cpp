@@ -77,7 +77,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
                                           : model->TouchedWithMotions(history, changes, entries[id], moved);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, changes, touched, moved});
+        history.deltas.push_back({delta, ChangeList(changes, &Change::before), touched, moved});
         news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
     model->log.clear();

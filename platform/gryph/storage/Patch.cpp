@@ -20,7 +20,7 @@ std::uint64_t Fingerprint(const Record* record) {
 std::vector<Change> ChangesOf(const History& history, const ModelChangeData& news) {
     if (!news.HasDeltas())
         return {};
-    std::vector<Change> changes = CombineChanges(history.DeltaRange(news.firstDelta, news.lastDelta));
+    std::vector<Change> changes = CombineChanges(history, history.DeltaRange(news.firstDelta, news.lastDelta));
     if (news.kind == ChangeKind::Undo)
         for (Change& change : changes)
             std::swap(change.before, change.after);

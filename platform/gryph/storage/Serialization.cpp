@@ -86,11 +86,11 @@ void WriteDeltas(Encoder& out, const History& history) {
         out.Ids(delta.touched, 0);
         out.Number(delta.changes.size());
         ObjectID previous = 0;
-        for (const ChangeList::Entry change : delta.changes) {
-            out.Number(change.Either().id - previous);
-            previous = change.Either().id;
-            out.OptionalRecord((delta.id <= history.ActiveDelta() ? change.before : change.after).get());
-        }
+        delta.changes.ForEach([&](ObjectID object, const RecordPtr& side) {
+            out.Number(object - previous);
+            previous = object;
+            out.OptionalRecord(side.get());
+        });
     }
 }
 
@@ -163,20 +163,16 @@ private:
         }
 
         const std::span<Delta> deltas = history.deltas;
-        for (std::size_t i = history.applied; i-- > 0;) {
-            std::vector<Change> changes = Step(history, sides[i]);
-            for (Change& change : changes)
-                std::swap(change.before, change.after);
-            deltas[i].changes = changes;
-        }
-        for (const Delta& delta : deltas.first(history.applied))
-            for (const ChangeList::Entry change : delta.changes)
-                history.Store(change.Either().id, change.after);
+        // Each state is checked on the way: back to the first, then forward to the last, and back to the saved one.
+        // A delta holds the side of its changes that the table is not at.
+        for (std::size_t i = history.applied; i-- > 0;)
+            deltas[i].changes = ChangeList(Step(history, sides[i]), &Change::before);
+        for (Delta& delta : deltas.first(history.applied))
+            history.Roll(delta);
         for (std::size_t i = history.applied; i < count; ++i)
-            deltas[i].changes = Step(history, sides[i]);
+            deltas[i].changes = ChangeList(Step(history, sides[i]), &Change::before);
         for (std::size_t i = count; i-- > history.applied;)
-            for (const ChangeList::Entry change : deltas[i].changes)
-                history.Store(change.Either().id, change.before);
+            history.Roll(deltas[i]);
     }
 
     Sides ReadSides() {

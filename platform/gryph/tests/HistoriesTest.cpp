@@ -1,4 +1,7 @@
+#include "gryph/storage/Serialization.h"
 #include "gryph/tests/KernelFixture.h"
+
+#include <random>
 
 namespace Gryph {
 namespace {
@@ -149,6 +152,117 @@ TEST_F(Histories, RangesAndMergesGiveTheNetEffect) {
     EXPECT_EQ(Snapshot(), start);
     EXPECT_GT(Box(), added) << "ids are not used again";
     EXPECT_FALSE(APIUndoOrRedoHistoryToDelta(kRoot, last, false)) << "a new edit ends the redo";
+}
+
+// A delta holds one side of each change, the one that the history is not at, and the other comes from the table or
+// from the deltas in between. Random edits, undo, redo and merges must give every run of deltas the net effect that a
+// plain list of the states has, wherever the history stands, also while an edit is open; and a saved history must
+// read back every state.
+TEST_F(Histories, EveryRunOfDeltasGivesWhatItChangedWhereverTheHistoryStands) {
+    using State = std::map<ObjectID, const Record*>;
+    using Changes = std::vector<std::pair<const Record*, const Record*>>;
+    const auto now = [] {
+        State state;
+        for (const Record* record : Root().Records())
+            state[record->id] = record;
+        return state;
+    };
+    const auto difference = [](const State& from, const State& to) {
+        std::map<ObjectID, std::pair<const Record*, const Record*>> both;
+        for (const auto& [id, record] : from)
+            both[id].first = record;
+        for (const auto& [id, record] : to)
+            both[id].second = record;
+        Changes changes;
+        for (const auto& [id, sides] : both)
+            if (sides.first != sides.second)
+                changes.push_back(sides);
+        return changes;
+    };
+    const auto combined = [](std::size_t first, std::size_t end) {
+        Changes changes;
+        for (const Change& change : CombineChanges(Root(), std::span(Root().Deltas()).subspan(first, end - first)))
+            changes.emplace_back(change.before.get(), change.after.get());
+        return changes;
+    };
+    std::mt19937 random(7);
+    const auto below = [&](std::size_t end) { return std::size_t(random() % end); };
+    // The states of the history, with the first k deltas applied.
+    std::vector<State> states{now()};
+    const auto checkRanges = [&](const char* when) {
+        const std::size_t count = Root().Deltas().size();
+        for (int round = 0; round < 4 && count > 0; ++round) {
+            const std::size_t first = below(count), end = first + 1 + below(std::min<std::size_t>(count - first, 6));
+            ASSERT_EQ(combined(first, end), difference(states[first], states[end]))
+                << when << ": deltas " << first << " to " << end << " of " << count << ", " << Root().AppliedCount()
+                << " applied";
+        }
+    };
+
+    for (int step = 0; step < 400; ++step) {
+        const ObjectIDs bodies = Root().AllOfType(nObjectType::Body);
+        const auto body = [&] { return bodies[below(bodies.size())]; };
+        const std::size_t deltas = Root().Deltas().size(), applied = Root().AppliedCount();
+        const std::size_t what = below(10);
+        if (what < 3 && deltas > 0) {
+            const std::size_t to = below(deltas + 1);
+            CurrentModel().RollTo(kRoot, to == 0 ? kStartDelta : Root().Deltas()[to - 1].id);
+        } else if (what == 3 && deltas >= 2) {
+            // A run on one side of the current state.
+            const bool done = applied >= 2 && (deltas - applied < 2 || random() % 2);
+            const std::size_t low = done ? 0 : applied, high = done ? applied : deltas;
+            if (high - low < 2)
+                continue;
+            const std::size_t first = low + below(high - low - 1), end = first + 2 + below(high - first - 1);
+            CurrentModel().MergeDeltas(kRoot, Root().Deltas()[first].id, Root().Deltas()[end - 1].id);
+            states.erase(states.begin() + first + 1, states.begin() + end);
+        } else {
+            if (what < 6 || bodies.empty()) {
+                const double x = double(below(50)) * 20;
+                Box({x, 0, 0}, {x + 10, 10, 10});
+            } else if (what == 6) {
+                EXPECT_GOOD(APITransformObjects(kRoot, {body(), body()}, Shift(0, 1 + double(below(3)))));
+            } else if (what == 7) {
+                EXPECT_GOOD(APIDeleteObjects(kRoot, {body()}));
+            } else if (what == 8) {
+                EXPECT_GOOD(APISetObjectProperties(kRoot, body(), "Step " + std::to_string(step), false));
+            } else if (bodies.size() >= 2) {
+                Transaction one;
+                Group({bodies[0], bodies[1]});
+                one.Commit();
+            }
+            if (Root().AppliedCount() == applied)
+                continue;
+            states.resize(applied + 1);
+            states.push_back(now());
+        }
+        ASSERT_EQ(states.size(), Root().Deltas().size() + 1) << "step " << step;
+        ASSERT_TRUE(now() == states[Root().AppliedCount()]) << "step " << step;
+        checkRanges("committed");
+        if (const ObjectIDs live = Root().AllOfType(nObjectType::Body); step % 20 == 0 && live.size() >= 2) {
+            Transaction open;
+            EXPECT_GOOD(APIDeleteObjects(kRoot, {live.front()}));
+            EXPECT_GOOD(APITransformObjects(kRoot, {live.back()}, Shift(3)));
+            Box({0, 50, 0}, {10, 60, 10});
+            checkRanges("with an edit open");
+        }
+    }
+
+    std::vector<std::vector<Record>> values;
+    for (std::size_t k = 0; k <= Root().Deltas().size(); ++k) {
+        CurrentModel().RollTo(kRoot, k == 0 ? kStartDelta : Root().Deltas()[k - 1].id);
+        values.push_back(Snapshot());
+    }
+    const std::size_t saved = Root().Deltas().size() / 2;
+    CurrentModel().RollTo(kRoot, Root().Deltas()[saved].id);
+    std::unique_ptr<Model> read;
+    ASSERT_EQ(ReadModel(WriteModel(CurrentModel(), true), read).GetErrorString(), "");
+    ReplaceCurrentModel(std::move(read));
+    ASSERT_EQ(Root().AppliedCount(), saved + 1);
+    for (std::size_t k = 0; k <= Root().Deltas().size(); ++k) {
+        CurrentModel().RollTo(kRoot, k == 0 ? kStartDelta : Root().Deltas()[k - 1].id);
+        ASSERT_EQ(Snapshot(), values[k]) << "state " << k << " read back";
+    }
 }
 
 TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {

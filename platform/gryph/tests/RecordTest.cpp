@@ -42,38 +42,48 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     EXPECT_EQ(copy.stamp, 77u);
 }
 
-// A delta's list leaves out a side that is null throughout; each kind of delta must read back as it was made.
-TEST(ChangeListTest, ReadsBackTheChangesThatItWasMadeOf) {
+// A delta's list keeps consecutive ids as runs, and no pointers for a run whose side is null; whatever the runs, it
+// must read back every id with its side.
+TEST(ChangeListTest, ReadsBackTheIdsAndTheSideThatItKeeps) {
     const auto record = [](ObjectID id) {
         Record made = MakeRecord(EdgeData{});
         made.id = id;
         return AllocateRecord(std::move(made));
     };
-    const RecordPtr one = record(1), two = record(2), three = record(3), twoLater = record(2);
+    const RecordPtr one = record(1), two = record(2), three = record(3), twoLater = record(2), five = record(5);
+    const RecordPtr nine = record(9);
     const std::vector<std::vector<Change>> cases{
         {},
-        {{nullptr, one}, {nullptr, two}},
+        {{nullptr, one}, {nullptr, two}, {nullptr, three}},
         {{one, nullptr}, {two, nullptr}, {three, nullptr}},
         {{nullptr, one}, {two, twoLater}, {three, nullptr}},
         {{two, twoLater}},
+        {{nullptr, one}, {nullptr, two}, {nullptr, five}, {nine, nullptr}},
+        {{one, nullptr}, {nullptr, three}, {five, nullptr}, {nullptr, nine}},
     };
-    for (const std::vector<Change>& changes : cases) {
-        const ChangeList list(changes);
-        ASSERT_EQ(list.size(), changes.size());
-        ASSERT_EQ(list.empty(), changes.empty());
-        std::size_t index = 0;
-        for (const ChangeList::Entry change : list) {
-            ASSERT_EQ(change.before, changes[index].before);
-            ASSERT_EQ(change.after, changes[index].after);
-            ASSERT_EQ(&change.Either(), &changes[index].Either());
-            ++index;
+    for (const std::vector<Change>& changes : cases)
+        for (const auto side : {&Change::before, &Change::after}) {
+            const ChangeList list(changes, side);
+            ASSERT_EQ(list.size(), changes.size());
+            ASSERT_EQ(list.empty(), changes.empty());
+            std::size_t index = 0;
+            list.ForEach([&](ObjectID object, const RecordPtr& kept) {
+                ASSERT_LT(index, changes.size());
+                EXPECT_EQ(object, changes[index].Either().id);
+                EXPECT_EQ(kept, changes[index].*side);
+                ++index;
+            });
+            ASSERT_EQ(index, changes.size());
+            ObjectIDs ids;
+            for (const Change& change : changes)
+                ids.push_back(change.Either().id);
+            EXPECT_EQ(list.Ids(), ids);
         }
-        ASSERT_EQ(index, changes.size());
-        const std::vector<Change> back = list.ToVector();
-        ASSERT_TRUE(std::ranges::equal(back, changes, [](const Change& a, const Change& b) {
-            return a.before == b.before && a.after == b.after;
-        }));
-    }
+    ChangeList list;
+    list.Append(4, one);
+    EXPECT_ANY_THROW(list.Append(4, nullptr)) << "ids must ascend";
+    EXPECT_ANY_THROW(list.Append(2, two));
+    EXPECT_EQ(list.size(), 1);
 }
 
 } // namespace
