@@ -102,6 +102,8 @@ void SketchRenderer20::Render(const CoreContext& context) {
         glViewport(target.x, target.y, target.width, target.height);
         frame.Upload({}, {target.x, target.y});
         BindTexture(TextureUnit::Depth, picture->DepthTexture());
+        if (std::exchange(overlaysRehearsal, false))
+            resources->overlays.Rehearse(frame);
         resources->overlays.Draw(frame, *picture, model.GetRevision(), {target.framebuffer, target.x, target.y},
                                  !RenderTarget::GetCapturingBuffer());
     }

@@ -27,6 +27,9 @@ public:
 
     /// Compiles an effect ahead of its first use.
     void Precompile(EffectType effect, std::size_t variant);
+    /// Has the next frame draw each kind of overlay once, unseen, so that a software rasteriser has compiled them all
+    /// before the first highlight of a large selection or the first preview of a tool.
+    void RehearseOverlays() { overlaysRehearsal = true; }
 
 private:
     struct Resources;
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<TextureLoader> loader;
     std::unique_ptr<Resources> resources;
     Destination screen;
+    bool overlaysRehearsal = false;
 };
 
 } // namespace GN

@@ -177,6 +177,11 @@ void QtGlintGLView::RenderTick() {
     if (appContext->Update(timeStep)) {
         update();
         caughtUp = std::max(caughtUp, pending);
+    } else if (!std::exchange(overlaysRehearsed, true)) {
+        // The first moment with nothing to draw, soon after the start, is spent on what the first highlight and
+        // preview would otherwise wait for.
+        renderer->RehearseOverlays();
+        update();
     }
 }
 

@@ -91,6 +91,7 @@ private:
     bool tickInProgress = false;
     /// How many elements the last tick caught up with, which the next picture draws for the first time.
     std::size_t caughtUp = 0;
+    bool overlaysRehearsed = false;
     float timeStep = 0.016f;
     std::unique_ptr<FrameStatistics> frameStatistics;
 

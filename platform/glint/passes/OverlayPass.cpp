@@ -60,6 +60,48 @@ void DrawSprite(const Frame& frame, const glm::vec2& size, const SpritePlace& pl
     glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices.size());
 }
 
+/// One item of each kind that the pass draws in each of the spaces, in the middle of the view. A software rasteriser
+/// compiles its code anew for some changes in the size of a texture, so there are markers and geometries of a few
+/// sizes: the lines of a geometry read its points and ends from textures.
+Overlay RehearsalFor(const Frame& frame) {
+    const glm::dvec3 at = frame.camera.target;
+    const std::vector<glm::dvec3> corners{at, at + glm::dvec3(1e-3, 0, 0), at + glm::dvec3(0, 0, 1e-3),
+                                          at + glm::dvec3(1e-3, 0, 1e-3)};
+    const std::vector<glm::dvec3> inScreen{{0.5, 0.5, 0}, {0.51, 0.5, 0}, {0.5, 0.51, 0}};
+    const Color color{1, 1, 1, 1};
+    std::vector<std::shared_ptr<const Geometry>> geometries;
+    for (const auto& [vertexCount, edgeCount] : {std::pair{3, 3}, {3, 1}, {4, 3}, {4, 1}}) {
+        auto geometry = std::make_shared<Geometry>(Geometry{.origin = at});
+        for (int i = 0; i < vertexCount; ++i)
+            geometry->vertices.push_back({.position = corners[i] - at});
+        geometry->surfaces.push_back({.indices = {0, 1, 2}});
+        for (int i = 0; i < edgeCount; ++i)
+            geometry->edges.push_back(
+                {.start = geometry->vertices[i].position, .end = geometry->vertices[(i + 1) % vertexCount].position});
+        geometry->ComputeBounds();
+        geometries.push_back(std::move(geometry));
+    }
+    Overlay overlay;
+    for (const OverlaySpace space : {OverlaySpace::World, OverlaySpace::WorldOnTop, OverlaySpace::Screen}) {
+        const bool onScreen = space == OverlaySpace::Screen;
+        const std::vector<glm::dvec3> points(onScreen ? inScreen.begin() : corners.begin(),
+                                             (onScreen ? inScreen.begin() : corners.begin()) + 3);
+        overlay.triangles.push_back({.points = points, .colors = {color}, .space = space});
+        overlay.lines.push_back({.points = {points[0], points[1]}, .color = color, .space = space});
+        // Pictures of 16 and 18 pixels at one pixel to a point.
+        for (const float size : {7.f, 9.f})
+            overlay.markers.push_back({.position = points[0], .color = color, .size = size, .space = space});
+        if (!onScreen)
+            for (const auto& geometry : geometries)
+                overlay.geometries.push_back({.geometry = geometry,
+                                              .transforms = {glm::dmat4(1)},
+                                              .fill = color,
+                                              .edgeColor = color,
+                                              .space = space});
+    }
+    return overlay;
+}
+
 } // namespace
 
 bool OverlayPass::Kept::Shows(std::uint64_t wanted, const Canvas& on, const Overlays& settled) const {
@@ -104,6 +146,10 @@ void OverlayPass::Draw(const Frame& frame, const Framebuffer& picture, std::uint
     std::erase_if(sprites, [](const auto& entry) { return !entry.second.used; });
     for (auto& [key, sprite] : sprites)
         sprite.used = false;
+}
+
+void OverlayPass::Rehearse(const Frame& frame) {
+    DrawAll(frame, {std::make_shared<const Overlay>(RehearsalFor(frame))});
 }
 
 void OverlayPass::DrawAll(const Frame& frame, const Overlays& overlays) {

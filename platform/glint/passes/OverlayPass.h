@@ -23,6 +23,10 @@ public:
     /// Copies the picture, of this revision, to the canvas and draws the overlays over it. Without `keep`, as for a
     /// capture, nothing is kept.
     void Draw(const Frame& frame, const Framebuffer& picture, std::uint64_t revision, const Canvas& canvas, bool keep);
+    /// Draws one item of each kind in the middle of the view, for the next Draw to copy the picture over. A software
+    /// rasteriser compiles each way of drawing at its first use, which takes a tenth of a second or more; after this
+    /// the first highlight or preview of a large selection no longer waits for that.
+    void Rehearse(const Frame& frame);
 
 private:
     using Overlays = std::vector<std::shared_ptr<const Overlay>>;

@@ -335,4 +335,22 @@ TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
     }
 }
 
+TEST_F(Passes, AFrameThatRehearsesTheOverlaysOnScreenOrOffShowsNothingButTheScene) {
+    // Such a frame draws each kind of overlay once, in the middle of the view, where it must leave no pixel behind:
+    // the picture of an empty scene is the backdrop alone.
+    const auto allBackdrop = [](const QImage& picture) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (!IsGreen(picture.pixelColor(x, y)))
+                    return false;
+        return true;
+    };
+    renderer.RehearseOverlays();
+    EXPECT_TRUE(allBackdrop(OnScreen())) << "on screen";
+    GN::SketchRenderer20 capturing{GN::TextureLoader::Create()};
+    capturing.RehearseOverlays();
+    EXPECT_TRUE(allBackdrop(GN::RenderToImage(context, capturing))) << "off screen";
+    capturing.ReleaseContext();
+}
+
 } // namespace
