@@ -49,6 +49,13 @@ void Geometry::Append(const Geometry& other) {
     const auto firstVertex = static_cast<std::uint32_t>(vertices.size());
     for (const Vertex& vertex : other.vertices)
         vertices.emplace_back(vertex).position += shift;
+    if (!looks.empty() || !other.looks.empty()) {
+        looks.resize(firstVertex);
+        if (other.looks.empty())
+            looks.resize(vertices.size());
+        else
+            looks.insert(looks.end(), other.looks.begin(), other.looks.end());
+    }
     for (const Surface& surface : other.surfaces) {
         std::vector<std::uint32_t>& indices = SurfaceFor(surface.front, surface.back, surface.closed).indices;
         for (const std::uint32_t index : surface.indices)

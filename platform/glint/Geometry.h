@@ -21,15 +21,21 @@ struct PackedNormal {
     glm::vec3 Unpacked() const;
 };
 
-/// A corner of a triangle. It is 40 bytes, as large geometries are held here and once more on the graphics card.
+/// A corner of a triangle: where it lies and which way its surface faces. It is 16 bytes, as large geometries are held
+/// here and once more on the graphics card.
 struct Vertex {
     glm::vec3 position;
     PackedNormal normal;
+};
+static_assert(sizeof(Vertex) == 16);
+
+/// What a corner shows besides its shape. Only a material with a picture, colours of the vertices and the id view read
+/// it.
+struct VertexLook {
     glm::vec4 uv{0};        ///< Texture coordinates of the front (x, y) and of the back (z, w).
     glm::u8vec4 color{255}; ///< Multiplies the material's colour where the geometry has `vertexColors`.
     std::uint32_t id = 0;   ///< Gives the surface its colour in the id view.
 };
-static_assert(sizeof(Vertex) == 40);
 
 /// Triangles that share their materials. They are counter-clockwise seen from the front.
 struct Surface {
@@ -58,6 +64,9 @@ struct SmoothEdge {
 struct Geometry {
     glm::dvec3 origin{0}; ///< Positions are relative to this, which keeps them precise far from the world's origin.
     std::vector<Vertex> vertices;
+    /// One for each vertex, or none, which reads as texture coordinates of 0, white and id 0: a geometry that shows no
+    /// picture, no colours of its vertices and no ids needs none.
+    std::vector<VertexLook> looks;
     std::vector<Surface> surfaces;
     std::vector<Edge> edges;
     std::vector<SmoothEdge> smoothEdges;
@@ -71,7 +80,8 @@ struct Geometry {
     void ComputeBounds();
     /// The surface with these properties, added if there is none yet.
     Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed);
-    /// Adds a copy of another geometry, and its bounds.
+    /// Adds a copy of another geometry, and its bounds. Where only one of them has looks, the other's vertices get
+    /// plain ones.
     void Append(const Geometry& other);
 };
 

@@ -1,6 +1,31 @@
 #include "glint/Scene.h"
 
+#include <algorithm>
+
 namespace GN {
+namespace {
+
+bool HasPicture(const Material* material) {
+    return material && (material->texture || material->bump || material->cutout);
+}
+
+} // namespace
+
+bool ShowsPicture(const Scene& scene, const Geometry& geometry, const std::vector<Placement>& placements) {
+    const auto placedShowsPicture = [&] {
+        return std::ranges::any_of(
+            placements, [&](const Placement& placement) { return HasPicture(scene.FindMaterial(placement.material)); });
+    };
+    return std::ranges::any_of(geometry.surfaces, [&](const Surface& surface) {
+        const Material* front = scene.FindMaterial(surface.front);
+        const Material* back = scene.FindMaterial(surface.back);
+        return HasPicture(front) || HasPicture(back) || ((!front || !back) && placedShowsPicture());
+    });
+}
+
+bool ReadsLooks(const Scene& scene, const Geometry& geometry, const std::vector<Placement>& placements, bool showIds) {
+    return geometry.vertexColors || showIds || ShowsPicture(scene, geometry, placements);
+}
 
 void Scene::SetNode(NodeID id, std::shared_ptr<const Geometry> geometry,
                     std::shared_ptr<const std::vector<Placement>> placements) {

@@ -27,6 +27,15 @@ struct Node {
     Bounds bounds; ///< Around all placements, in the world.
 };
 
+class Scene;
+
+/// Whether the geometry at these placements shows a picture: a material of its surfaces or, where they have none of
+/// their own, of a placement has one.
+bool ShowsPicture(const Scene& scene, const Geometry& geometry, const std::vector<Placement>& placements);
+/// Whether drawing the geometry at these placements reads the looks of its vertices: where it shows a picture, has
+/// colours of its vertices or is drawn in the id view.
+bool ReadsLooks(const Scene& scene, const Geometry& geometry, const std::vector<Placement>& placements, bool showIds);
+
 /// The description of a picture. It holds no graphics resources, so it needs no OpenGL context, and it counts its
 /// changes so that a renderer redoes only what they affect. Setting what is already there is no change.
 class Scene {

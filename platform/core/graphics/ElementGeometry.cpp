@@ -66,14 +66,14 @@ void AddVertices(GN::Geometry& geometry, const Tessellation& shape) {
     geometry.uvsInTiles = shape.uvsInTiles;
     geometry.vertexColors = !shape.colors.empty();
     geometry.vertices.resize(shape.points.size());
+    geometry.looks.resize(shape.points.size());
     for (std::size_t i = 0; i < shape.points.size(); ++i) {
-        GN::Vertex& vertex = geometry.vertices[i];
-        vertex.position = Local(geometry, shape.points[i]);
-        vertex.normal = glm::vec3(ToGlint(shape.normals[i]));
+        geometry.vertices[i] = {Local(geometry, shape.points[i]), glm::vec3(ToGlint(shape.normals[i]))};
+        GN::VertexLook& look = geometry.looks[i];
         const Gryph::Point2d& back = (shape.backUvs.empty() ? shape.uvs : shape.backUvs)[i];
-        vertex.uv = {shape.uvs[i].x, shape.uvs[i].y, back.x, back.y};
+        look.uv = {shape.uvs[i].x, shape.uvs[i].y, back.x, back.y};
         if (geometry.vertexColors)
-            vertex.color = {shape.colors[i].r, shape.colors[i].g, shape.colors[i].b, shape.colors[i].a};
+            look.color = {shape.colors[i].r, shape.colors[i].g, shape.colors[i].b, shape.colors[i].a};
     }
 }
 
@@ -83,7 +83,7 @@ void AddSurfaces(GN::Geometry& geometry, const Tessellation& shape, bool closed)
         GN::Surface& surface = geometry.SurfaceFor(patch.frontMaterial, patch.backMaterial, closed);
         surface.indices.insert(surface.indices.end(), indices.begin(), indices.end());
         for (const std::uint32_t index : indices)
-            geometry.vertices[index].id = static_cast<std::uint32_t>(patch.object);
+            geometry.looks[index].id = static_cast<std::uint32_t>(patch.object);
     }
 }
 
@@ -132,8 +132,10 @@ void AddMeshEdges(GN::Geometry& geometry, const Tessellation& shape, const std::
 GN::Geometry BuildImage(Gryph::ObjectID id, const Gryph::ImageData& image) {
     GN::Geometry geometry{.origin = ToGlint(image.placement.origin()), .uvsInTiles = true};
     const glm::vec3 normal = ToGlint(image.placement.transformNormal({0, 0, 1}));
-    for (const auto& [u, v] : {std::pair(0.0, 0.0), {1, 0}, {1, 1}, {0, 1}})
-        geometry.vertices.push_back({Local(geometry, image.placement * Gryph::Point3d{u, v, 0}), normal, {u, v, u, v}});
+    for (const auto& [u, v] : {std::pair(0.0f, 0.0f), {1, 0}, {1, 1}, {0, 1}}) {
+        geometry.vertices.push_back({Local(geometry, image.placement * Gryph::Point3d{u, v, 0}), normal});
+        geometry.looks.push_back({.uv = {u, v, u, v}});
+    }
     geometry.SurfaceFor(id, id, false).indices = {0, 1, 2, 0, 2, 3};
     geometry.ComputeBounds();
     return geometry;

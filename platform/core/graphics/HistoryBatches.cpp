@@ -44,6 +44,14 @@ std::uint32_t AppendShifted(std::vector<Line>& to, const std::vector<Line>& from
     return begin;
 }
 
+/// Appends the looks of `count` vertices of `from` from `first` on, plain ones where it has none.
+void AppendLooks(GN::Geometry& to, const GN::Geometry& from, std::uint32_t first, std::uint32_t count) {
+    if (from.looks.empty())
+        to.looks.resize(to.looks.size() + count);
+    else
+        to.looks.insert(to.looks.end(), from.looks.begin() + first, from.looks.begin() + first + count);
+}
+
 /// The index of the surface with these materials in the geometry, added if there is none yet.
 std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
     const GN::Surface& surface = geometry.SurfaceFor(like.front, like.back, like.closed);
@@ -54,7 +62,7 @@ std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
 /// until its next edit, and the spare room that growing them one by one leaves would stay with it.
 class Room {
 public:
-    explicit Room(GN::Geometry& to) : to(to) {}
+    Room(GN::Geometry& to, bool withLooks) : to(to), withLooks(withLooks) {}
 
     /// A part of a batch's geometry, `from`.
     template <class Part>
@@ -79,6 +87,8 @@ public:
     /// Makes room for all that was counted.
     void Reserve() const {
         to.vertices.reserve(to.vertices.size() + vertices);
+        if (withLooks)
+            to.looks.reserve(to.looks.size() + vertices);
         to.edges.reserve(to.edges.size() + edges);
         to.smoothEdges.reserve(to.smoothEdges.size() + smoothEdges);
         to.leakingEdges.reserve(to.leakingEdges.size() + leakingEdges);
@@ -96,6 +106,7 @@ private:
     }
 
     GN::Geometry& to;
+    bool withLooks;
     std::size_t vertices = 0, edges = 0, smoothEdges = 0, leakingEdges = 0, points = 0;
     std::vector<std::size_t> indices;
 };
@@ -123,15 +134,19 @@ HistoryBatches::Part HistoryBatches::Part::Of(const GN::Geometry& geometry) {
               .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
               .leakingEdgeCount = SizeAsIndex(geometry.leakingEdges.size()),
               .pointCount = SizeAsIndex(geometry.points.size()),
-              .bounds = geometry.bounds};
+              .bounds = geometry.bounds,
+              .looks = !geometry.looks.empty()};
     for (std::uint32_t i = 0; i < geometry.surfaces.size(); ++i)
         part.slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
     return part;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to) const {
+HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to, bool withLooks) const {
     Part copy = *this;
     copy.firstVertex = AppendRange(to.vertices, from.vertices, firstVertex, vertexCount);
+    if (withLooks)
+        AppendLooks(to, from, firstVertex, vertexCount);
+    copy.looks = withLooks && looks;
     copy.firstEdge = AppendRange(to.edges, from.edges, firstEdge, edgeCount);
     copy.firstSmoothEdge = AppendRange(to.smoothEdges, from.smoothEdges, firstSmoothEdge, smoothEdgeCount);
     copy.firstLeakingEdge = AppendRange(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount);
@@ -148,13 +163,16 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Ge
     return copy;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to) {
+HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to, bool withLooks) {
     const glm::dvec3 offset = from.origin - to.origin;
     const glm::vec3 shift = offset;
     Part part = Of(from);
     part.firstVertex = SizeAsIndex(to.vertices.size());
     for (const GN::Vertex& vertex : from.vertices)
         to.vertices.emplace_back(vertex).position += shift;
+    if (withLooks)
+        AppendLooks(to, from, 0, part.vertexCount);
+    part.looks = withLooks && part.looks;
     for (Slice& slice : part.slices) {
         const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
@@ -218,13 +236,7 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
 }
 
 bool HistoryBatches::IsTextured(const GN::Geometry& geometry) const {
-    const auto isTextured = [&](GN::MaterialID id) {
-        const GN::Material* material = scene.FindMaterial(id);
-        return material && (material->texture || material->bump || material->cutout);
-    };
-    return std::ranges::any_of(geometry.surfaces, [&](const GN::Surface& surface) {
-        return isTextured(surface.front) || isTextured(surface.back);
-    });
+    return GN::ShowsPicture(scene, geometry, *placements);
 }
 
 bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
@@ -237,7 +249,8 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
         geometry = *added->second;
     } else {
         geometry = {.origin = batch.origin + batch.shift, .uvsInTiles = batch.uvsInTiles};
-        batch.parts.at(element).Copy(*batch.merged, geometry);
+        const Part& part = batch.parts.at(element);
+        part.Copy(*batch.merged, geometry, part.looks);
         geometry.vertexColors = batch.merged->vertexColors;
     }
     if (IsTextured(geometry))
@@ -286,13 +299,22 @@ void HistoryBatches::SetPlacements(std::vector<GN::Placement> value) {
     changed = true;
 }
 
-void HistoryBatches::Merge(Batch& batch) {
+bool HistoryBatches::ReadsLooks(const GN::Geometry& geometry) const {
+    return GN::ReadsLooks(scene, geometry, *placements, idsShown);
+}
+
+void HistoryBatches::Merge(Batch& batch) const {
     batch.dirty = false;
     // The parts keep their places relative to the origin, which takes on how far they have moved.
     batch.origin += std::exchange(batch.shift, glm::dvec3(0));
     batch.shiftedPlacements = nullptr;
+    // Looks are most of a vertex, and most batches are drawn without them.
+    const bool withLooks =
+        (batch.merged && ReadsLooks(*batch.merged)) ||
+        std::ranges::any_of(batch.added, [&](const auto& added) { return ReadsLooks(*added.second); });
     // A batch of one element draws the element's own geometry.
-    if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin) {
+    if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin &&
+        (withLooks || batch.added.begin()->second->looks.empty())) {
         const auto& [element, geometry] = *batch.added.begin();
         batch.parts = {{element, Part::Of(*geometry)}};
         batch.merged = geometry;
@@ -301,7 +323,7 @@ void HistoryBatches::Merge(Batch& batch) {
         return;
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
-    Room room(*merged);
+    Room room(*merged, withLooks);
     for (const auto& [element, part] : batch.parts)
         room.Add(*batch.merged, part);
     for (const auto& [element, geometry] : batch.added)
@@ -310,9 +332,9 @@ void HistoryBatches::Merge(Batch& batch) {
     std::unordered_map<Gryph::ObjectID, Part> parts;
     parts.reserve(batch.parts.size() + batch.added.size());
     for (const auto& [element, part] : batch.parts)
-        parts.emplace(element, part.Copy(*batch.merged, *merged));
+        parts.emplace(element, part.Copy(*batch.merged, *merged, withLooks));
     for (const auto& [element, geometry] : batch.added)
-        parts.emplace(element, Part::Append(*geometry, *merged));
+        parts.emplace(element, Part::Append(*geometry, *merged, withLooks));
     batch.parts = std::move(parts);
     batch.added.clear();
     batch.addedSize = 0;
@@ -370,16 +392,32 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
         }
         auto some =
             std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
-        Room room(*some);
+        Room room(*some, false);
         for (const Gryph::ObjectID id : ids)
             room.Add(*batch->merged, batch->parts.at(id));
         room.Reserve();
         for (const Gryph::ObjectID id : ids)
-            batch->parts.at(id).Copy(*batch->merged, *some);
+            batch->parts.at(id).Copy(*batch->merged, *some, false);
         some->vertexColors = batch->merged->vertexColors;
         gathered.push_back({std::move(some), batch->shift});
     }
     return gathered;
+}
+
+std::vector<Gryph::ObjectID> HistoryBatches::WithoutLooks() const {
+    std::vector<Gryph::ObjectID> lacking;
+    for (const auto& [cell, batch] : batches) {
+        const auto reads = [&](const auto& added) { return ReadsLooks(*added.second); };
+        if (!(batch.merged && ReadsLooks(*batch.merged)) && std::ranges::none_of(batch.added, reads))
+            continue;
+        for (const auto& [element, part] : batch.parts)
+            if (!part.looks && part.vertexCount > 0)
+                lacking.push_back(element);
+        for (const auto& [element, geometry] : batch.added)
+            if (geometry->looks.empty() && !geometry->vertices.empty())
+                lacking.push_back(element);
+    }
+    return lacking;
 }
 
 std::vector<Drawn> HistoryBatches::GatherAll() const {

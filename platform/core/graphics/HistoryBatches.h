@@ -22,7 +22,8 @@ struct Drawn {
 
 /// The geometry of one history as nodes of a scene. Small neighbouring elements share a node, so that few calls draw
 /// them, and nodes stay small, so that an edit uploads little. An element's triangles and lines are held once, in the
-/// geometry of its node; the batch knows where they lie in it.
+/// geometry of its node; the batch knows where they lie in it. A batch's geometry holds the looks of its vertices only
+/// where its drawing reads them.
 class HistoryBatches {
 public:
     explicit HistoryBatches(GN::Scene& scene) : scene(scene) {}
@@ -32,7 +33,8 @@ public:
     void Set(Gryph::ObjectID element, GN::Geometry geometry);
     void Remove(Gryph::ObjectID element);
     /// Moves what is drawn of an element. False, with nothing changed, for an element that is not drawn or whose
-    /// texture coordinates depend on where it is: those of a textured material, which have to be built again.
+    /// texture coordinates depend on where it is: those of a textured material, its own or its placements', which
+    /// have to be built again.
     bool Shift(Gryph::ObjectID element, const glm::dvec3& offset);
     /// Moves what is drawn of each of these elements by its offset, and answers those that it could not move, as
     /// Shift does. A batch whose elements all move alike moves as a whole: it keeps its geometry and is drawn
@@ -42,6 +44,12 @@ public:
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
     std::size_t Count() const { return members.size(); }
     void SetPlacements(std::vector<GN::Placement> value);
+    /// Batches merged from now on keep the ids of their surfaces while they are shown.
+    void ShowIds(bool shown) { idsShown = shown; }
+    /// The elements that are drawn without their looks, such as texture coordinates, which a batch holds only while its
+    /// drawing reads them, but whose batches now read them: a material got a picture, the placements changed or the id
+    /// view came on. They have to be set again.
+    std::vector<Gryph::ObjectID> WithoutLooks() const;
 
     /// Hands the changes made since the last call to the scene.
     void Commit();
@@ -70,15 +78,18 @@ private:
         std::uint32_t firstPoint = 0, pointCount = 0;
         std::vector<Slice> slices;
         GN::Bounds bounds; ///< Relative to the batch's origin.
+        /// Whether the element's own looks are in the batch, rather than none or plain ones.
+        bool looks = false;
 
         /// What the batch counts of its size.
         std::size_t Size() const;
         /// The whole of a geometry, as a part of itself.
         static Part Of(const GN::Geometry& geometry);
-        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there.
-        Part Copy(const GN::Geometry& from, GN::Geometry& to) const;
+        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there. Its looks go
+        /// along with `withLooks`.
+        Part Copy(const GN::Geometry& from, GN::Geometry& to, bool withLooks) const;
         /// Appends a whole geometry, moved to the other's origin, and answers where it lies there.
-        static Part Append(const GN::Geometry& from, GN::Geometry& to);
+        static Part Append(const GN::Geometry& from, GN::Geometry& to, bool withLooks);
     };
     struct Batch {
         GN::Scene::NodeID node;
@@ -105,13 +116,15 @@ private:
 
     Batch& BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry);
     bool IsTextured(const GN::Geometry& geometry) const;
-    static void Merge(Batch& batch);
+    bool ReadsLooks(const GN::Geometry& geometry) const;
+    void Merge(Batch& batch) const;
 
     GN::Scene& scene;
     std::multimap<Cell, Batch> batches;
     std::unordered_map<Gryph::ObjectID, Batch*> members;
     std::shared_ptr<const std::vector<GN::Placement>> placements = std::make_shared<std::vector<GN::Placement>>();
     bool changed = false;
+    bool idsShown = false;
 };
 
 /// In the coordinates that the geometry's origin is given in.

@@ -2,6 +2,7 @@
 
 #include "core/graphics/Conversions.h"
 #include "core/graphics/ElementGeometry.h"
+#include "core/graphics/Graphics.h"
 #include "core/graphics/RenderMaterial.h"
 #include "gryph/model/Placements.h"
 
@@ -159,18 +160,24 @@ void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {
 }
 
 void ModelScene::CatchUp() {
-    if (touched.empty() && moved.empty() && !placementsStale)
+    const bool ids = DebugGetShowIds();
+    if (touched.empty() && moved.empty() && !placementsStale && ids == idsShown)
         return;
+    if (std::exchange(idsShown, ids) != ids)
+        for (auto& [id, batches] : histories)
+            batches.ShowIds(ids);
     FollowLayers();
     ShiftMoved();
-    // A material that gets a picture has moved elements built again.
-    while (!touched.empty())
-        for (const auto& [id, objects] : std::exchange(touched, {}))
-            if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
-                for (const ObjectID object : objects)
-                    UpdateObject(*history, object);
-    if (std::exchange(placementsStale, false))
-        UpdatePlacements();
+    do {
+        // A material that gets a picture has moved elements built again.
+        while (!touched.empty())
+            for (const auto& [id, objects] : std::exchange(touched, {}))
+                if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
+                    for (const ObjectID object : objects)
+                        UpdateObject(*history, object);
+        if (std::exchange(placementsStale, false))
+            UpdatePlacements();
+    } while (TouchWithoutLooks());
     for (auto& [id, batches] : histories)
         batches.Commit();
     extents.clear();
@@ -196,6 +203,16 @@ std::size_t ModelScene::CountPending() const {
                 count += history.Elements().size() - history.AllOfType(nObjectType::Instance).size();
             }
     return count;
+}
+
+bool ModelScene::TouchWithoutLooks() {
+    bool any = false;
+    for (const auto& [id, batches] : histories)
+        for (const ObjectID element : batches.WithoutLooks()) {
+            touched[id].insert(element);
+            any = true;
+        }
+    return any;
 }
 
 void ModelScene::FollowLayers() {
@@ -249,6 +266,7 @@ void ModelScene::UpdatePlacements() {
         entry->second.SetPlacements(std::move(list));
         if (!isNew)
             continue;
+        entry->second.ShowIds(idsShown);
         const History& history = CurrentModel().Get(id);
         for (const ObjectID material : history.AllOfType(nObjectType::Material))
             ReloadMaterial(material);

@@ -58,6 +58,9 @@ private:
     /// Notes the elements of a change, and says which of them have only moved.
     void NoteTouched(const Gryph::ModelChangeData& change);
     void ShiftMoved();
+    /// Has the elements that are drawn without the looks that their batches now read built again; false if there are
+    /// none.
+    bool TouchWithoutLooks();
     void Clear();
     void FollowLayers();
     void UpdateObject(const Gryph::History& history, Gryph::ObjectID object);
@@ -84,6 +87,7 @@ private:
     /// They are built again once a material gets a picture.
     std::map<Gryph::HistoryID, std::unordered_set<Gryph::ObjectID>> shifted;
     bool placementsStale = true;
+    bool idsShown = false; ///< As the id view was at the last CatchUp.
     std::uint64_t revision = 0;
     Gryph::ModelObserver observer;
 };

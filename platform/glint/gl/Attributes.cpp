@@ -44,17 +44,18 @@ void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge) {
 
 void BindSurfaceVertices(const GlObject& buffer) {
     Begin(buffer);
-    Describe(kPosition, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
-    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(Vertex), offsetof(Vertex, normal));
-    Describe(kUV, 4, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, uv));
-    Describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, color));
-    Describe(kID, 4, GL_UNSIGNED_BYTE, sizeof(Vertex), offsetof(Vertex, id));
+    constexpr std::size_t look = offsetof(SurfaceVertex, look);
+    Describe(kPosition, 3, GL_FLOAT, sizeof(SurfaceVertex), offsetof(SurfaceVertex, position));
+    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(SurfaceVertex), offsetof(SurfaceVertex, normal));
+    Describe(kUV, 4, GL_FLOAT, sizeof(SurfaceVertex), look + offsetof(VertexLook, uv));
+    Describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(SurfaceVertex), look + offsetof(VertexLook, color));
+    Describe(kID, 4, GL_UNSIGNED_BYTE, sizeof(SurfaceVertex), look + offsetof(VertexLook, id));
 }
 
 void BindShapeVertices(const GlObject& buffer) {
     Begin(buffer);
-    Describe(kPosition, 3, GL_FLOAT, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
-    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
+    Describe(kPosition, 3, GL_FLOAT, sizeof(Vertex), offsetof(Vertex, position));
+    Describe(kDirection, 4, GL_INT_2_10_10_10_REV, sizeof(Vertex), offsetof(Vertex, normal));
     glVertexAttrib4f(kUV, 0, 0, 0, 0);
     glVertexAttrib4f(kColor, 1, 1, 1, 1);
     glVertexAttrib4f(kID, 0, 0, 0, 0);

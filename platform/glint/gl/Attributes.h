@@ -14,12 +14,14 @@ struct LineVertex {
     glm::u8vec4 color;
 };
 
-/// A corner of a triangle on the graphics card where its texture coordinates, colour and id would not be read: of a
-/// geometry whose surfaces show no picture, nor colours of their vertices, nor ids.
-struct ShapeVertex {
+/// A corner of a triangle on the graphics card with its looks, for a geometry whose surfaces show a picture, colours of
+/// their vertices or ids. Others are uploaded as their Vertex alone.
+struct SurfaceVertex {
     glm::vec3 position;
     PackedNormal normal;
+    VertexLook look;
 };
+static_assert(sizeof(SurfaceVertex) == 40);
 
 /// A corner of an unlit triangle, or a point.
 struct FlatVertex {

@@ -73,30 +73,32 @@ private:
     std::unordered_map<Key, std::uint32_t, Hash> places;
 };
 
-/// A buffer of the geometry's vertices, and then of vertices at these places.
-GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
-    std::vector<Vertex> more;
-    more.reserve(extra.size());
+/// A buffer of the geometry's vertices with their looks, plain ones where it has none, and then of vertices at these
+/// places.
+GlObject UploadSurfaceVertices(const Geometry& geometry, const std::vector<glm::vec3>& extra) {
+    std::vector<SurfaceVertex> all;
+    all.reserve(geometry.vertices.size() + extra.size());
+    for (std::size_t i = 0; i < geometry.vertices.size(); ++i)
+        all.push_back({geometry.vertices[i].position, geometry.vertices[i].normal,
+                       geometry.looks.empty() ? VertexLook{} : geometry.looks[i]});
     for (const glm::vec3& position : extra)
-        more.push_back({.position = position});
+        all.push_back({.position = position});
+    return MakeBuffer(all);
+}
+
+/// As UploadSurfaceVertices, with their positions and normals alone.
+GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
     GlObject buffer(GlObject::Kind::Buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
     const std::size_t size = vertices.size() * sizeof(Vertex);
-    glBufferData(GL_ARRAY_BUFFER, size + more.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, size + extra.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, size, vertices.data());
+    std::vector<Vertex> more;
+    more.reserve(extra.size());
+    for (const glm::vec3& position : extra)
+        more.push_back({position, {}});
     glBufferSubData(GL_ARRAY_BUFFER, size, more.size() * sizeof(Vertex), more.data());
     return buffer;
-}
-
-/// As UploadVertices, with their positions and normals alone.
-GlObject UploadShapes(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
-    std::vector<ShapeVertex> shapes;
-    shapes.reserve(vertices.size() + extra.size());
-    for (const Vertex& vertex : vertices)
-        shapes.push_back({vertex.position, vertex.normal});
-    for (const glm::vec3& position : extra)
-        shapes.push_back({position, {}});
-    return MakeBuffer(shapes);
 }
 
 template <class Index>
@@ -126,7 +128,7 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full) : full(ful
     LineEnds lines(geometry);
     edges = lines.Add(geometry.edges);
     leakingEdges = lines.Add(geometry.leakingEdges);
-    vertices = full ? UploadVertices(geometry.vertices, lines.extra) : UploadShapes(geometry.vertices, lines.extra);
+    vertices = full ? UploadSurfaceVertices(geometry, lines.extra) : UploadVertices(geometry.vertices, lines.extra);
     vertexTexture = MakeBufferTexture(vertices, GL_R32F);
     if (lines.vertexCount + lines.extra.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
@@ -159,7 +161,7 @@ void GeometryBuffers::BindVertices() const {
 }
 
 void GeometryBuffers::BindLines(Program& program) const {
-    program.Set("vertexFloats", static_cast<float>((full ? sizeof(Vertex) : sizeof(ShapeVertex)) / sizeof(float)));
+    program.Set("vertexFloats", static_cast<float>((full ? sizeof(SurfaceVertex) : sizeof(Vertex)) / sizeof(float)));
     BindNoVertices();
     BindBufferTexture(TextureUnit::LinePoints, vertexTexture);
     BindBufferTexture(TextureUnit::LineEnds, lineEndTexture);

@@ -14,14 +14,14 @@ struct Range {
 
 /// A geometry on the graphics card.
 struct GeometryBuffers {
-    /// Without `full`, the vertices are ShapeVertex.
+    /// With `full`, the vertices are SurfaceVertex, and otherwise Vertex.
     GeometryBuffers(const Geometry& geometry, bool full);
     /// The buffers of the geometry in the cache, uploaded again with all the attributes of its vertices where `full`
     /// asks for them and they lack them.
     static GeometryBuffers& Of(UploadCache<Geometry, GeometryBuffers>& cache,
                                const std::shared_ptr<const Geometry>& geometry, bool full);
 
-    /// Whether the vertices have all of Vertex's attributes, or only ShapeVertex's.
+    /// Whether the vertices have their looks, or only their positions and normals.
     bool full;
     /// Those of the geometry, then one for each end of a line that is no corner of a triangle.
     GlObject vertices;

@@ -11,28 +11,6 @@ bool IsOutside(const Bounds& bounds, const std::vector<glm::dvec4>& planes) {
     return std::ranges::any_of(planes, [&](const glm::dvec4& plane) { return bounds.Extent(plane).y < 0; });
 }
 
-bool ShowsPicture(const Material* material) {
-    return material && (material->texture || material->bump || material->cutout);
-}
-
-/// Whether drawing the node reads its vertices' texture coordinates, colours or ids, as SurfacePass and ShadowMap do
-/// for a material with a picture, a geometry with colours and the id view.
-bool ReadsAllAttributes(const Frame& frame, const Node& node) {
-    const Geometry& geometry = *node.geometry;
-    if (geometry.vertexColors || frame.style.surfaces.showIds)
-        return true;
-    const auto placedShowsPicture = [&] {
-        return std::ranges::any_of(*node.placements, [&](const Placement& placement) {
-            return ShowsPicture(frame.scene.FindMaterial(placement.material));
-        });
-    };
-    return std::ranges::any_of(geometry.surfaces, [&](const Surface& surface) {
-        const Material* front = frame.scene.FindMaterial(surface.front);
-        const Material* back = frame.scene.FindMaterial(surface.back);
-        return ShowsPicture(front) || ShowsPicture(back) || ((!front || !back) && placedShowsPicture());
-    });
-}
-
 } // namespace
 
 DrawList::DrawList(const Frame& frame, const glm::dmat4& worldToClip) : scene(frame.scene) {
@@ -68,7 +46,8 @@ void DrawList::AddNode(const Frame& frame, const Node& node, const std::vector<g
     if (groups.empty())
         return;
     const GeometryBuffers& buffers =
-        GeometryBuffers::Of(frame.device.geometries, node.geometry, ReadsAllAttributes(frame, node));
+        GeometryBuffers::Of(frame.device.geometries, node.geometry,
+                            ReadsLooks(frame.scene, geometry, *node.placements, frame.style.surfaces.showIds));
     for (const auto& [key, group] : groups) {
         const auto [material, dimmed, mirrored] = key;
         batches.push_back({&geometry, &buffers, material, dimmed, mirrored, transforms.size(),

@@ -245,8 +245,8 @@ TEST_F(Passes, APictureThatAMaterialGetsAfterTheSurfaceWasDrawnLiesWhereItsCoord
         SCOPED_TRACE(placed);
         Scene().SetMaterial(kRed, {.color = {1, 0, 0, 1}});
         auto geometry = Square(false);
-        for (GN::Vertex& vertex : geometry->vertices)
-            vertex.uv = {(vertex.position.x + 1) / 2, (vertex.position.z + 1) / 2, 0, 0};
+        for (const GN::Vertex& vertex : geometry->vertices)
+            geometry->looks.push_back({.uv = {(vertex.position.x + 1) / 2, (vertex.position.z + 1) / 2, 0, 0}});
         if (placed)
             geometry->surfaces.front().front = GN::kDefaultMaterial;
         const GN::Scene::NodeID node = Scene().NewNodeID();

@@ -84,24 +84,34 @@ protected:
         Nodes();
         return ShapeOf(model.GatherAll(0));
     }
-    /// The texture coordinates of the corners, by their places in the world, in order.
-    static std::vector<std::array<double, 5>> MappingOf(const std::vector<Graphics::Drawn>& all) {
-        std::vector<std::array<double, 5>> mapping;
-        for (const auto& [geometry, offset] : all)
-            for (const GN::Vertex& vertex : geometry->vertices) {
-                const glm::dvec3 world = geometry->origin + offset + glm::dvec3(vertex.position);
+    /// The texture coordinates, unless not `uvs`, and ids of the corners, by their places in the world, in order; plain
+    /// ones where a geometry holds no looks.
+    static std::vector<std::array<double, 6>> MappingOf(const std::vector<Graphics::Drawn>& all, bool uvs = true) {
+        std::vector<std::array<double, 6>> mapping;
+        for (const auto& [geometry, offset] : all) {
+            EXPECT_TRUE(geometry->looks.empty() || geometry->looks.size() == geometry->vertices.size());
+            for (std::size_t i = 0; i < geometry->vertices.size(); ++i) {
+                const glm::dvec3 world = geometry->origin + offset + glm::dvec3(geometry->vertices[i].position);
+                GN::VertexLook look = geometry->looks.empty() ? GN::VertexLook{} : geometry->looks[i];
+                if (!uvs)
+                    look.uv = {};
                 mapping.push_back({std::round(world.x * 1200), std::round(world.y * 1200), std::round(world.z * 1200),
-                                   std::round(vertex.uv.x * 1000), std::round(vertex.uv.y * 1000)});
+                                   std::round(look.uv.x * 1000), std::round(look.uv.y * 1000), double(look.id)});
             }
+        }
         std::ranges::sort(mapping);
         return mapping;
     }
+    /// How many nodes hold the looks of their vertices.
+    std::size_t NodesWithLooks() {
+        return std::ranges::count_if(Nodes(), [](const auto& entry) { return !entry.second.geometry->looks.empty(); });
+    }
     /// What a scene built afresh from the model draws.
-    static std::vector<Graphics::Drawn> Fresh() {
+    static std::vector<Graphics::Drawn> Fresh(HistoryID history = 0) {
         GN::Scene freshScene;
         Graphics::ModelScene fresh(freshScene);
         fresh.CatchUp();
-        return fresh.GatherAll(0);
+        return fresh.GatherAll(history);
     }
 
     GN::Scene scene;
@@ -212,6 +222,49 @@ TEST_F(ModelSceneTest, BatchesThatMoveWhollyKeepTheirGeometry) {
     ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
     Nodes();
     EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
+}
+
+TEST_F(ModelSceneTest, BatchesHoldTheLooksOfTheirVerticesOnlyWhileTheirDrawingReadsThem) {
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
+    const ObjectID brick = PaintBrick({boxes[0], boxes[1]});
+    ASSERT_EQ(Nodes().size(), 3u);
+    EXPECT_EQ(NodesWithLooks(), 0u);
+
+    // A picture on the material of two boxes: their batch is built again with texture coordinates.
+    ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
+    EXPECT_EQ(NodesWithLooks(), 1u);
+    EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
+    // One moves, one turns, and a box without looks joins them.
+    ASSERT_TRUE(APITransformObjects(0, {boxes[0]}, Transf3d::translation({0, 0.5, 0})).IsGood());
+    ASSERT_TRUE(APITransformObjects(0, {boxes[1]}, Transf3d::rotation({{0.6, 0.5, 0}, {0, 0, 1}}, 0.5)).IsGood());
+    ASSERT_TRUE(APITransformObjects(0, {boxes[599]}, Transf3d::rotation({{0, 0, 0}, {0, 0, 1}}, M_PI)).IsGood());
+    EXPECT_EQ(NodesWithLooks(), 1u);
+    EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
+
+    // The id view reads the ids of all surfaces, which stay with boxes that only move.
+    Graphics::DebugSetShowIds(true);
+    EXPECT_EQ(NodesWithLooks(), 3u);
+    EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
+    ASSERT_TRUE(APITransformObjects(0, {boxes[300]}, Transf3d::translation({0, 0, 2})).IsGood());
+    Nodes();
+    EXPECT_EQ(MappingOf(model.GatherAll(0), false), MappingOf(Fresh(), false));
+    Graphics::DebugSetShowIds(false);
+}
+
+TEST_F(ModelSceneTest, APictureOnTheMaterialOfAnInstanceMapsOntoItsGroupWhereItIs) {
+    const ObjectIDs instances = AddInstances();
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(NodesWithLooks(), 0u);
+    ObjectID brick{};
+    ASSERT_TRUE(APICreateMaterial(0, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}, brick).IsGood());
+    ASSERT_TRUE(APISetObjectsMaterial(0, {instances[1]}, brick).IsGood());
+    EXPECT_EQ(NodesWithLooks(), 1u);
+    // A box of the group that moves has its texture coordinates built again where it went.
+    const History& definition = *DefinitionOf(CurrentModel().Root(), instances[1]);
+    const ObjectID box = definition.Elements().front();
+    ASSERT_TRUE(APITransformObjects(definition.Id(), {box}, Transf3d::translation({0, 0, 0.5})).IsGood());
+    Nodes();
+    EXPECT_EQ(MappingOf(model.GatherAll(definition.Id())), MappingOf(Fresh(definition.Id())));
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
