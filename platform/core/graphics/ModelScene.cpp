@@ -8,10 +8,25 @@
 
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Velmo::Graphics {
 namespace {
 
 using namespace Gryph;
+
+/// A catch-up with at least this many elements is a large change.
+constexpr std::size_t kManyElements = 10'000;
+
+/// Hands back to the system the memory that is free, which the allocator otherwise keeps wherever it lies between
+/// pieces in use.
+void ReleaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 std::vector<TextureData> TexturesOf(const History& history, const Record& owner) {
     std::vector<TextureData> textures;
@@ -163,6 +178,10 @@ void ModelScene::CatchUp() {
     const bool ids = DebugGetShowIds();
     if (touched.empty() && moved.empty() && !placementsStale && ids == idsShown)
         return;
+    built = 0;
+    std::size_t caught = 0;
+    for (const auto& [id, offsets] : moved)
+        caught += offsets.size();
     if (std::exchange(idsShown, ids) != ids)
         for (auto& [id, batches] : histories)
             batches.ShowIds(ids);
@@ -182,6 +201,9 @@ void ModelScene::CatchUp() {
         batches.Commit();
     extents.clear();
     ++revision;
+    // A change of many elements, and drawing it, leave much memory free, in pieces that would stay with the program.
+    if (caught + built >= kManyElements)
+        ReleaseFreedMemory();
 }
 
 std::size_t ModelScene::CountElements() const {
@@ -252,6 +274,7 @@ void ModelScene::UpdateElement(HistoryBatches& batches, const History& history, 
     if (!IsDisplayed(history, element))
         return batches.Remove(element.id);
     batches.Set(element.id, BuildGeometry(history, element));
+    ++built;
     if (element.type == nObjectType::Image)
         SetMaterial(element.id, UnderlayOf(history, element, scene.FindMaterial(element.id)));
 }

@@ -88,6 +88,7 @@ private:
     std::map<Gryph::HistoryID, std::unordered_set<Gryph::ObjectID>> shifted;
     bool placementsStale = true;
     bool idsShown = false; ///< As the id view was at the last CatchUp.
+    std::size_t built = 0; ///< Elements built since CatchUp began.
     std::uint64_t revision = 0;
     Gryph::ModelObserver observer;
 };
