@@ -156,8 +156,12 @@ Result APIMakeInstancesUnique(HistoryID history, const ObjectIDs& instances) {
         for (ObjectID instance : InstancesOf(h, instances)) {
             const History& definition = RequireDefinition(h, instance);
             const auto [entry, isNew] = copies.try_emplace(definition.Id());
-            if (isNew)
+            if (isNew) {
                 entry->second = Copier(h.GetModel(), h.GetModel()).CopyDefinition(definition).Id();
+                // The copy is a group of its own, so it takes a new name rather than its original's.
+                if (newGroupHandler)
+                    newGroupHandler(entry->second);
+            }
             MoveToGroup(h, instance, GroupWithRoom(h, entry->second));
         }
     });

@@ -380,6 +380,26 @@ TEST_F(InteractionTest, EditingOneInstanceChangesAllUntilItIsMadeUnique) {
     EXPECT_NEAR(Measure().volume, 3500, 1e-6);
 }
 
+TEST_F(InteractionTest, AGroupMadeUniqueIsNamedAsANewGroup) {
+    AddTwins();
+    const EditContext context = EditContext::Current();
+    const auto nameOf = [&](ObjectID instance) {
+        return Model::GetGroupHistoryName(Gryph::DefinitionOf(context.Records(), instance)->Id());
+    };
+    Do(kEditSelectAll);
+    const Gryph::ObjectIDs twins = EditContext::Current().GetSelected();
+    ASSERT_EQ(twins.size(), 2u);
+    ASSERT_EQ(nameOf(twins[0]), "Group 1");
+    Select({twins[1]});
+    Do(kGroupMakeUnique);
+    Wait();
+    EXPECT_EQ(nameOf(twins[0]), "Group 1");
+    EXPECT_EQ(nameOf(twins[1]), "Group 2");
+    // The name belongs to the step that made the copy.
+    Do(kEditUndo);
+    EXPECT_EQ(nameOf(twins[1]), "Group 1");
+}
+
 TEST_F(InteractionTest, GroupsNestAndBreakUp) {
     using enum nObjectType;
     AddTwins();
