@@ -228,6 +228,8 @@ std::unique_ptr<aiScene> BuildExportScene(const WriteRequest& request, const Exp
     std::map<std::tuple<HistoryID, ObjectID, ObjectID>, std::vector<unsigned>> madeOnce;
 
     VisitPlacements(root, [&](const Placement& placement) {
+        if (IsSectionPlane(placement.history, placement.element))
+            return false;
         NodeContent& parent = contents.at(placement.path.Parent());
         const std::string name = ExportedName(placement.history, placement.element);
         if (const auto* instance = placement.element.TryAs<InstanceData>()) {

@@ -34,6 +34,13 @@ const TextureData* FindColorTexture(const History& root, ObjectID material) {
     return nullptr;
 }
 
+bool IsSectionPlane(const History& history, const Record& element) {
+    if (element.type != nObjectType::Instance)
+        return false;
+    const History* definition = DefinitionOf(history, element.id);
+    return definition && SectionPlanes::IsDefinition(*definition);
+}
+
 std::string ExportedName(const History& history, const Record& element) {
     for (const ObjectID attribute : element.attributes)
         if (const auto* properties = history.FindData<PropertiesData>(attribute);
@@ -45,11 +52,8 @@ std::string ExportedName(const History& history, const Record& element) {
 void VisitExportedShapes(const WriteRequest& request, TessellationDetail detail,
                          const std::function<void(const ExportedShape&)>& visit) {
     const auto visitPlacement = [&](const Placement& placement) {
-        // A section plane cuts the view, not the building, and its frame is no part of the model.
-        if (placement.element.type == nObjectType::Instance) {
-            const History* definition = DefinitionOf(placement.history, placement.element.id);
-            return !definition || !SectionPlanes::IsDefinition(*definition);
-        }
+        if (placement.element.type == nObjectType::Instance)
+            return !IsSectionPlane(placement.history, placement.element);
         if (placement.element.type != nObjectType::Body && !IsMesh(placement.element.type))
             return true;
         ExportedShape shape{ExportedName(placement.history, placement.element),

@@ -21,6 +21,9 @@ struct ExportedShape {
 /// The element's own name, or one made of its type and id.
 std::string ExportedName(const Gryph::History& history, const Gryph::Record& element);
 
+/// Whether the element is an instance of a section plane, which cuts the view, not the building: exports leave it out.
+bool IsSectionPlane(const Gryph::History& history, const Gryph::Record& element);
+
 /// The material's colour texture, which is its texture without a role; null for none or for no material.
 const Gryph::TextureData* FindColorTexture(const Gryph::History& root, Gryph::ObjectID material);
 

@@ -145,6 +145,14 @@ TEST_F(FilesTest, ExportsLeaveSectionPlanesOutAndTheSketchKeepsThem) {
         EXPECT_FLOAT_EQ(Bounds().max.x, 2); // KMX holds single precision
         EXPECT_THAT(All(nObjectType::LineMesh), testing::IsEmpty());
     }
+    // Formats with a tree of nodes have no empty node where the plane was either.
+    for (const char* extension : {".dae", ".kmx"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = TempPath(std::string("tree") + extension);
+        ASSERT_TRUE(OpenFile(sketch));
+        ASSERT_TRUE(SaveFile(path)) << notifications.back();
+        EXPECT_THAT(*FileSystem::ReadFile(path), testing::Not(HasSubstr("Instance" + std::to_string(plane))));
+    }
     ASSERT_TRUE(OpenFile(sketch));
     EXPECT_EQ(All(nObjectType::Instance), Gryph::ObjectIDs{plane});
 }
