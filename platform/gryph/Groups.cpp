@@ -42,6 +42,18 @@ void MoveToGroup(History& history, ObjectID instance, ObjectID group) {
         history.Remove(old);
 }
 
+/// How many instances in the whole model place the definition.
+std::size_t CountInstances(const Model& model, HistoryID definition) {
+    std::size_t count = 0;
+    for (const HistoryID id : model.HistoryIds()) {
+        const History& history = model.Get(id);
+        for (const ObjectID group : history.AllOfType(nObjectType::Group))
+            if (const Record& record = history.Get(group); record.As<GroupData>().history == definition)
+                count += record.children.size();
+    }
+    return count;
+}
+
 /// Hands an instance's material, layer and levels down to an element that came out of it and has none.
 void Inherit(History& history, const Record& instance, ObjectID element) {
     const ObjectID layer = LayerOf(history, instance);
@@ -155,6 +167,9 @@ Result APIMakeInstancesUnique(HistoryID history, const ObjectIDs& instances) {
         std::map<HistoryID, HistoryID> copies;
         for (ObjectID instance : InstancesOf(h, instances)) {
             const History& definition = RequireDefinition(h, instance);
+            // An instance that is the only one of its group is unique already.
+            if (!copies.contains(definition.Id()) && CountInstances(h.GetModel(), definition.Id()) == 1)
+                continue;
             const auto [entry, isNew] = copies.try_emplace(definition.Id());
             if (isNew) {
                 entry->second = Copier(h.GetModel(), h.GetModel()).CopyDefinition(definition).Id();

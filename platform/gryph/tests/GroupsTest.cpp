@@ -12,6 +12,10 @@ TEST_F(Groups, InstancesShareTheirDefinitionUntilMadeUnique) {
     EXPECT_DOUBLE_EQ(Measure().volume, 2002);
 
     EXPECT_GOOD(APIMakeInstancesUnique(kRoot, {second}));
+    // The only instance of its group is unique already, and keeps it.
+    const HistoryID own = Definition(second);
+    EXPECT_GOOD(APIMakeInstancesUnique(kRoot, {second}));
+    EXPECT_EQ(Definition(second), own);
     Box({}, {1, 1, 1}, Definition(second));
     EXPECT_DOUBLE_EQ(Measure(first).volume, 1001);
     EXPECT_DOUBLE_EQ(Measure(second).volume, 1002);
