@@ -1,10 +1,17 @@
 #include "testing/ToolFixture.h"
 
+#include "testing/TestApplication.h"
 #include "ui/view/tools/ArrayDialog.h"
 #include "ui/view/tools/ToolOptionsDialog.h"
+#include "ui/view/tools/TypeAheadDialog.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Velmo;
 using namespace User;
@@ -93,6 +100,39 @@ TEST(ArrayDialogTest, ItsTwoChoicesAreIndependent) {
     EXPECT_TRUE(dialog.IsTotalLength());
     EXPECT_TRUE(dialog.IsGroupEachSolid());
     EXPECT_EQ(dialog.GetNumberOfCopies(), 1);
+}
+
+/// A window that keeps the text of the keys that reach it.
+class KeyRecorder : public QWidget {
+public:
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { typed += event->text(); }
+};
+
+/// Types on the real keyboard, to whichever window has it.
+void TypeKey(const QString& key) {
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", key}), 0);
+}
+
+TEST(TypeAheadDialogTest, AKeyTypedWhileTheKeyThatClosesItIsAtWorkReachesTheWindowBeneath) {
+    KeyRecorder window;
+    window.show();
+    TypeAheadDialog dialog(&window);
+    auto* field = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(field);
+    // The window system sends the key to the dialog, which is still open while the work of Return goes on.
+    QObject::connect(field, &QLineEdit::returnPressed, &dialog, [&] {
+        TypeKey("r");
+        dialog.accept();
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+        TypeKey("Return");
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(WaitFor([&] { return window.typed == "r"; })) << window.typed.toStdString();
 }
 
 } // namespace

@@ -2,7 +2,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWindow>
+
+#include <chrono>
+
+namespace {
+
+/// How long a closed dialog waits at the most for the window system to say that it has unmapped the window.
+constexpr std::chrono::milliseconds kUnmapWait{500};
+
+} // namespace
 
 int TypeAheadDialog::exec() {
     QEventLoop loop;
@@ -10,6 +20,16 @@ int TypeAheadDialog::exec() {
     qApp->installEventFilter(this);
     show();
     loop.exec(QEventLoop::DialogExec);
+    // Keys that the window system sent to this window before it unmapped it may not have been read yet, when the key
+    // that closed the dialog started a long operation: they come before the news of the unmapping, which leaves the
+    // window unexposed.
+    if (windowHandle() && windowHandle()->isExposed()) {
+        QEventLoop closing;
+        unmapping = &closing;
+        QTimer::singleShot(kUnmapWait, &closing, &QEventLoop::quit);
+        closing.exec(QEventLoop::DialogExec);
+        unmapping = nullptr;
+    }
     qApp->removeEventFilter(this);
 
     for (const auto& [window, key] : std::exchange(lateKeys, {}))
@@ -18,11 +38,26 @@ int TypeAheadDialog::exec() {
     return result();
 }
 
+void TypeAheadDialog::done(int result) {
+    if (QWidget* parent = parentWidget(); parent && isVisible())
+        parent->window()->activateWindow();
+    QDialog::done(result);
+}
+
 bool TypeAheadDialog::eventFilter(QObject* watched, QEvent* event) {
     // All input passes through a QWindow on its way to a widget.
     if (!watched->isWindowType() || QApplication::activePopupWidget())
         return QDialog::eventFilter(watched, event);
     if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && unmapping)
+            // Looked at once the event has been handled, and the window knows whether it is still exposed.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (unmapping && !windowHandle()->isExposed())
+                        unmapping->quit();
+                },
+                Qt::QueuedConnection);
         // The window system sends keys to this window until it has seen it close, which is late when the key that
         // closed it started a long operation. They are meant for the window beneath.
         const bool late = !isVisible() && parentWidget() &&

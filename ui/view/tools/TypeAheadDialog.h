@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class QEventLoop;
 class QKeyEvent;
 
 /// A modal dialog that opens while the user is typing. Qt drops the keys that reach a window which a modal dialog
@@ -18,6 +19,9 @@ class TypeAheadDialog : public QDialog {
 public:
     using QDialog::QDialog;
     int exec() override;
+    /// Gives the keyboard back to the parent's window before closing, so that what is typed meanwhile reaches it
+    /// rather than nobody, while the window manager has not yet chosen where the keys go.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +29,6 @@ protected:
 private:
     /// Keys typed after the one that closed the dialog, and the windows that they were meant for.
     std::vector<std::pair<QPointer<QObject>, std::shared_ptr<QKeyEvent>>> lateKeys;
+    /// Runs after closing until the window system has unmapped the window, and so sends it no more keys.
+    QEventLoop* unmapping = nullptr;
 };
