@@ -1,8 +1,10 @@
 #include "gryph/model/IdList.h"
+#include "gryph/model/IdMap.h"
 #include "gryph/model/IdSet.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 
@@ -85,6 +87,41 @@ TEST(IdSetTest, HoldsJustWhatWasPutIn) {
         EXPECT_FALSE(set.contains(INVALID_ID));
         for (ObjectID id = 0; id < 100000; ++id)
             ASSERT_EQ(set.contains(id), plain.contains(id)) << id;
+    }
+}
+
+/// Ids set, set again and erased at random, from a few so that they crowd into runs, and from many, with the table
+/// growing on the way; what a map holds is what it must hold.
+TEST(IdMapTest, HoldsWhatAMapHoldsThroughRandomEdits) {
+    std::mt19937 random(5);
+    for (const ObjectID range : {40, 4000}) {
+        IdMap map;
+        std::map<ObjectID, ObjectID> plain;
+        for (int step = 0; step < 20000; ++step) {
+            const ObjectID id = random() % range, value = random();
+            if (random() % 3 == 0) {
+                ASSERT_EQ(map.erase(id), plain.erase(id) == 1) << step;
+            } else {
+                map.set(id, value);
+                plain[id] = value;
+            }
+            ASSERT_EQ(map.size(), plain.size()) << step;
+            if (step % 97 == 0)
+                for (ObjectID other = 0; other < range; ++other) {
+                    const ObjectID* found = map.find(other);
+                    const auto expected = plain.find(other);
+                    ASSERT_EQ(found != nullptr, expected != plain.end()) << step << " " << other;
+                    if (found)
+                        ASSERT_EQ(*found, expected->second) << step << " " << other;
+                }
+        }
+        map.set(INVALID_ID, 1);
+        EXPECT_FALSE(map.contains(INVALID_ID));
+        EXPECT_FALSE(map.erase(INVALID_ID));
+        EXPECT_EQ(map.size(), plain.size());
+        map.clear();
+        EXPECT_EQ(map.size(), 0u);
+        EXPECT_FALSE(map.contains(plain.begin()->first));
     }
 }
 

@@ -115,7 +115,7 @@ void FaceIndex::Index(const History& history, ObjectID body) {
     for (ObjectID lump : record.children)
         if (const Record& lumpRecord = history.Get(lump); lumpRecord.type == nObjectType::Lump)
             for (ObjectID shell : lumpRecord.children) {
-                bodyOf[shell] = body;
+                bodyOf.set(shell, body);
                 for (ObjectID face : history.Get(shell).children)
                     Place(history, face, INVALID_ID);
             }
@@ -195,11 +195,11 @@ void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
         Forget(object);
         return;
     }
-    const auto found = bodyOf.find(object);
-    const bool arrives = found == bodyOf.end() || found->second != body;
+    const ObjectID* found = bodyOf.find(object);
+    const bool arrives = !found || *found != body;
     if (arrives) {
         Forget(object);
-        bodyOf[object] = body;
+        bodyOf.set(object, body);
     }
     if (loop != INVALID_ID) {
         const Record* hole = history.Find(loop);
@@ -214,11 +214,14 @@ void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
     const ObjectID outline = record->children.front();
     boxes->second.faces.Set(face, LoopBox(history, history.Get(outline)));
     // A hole that became the outline, and the other way round, need not have changed themselves.
-    if (const auto [entry, isNew] = outlineOf.try_emplace(face, outline); !isNew && entry->second != outline) {
-        const ObjectID old = std::exchange(entry->second, outline);
-        Forget(outline);
-        if (record->children.contains(old))
-            Place(history, face, old);
+    const ObjectID* known = outlineOf.find(face);
+    if (const ObjectID old = known ? *known : INVALID_ID; old != outline) {
+        outlineOf.set(face, outline);
+        if (old != INVALID_ID) {
+            Forget(outline);
+            if (record->children.contains(old))
+                Place(history, face, old);
+        }
     }
     // A face new to the body brings its holes along, which may not have changed themselves.
     if (arrives)
@@ -231,26 +234,26 @@ void FaceIndex::CheckShell(const History& history, ObjectID shell, std::unordere
     const Record* lump = record ? OwnerOf(history, *record, nObjectType::Lump) : nullptr;
     const Record* owner = lump ? OwnerOf(history, *lump, nObjectType::Body) : nullptr;
     const ObjectID body = owner && bodies.contains(owner->id) ? owner->id : INVALID_ID;
-    const auto found = bodyOf.find(shell);
-    if ((found == bodyOf.end() ? INVALID_ID : found->second) == body)
+    const ObjectID* found = bodyOf.find(shell);
+    if ((found ? *found : INVALID_ID) == body)
         return;
     if (body == INVALID_ID)
-        bodyOf.erase(found);
+        bodyOf.erase(shell);
     else
-        bodyOf[shell] = body;
+        bodyOf.set(shell, body);
     if (record && record->type == nObjectType::Shell)
         faces.insert(record->children.begin(), record->children.end());
 }
 
 void FaceIndex::Forget(ObjectID object) {
-    const auto found = bodyOf.find(object);
-    if (found == bodyOf.end())
+    const ObjectID* found = bodyOf.find(object);
+    if (!found)
         return;
-    if (const auto boxes = bodies.find(found->second); boxes != bodies.end()) {
+    if (const auto boxes = bodies.find(*found); boxes != bodies.end()) {
         boxes->second.faces.Remove(object);
         boxes->second.holes.Remove(object);
     }
-    bodyOf.erase(found);
+    bodyOf.erase(object);
     outlineOf.erase(object);
 }
 

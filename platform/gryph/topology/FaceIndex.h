@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gryph/math/BoxSet.h"
+#include "gryph/model/IdMap.h"
 
 #include <optional>
 #include <unordered_map>
@@ -65,9 +66,9 @@ private:
     std::unordered_map<ObjectID, Boxes> bodies;
     /// The indexed body of each indexed face and hole, and of each shell of an indexed body, since a shell can move
     /// to another body without its faces changing.
-    std::unordered_map<ObjectID, ObjectID> bodyOf;
+    IdMap bodyOf;
     /// The outline of each indexed face.
-    std::unordered_map<ObjectID, ObjectID> outlineOf;
+    IdMap outlineOf;
     std::vector<ObjectID> pending;
 };
 
