@@ -22,6 +22,11 @@ public:
     bool IsDone() const { return next == solids.size(); }
     /// Puts the totals, of all the solids once IsDone(), into the record's measures and material.
     void Describe(SelectedProperties& record) const;
+    /// Lets go of the solids once they are all measured; the totals stay, and so does IsDone().
+    void Forget() {
+        solids = {};
+        next = 0;
+    }
 
 private:
     Gryph::GroupInstancePaths solids;

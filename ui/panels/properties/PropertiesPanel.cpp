@@ -9,6 +9,7 @@
 #include "core/layers/Layers.h"
 #include "core/properties/ProjectProperties.h"
 #include "core/selection/Selection.h"
+#include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
 #include "ui/mainwindow/WebPages.h"
 #include "ui/panels/EditGeometry.h"
@@ -36,6 +37,17 @@ constexpr int kSpacing = 18;
 /// How long the panel measures before the window gets on with other work.
 constexpr auto kMeasuringSlice = std::chrono::milliseconds(20);
 
+/// Whether a change only moved whole elements of the model's top level along the ground, which leaves every measure of
+/// the solids as it was: their volume, their surface and their areas at the heights of the levels.
+bool KeepsMeasures(const Gryph::ModelChangeData& change) {
+    return change.history == Gryph::Model::kRootHistory && !change.motions.empty() &&
+           std::ranges::all_of(change.motions, [](const Gryph::Motion& motion) {
+               Gryph::Transf3d turn = motion.transform;
+               turn.values[3] = turn.values[7] = 0;
+               return turn == Gryph::Transf3d::kIdentity;
+           });
+}
+
 } // namespace
 
 PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
@@ -57,10 +69,12 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const MessagePayloadStruct& payload) {
+    bool keepsMeasures = false;
     if (&message == &kModelChanged) {
-        const Gryph::ChangeKind kind = kModelChanged.extract(payload).kind;
-        if (kind == Gryph::ChangeKind::Transient || kind == Gryph::ChangeKind::ModelEmptying)
+        const Gryph::ModelChangeData& change = kModelChanged.extract(payload);
+        if (change.kind == Gryph::ChangeKind::Transient || change.kind == Gryph::ChangeKind::ModelEmptying)
             return;
+        keepsMeasures = KeepsMeasures(change);
     }
     if (&message == &kKinetraRunStateChanged) {
         // While the group runs, its box stays as it is, with Run and Edit Embedded Graph held back.
@@ -73,9 +87,12 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
     }
     if (&message != &kTimerTicked) {
         refreshPending = true;
-        // Measures of what has changed would be wrong, and of dead objects meaningless.
+        // Measures of what has changed would be wrong, and of dead objects meaningless. Those taken so far hold
+        // through moves along the ground, and the refresh goes on with them.
         measureTimer->stop();
-        measuring.reset();
+        measuring = false;
+        if (!keepsMeasures)
+            measures.reset();
     }
     if (refreshPending && !MustWait())
         Refresh();
@@ -115,28 +132,38 @@ bool PropertiesPanel::MustWait() const {
 void PropertiesPanel::Refresh() {
     refreshPending = false;
     measureTimer->stop();
-    measuring.reset();
+    measuring = false;
     Record record = GetPropertiesForSelected(Measuring::Later);
     if (!record.unmeasured.empty()) {
-        SolidMeasures measures(std::exchange(record.unmeasured, {}));
-        if (measures.MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice)) {
-            measures.Describe(record);
+        // The same solids as those measured so far, only moved along the ground since, keep their measures.
+        if (!measures || measuresRevision != Selection::Revision() || !Selection::IsKnownAlive()) {
+            measures.emplace(std::move(record.unmeasured));
+            measuresRevision = Selection::Revision();
+        }
+        record.unmeasured.clear();
+        if (measures->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice)) {
+            Measured(record);
         } else {
-            measuring.emplace(std::move(measures));
             measured = record;
+            measuring = true;
             measureTimer->start();
         }
     }
     ShowForm(record);
 }
 
+void PropertiesPanel::Measured(Record& record) {
+    measures->Describe(record);
+    measures->Forget();
+}
+
 void PropertiesPanel::MeasureMore() {
     // What changes the model or the selection refreshes the panel and so stops this before the next slice.
-    if (!measuring || !measuring->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice))
+    if (!measuring || !measures->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice))
         return;
     measureTimer->stop();
-    measuring->Describe(measured);
-    measuring.reset();
+    measuring = false;
+    Measured(measured);
     // The material is shown by a widget of its own, which only a new form takes in.
     if (measured.isInstance || measured.isMesh)
         ShowForm(measured);

@@ -53,6 +53,8 @@ private:
     void FillForm(const Record& record);
     /// Takes the next slice of the measures, and shows them once they are complete.
     void MeasureMore();
+    /// Puts the complete measures into the record; they are kept for as long as they hold.
+    void Measured(Record& record);
     void ShowMeasures(const Record& record);
     void AddRetiredServiceNotice();
     /// A row of text under an untranslated label. With `onEdited` it can be edited, and reports each changed text.
@@ -109,8 +111,12 @@ private:
     /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
     bool editInProgress = false;
     bool refreshPending = true;
-    /// The measures of the solids shown, while they are being taken, and the record that they complete.
-    std::optional<Velmo::SolidMeasures> measuring;
+    /// The measures of the solids shown, while they are being taken and after, and the record that they complete.
+    /// They hold while the selection's revision stays `measuresRevision` and the model changes by nothing but moves
+    /// along the ground.
+    std::optional<Velmo::SolidMeasures> measures;
+    std::uint64_t measuresRevision = 0;
+    bool measuring = false;
     Record measured;
     QTimer* measureTimer = nullptr;
 };

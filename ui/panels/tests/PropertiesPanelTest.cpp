@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <numbers>
+
 using namespace Velmo;
 using namespace Massing;
 using Gryph::nObjectType;
@@ -224,6 +226,67 @@ TEST_F(PropertiesPanelTest, TheMeasuresOfALargeSelectionFollowItsChanges) {
     Selection::SetSelections(boxes);
     ASSERT_TRUE(Gryph::APIDeleteObject(root, boxes.back().GetFinalObjectID()));
     EXPECT_EQ(volume(), StringConversion::VolumeValueToString(2999 * 1000));
+}
+
+TEST_F(PropertiesPanelTest, TheMeasuresOfALargeSelectionStayThroughMovesAlongTheGroundAndNoOthers) {
+    Open("LevelDock");
+    for (int i = 0; i < 2; ++i)
+        Find<QAction>("AddLevelButton")->trigger();
+    Open("PropertyDock");
+    Gryph::GroupInstancePaths boxes;
+    Gryph::ObjectIDs ids;
+    {
+        UndoManagement::StateManager state;
+        for (int i = 0; i < 1000; ++i) {
+            boxes.push_back(Box({20.0 * i, 0, 0}, {20.0 * i + 10, 10, 10}));
+            ids.push_back(boxes.back().GetFinalObjectID());
+        }
+        state.Apply("Boxes");
+    }
+    Selection::SetSelections(boxes);
+    Find<QCheckBox>("UseLevelsCheckbox")->click();
+    Find<QCheckBox>("CheckAllLevels")->click();
+    // The measures, once they are all in.
+    const auto measures = [this] {
+        const QLineEdit* volume = Find<QLineEdit>("Volume");
+        for (int turn = 0; volume->text().isEmpty() && turn < 100'000; ++turn)
+            QCoreApplication::processEvents();
+        return std::pair{Field("Volume"), Field("Area by Level")};
+    };
+    // What a new look at the same solids finds.
+    const auto measuredAfresh = [&] {
+        Selection::ClearSelections();
+        Selection::SetSelections(boxes);
+        return measures();
+    };
+    const auto first = measures();
+    EXPECT_EQ(first.first, StringConversion::VolumeValueToString(1000 * 1000));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const auto move = [&](const Gryph::Transf3d& transform) {
+        return [&, transform] {
+            UndoManagement::StateManager state;
+            ASSERT_TRUE(Gryph::APITransformObjects(root, ids, transform));
+            state.Apply("Move");
+        };
+    };
+    const Case cases[] = {
+        {"along the ground", move(Gryph::Transf3d::translation({5, 3, 0}))},
+        {"up, above the levels", move(Gryph::Transf3d::translation({0, 0, 100}))},
+        {"down again by undo", [] { UndoManagement::Undo(); }},
+        {"turned", move(Gryph::Transf3d::rotation({{0, 0, 0}, {1, 0, 0}}, std::numbers::pi / 2))},
+    };
+    std::pair<std::string, std::string> shown;
+    for (const Case& c : cases) {
+        c.change();
+        shown = measures();
+        EXPECT_EQ(shown, measuredAfresh()) << c.name;
+        if (std::string_view(c.name) == "up, above the levels")
+            EXPECT_NE(shown.second, first.second) << "the levels leave out what lies above them";
+    }
 }
 
 TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {
