@@ -13,12 +13,27 @@ void State::Absorb(const State& later) {
     for (const auto& [history, delta] : later.deltas)
         deltas[history] = std::max(deltas[history], delta);
     changesGroups |= later.changesGroups;
-    if (name.empty())
-        name = later.name;
+    if (Words().name.empty() && !later.Words().name.empty())
+        SetName(later.Words().name);
+}
+
+const StateWords& State::Words() const {
+    static const StateWords none;
+    return words ? *words : none;
+}
+
+void State::SetName(std::string name) {
+    StateWords renamed = Words();
+    renamed.name = std::move(name);
+    words = std::make_shared<const StateWords>(std::move(renamed));
 }
 
 StateID StateTable::Add(State state, bool isDone) {
     const StateID id = nextId++;
+    if (state.words && lastWords && *state.words == *lastWords)
+        state.words = lastWords;
+    else
+        lastWords = state.words;
     for (const auto& [history, delta] : state.deltas)
         byHistory[history].insert(id);
     states.emplace(id, std::move(state));
@@ -36,7 +51,6 @@ void StateTable::Remove(StateID id) {
     for (const auto& [history, delta] : states.at(id).deltas)
         byHistory[history].erase(id);
     states.erase(id);
-    done.erase(id);
     undone.erase(id);
 }
 
@@ -80,12 +94,19 @@ const std::set<StateID>& StateTable::InHistory(HistoryID history) const {
 }
 
 void StateTable::SetDone(StateID id, bool isDone) {
-    (isDone ? undone : done).erase(id);
-    (isDone ? done : undone).insert(id);
+    if (isDone)
+        undone.erase(id);
+    else
+        undone.insert(id);
 }
 
 StateID StateTable::LastDone(HistoryID history) const {
-    const std::set<StateID>& ids = history == kAllHistories ? done : InHistory(history);
+    if (history == kAllHistories) {
+        const auto found =
+            std::find_if(states.rbegin(), states.rend(), [this](const auto& state) { return IsDone(state.first); });
+        return found == states.rend() ? kNoState : found->first;
+    }
+    const std::set<StateID>& ids = InHistory(history);
     const auto found = std::find_if(ids.rbegin(), ids.rend(), [this](StateID id) { return IsDone(id); });
     return found == ids.rend() ? kNoState : *found;
 }
@@ -110,7 +131,13 @@ std::vector<StateID> StateTable::Plan(Iterator first, Iterator last) const {
 }
 
 std::vector<StateID> StateTable::PlanUndo(StateID id) const {
-    return Plan(done.find(id), done.end());
+    if (!IsDone(id))
+        return {};
+    std::vector<StateID> done;
+    for (auto state = states.find(id); state != states.end(); ++state)
+        if (!undone.contains(state->first))
+            done.push_back(state->first);
+    return Plan(done.begin(), done.end());
 }
 
 std::vector<StateID> StateTable::PlanRedo(StateID id) const {

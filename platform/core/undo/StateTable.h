@@ -4,15 +4,25 @@
 #include "gryph/Ids.h"
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace Velmo::UndoManagement {
 
-/// One step for the user.
-struct State {
+/// What a state tells the user of itself.
+struct StateWords {
     std::string name;
     std::string description;
     std::string user;
+
+    bool operator==(const StateWords&) const = default;
+};
+
+/// One step for the user.
+struct State {
+    /// Null for none. A script makes a state for each call, mostly of the same name, so states that follow each other
+    /// and say the same share their words (`StateTable::Add`).
+    std::shared_ptr<const StateWords> words;
     std::time_t time = 0;
     /// The last delta that the state made in each history.
     std::map<HistoryID, Gryph::DeltaID> deltas;
@@ -23,13 +33,16 @@ struct State {
     bool Overlaps(const State& other) const;
     /// Takes in the edits of a later state.
     void Absorb(const State& later);
+
+    const StateWords& Words() const;
+    void SetName(std::string name);
 };
 
 /// The states of a document and which of them are done. It only keeps the books, and never touches the model.
 /// Within a history, ids rise with time and the done states come first.
 class StateTable {
 public:
-    /// Adds a state after all others.
+    /// Adds a state after all others. It shares the words of the state that was added last if it says the same.
     StateID Add(State state, bool isDone = true);
     /// Adds later edits to a state.
     void Extend(StateID id, const State& later);
@@ -43,7 +56,7 @@ public:
     const std::map<StateID, State>& All() const { return states; }
     const std::set<StateID>& InHistory(HistoryID history) const;
 
-    bool IsDone(StateID id) const { return done.contains(id); }
+    bool IsDone(StateID id) const { return states.contains(id) && !undone.contains(id); }
     void SetDone(StateID id, bool isDone);
     const std::set<StateID>& Undone() const { return undone; }
     /// Of one history, or of kAllHistories; kNoState when there is none.
@@ -62,8 +75,9 @@ private:
 
     std::map<StateID, State> states;
     std::map<HistoryID, std::set<StateID>> byHistory;
-    std::set<StateID> done;
+    /// The states that are not in here are done.
     std::set<StateID> undone;
+    std::shared_ptr<const StateWords> lastWords;
     StateID nextId = 1;
 };
 

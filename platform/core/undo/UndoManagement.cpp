@@ -125,7 +125,7 @@ StateData GetStateData(StateID id) {
     const State* state = Table().Find(id);
     if (!state)
         return {};
-    StateData data{state->name, state->description, state->user};
+    StateData data{state->Words().name, state->Words().description, state->Words().user};
     gmtime_r(&state->time, &data.time);
     return data;
 }
@@ -136,8 +136,10 @@ StateID GetCurrentState(HistoryID history) {
 
 bool SetStateName(StateID id, const std::string& name) {
     State* state = Table().Find(id);
-    if (state && std::exchange(state->name, name) != name)
+    if (state && state->Words().name != name) {
+        state->SetName(name);
         kUndoManagerStateNameChange.Broadcast(id);
+    }
     return state != nullptr;
 }
 

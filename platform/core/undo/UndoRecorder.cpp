@@ -39,7 +39,7 @@ bool ChangesGroups(const Gryph::History& history, const Gryph::Delta* delta) {
 }
 
 State MakeState(const Batch& batch) {
-    State state{.user = GetSession().user, .time = std::time(nullptr)};
+    State state{.time = std::time(nullptr)};
     for (const auto& change : batch)
         if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
             state.deltas[change.history] = change.lastDelta;
@@ -68,7 +68,7 @@ StateID FindStateToJoin(const std::optional<StateLabel>& label) {
     const StateID last = session.table.LastDone(kAllHistories);
     if (last == kNoState)
         return kNoState;
-    const bool joins = label ? label->mergeWithPrevious && session.table.Find(last)->name == label->name
+    const bool joins = label ? label->mergeWithPrevious && session.table.Find(last)->Words().name == label->name
                              : session.suspensions > 0 && session.suspendedState == last;
     return joins ? last : kNoState;
 }
@@ -76,13 +76,15 @@ StateID FindStateToJoin(const std::optional<StateLabel>& label) {
 void Record(State state) {
     Session& session = GetSession();
     const auto label = std::exchange(session.label, std::nullopt);
+    StateWords words{.user = session.user};
     if (label) {
-        state.name = label->name;
-        state.description = label->description;
+        words.name = label->name;
+        words.description = label->description;
     } else {
         // An edit of a script, a plug-in or another process is named after the call that made it.
-        state.name = Gryph::ScriptInstance::GetOutermostCallName();
+        words.name = Gryph::ScriptInstance::GetOutermostCallName();
     }
+    state.words = std::make_shared<const StateWords>(std::move(words));
     const std::set<HistoryID> cleared = ForgetUndoneStates();
     const StateID joined = FindStateToJoin(label);
     const StateID id = joined == kNoState ? session.table.Add(state) : joined;
@@ -159,9 +161,11 @@ void AnnounceAvailability() {
 /// Reads one saved state. Its deltas must exist, come after those in `reached`, and be all done or all undone.
 std::pair<State, bool> ReadState(const json& saved, const Gryph::Model& model, State& reached) {
     State state;
-    saved.at("name").get_to(state.name);
-    saved.at("description").get_to(state.description);
-    saved.at("user").get_to(state.user);
+    StateWords words;
+    saved.at("name").get_to(words.name);
+    saved.at("description").get_to(words.description);
+    saved.at("user").get_to(words.user);
+    state.words = std::make_shared<const StateWords>(std::move(words));
     saved.at("time").get_to(state.time);
     saved.at("deltas").get_to(state.deltas);
     saved.at("changesGroups").get_to(state.changesGroups);
@@ -192,9 +196,9 @@ void UpdateAvailability() {
 json SaveStates() {
     json states = json::array();
     for (const auto& [id, state] : GetSession().table.All())
-        states.push_back({{"name", state.name},
-                          {"description", state.description},
-                          {"user", state.user},
+        states.push_back({{"name", state.Words().name},
+                          {"description", state.Words().description},
+                          {"user", state.Words().user},
                           {"time", state.time},
                           {"deltas", state.deltas},
                           {"changesGroups", state.changesGroups}});

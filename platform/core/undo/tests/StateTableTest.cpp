@@ -1,0 +1,129 @@
+#include "core/undo/StateTable.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Velmo::UndoManagement;
+
+namespace {
+
+// States that follow each other and say the same share their words, and the table knows the done ones as those that
+// are not undone. Random additions, renames, rolls, removals and merges must leave each state saying what a plain
+// list of them says, done as it says, and undone in the order that it says.
+TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
+    struct Plain {
+        StateWords words;
+        std::set<HistoryID> histories;
+        bool done = true;
+    };
+    std::map<StateID, Plain> plain;
+    StateTable table;
+    std::mt19937 random(3);
+    const std::vector<StateWords> sayings{
+        {"Push", "", "ann"}, {"Push", "", "ann"}, {"Push", "Far", "ann"}, {"Gryph.APIAddBox", "", "bob"}, {}};
+    std::map<HistoryID, Gryph::DeltaID> lastDelta;
+    const auto some = [&] {
+        auto at = plain.begin();
+        std::advance(at, random() % plain.size());
+        return at->first;
+    };
+
+    for (int step = 0; step < 2000; ++step) {
+        const int what = random() % 8;
+        if (what < 3 || plain.empty()) {
+            State state;
+            const StateWords& words = sayings[random() % sayings.size()];
+            state.words = std::make_shared<const StateWords>(words);
+            const HistoryID history = 1 + random() % 3;
+            state.deltas[history] = ++lastDelta[history];
+            const bool done = random() % 4 != 0;
+            const StateID id = table.Add(std::move(state), done);
+            plain[id] = {words, {history}, done};
+        } else if (what == 3) {
+            const StateID id = some();
+            const std::string name = "Step " + std::to_string(step);
+            table.Find(id)->SetName(name);
+            plain[id].words.name = name;
+        } else if (what == 4) {
+            const StateID id = some();
+            const bool done = random() % 2;
+            table.SetDone(id, done);
+            plain[id].done = done;
+        } else if (what == 5) {
+            const StateID id = some();
+            table.Remove(id);
+            plain.erase(id);
+        } else if (what == 6 && plain.size() >= 2) {
+            // The last two, when both are done or both undone and nothing stands between them.
+            const StateID last = plain.rbegin()->first, before = std::next(plain.rbegin())->first;
+            if (table.Merge({before, last})) {
+                Plain& merged = plain[last];
+                if (merged.words.name.empty())
+                    merged.words.name = plain[before].words.name;
+                merged.histories.insert(plain[before].histories.begin(), plain[before].histories.end());
+                plain.erase(before);
+            }
+        } else if (!plain.empty()) {
+            const StateID id = some();
+            State later;
+            later.words = std::make_shared<const StateWords>(StateWords{.name = "Later"});
+            table.Extend(id, later);
+            if (plain[id].words.name.empty())
+                plain[id].words.name = "Later";
+        }
+
+        ASSERT_EQ(table.All().size(), plain.size()) << "step " << step;
+        StateID lastDone = kNoState;
+        for (const auto& [id, expected] : plain) {
+            const State* state = table.Find(id);
+            ASSERT_NE(state, nullptr);
+            ASSERT_EQ(state->Words(), expected.words) << "state " << id << " at step " << step;
+            ASSERT_EQ(table.IsDone(id), expected.done) << "state " << id << " at step " << step;
+            if (expected.done)
+                lastDone = id;
+        }
+        ASSERT_EQ(table.LastDone(kAllHistories), lastDone) << "step " << step;
+        if (lastDone == kNoState)
+            continue;
+        // Undoing a done state undoes first every later done state of its histories, and no other.
+        const StateID target = some();
+        const std::vector<StateID> plan = table.PlanUndo(target);
+        if (!plain[target].done) {
+            ASSERT_TRUE(plan.empty());
+            continue;
+        }
+        ASSERT_FALSE(plan.empty());
+        ASSERT_EQ(plan.back(), target);
+        for (const auto& [id, expected] : plain)
+            if (id > target && expected.done && std::ranges::any_of(expected.histories, [&](HistoryID history) {
+                    return plain[target].histories.contains(history);
+                }))
+                ASSERT_EQ(std::ranges::count(plan, id), 1) << "state " << id << " stands in the way of " << target;
+        for (const StateID id : plan)
+            ASSERT_TRUE(plain[id].done && id >= target);
+    }
+}
+
+TEST(StateTableTest, StatesInARowThatSayTheSameShareTheirWordsUntilOneIsRenamed) {
+    StateTable table;
+    std::vector<StateID> ids;
+    for (const StateWords& words : std::vector<StateWords>{
+             {"Push", "", "ann"}, {"Push", "", "ann"}, {"Push", "", "ann"}, {"Move", "", "ann"}, {"Push", "", "ann"}}) {
+        State state;
+        state.words = std::make_shared<const StateWords>(words);
+        state.deltas[1] = ids.size() + 1;
+        ids.push_back(table.Add(std::move(state)));
+    }
+    const auto words = [&](std::size_t i) { return table.Find(ids[i])->words; };
+    EXPECT_EQ(words(0), words(1));
+    EXPECT_EQ(words(1), words(2));
+    EXPECT_NE(words(2), words(3));
+    EXPECT_NE(words(2), words(4)) << "only the last added is shared";
+    table.Find(ids[1])->SetName("Pull");
+    EXPECT_EQ(table.Find(ids[0])->Words().name, "Push");
+    EXPECT_EQ(table.Find(ids[1])->Words(), (StateWords{"Pull", "", "ann"}));
+    EXPECT_EQ(table.Find(ids[2])->Words().name, "Push");
+}
+
+} // namespace
