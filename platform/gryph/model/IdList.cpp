@@ -43,31 +43,32 @@ private:
     std::size_t unused = 0;
 };
 
-/// Up to this capacity, blocks come from pools; longer lists are rare.
-constexpr std::size_t kPooledCapacity = 8;
+/// Up to this size, blocks come from pools; longer lists are rare.
+constexpr std::size_t kPooledWords = 9;
 
 /// Never destroyed, since static objects hold lists.
-BlockPool& PoolFor(std::size_t capacity) {
-    static auto& pools = *new std::array<BlockPool, kPooledCapacity>{
-        BlockPool(2), BlockPool(3), BlockPool(4), BlockPool(5), BlockPool(6), BlockPool(7), BlockPool(8), BlockPool(9)};
-    return pools[capacity - 1];
+BlockPool& PoolFor(std::size_t words) {
+    static auto& pools =
+        *new std::array<BlockPool, kPooledWords>{BlockPool(1), BlockPool(2), BlockPool(3), BlockPool(4), BlockPool(5),
+                                                 BlockPool(6), BlockPool(7), BlockPool(8), BlockPool(9)};
+    return pools[words - 1];
 }
 
 } // namespace
 
-ObjectID* NewIdBlock(std::size_t capacity) {
+ObjectID* NewIdBlock(std::size_t words) {
 #ifndef __SANITIZE_ADDRESS__
     // The address sanitizer must see each block come and go.
-    if (capacity <= kPooledCapacity)
-        return PoolFor(capacity).Take();
+    if (words <= kPooledWords)
+        return PoolFor(words).Take();
 #endif
-    return new ObjectID[1 + capacity];
+    return new ObjectID[words];
 }
 
-void FreeIdBlock(ObjectID* block, std::size_t capacity) {
+void FreeIdBlock(ObjectID* block, std::size_t words) {
 #ifndef __SANITIZE_ADDRESS__
-    if (capacity <= kPooledCapacity)
-        return PoolFor(capacity).GiveBack(block);
+    if (words <= kPooledWords)
+        return PoolFor(words).GiveBack(block);
 #endif
     delete[] block;
 }
@@ -83,7 +84,7 @@ IdListOf<kInPlace>::IdListOf(std::span<const ObjectID> ids) : IdListOf() {
         return;
     }
     // A shell's list of faces or a large face's of holes is copied whole each time that it changes.
-    std::ranges::copy(ids, Block() + 1);
+    std::ranges::copy(ids, HeapIds());
     SetSize(ids.size());
 }
 
@@ -96,13 +97,13 @@ void IdListOf<kInPlace>::reserve(std::size_t size) {
 template <std::size_t kInPlace>
 void IdListOf<kInPlace>::push_back(ObjectID id) {
     const std::size_t count = size();
-    if (!OnHeap() && count < kInPlace && id < kOnHeap) {
+    if (!OnHeap() && count < kInPlace && FitsInPlace(id)) {
         words[count] = id;
         return;
     }
     if (!OnHeap() || count == Capacity())
         MoveToHeap(std::max(count + 1, count + count / 2));
-    Block()[1 + count] = id;
+    HeapIds()[count] = id;
     SetSize(count + 1);
 }
 
@@ -116,20 +117,18 @@ void IdListOf<kInPlace>::MoveToHeap(std::size_t capacity) {
     if (capacity > kCountMask)
         throw std::length_error("Too many ids for one list.");
     const std::size_t count = size();
-    ObjectID* block = NewIdBlock(capacity);
-    std::copy(begin(), end(), block + 1);
-    block[0] = capacity << kCapacityShift | count;
+    ObjectID* block = NewIdBlock(BlockWords(capacity));
+    std::copy(begin(), end(), block + (kInPlace == 0));
     if (OnHeap())
-        FreeIdBlock(Block(), Capacity());
+        FreeIdBlock(Block(), BlockWords(Capacity()));
     words[0] = reinterpret_cast<ObjectID>(block);
-    if constexpr (kInPlace > 0)
-        words[1] = kOnHeap;
+    SetHeader(capacity, count);
 }
 
 template <std::size_t kInPlace>
 void IdListOf<kInPlace>::SetSize(std::size_t size) {
     if (OnHeap())
-        Block()[0] = Capacity() << kCapacityShift | size;
+        SetHeader(Capacity(), size);
     else
         std::fill(words + size, words + kInPlace, kNone);
 }

@@ -7,11 +7,10 @@
 
 namespace Gryph {
 
-/// Room for a list's count and capacity and `capacity` ids. The heap would round a short block up and add a header
-/// to it, which for the lists of a vertex or a loop is half as much again, so short blocks come from pools of their
-/// own size.
-ObjectID* NewIdBlock(std::size_t capacity);
-void FreeIdBlock(ObjectID* block, std::size_t capacity);
+/// Room for `words` words of a list. The heap would round a short block up and add a header to it, which for the
+/// lists of a vertex or a loop is half as much again, so short blocks come from pools of their own size.
+ObjectID* NewIdBlock(std::size_t words);
+void FreeIdBlock(ObjectID* block, std::size_t words);
 
 /// A list of ids that needs no allocation for up to `kInPlace` of them. A large model has three lists in each of its
 /// many records, so they are small: `IdList` takes 16 bytes and holds two in place, which is what most owners and
@@ -33,16 +32,16 @@ public:
     }
     ~IdListOf() {
         if (OnHeap())
-            FreeIdBlock(Block(), Capacity());
+            FreeIdBlock(Block(), BlockWords(Capacity()));
     }
 
-    const ObjectID* begin() const { return OnHeap() ? Block() + 1 : words; }
+    const ObjectID* begin() const { return OnHeap() ? HeapIds() : words; }
     const ObjectID* end() const { return begin() + size(); }
-    ObjectID* begin() { return OnHeap() ? Block() + 1 : words; }
+    ObjectID* begin() { return OnHeap() ? HeapIds() : words; }
     ObjectID* end() { return begin() + size(); }
     std::size_t size() const {
         if (OnHeap())
-            return Block()[0] & kCountMask;
+            return Header() & kCountMask;
         if constexpr (kInPlace == 0)
             return 0;
         else
@@ -61,23 +60,41 @@ public:
     bool operator==(const IdListOf& other) const { return std::ranges::equal(*this, other); }
 
 private:
-    // In place, the ids come first and an unused word holds `kNone`. On the heap, the first word points to a block
-    // that begins with the count and the capacity, and the second, if there is one, holds `kOnHeap`. Neither value is
-    // an id that the model hands out; a list that is given one anyway keeps its ids on the heap. A list that holds
-    // none in place has a null first word until it has ids.
+    // In place, the ids come first and an unused word holds `kNone`. On the heap, the first word points to a block of
+    // the ids. The list's count and capacity go in the second word, tagged with `kOnHeap` in its top byte, or, for a
+    // list with a word alone, in the block's first word. No id that the model hands out has a top byte as high as
+    // that; a list that is given one anyway keeps its ids on the heap. A list that holds none in place has a null
+    // first word until it has ids.
     static constexpr ObjectID kNone = ~ObjectID{0};
-    static constexpr ObjectID kOnHeap = kNone - 1;
-    static constexpr int kCapacityShift = 32;
+    static constexpr ObjectID kOnHeap = ObjectID{0xfe} << 56;
+    static constexpr int kCapacityShift = kInPlace == 0 ? 32 : 28;
     static constexpr ObjectID kCountMask = (ObjectID{1} << kCapacityShift) - 1;
 
     bool OnHeap() const {
         if constexpr (kInPlace == 0)
             return words[0] != 0;
         else
-            return words[1] == kOnHeap;
+            return words[1] >= kOnHeap && words[1] != kNone;
     }
+    /// Whether the id may be held in place.
+    static bool FitsInPlace(ObjectID id) { return id < kOnHeap; }
     ObjectID* Block() const { return reinterpret_cast<ObjectID*>(words[0]); }
-    std::size_t Capacity() const { return OnHeap() ? Block()[0] >> kCapacityShift : kInPlace; }
+    ObjectID* HeapIds() const { return Block() + (kInPlace == 0); }
+    ObjectID Header() const {
+        if constexpr (kInPlace == 0)
+            return Block()[0];
+        else
+            return words[1] & ~kOnHeap;
+    }
+    void SetHeader(std::size_t capacity, std::size_t size) {
+        const ObjectID header = ObjectID(capacity) << kCapacityShift | size;
+        if constexpr (kInPlace == 0)
+            Block()[0] = header;
+        else
+            words[1] = kOnHeap | header;
+    }
+    static std::size_t BlockWords(std::size_t capacity) { return capacity + (kInPlace == 0); }
+    std::size_t Capacity() const { return OnHeap() ? Header() >> kCapacityShift : kInPlace; }
     void MoveToHeap(std::size_t capacity);
     void SetSize(std::size_t size);
     void swap(IdListOf& other) noexcept { std::swap(words, other.words); }

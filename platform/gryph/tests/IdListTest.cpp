@@ -24,8 +24,19 @@ TYPED_TEST_SUITE(IdListTest, Lists);
 // The list changes between holding its ids in place and on the heap; a vector says what it must hold.
 TYPED_TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     using IdList = TypeParam;
-    // Among the ids are the values that the lists use for themselves when they hold their ids in place.
-    const ObjectIDs pool{1, 2, 3, 7, 1ull << 52, ~ObjectID{0}, ~ObjectID{0} - 1, 0};
+    // Among the ids are the values that the lists use for themselves: for an unused word in place, and those whose
+    // top byte marks a list on the heap, one of them as a list of four with room for six would hold it.
+    const ObjectIDs pool{1,
+                         2,
+                         3,
+                         7,
+                         1ull << 52,
+                         ~ObjectID{0},
+                         ~ObjectID{0} - 1,
+                         0,
+                         0xfeull << 56,
+                         0xfeull << 56 | 6ull << 28 | 4,
+                         0xfdull << 56};
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
         IdList list;
