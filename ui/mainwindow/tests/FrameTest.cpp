@@ -660,10 +660,10 @@ TEST_F(Frame, TheLocationIsLookedForAgainUntilItsDataHasCome) {
     const std::uint64_t missing = Count(kMissingEvent), came = Count(kCameEvent);
     window->Location();
     EXPECT_EQ(Count(kMissingEvent), missing + 1);
-    EXPECT_THAT(BalloonTexts(), HasSubstr("Something went wrong getting data for the Location dialog."));
-
+    // The data comes before the window serves any of the tries again, which a busy machine may have queued by now.
     int runs = 0;
     Commands::Register(kDialog, [&runs] { ++runs; });
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Something went wrong getting data for the Location dialog."));
     EXPECT_TRUE(WaitFor([&runs] { return runs > 0; }, std::chrono::seconds(5)));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Count(kCameEvent), came + 1);
