@@ -7,13 +7,23 @@
 namespace GN {
 namespace {
 
-template <class Line>
-void AppendLines(std::vector<Line>& lines, const std::vector<Line>& others, const glm::vec3& shift) {
-    for (Line line : others) {
-        line.start += shift;
-        line.end += shift;
-        lines.push_back(line);
-    }
+/// Appends what `other` holds of one item for each of its `count` own, or plain ones, where either holds some. The
+/// first `before` own lack theirs where `items` is empty.
+template <class Item>
+void AppendOptional(std::vector<Item>& items, std::size_t before, const std::vector<Item>& other, std::size_t count,
+                    const Item& plain) {
+    if (items.empty() && other.empty())
+        return;
+    items.resize(before, plain);
+    if (other.empty())
+        items.resize(before + count, plain);
+    else
+        items.insert(items.end(), other.begin(), other.end());
+}
+
+void AppendEdges(std::vector<Edge>& edges, const std::vector<Edge>& others, std::uint32_t firstVertex) {
+    for (const Edge& edge : others)
+        edges.push_back({firstVertex + edge.start, firstVertex + edge.end});
 }
 
 } // namespace
@@ -28,10 +38,6 @@ void Geometry::ComputeBounds() {
     bounds = {};
     for (const Vertex& vertex : vertices)
         bounds.Add(vertex.position);
-    for (const Edge& edge : edges) {
-        bounds.Add(edge.start);
-        bounds.Add(edge.end);
-    }
     for (const glm::vec3& point : points)
         bounds.Add(point);
 }
@@ -49,21 +55,20 @@ void Geometry::Append(const Geometry& other) {
     const auto firstVertex = static_cast<std::uint32_t>(vertices.size());
     for (const Vertex& vertex : other.vertices)
         vertices.emplace_back(vertex).position += shift;
-    if (!looks.empty() || !other.looks.empty()) {
-        looks.resize(firstVertex);
-        if (other.looks.empty())
-            looks.resize(vertices.size());
-        else
-            looks.insert(looks.end(), other.looks.begin(), other.looks.end());
-    }
+    AppendOptional(looks, firstVertex, other.looks, other.vertices.size(), VertexLook{});
     for (const Surface& surface : other.surfaces) {
         std::vector<std::uint32_t>& indices = SurfaceFor(surface.front, surface.back, surface.closed).indices;
         for (const std::uint32_t index : surface.indices)
             indices.push_back(firstVertex + index);
     }
-    AppendLines(edges, other.edges, shift);
-    AppendLines(smoothEdges, other.smoothEdges, shift);
-    AppendLines(leakingEdges, other.leakingEdges, shift);
+    AppendOptional(edgeColors, edges.size(), other.edgeColors, other.edges.size(), glm::u8vec4(0));
+    AppendEdges(edges, other.edges, firstVertex);
+    for (SmoothEdge edge : other.smoothEdges) {
+        edge.start += shift;
+        edge.end += shift;
+        smoothEdges.push_back(edge);
+    }
+    AppendEdges(leakingEdges, other.leakingEdges, firstVertex);
     for (const glm::vec3& point : other.points)
         points.push_back(point + shift);
     vertexColors |= other.vertexColors;

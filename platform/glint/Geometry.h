@@ -45,11 +45,11 @@ struct Surface {
     std::vector<std::uint32_t> indices;
 };
 
-/// A line that is always drawn.
+/// A line between two vertices of its geometry. An end that is no corner of a triangle is a vertex that no triangle
+/// uses.
 struct Edge {
-    glm::vec3 start;
-    glm::vec3 end;
-    glm::u8vec4 color{0}; ///< Alpha 0 stands for the style's edge colour.
+    std::uint32_t start;
+    std::uint32_t end;
 };
 
 /// A line inside a curved surface, drawn only where the surface turns away from the eye.
@@ -68,7 +68,9 @@ struct Geometry {
     /// picture, no colours of its vertices and no ids needs none.
     std::vector<VertexLook> looks;
     std::vector<Surface> surfaces;
-    std::vector<Edge> edges;
+    std::vector<Edge> edges; ///< Lines that are always drawn.
+    /// One for each of `edges`, or none; alpha 0 stands for the style's edge colour, as does none.
+    std::vector<glm::u8vec4> edgeColors;
     std::vector<SmoothEdge> smoothEdges;
     std::vector<Edge> leakingEdges; ///< Shown by the watertightness diagnostic.
     std::vector<glm::vec3> points;
@@ -80,8 +82,8 @@ struct Geometry {
     void ComputeBounds();
     /// The surface with these properties, added if there is none yet.
     Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed);
-    /// Adds a copy of another geometry, and its bounds. Where only one of them has looks, the other's vertices get
-    /// plain ones.
+    /// Adds a copy of another geometry, and its bounds. Where only one of them has looks or colours of its edges, the
+    /// other's get plain ones.
     void Append(const Geometry& other);
 };
 

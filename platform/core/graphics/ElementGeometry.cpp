@@ -6,7 +6,9 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <unordered_map>
 
 namespace Velmo::Graphics {
 namespace {
@@ -87,18 +89,65 @@ void AddSurfaces(GN::Geometry& geometry, const Tessellation& shape, bool closed)
     }
 }
 
+/// The vertices by their places, to which the ends of lines are joined.
+class VertexPlaces {
+public:
+    VertexPlaces(GN::Geometry& geometry, const Tessellation& shape) : geometry(geometry) {
+        places.reserve(shape.points.size());
+        for (std::uint32_t i = 0; i < shape.points.size(); ++i)
+            places.try_emplace(KeyOf(shape.points[i]), i);
+    }
+
+    /// The vertex at the place, added without triangles where there is none.
+    std::uint32_t At(const Gryph::Point3d& point) {
+        const auto [entry, isNew] =
+            places.try_emplace(KeyOf(point), static_cast<std::uint32_t>(geometry.vertices.size()));
+        if (isNew) {
+            geometry.vertices.push_back({Local(geometry, point), {}});
+            geometry.looks.resize(geometry.vertices.size());
+        }
+        return entry->second;
+    }
+
+private:
+    using Key = std::array<std::uint64_t, 3>;
+    struct Hash {
+        std::size_t operator()(const Key& key) const { return Scramble(Scramble(Scramble(key[0]) + key[1]) + key[2]); }
+    };
+    static Key KeyOf(const Gryph::Point3d& p) {
+        // Adding zero turns a negative zero into a plain one.
+        return {std::bit_cast<std::uint64_t>(p.x + 0.0), std::bit_cast<std::uint64_t>(p.y + 0.0),
+                std::bit_cast<std::uint64_t>(p.z + 0.0)};
+    }
+
+    GN::Geometry& geometry;
+    std::unordered_map<Key, std::uint32_t, Hash> places;
+};
+
 void AddEdges(GN::Geometry& geometry, const Tessellation& shape) {
+    if (shape.edges.empty())
+        return;
+    VertexPlaces vertices(geometry, shape);
+    const bool colored =
+        std::ranges::any_of(shape.edges, [](const auto& edge) { return static_cast<bool>(edge.color); });
     for (const Tessellation::Edge& edge : shape.edges) {
-        GN::Edge line{Local(geometry, edge.from), Local(geometry, edge.to)};
+        const bool smooth = edge.smooth && edge.faceCount == 2;
         // Two faces that run an edge the same way disagree on which side is out: one of them is reversed.
-        if ((edge.faceCount != 0 && edge.faceCount != 2) || edge.turn != 0)
+        const bool leaks = (edge.faceCount != 0 && edge.faceCount != 2) || edge.turn != 0;
+        if (smooth)
+            geometry.smoothEdges.push_back({Local(geometry, edge.from), Local(geometry, edge.to),
+                                            ToGlint(edge.normals[0]), ToGlint(edge.normals[1])});
+        if (smooth && !leaks)
+            continue;
+        const GN::Edge line{vertices.At(edge.from), vertices.At(edge.to)};
+        if (leaks)
             geometry.leakingEdges.push_back(line);
-        if (edge.color)
-            line.color = {edge.color->r, edge.color->g, edge.color->b, 255};
-        if (edge.smooth && edge.faceCount == 2)
-            geometry.smoothEdges.push_back({line.start, line.end, ToGlint(edge.normals[0]), ToGlint(edge.normals[1])});
-        else
-            geometry.edges.push_back(line);
+        if (smooth)
+            continue;
+        geometry.edges.push_back(line);
+        if (colored)
+            geometry.edgeColors.push_back(edge.color ? glm::u8vec4(edge.color->r, edge.color->g, edge.color->b, 255)
+                                                     : glm::u8vec4(0));
     }
 }
 
@@ -122,7 +171,7 @@ void AddMeshEdges(GN::Geometry& geometry, const Tessellation& shape, const std::
     for (auto side = sides.begin(); side != sides.end();) {
         const auto next = std::find_if(side, sides.end(), [&](const Side& other) { return other.key != side->key; });
         if (next - side != 2)
-            geometry.leakingEdges.push_back({at(side->from), at(side->to)});
+            geometry.leakingEdges.push_back({side->from, side->to});
         else if (glm::dot(side[0].normal, side[1].normal) < kCoplanar)
             geometry.smoothEdges.push_back({at(side->from), at(side->to), side[0].normal, side[1].normal});
         side = next;

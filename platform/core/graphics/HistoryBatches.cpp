@@ -33,10 +33,10 @@ std::uint32_t AppendRange(std::vector<Item>& to, const std::vector<Item>& from, 
     return begin;
 }
 
-template <class Line>
-std::uint32_t AppendShifted(std::vector<Line>& to, const std::vector<Line>& from, const glm::vec3& shift) {
+std::uint32_t AppendShifted(std::vector<GN::SmoothEdge>& to, const std::vector<GN::SmoothEdge>& from,
+                            const glm::vec3& shift) {
     const std::uint32_t begin = SizeAsIndex(to.size());
-    for (Line line : from) {
+    for (GN::SmoothEdge line : from) {
         line.start += shift;
         line.end += shift;
         to.push_back(line);
@@ -44,12 +44,24 @@ std::uint32_t AppendShifted(std::vector<Line>& to, const std::vector<Line>& from
     return begin;
 }
 
-/// Appends the looks of `count` vertices of `from` from `first` on, plain ones where it has none.
-void AppendLooks(GN::Geometry& to, const GN::Geometry& from, std::uint32_t first, std::uint32_t count) {
-    if (from.looks.empty())
-        to.looks.resize(to.looks.size() + count);
+/// Appends `count` lines of `from` from `first` on, whose ends lie among the vertices from `fromVertex` on there and
+/// from `toVertex` on here, and answers where they begin.
+std::uint32_t AppendEdges(std::vector<GN::Edge>& to, const std::vector<GN::Edge>& from, std::uint32_t first,
+                          std::uint32_t count, std::uint32_t fromVertex, std::uint32_t toVertex) {
+    const std::uint32_t begin = SizeAsIndex(to.size());
+    for (std::uint32_t i = first; i < first + count; ++i)
+        to.push_back({from[i].start - fromVertex + toVertex, from[i].end - fromVertex + toVertex});
+    return begin;
+}
+
+/// Appends `count` of the items that `from` holds from `first` on, or plain ones where it holds none.
+template <class Item>
+void AppendOptional(std::vector<Item>& to, const std::vector<Item>& from, std::uint32_t first, std::uint32_t count,
+                    const Item& plain) {
+    if (from.empty())
+        to.resize(to.size() + count, plain);
     else
-        to.looks.insert(to.looks.end(), from.looks.begin() + first, from.looks.begin() + first + count);
+        to.insert(to.end(), from.begin() + first, from.begin() + first + count);
 }
 
 /// The index of the surface with these materials in the geometry, added if there is none yet.
@@ -58,11 +70,13 @@ std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
     return SizeAsIndex(&surface - geometry.surfaces.data());
 }
 
+using Extras = HistoryBatches::Extras;
+
 /// Counts what is to be appended to a geometry, so that its arrays can be made the right size at once: a batch lasts
 /// until its next edit, and the spare room that growing them one by one leaves would stay with it.
 class Room {
 public:
-    Room(GN::Geometry& to, bool withLooks) : to(to), withLooks(withLooks) {}
+    Room(GN::Geometry& to, Extras extras) : to(to), extras(extras) {}
 
     /// A part of a batch's geometry, `from`.
     template <class Part>
@@ -87,8 +101,10 @@ public:
     /// Makes room for all that was counted.
     void Reserve() const {
         to.vertices.reserve(to.vertices.size() + vertices);
-        if (withLooks)
+        if (extras.looks)
             to.looks.reserve(to.looks.size() + vertices);
+        if (extras.edgeColors)
+            to.edgeColors.reserve(to.edgeColors.size() + edges);
         to.edges.reserve(to.edges.size() + edges);
         to.smoothEdges.reserve(to.smoothEdges.size() + smoothEdges);
         to.leakingEdges.reserve(to.leakingEdges.size() + leakingEdges);
@@ -106,7 +122,7 @@ private:
     }
 
     GN::Geometry& to;
-    bool withLooks;
+    Extras extras;
     std::size_t vertices = 0, edges = 0, smoothEdges = 0, leakingEdges = 0, points = 0;
     std::vector<std::size_t> indices;
 };
@@ -141,15 +157,18 @@ HistoryBatches::Part HistoryBatches::Part::Of(const GN::Geometry& geometry) {
     return part;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to, bool withLooks) const {
+HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to, Extras extras) const {
     Part copy = *this;
     copy.firstVertex = AppendRange(to.vertices, from.vertices, firstVertex, vertexCount);
-    if (withLooks)
-        AppendLooks(to, from, firstVertex, vertexCount);
-    copy.looks = withLooks && looks;
-    copy.firstEdge = AppendRange(to.edges, from.edges, firstEdge, edgeCount);
+    if (extras.looks)
+        AppendOptional(to.looks, from.looks, firstVertex, vertexCount, GN::VertexLook{});
+    copy.looks = extras.looks && looks;
+    if (extras.edgeColors)
+        AppendOptional(to.edgeColors, from.edgeColors, firstEdge, edgeCount, glm::u8vec4(0));
+    copy.firstEdge = AppendEdges(to.edges, from.edges, firstEdge, edgeCount, firstVertex, copy.firstVertex);
     copy.firstSmoothEdge = AppendRange(to.smoothEdges, from.smoothEdges, firstSmoothEdge, smoothEdgeCount);
-    copy.firstLeakingEdge = AppendRange(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount);
+    copy.firstLeakingEdge = AppendEdges(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount,
+                                        firstVertex, copy.firstVertex);
     copy.firstPoint = AppendRange(to.points, from.points, firstPoint, pointCount);
     for (Slice& slice : copy.slices) {
         const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
@@ -163,16 +182,16 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Ge
     return copy;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to, bool withLooks) {
+HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to, Extras extras) {
     const glm::dvec3 offset = from.origin - to.origin;
     const glm::vec3 shift = offset;
     Part part = Of(from);
     part.firstVertex = SizeAsIndex(to.vertices.size());
     for (const GN::Vertex& vertex : from.vertices)
         to.vertices.emplace_back(vertex).position += shift;
-    if (withLooks)
-        AppendLooks(to, from, 0, part.vertexCount);
-    part.looks = withLooks && part.looks;
+    if (extras.looks)
+        AppendOptional(to.looks, from.looks, 0, part.vertexCount, GN::VertexLook{});
+    part.looks = extras.looks && part.looks;
     for (Slice& slice : part.slices) {
         const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
@@ -181,9 +200,12 @@ HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::
         for (const std::uint32_t index : source)
             indices.push_back(part.firstVertex + index);
     }
-    part.firstEdge = AppendShifted(to.edges, from.edges, shift);
+    if (extras.edgeColors)
+        AppendOptional(to.edgeColors, from.edgeColors, 0, part.edgeCount, glm::u8vec4(0));
+    part.firstEdge = AppendEdges(to.edges, from.edges, 0, part.edgeCount, 0, part.firstVertex);
     part.firstSmoothEdge = AppendShifted(to.smoothEdges, from.smoothEdges, shift);
-    part.firstLeakingEdge = AppendShifted(to.leakingEdges, from.leakingEdges, shift);
+    part.firstLeakingEdge =
+        AppendEdges(to.leakingEdges, from.leakingEdges, 0, part.leakingEdgeCount, 0, part.firstVertex);
     part.firstPoint = SizeAsIndex(to.points.size());
     for (const glm::vec3& point : from.points)
         to.points.push_back(point + shift);
@@ -250,7 +272,7 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     } else {
         geometry = {.origin = batch.origin + batch.shift, .uvsInTiles = batch.uvsInTiles};
         const Part& part = batch.parts.at(element);
-        part.Copy(*batch.merged, geometry, part.looks);
+        part.Copy(*batch.merged, geometry, {.looks = part.looks, .edgeColors = !batch.merged->edgeColors.empty()});
         geometry.vertexColors = batch.merged->vertexColors;
     }
     if (IsTextured(geometry))
@@ -308,13 +330,16 @@ void HistoryBatches::Merge(Batch& batch) const {
     // The parts keep their places relative to the origin, which takes on how far they have moved.
     batch.origin += std::exchange(batch.shift, glm::dvec3(0));
     batch.shiftedPlacements = nullptr;
-    // Looks are most of a vertex, and most batches are drawn without them.
-    const bool withLooks =
-        (batch.merged && ReadsLooks(*batch.merged)) ||
-        std::ranges::any_of(batch.added, [&](const auto& added) { return ReadsLooks(*added.second); });
+    // Looks are most of a vertex, and most batches are drawn without them; few edges have colours.
+    const auto any = [&](const auto& test) {
+        return (batch.merged && test(*batch.merged)) ||
+               std::ranges::any_of(batch.added, [&](const auto& added) { return test(*added.second); });
+    };
+    const Extras extras{.looks = any([&](const GN::Geometry& geometry) { return ReadsLooks(geometry); }),
+                        .edgeColors = any([](const GN::Geometry& geometry) { return !geometry.edgeColors.empty(); })};
     // A batch of one element draws the element's own geometry.
     if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin &&
-        (withLooks || batch.added.begin()->second->looks.empty())) {
+        (extras.looks || batch.added.begin()->second->looks.empty())) {
         const auto& [element, geometry] = *batch.added.begin();
         batch.parts = {{element, Part::Of(*geometry)}};
         batch.merged = geometry;
@@ -323,7 +348,7 @@ void HistoryBatches::Merge(Batch& batch) const {
         return;
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
-    Room room(*merged, withLooks);
+    Room room(*merged, extras);
     for (const auto& [element, part] : batch.parts)
         room.Add(*batch.merged, part);
     for (const auto& [element, geometry] : batch.added)
@@ -332,9 +357,9 @@ void HistoryBatches::Merge(Batch& batch) const {
     std::unordered_map<Gryph::ObjectID, Part> parts;
     parts.reserve(batch.parts.size() + batch.added.size());
     for (const auto& [element, part] : batch.parts)
-        parts.emplace(element, part.Copy(*batch.merged, *merged, withLooks));
+        parts.emplace(element, part.Copy(*batch.merged, *merged, extras));
     for (const auto& [element, geometry] : batch.added)
-        parts.emplace(element, Part::Append(*geometry, *merged, withLooks));
+        parts.emplace(element, Part::Append(*geometry, *merged, extras));
     batch.parts = std::move(parts);
     batch.added.clear();
     batch.addedSize = 0;
@@ -392,12 +417,12 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
         }
         auto some =
             std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
-        Room room(*some, false);
+        Room room(*some, {});
         for (const Gryph::ObjectID id : ids)
             room.Add(*batch->merged, batch->parts.at(id));
         room.Reserve();
         for (const Gryph::ObjectID id : ids)
-            batch->parts.at(id).Copy(*batch->merged, *some, false);
+            batch->parts.at(id).Copy(*batch->merged, *some, {});
         some->vertexColors = batch->merged->vertexColors;
         gathered.push_back({std::move(some), batch->shift});
     }

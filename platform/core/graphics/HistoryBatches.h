@@ -64,6 +64,12 @@ public:
     /// What draws all the elements, as of the last Commit.
     std::vector<Drawn> GatherAll() const;
 
+    /// What a copy of geometry takes along besides the shapes: looks, and colours of edges.
+    struct Extras {
+        bool looks = false;
+        bool edgeColors = false;
+    };
+
 private:
     /// The triangles of an element in one surface of its batch.
     struct Slice {
@@ -85,11 +91,11 @@ private:
         std::size_t Size() const;
         /// The whole of a geometry, as a part of itself.
         static Part Of(const GN::Geometry& geometry);
-        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there. Its looks go
-        /// along with `withLooks`.
-        Part Copy(const GN::Geometry& from, GN::Geometry& to, bool withLooks) const;
+        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there. The extras
+        /// that `to` holds come along, plain ones where `from` has none.
+        Part Copy(const GN::Geometry& from, GN::Geometry& to, Extras extras) const;
         /// Appends a whole geometry, moved to the other's origin, and answers where it lies there.
-        static Part Append(const GN::Geometry& from, GN::Geometry& to, bool withLooks);
+        static Part Append(const GN::Geometry& from, GN::Geometry& to, Extras extras);
     };
     struct Batch {
         GN::Scene::NodeID node;

@@ -37,9 +37,9 @@ glm::u8vec4 PackColor(const Color& color) {
     return glm::round(glm::clamp(glm::vec4(color.r, color.g, color.b, color.a), 0.0f, 1.0f) * 255.0f);
 }
 
-void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge) {
-    vertices.push_back({edge.start, edge.end, edge.color});
-    vertices.push_back({edge.end, edge.start, edge.color});
+void AppendLine(std::vector<LineVertex>& vertices, const Segment& line) {
+    vertices.push_back({line.start, line.end, line.color});
+    vertices.push_back({line.end, line.start, line.color});
 }
 
 void BindSurfaceVertices(const GlObject& buffer) {

@@ -38,7 +38,14 @@ struct InstanceRows {
 };
 
 glm::u8vec4 PackColor(const Color& color);
-void AppendLine(std::vector<LineVertex>& vertices, const Edge& edge);
+/// A line between two places, such as one found anew for each frame.
+struct Segment {
+    glm::vec3 start;
+    glm::vec3 end;
+    glm::u8vec4 color{0}; ///< Alpha 0 stands for the pen's colour.
+};
+
+void AppendLine(std::vector<LineVertex>& vertices, const Segment& line);
 
 void BindSurfaceVertices(const GlObject& buffer);
 /// Vertices without texture coordinates, colour and id read none, white and 0.

@@ -1,8 +1,7 @@
 #include "glint/gl/GeometryBuffers.h"
 
-#include <bit>
+#include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace GN {
 namespace {
@@ -22,83 +21,45 @@ GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
     return MakeBuffer(all);
 }
 
-/// The ends of a geometry's lines as indices of its vertices. Most ends are corners of its triangles, and those that
-/// are not become vertices of their own, after the geometry's.
-class LineEnds {
-public:
-    explicit LineEnds(const Geometry& geometry) : vertexCount(geometry.vertices.size()) {
-        places.reserve(geometry.vertices.size());
-        for (std::uint32_t i = 0; i < geometry.vertices.size(); ++i)
-            places.try_emplace(KeyOf(geometry.vertices[i].position), i);
+/// The ends of the geometry's lines, its edges and then its leaking edges, and where each kind lies among them.
+struct LineEnds {
+    explicit LineEnds(const Geometry& geometry) {
         ends.reserve(2 * (geometry.edges.size() + geometry.leakingEdges.size()));
-    }
-
-    /// Adds the lines, and answers where their ends lie in `ends`.
-    Range Add(const std::vector<Edge>& lines) {
-        const Range range{static_cast<GLint>(ends.size()), static_cast<GLsizei>(2 * lines.size())};
-        for (const Edge& line : lines) {
-            ends.push_back(IndexOf(line.start));
-            ends.push_back(IndexOf(line.end));
-            colors.push_back(line.color);
-            colored |= line.color.a > 0;
-        }
-        return range;
+        edges = Add(geometry.edges);
+        leakingEdges = Add(geometry.leakingEdges);
     }
 
     std::vector<std::uint32_t> ends;
-    std::vector<glm::vec3> extra; ///< The places of ends that are no corners, which become vertices.
-    std::vector<glm::u8vec4> colors;
-    bool colored = false;
-    std::size_t vertexCount;
+    Range edges, leakingEdges;
 
 private:
-    using Key = std::array<std::uint32_t, 3>;
-    struct Hash {
-        std::size_t operator()(const Key& key) const {
-            return (std::size_t(key[0]) * 0x9e3779b97f4a7c15) ^ (std::size_t(key[1]) * 0xbf58476d1ce4e5b9) ^ key[2];
+    Range Add(const std::vector<Edge>& lines) {
+        const Range range{static_cast<GLint>(ends.size()), static_cast<GLsizei>(2 * lines.size())};
+        for (const Edge& line : lines) {
+            ends.push_back(line.start);
+            ends.push_back(line.end);
         }
-    };
-    static Key KeyOf(const glm::vec3& p) {
-        return {std::bit_cast<std::uint32_t>(p.x), std::bit_cast<std::uint32_t>(p.y),
-                std::bit_cast<std::uint32_t>(p.z)};
+        return range;
     }
-    std::uint32_t IndexOf(const glm::vec3& position) {
-        const auto [entry, isNew] =
-            places.try_emplace(KeyOf(position), static_cast<std::uint32_t>(vertexCount + extra.size()));
-        if (isNew)
-            extra.push_back(position);
-        return entry->second;
-    }
-
-    std::unordered_map<Key, std::uint32_t, Hash> places;
 };
 
-/// A buffer of the geometry's vertices with their looks, plain ones where it has none, and then of vertices at these
-/// places.
-GlObject UploadSurfaceVertices(const Geometry& geometry, const std::vector<glm::vec3>& extra) {
+/// A colour for each line, those of the leaking edges none, or a single one that stands for none where no edge has one.
+std::vector<glm::u8vec4> LineColors(const Geometry& geometry) {
+    if (std::ranges::none_of(geometry.edgeColors, [](const glm::u8vec4& color) { return color.a > 0; }))
+        return {{0, 0, 0, 0}};
+    std::vector<glm::u8vec4> colors = geometry.edgeColors;
+    colors.resize(colors.size() + geometry.leakingEdges.size(), glm::u8vec4(0));
+    return colors;
+}
+
+/// A buffer of the geometry's vertices with their looks, plain ones where it has none.
+GlObject UploadSurfaceVertices(const Geometry& geometry) {
     std::vector<SurfaceVertex> all;
-    all.reserve(geometry.vertices.size() + extra.size());
+    all.reserve(geometry.vertices.size());
     for (std::size_t i = 0; i < geometry.vertices.size(); ++i)
         all.push_back({geometry.vertices[i].position, geometry.vertices[i].normal,
                        geometry.looks.empty() ? VertexLook{} : geometry.looks[i]});
-    for (const glm::vec3& position : extra)
-        all.push_back({.position = position});
     return MakeBuffer(all);
-}
-
-/// As UploadSurfaceVertices, with their positions and normals alone.
-GlObject UploadVertices(const std::vector<Vertex>& vertices, const std::vector<glm::vec3>& extra) {
-    GlObject buffer(GlObject::Kind::Buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
-    const std::size_t size = vertices.size() * sizeof(Vertex);
-    glBufferData(GL_ARRAY_BUFFER, size + extra.size() * sizeof(Vertex), nullptr, GL_STATIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, size, vertices.data());
-    std::vector<Vertex> more;
-    more.reserve(extra.size());
-    for (const glm::vec3& position : extra)
-        more.push_back({position, {}});
-    glBufferSubData(GL_ARRAY_BUFFER, size, more.size() * sizeof(Vertex), more.data());
-    return buffer;
 }
 
 template <class Index>
@@ -125,20 +86,19 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full) : full(ful
         indices = UploadIndices<std::uint32_t>(geometry, surfaces);
     }
 
-    LineEnds lines(geometry);
-    edges = lines.Add(geometry.edges);
-    leakingEdges = lines.Add(geometry.leakingEdges);
-    vertices = full ? UploadSurfaceVertices(geometry, lines.extra) : UploadVertices(geometry.vertices, lines.extra);
+    const LineEnds lines(geometry);
+    edges = lines.edges;
+    leakingEdges = lines.leakingEdges;
+    vertices = full ? UploadSurfaceVertices(geometry) : MakeBuffer(geometry.vertices);
     vertexTexture = MakeBufferTexture(vertices, GL_R32F);
-    if (lines.vertexCount + lines.extra.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+    if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
         lineEndTexture = MakeBufferTexture(lineEnds, GL_R16UI);
     } else {
         lineEnds = MakeBuffer(lines.ends);
         lineEndTexture = MakeBufferTexture(lineEnds, GL_R32UI);
     }
-    // Lines without colours of their own read the first, which stands for none.
-    lineColors = MakeBuffer(lines.colored ? lines.colors : std::vector<glm::u8vec4>{{0, 0, 0, 0}});
+    lineColors = MakeBuffer(LineColors(geometry));
     lineColorTexture = MakeBufferTexture(lineColors, GL_RGBA8);
 
     std::vector<FlatVertex> pointVertices;

@@ -23,7 +23,7 @@ struct GeometryBuffers {
 
     /// Whether the vertices have their looks, or only their positions and normals.
     bool full;
-    /// Those of the geometry, then one for each end of a line that is no corner of a triangle.
+    /// Those of the geometry, whose lines end at them.
     GlObject vertices;
     /// Of 16 bits where the vertices are few enough, which halves them; otherwise of 32.
     GlObject indices;

@@ -47,7 +47,7 @@ void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Ran
 
 /// A surface curves towards the eye right beside its silhouette and would cover it, so the line is moved along the
 /// line of sight: by a little, or where it zigzags over small facets, by nearly the size of one.
-Edge Lifted(const Frame& frame, const glm::dvec3& start, const glm::dvec3& end) {
+Segment Lifted(const Frame& frame, const glm::dvec3& start, const glm::dvec3& end) {
     const auto sight = [&](const glm::dvec3& p) { return frame.camera.orthographic ? frame.forward : p; };
     // A step of `sight` times this is as long as a pixel is wide.
     const double pixel = frame.pixelScale * 2 * frame.halfSize.y / frame.height;

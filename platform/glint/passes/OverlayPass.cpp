@@ -77,7 +77,7 @@ Overlay RehearsalFor(const Frame& frame) {
         geometry->surfaces.push_back({.indices = {0, 1, 2}});
         for (int i = 0; i < edgeCount; ++i)
             geometry->edges.push_back(
-                {.start = geometry->vertices[i].position, .end = geometry->vertices[(i + 1) % vertexCount].position});
+                {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>((i + 1) % vertexCount)});
         geometry->ComputeBounds();
         geometries.push_back(std::move(geometry));
     }

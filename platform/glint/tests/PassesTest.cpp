@@ -64,24 +64,26 @@ protected:
             geometry->vertices.push_back({.position = {x, 0, z}, .normal = towardsCamera});
         geometry->SurfaceFor(kRed, GN::kDefaultMaterial, false).indices = {0, 1, 2, 0, 2, 3};
         if (outlined)
-            for (std::size_t i = 0; i < 4; ++i)
-                geometry->edges.push_back(
-                    {geometry->vertices[i].position, geometry->vertices[(i + 1) % 4].position, {0, 0, 0, 0}});
+            for (std::uint32_t i = 0; i < 4; ++i)
+                geometry->edges.push_back({i, (i + 1) % 4});
         geometry->ComputeBounds();
         return geometry;
     }
 
-    /// The square without its outline, and three lines: its left side, from corner to corner; a blue line that meets
-    /// no triangle, beside it at x = 1.5; and its diagonal, in blue. `unused` vertices that no triangle has come first.
+    /// The square without its outline, and three lines: its left side, from corner to corner; a blue line between two
+    /// vertices of no triangle, beside it at x = 1.5; and its diagonal, in blue. `unused` vertices that no triangle has
+    /// come first.
     static std::shared_ptr<GN::Geometry> LinedSquare(std::size_t unused) {
         auto geometry = std::make_shared<GN::Geometry>();
         geometry->vertices.resize(unused, {.position = {0, 5, 0}});
         const auto square = Square(false);
         geometry->Append(*square);
+        geometry->vertices.push_back({.position = {1.5, 0, -0.5}});
+        geometry->vertices.push_back({.position = {1.5, 0, 0.5}});
+        const auto corner = [&](std::uint32_t i) { return static_cast<std::uint32_t>(unused) + i; };
+        geometry->edges = {{corner(0), corner(3)}, {corner(4), corner(5)}, {corner(0), corner(2)}};
         const glm::u8vec4 blue{0, 0, 255, 255};
-        geometry->edges = {{{-1, 0, -1}, {-1, 0, 1}, {0, 0, 0, 0}},
-                           {{1.5, 0, -0.5}, {1.5, 0, 0.5}, blue},
-                           {{-1, 0, -1}, {1, 0, 1}, blue}};
+        geometry->edgeColors = {{0, 0, 0, 0}, blue, blue};
         geometry->ComputeBounds();
         return geometry;
     }

@@ -5,6 +5,7 @@
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Highlight.h"
 #include "core/selection/Selection.h"
+#include "gryph/Attributes.h"
 #include "gryph/Gryph.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
@@ -75,7 +76,8 @@ protected:
                     std::ranges::sort(corners);
                 }
             for (const GN::Edge& edge : geometry->edges)
-                shape.push_back({place(edge.start), place(edge.end)});
+                shape.push_back({place(geometry->vertices.at(edge.start).position),
+                                 place(geometry->vertices.at(edge.end).position)});
         }
         std::ranges::sort(shape);
         return shape;
@@ -101,6 +103,29 @@ protected:
         }
         std::ranges::sort(mapping);
         return mapping;
+    }
+    /// The edges that have colours of their own, as the places of their ends in the world and their colours, in order.
+    static std::vector<std::array<double, 7>> ColoredEdgesOf(const std::vector<Graphics::Drawn>& all) {
+        std::vector<std::array<double, 7>> colored;
+        for (const auto& [geometry, offset] : all) {
+            EXPECT_TRUE(geometry->edgeColors.empty() || geometry->edgeColors.size() == geometry->edges.size());
+            for (std::size_t i = 0; i < geometry->edgeColors.size(); ++i) {
+                if (geometry->edgeColors[i].a == 0)
+                    continue;
+                const auto place = [&](std::uint32_t vertex) {
+                    return geometry->origin + offset + glm::dvec3(geometry->vertices.at(vertex).position);
+                };
+                std::array ends{place(geometry->edges[i].start), place(geometry->edges[i].end)};
+                std::ranges::sort(ends, {}, [](const glm::dvec3& p) { return std::array{p.x, p.y, p.z}; });
+                const glm::u8vec4 color = geometry->edgeColors[i];
+                colored.push_back({std::round(ends[0].x * 1200), std::round(ends[0].y * 1200),
+                                   std::round(ends[0].z * 1200), std::round(ends[1].x * 1200),
+                                   std::round(ends[1].y * 1200), std::round(ends[1].z * 1200),
+                                   double(color.r << 16 | color.g << 8 | color.b)});
+            }
+        }
+        std::ranges::sort(colored);
+        return colored;
     }
     /// How many nodes hold the looks of their vertices.
     std::size_t NodesWithLooks() {
@@ -265,6 +290,24 @@ TEST_F(ModelSceneTest, APictureOnTheMaterialOfAnInstanceMapsOntoItsGroupWhereItI
     ASSERT_TRUE(APITransformObjects(definition.Id(), {box}, Transf3d::translation({0, 0, 0.5})).IsGood());
     Nodes();
     EXPECT_EQ(MappingOf(model.GatherAll(definition.Id())), MappingOf(Fresh(definition.Id())));
+}
+
+TEST_F(ModelSceneTest, EdgesKeepTheirColoursThroughMergesAndMoves) {
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
+    const ObjectIDs edges = CurrentModel().Root().AllOfType(nObjectType::Edge);
+    ASSERT_EQ(edges.size(), 600 * 12u);
+    ASSERT_TRUE(APISetEdgeStyle(0, {edges[100], edges[5000]}, Color{255, 0, 0, 255}).IsGood());
+    Nodes();
+    EXPECT_EQ(ColoredEdgesOf(model.GatherAll(0)), ColoredEdgesOf(Fresh()));
+    EXPECT_EQ(ColoredEdgesOf(model.GatherAll(0)).size(), 2u);
+    // Boxes without coloured edges leave or join the batches of those with them, and those with them move.
+    ASSERT_TRUE(APIDeleteObject(0, boxes[3]).IsGood());
+    ASSERT_TRUE(APITransformObjects(0, {boxes[599]}, Transf3d::rotation({{0, 0, 0}, {0, 0, 1}}, M_PI)).IsGood());
+    ASSERT_TRUE(APITransformObjects(0, {boxes[8], boxes[416]}, Transf3d::translation({0, 0, 2})).IsGood());
+    Nodes();
+    EXPECT_EQ(ColoredEdgesOf(model.GatherAll(0)), ColoredEdgesOf(Fresh()));
+    EXPECT_EQ(ColoredEdgesOf(model.GatherAll(0)).size(), 2u);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
