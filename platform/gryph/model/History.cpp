@@ -72,23 +72,32 @@ History::~History() {
 
 const RecordPtr& History::Share(ObjectID object) const {
     static const RecordPtr none;
+    const RecordPtr* slot = Slot(object);
+    return slot ? *slot : none;
+}
+
+const RecordPtr* History::Slot(ObjectID object) const {
     const ObjectID number = object / kPageSize;
     const std::uint64_t generation = pageGeneration.load(std::memory_order_relaxed);
     if (lastRead.page == nullptr || lastRead.history != this || lastRead.number != number ||
         lastRead.generation != generation) {
         const auto page = pages.find(number);
         if (page == pages.end())
-            return none;
+            return nullptr;
         lastRead = {this, generation, number, &page->second};
     }
-    return static_cast<const Page*>(lastRead.page)->records[object % kPageSize];
+    return &static_cast<const Page*>(lastRead.page)->records[object % kPageSize];
 }
 
 const Record& History::Get(ObjectID object) const {
     const Record* record = Find(object);
     if (!record)
-        throw Error("There is no object " + IdToJson(object).dump() + " in history " + std::to_string(id) + ".");
+        NoSuchObject(object);
     return *record;
+}
+
+void History::NoSuchObject(ObjectID object) const {
+    throw Error("There is no object " + IdToJson(object).dump() + " in history " + std::to_string(id) + ".");
 }
 
 const Record& History::Get(ObjectID object, nObjectType type) const {
@@ -177,13 +186,22 @@ void History::Put(Record record) {
 }
 
 Record& History::Modify(ObjectID object) {
-    const Record& current = Get(object);
-    // A record that the innermost transaction made, and that nobody else holds, is in no delta yet.
-    if (!model.InTransaction() || current.stamp != model.stamp || Share(object).use_count() > 1)
-        Put(current);
+    // The slot is this history's own, and a record that only it holds may change until the transaction ends.
+    RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));
+    if (!slot || !*slot)
+        NoSuchObject(object);
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    // A record that the innermost transaction made, and that nobody else holds, is in no delta yet. Any other is
+    // copied and logged; its type stays, so the lists by type stay as they are.
+    if ((*slot)->stamp != model.stamp || slot->use_count() > 1) {
+        model.ReserveId(object);
+        RecordPtr copy = AllocateRecord(**slot);
+        const_cast<Record&>(*copy).stamp = model.stamp;
+        model.log.push_back({this, object, std::exchange(*slot, std::move(copy))});
+    }
     ++model.revision;
     faceIndex.Note(object);
-    return const_cast<Record&>(Get(object));
+    return const_cast<Record&>(**slot);
 }
 
 void History::ReplaceData(ObjectID object, Record data) {

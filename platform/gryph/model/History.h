@@ -164,6 +164,9 @@ private:
         std::size_t used = 0;
     };
 
+    /// Null where the page of the id holds no records.
+    const RecordPtr* Slot(ObjectID object) const;
+    [[noreturn]] void NoSuchObject(ObjectID object) const;
     /// Fills or empties a slot, unknown to any transaction. Returns what it held.
     RecordPtr Store(ObjectID object, RecordPtr record);
     void StoreLogged(ObjectID object, RecordPtr record);

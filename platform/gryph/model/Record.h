@@ -131,6 +131,7 @@ public:
 
 private:
     friend RecordPtr AllocateRecord(Record&& record);
+    friend RecordPtr AllocateRecord(const Record& record);
     explicit RecordPtr(SharedRecord* shared) : shared(shared) {}
     static void Free(SharedRecord* shared);
 
@@ -141,6 +142,8 @@ private:
 /// ordinary pages most of the time that it takes to build or read one goes to page faults. Freed blocks are used
 /// again.
 RecordPtr AllocateRecord(Record&& record = {});
+/// Shares a copy of the record.
+RecordPtr AllocateRecord(const Record& record);
 
 /// A record without id or links.
 template <class Data>

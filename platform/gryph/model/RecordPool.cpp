@@ -61,6 +61,14 @@ RecordPtr AllocateRecord(Record&& record) {
 #endif
 }
 
+RecordPtr AllocateRecord(const Record& record) {
+#ifdef __SANITIZE_ADDRESS__
+    return RecordPtr(new SharedRecord{record});
+#else
+    return RecordPtr(new (Pool<SharedRecord>::Instance().Take()) SharedRecord{record});
+#endif
+}
+
 void RecordPtr::Free(SharedRecord* shared) {
 #ifdef __SANITIZE_ADDRESS__
     delete shared;
