@@ -285,8 +285,9 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     std::set<std::pair<const History*, ObjectID>> spoiled;
     for (std::size_t i = 0; i < moved.size(); ++i) {
         const auto& [history, element, motion] = moved[i];
-        histories.insert(history);
-        if (i > 0 && std::get<0>(moved[i - 1]) == history && std::get<1>(moved[i - 1]) == element)
+        if (i == 0 || std::get<0>(moved[i - 1]) != history)
+            histories.insert(history);
+        else if (std::get<1>(moved[i - 1]) == element)
             spoiled.insert({history, element});
     }
     // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
@@ -301,16 +302,22 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     }
 
     std::map<HistoryID, std::vector<Motion>> result;
+    const History* listed = nullptr;
+    std::vector<Motion>* list = nullptr;
     for (std::size_t i = 0; i < moved.size(); ++i) {
         const auto& [history, element, index] = moved[i];
         const bool again = i > 0 && std::get<0>(moved[i - 1]) == history && std::get<1>(moved[i - 1]) == element;
         if (again || spoiled.contains({history, element}))
             continue;
-        std::vector<Motion>& list = result[history->Id()];
+        if (history != listed)
+            list = &result[(listed = history)->Id()];
+        // A move of many elements by one transform goes into one motion.
         const Transf3d& transform = motions[index].transform;
-        auto same = std::ranges::find(list, transform, &Motion::transform);
-        if (same == list.end())
-            same = list.insert(list.end(), {transform, {}});
+        auto same = !list->empty() && list->back().transform == transform
+                        ? list->end() - 1
+                        : std::ranges::find(*list, transform, &Motion::transform);
+        if (same == list->end())
+            same = list->insert(list->end(), {transform, {}});
         same->elements.push_back(element);
     }
     return result;
@@ -321,7 +328,8 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
     ObjectIDs elements;
     for (const Motion& motion : moved)
         elements.insert(elements.end(), motion.elements.begin(), motion.elements.end());
-    std::ranges::sort(elements);
+    if (!std::ranges::is_sorted(elements))
+        std::ranges::sort(elements);
     // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order of
     // the log, so the last one found is tried first.
     auto motion = motions.begin();
@@ -334,11 +342,18 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
     };
     ObjectIDs touched;
     std::vector<Change> others;
+    // Whether the last motion met is among `moved`: the changes of one body follow each other.
+    const MotionEntry* last = nullptr;
+    bool lastKept = false;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb.
         const Record& record = changes[i].Either();
         const MotionEntry* entry = IsBodyPart(record.type) || IsElement(record.type) ? motionOf(entries[i]) : nullptr;
-        if (entry && entry->history == &history && std::ranges::binary_search(elements, entry->element)) {
+        if (entry && entry != last) {
+            last = entry;
+            lastKept = entry->history == &history && std::ranges::binary_search(elements, entry->element);
+        }
+        if (entry && lastKept) {
             if (touched.empty() || touched.back() != entry->element)
                 touched.push_back(entry->element);
         } else {
@@ -347,7 +362,8 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
     }
     const ObjectIDs climbed = TouchedBy(history, others);
     touched.insert(touched.end(), climbed.begin(), climbed.end());
-    std::ranges::sort(touched);
+    if (!std::ranges::is_sorted(touched))
+        std::ranges::sort(touched);
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     touched.shrink_to_fit();
     return touched;
