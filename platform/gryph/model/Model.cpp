@@ -218,8 +218,52 @@ void Model::ClearDeltas() {
 }
 
 std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart, ChangeEntries* entries) const {
-    // A large edit logs millions of entries, so each history's are sorted as small keys side by side: by object, then
-    // age, since the oldest entry of each object holds what it was before.
+    const auto isEdit = [](const LogEntry& logged) { return logged.history && logged.object != INVALID_ID; };
+    std::map<HistoryID, std::vector<Change>> changes;
+    // Given the oldest entry of each object, which holds what it was before, lists the objects that changed.
+    const auto compare = [&](const History& history, auto&& oldestEntries, std::size_t count) {
+        std::vector<Change> changed;
+        changed.reserve(count);
+        std::vector<std::size_t>* oldest = entries ? &(*entries)[history.Id()] : nullptr;
+        for (const std::size_t entry : oldestEntries) {
+            const RecordPtr& before = log[entry].before;
+            const RecordPtr& after = history.Share(log[entry].object);
+            // The data first, since that is what most edits change.
+            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after) {
+                changed.push_back({before, after});
+                if (oldest)
+                    oldest->push_back(entry);
+            }
+        }
+        if (!changed.empty())
+            changes.emplace(history.Id(), std::move(changed));
+    };
+
+    // A move of many bodies writes each record once, all in one history and in the order of ids: then the log is the
+    // list.
+    const History* only = nullptr;
+    ObjectID lastObject = INVALID_ID;
+    bool inOrder = true;
+    std::size_t edits = 0;
+    for (std::size_t entry = logStart; entry < log.size() && inOrder; ++entry) {
+        const LogEntry& logged = log[entry];
+        if (!isEdit(logged))
+            continue;
+        inOrder = edits++ == 0 || (logged.history == only && lastObject < logged.object);
+        only = logged.history;
+        lastObject = logged.object;
+    }
+    if (inOrder) {
+        if (only)
+            compare(*only, std::views::iota(logStart, log.size()) | std::views::filter([&](std::size_t entry) {
+                               return isEdit(log[entry]);
+                           }),
+                    edits);
+        return changes;
+    }
+
+    // Otherwise each history's entries are sorted as small keys side by side, by object and then age, merging the runs
+    // in which edits mostly go through objects.
     struct Key {
         ObjectID object;
         std::size_t entry;
@@ -230,37 +274,22 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
     const History* lastHistory = nullptr;
     for (std::size_t entry = logStart; entry < log.size(); ++entry) {
         const LogEntry& logged = log[entry];
-        if (!logged.history || logged.object == INVALID_ID)
+        if (!isEdit(logged))
             continue;
         if (logged.history != lastHistory)
             last = &keys[lastHistory = logged.history];
         last->push_back({logged.object, entry});
     }
-
-    std::map<HistoryID, std::vector<Change>> changes;
     for (auto& [history, list] : keys) {
         SortRuns(list);
         const auto isOldest = [&](auto key) { return key == list.begin() || key[-1].object != key->object; };
         std::size_t objects = 0;
         for (auto key = list.begin(); key != list.end(); ++key)
             objects += isOldest(key);
-        std::vector<Change> changed;
-        changed.reserve(objects);
-        std::vector<std::size_t>* oldest = entries ? &(*entries)[history->Id()] : nullptr;
-        for (auto key = list.begin(); key != list.end(); ++key) {
-            if (!isOldest(key))
-                continue;
-            const RecordPtr& before = log[key->entry].before;
-            const RecordPtr& after = history->Share(key->object);
-            // The data first, since that is what most edits change.
-            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after) {
-                changed.push_back({before, after});
-                if (oldest)
-                    oldest->push_back(key->entry);
-            }
-        }
-        if (!changed.empty())
-            changes.emplace(history->Id(), std::move(changed));
+        compare(*history, std::views::iota(std::size_t(0), list.size()) | std::views::filter([&](std::size_t i) {
+                              return isOldest(list.begin() + i);
+                          }) | std::views::transform([&](std::size_t i) { return list[i].entry; }),
+                objects);
     }
     return changes;
 }

@@ -288,4 +288,55 @@ TEST_F(Moving, ManyBodiesMovedAtOnceEndAsMovedOneByOne) {
     }
 }
 
+/// A move of many bodies writes each record once and in order, and the commit then reads its changes straight from the
+/// edits; other edits in the same transaction, before or after it, write some records twice or out of order. Either
+/// way, undo and redo must give back each state exactly.
+TEST_F(Moving, ManyBodiesMovedAmongOtherEditsUndoAndRedoExactly) {
+    constexpr int kBodies = 1100;
+    ObjectIDs bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        const Point3d corner{i % 40 * 5.0, i / 40 * 5.0, 0};
+        bodies.push_back(Box(corner, corner + Vector3d{2, 3, 4}));
+    }
+    const Transf3d shift = Transf3d::translation({3, -2, 1});
+    const auto moveAll = [&] { ASSERT_GOOD(APITransformObjects(kRoot, bodies, shift)); };
+    const auto moveOneAgain = [&] { ASSERT_GOOD(APITransformObjects(kRoot, {bodies[7]}, shift)); };
+    // The top of the first box, before and after the shift.
+    const auto pullOne = [&] { ASSERT_GOOD(Pull({1, 1, 4}, 2)); };
+    const auto pullOneMoved = [&] { ASSERT_GOOD(Pull({4, -1, 5}, 2)); };
+    const auto addOne = [&] { Box({-20, -20, 0}, {-18, -18, 2}); };
+    const auto removeOne = [&] { ASSERT_GOOD(APIDeleteObject(kRoot, bodies[500])); };
+    const struct {
+        const char* name;
+        std::vector<std::function<void()>> edits;
+    } cases[] = {
+        {"alone", {moveAll}},
+        {"then one moved again", {moveAll, moveOneAgain}},
+        {"then a face pulled", {moveAll, pullOneMoved}},
+        {"after a face pulled", {pullOne, moveAll}},
+        {"between a new box and a removed one", {addOne, moveAll, removeOne}},
+        {"twice", {moveAll, moveAll}},
+    };
+    for (const auto& [name, edits] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        {
+            Transaction together;
+            for (const auto& edit : edits)
+                edit();
+            together.Commit();
+        }
+        const std::vector<Record> end = Snapshot();
+        const DeltaID after = Root().ActiveDelta();
+        ASSERT_NE(after, before);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+        EXPECT_TRUE(Snapshot() == start);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+        EXPECT_TRUE(Snapshot() == end);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
+        ASSERT_TRUE(Snapshot() == start);
+    }
+}
+
 } // namespace Gryph
