@@ -248,10 +248,17 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     };
     const std::size_t threads =
         std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::jthread> workers;
-    for (std::size_t i = 1; i < threads; ++i)
-        workers.emplace_back(settle);
-    settle();
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 1; i < threads; ++i)
+            workers.emplace_back(settle);
+        settle();
+    }
+    // Each new point or plane is written into a copy of its record.
+    std::size_t records = 0;
+    for (const auto& settler : settlers)
+        records += settler->geometry.size();
+    PrepareRecords(records);
 }
 
 BodyMoves::~BodyMoves() = default;
