@@ -42,6 +42,12 @@ public:
     bool InTransaction() const { return !open.empty(); }
     /// Where the edits of the open transactions have come to; see `NoteMotion`.
     std::size_t EditMark() const { return log.size(); }
+    /// Makes room for `count` more records to be written in the open transactions, for an edit that knows how many,
+    /// so that the list of what they were before grows once.
+    void ExpectEdits(std::size_t count) {
+        if (log.capacity() - log.size() < count)
+            log.reserve(std::max(log.size() + count, 2 * log.capacity()));
+    }
     /// Says that the edits since `mark` have done nothing but move the element as a whole by `transform`. The delta
     /// names it among its motions, unless another edit of the transaction changes it too.
     void NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark);

@@ -259,6 +259,7 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     for (const auto& settler : settlers)
         records += settler->geometry.size();
     PrepareRecords(records);
+    history.GetModel().ExpectEdits(records);
 }
 
 BodyMoves::~BodyMoves() = default;
