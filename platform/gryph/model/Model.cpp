@@ -371,16 +371,26 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
     };
     ObjectIDs touched;
     std::vector<Change> others;
-    // Whether the last motion met is among `moved`: the changes of one body follow each other.
+    // Whether the last motion met is among `moved`: the changes of one body follow each other, and the bodies mostly
+    // come in the order of ids, so the search begins where the last one ended.
     const MotionEntry* last = nullptr;
     bool lastKept = false;
+    auto next = elements.begin();
+    const auto isKept = [&](ObjectID element) {
+        if (next == elements.end() || *next > element)
+            next = elements.begin();
+        next = std::lower_bound(next, next + std::min<std::ptrdiff_t>(8, elements.end() - next), element);
+        if (next != elements.end() && *next < element)
+            next = std::ranges::lower_bound(next, elements.end(), element);
+        return next != elements.end() && *next == element;
+    };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb.
         const Record& record = changes[i].Either();
         const MotionEntry* entry = IsBodyPart(record.type) || IsElement(record.type) ? motionOf(entries[i]) : nullptr;
         if (entry && entry != last) {
             last = entry;
-            lastKept = entry->history == &history && std::ranges::binary_search(elements, entry->element);
+            lastKept = entry->history == &history && isKept(entry->element);
         }
         if (entry && lastKept) {
             if (touched.empty() || touched.back() != entry->element)
