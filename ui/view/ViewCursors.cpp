@@ -1,7 +1,11 @@
 #include "ui/view/ViewCursors.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QPixmap>
+#include <QWidget>
+
+#include <set>
 
 namespace {
 
@@ -82,12 +86,46 @@ std::optional<QCursor> ViewCursors::ForType(CursorType type) const {
     return found == types.end() ? std::nullopt : std::optional(found->second);
 }
 
-BusyScope::BusyScope(std::size_t elements) : busy(elements >= kManyElements) {
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+namespace {
+
+/// Puts the arrow over the wait cursor while a modal dialog is open.
+class ModalDialogCursor final : public QObject {
+public:
+    ModalDialogCursor() { qApp->installEventFilter(this); }
+    ~ModalDialogCursor() override {
+        for (std::size_t open = shown.size(); open > 0; --open)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+        if (!widget || !widget->isWindow())
+            return false;
+        if (event->type() == QEvent::Show && widget->isModal() && !shown.contains(widget)) {
+            shown.insert(widget);
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        } else if ((event->type() == QEvent::Hide || event->type() == QEvent::Destroy) && shown.erase(widget)) {
+            QGuiApplication::restoreOverrideCursor();
+        }
+        return false;
+    }
+
+private:
+    std::set<const QObject*> shown;
+};
+
+} // namespace
+
+BusyScope::BusyScope(std::size_t elements) {
+    if (elements < kManyElements)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    dialogs = std::make_unique<ModalDialogCursor>();
 }
 
 BusyScope::~BusyScope() {
-    if (busy)
-        QGuiApplication::restoreOverrideCursor();
+    if (!dialogs)
+        return;
+    dialogs.reset();
+    QGuiApplication::restoreOverrideCursor();
 }

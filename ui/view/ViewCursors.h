@@ -5,6 +5,7 @@
 #include <QCursor>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 /// The pointer shapes of the 3D view.
@@ -23,7 +24,8 @@ private:
 
 /// Shows the wait cursor for its scope when it has this many elements or more to work on: a key may start a command
 /// on the whole model, a click may end an operation on the whole selection, and the view may have to draw as many
-/// again, which takes a noticeable time from about this many on.
+/// again, which takes a noticeable time from about this many on. A modal dialog that the command opens meanwhile, such
+/// as that of Save As, waits for the user, and shows the arrow while it is open.
 class BusyScope {
 public:
     static constexpr std::size_t kManyElements = 20'000;
@@ -33,5 +35,6 @@ public:
     ~BusyScope();
 
 private:
-    bool busy;
+    /// Watches for modal dialogs while the wait cursor shows.
+    std::unique_ptr<QObject> dialogs;
 };

@@ -140,4 +140,29 @@ TEST_F(ViewInputTest, ASuspendedViewNeitherTicksNorDraws) {
     EXPECT_EQ(ticks, 1);
 }
 
+TEST(BusyScope, AModalDialogOpenedMeanwhileShowsTheArrowUntilItCloses) {
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? std::optional(cursor->shape()) : std::nullopt;
+    };
+    {
+        const BusyScope few(BusyScope::kManyElements - 1);
+        EXPECT_EQ(shape(), std::nullopt);
+    }
+    {
+        const BusyScope busy(BusyScope::kManyElements);
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+        QDialog dialog;
+        std::optional<Qt::CursorShape> whileOpen;
+        QTimer::singleShot(0, &dialog, [&] {
+            whileOpen = shape();
+            dialog.accept();
+        });
+        dialog.exec();
+        EXPECT_EQ(whileOpen, Qt::ArrowCursor);
+        EXPECT_EQ(shape(), Qt::WaitCursor) << "the work goes on once the dialog has closed";
+    }
+    EXPECT_EQ(shape(), std::nullopt);
+}
+
 } // namespace
