@@ -22,6 +22,7 @@
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 #include "ui/view/QtGlintGLView.h"
+#include "ui/view/ViewCursors.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 
 #include <QCloseEvent>
@@ -128,8 +129,11 @@ void QtMainWindow::keyPressEvent(QKeyEvent* event) {
     // panel's: Delete in a list must never reach the model.
     const bool isCommandKey =
         event->modifiers().testFlag(Qt::ControlModifier) || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
-    if (view->hasFocus() || !isCommandKey ||
-        !ShortcutSettings::HandleKey({Utils::ToVirtualKey(*event), Utils::ToKeyboardModifier(event->modifiers())}))
+    if (view->hasFocus() || !isCommandKey)
+        return QMainWindow::keyPressEvent(event);
+    // As in the view, the key may start a command on the whole model.
+    const BusyScope busy(Graphics::GetDrawnElementCount());
+    if (!ShortcutSettings::HandleKey({Utils::ToVirtualKey(*event), Utils::ToKeyboardModifier(event->modifiers())}))
         QMainWindow::keyPressEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #include "ui/mainwindow/QVelmoAction.h"
 
 #include "core/commands/ShortcutSettings.h"
+#include "core/graphics/Graphics.h"
+#include "ui/view/ViewCursors.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -23,7 +25,11 @@ QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& 
         self->shortcutText = QString::fromStdString(keys);
         self->UpdateTexts();
     });
-    connect(this, &QAction::triggered, this, [commandName] { Velmo::ShortcutSettings::DoCommand(commandName); });
+    // An entry of a menu or a toolbar may start a command on the whole model, as a key in the view may.
+    connect(this, &QAction::triggered, this, [commandName] {
+        const BusyScope busy(Velmo::Graphics::GetDrawnElementCount());
+        Velmo::ShortcutSettings::DoCommand(commandName);
+    });
 }
 
 QVelmoAction::QVelmoAction(QObject* parent, const QString& text, const QString& statusTip, const QString& iconPath,

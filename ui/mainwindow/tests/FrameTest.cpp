@@ -5,14 +5,17 @@
 #include "core/collaboration/Collaboration.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/graphics/Graphics.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/notifications/UI.h"
 #include "core/styles/VisualStyles.h"
 #include "core/system/FileSystem.h"
 #include "core/tools/Tools.h"
+#include "core/undo/UndoStep.h"
 #include "gryph/Json.h"
 #include "gryph/Objects.h"
+#include "gryph/model/Model.h"
 #include "lingvel/L10nDictionary.h"
 #include "testing/Massing.h"
 #include "testing/WindowFixture.h"
@@ -29,6 +32,7 @@
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/EditGeometry.h"
 #include "ui/preferences/AutoSaveSettings.h"
+#include "ui/view/ViewCursors.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -286,6 +290,31 @@ TEST_F(Frame, CommandKeysWorkFromAPanelButPlainKeysDoNot) {
     QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(Controls().editMenu->undoAction->isEnabled());
     EXPECT_TRUE(Controls().editMenu->redoAction->isEnabled());
+}
+
+TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor) {
+    constexpr int kSide = 150;
+    ASSERT_TRUE(UndoManagement::InUndoStep("Boxes", [] {
+        for (std::size_t i = 0; i < BusyScope::kManyElements; ++i) {
+            const Gryph::Point3d corner{2.0 * double(i % kSide), 2.0 * double(i / kSide), 0};
+            AddBox(corner, corner + Gryph::Vector3d{1, 1, 1});
+        }
+    }));
+    ASSERT_TRUE(WaitFor([] { return Graphics::GetDrawnElementCount() >= BusyScope::kManyElements; }));
+    // Whether the wait cursor shows while the model changes.
+    std::vector<bool> waiting;
+    const Gryph::ModelObserver observer([&](const std::vector<Gryph::ModelChangeData>&) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    Controls().editMenu->undoAction->trigger();
+    EXPECT_THAT(std::exchange(waiting, {}), AllOf(Not(IsEmpty()), Each(true))) << "the undo from the Edit menu";
+    auto* panel = new QListWidget(window.get());
+    panel->show();
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the redo by its key in a panel";
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
