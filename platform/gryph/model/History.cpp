@@ -325,10 +325,23 @@ ObjectIDs ChangeList::Ids() const {
 
 void History::Roll(Delta& delta) {
     ChangeList rolled;
+    // A delta that changed records, rather than making or deleting them, holds as many sides either way.
+    rolled.runs.reserve(delta.changes.runs.size());
+    rolled.held.reserve(delta.changes.held.size());
     auto side = delta.changes.held.begin();
     for (const ChangeList::Run& run : delta.changes.runs)
-        for (ObjectID object = run.first; object < run.first + run.count; ++object)
-            rolled.Append(object, Store(object, run.held ? std::move(*side++) : nullptr));
+        for (ObjectID object = run.first; object < run.first + run.count; ++object) {
+            RecordPtr record = Store(object, run.held ? std::move(*side++) : nullptr);
+            const bool held = record != nullptr;
+            ChangeList::Run* last = rolled.runs.empty() ? nullptr : &rolled.runs.back();
+            if (last && last->held == held && last->first + last->count == object &&
+                last->count < std::numeric_limits<std::uint32_t>::max())
+                ++last->count;
+            else
+                rolled.runs.push_back({object, 1, held});
+            if (held)
+                rolled.held.push_back(std::move(record));
+        }
     // Grown one at a time, the list may have twice the room that it needs, and it stays until rolled again.
     if (rolled.held.capacity() > rolled.held.size() + rolled.held.size() / 4)
         rolled.held.shrink_to_fit();
