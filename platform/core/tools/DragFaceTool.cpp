@@ -24,7 +24,7 @@ constexpr double kLeastPixels = 3;
 /// Moves the selected faces along their normals, as far as the one under the pointer is dragged.
 class DragFaceTool final : public PointTool {
 public:
-    explicit DragFaceTool(bool once) : once(once) {}
+    explicit DragFaceTool(bool once, std::optional<Picker::Pick> held = {}) : once(once), held(std::move(held)) {}
 
     ToolType GetType() const override { return ToolType::DragFace; }
     std::string GetUndoName() const override { return Tr("Drag Face"); }
@@ -32,6 +32,13 @@ public:
         return IsUnderWay()
                    ? Tr("Push or pull the face, or type a distance. Point at a corner or an edge to come level with it.")
                    : Tr("Click the face to push or pull.");
+    }
+
+    ToolStep OnStart() override {
+        if (!held)
+            return ToolStep::Continue;
+        TakeHold(*held);
+        return OnClick();
     }
 
     ToolStep OnMove(const PointerEvent& event) override {
@@ -174,6 +181,8 @@ private:
 
     /// Whether the selection tool has handed over, and takes over again after one drag.
     bool once;
+    /// The face that the tool starts with, already taken hold of, if any.
+    std::optional<Picker::Pick> held;
     /// The one under the pointer first.
     std::vector<Face> faces;
     /// From where the face was taken hold of, out of its visible side.
@@ -188,6 +197,10 @@ ToolPtr MakeDragFaceTool() {
 
 ToolPtr MakeDragFaceToolForSelection() {
     return std::make_shared<DragFaceTool>(true);
+}
+
+ToolPtr MakeDragFaceToolHolding(const Picker::Pick& face) {
+    return std::make_shared<DragFaceTool>(true, face);
 }
 
 } // namespace Velmo

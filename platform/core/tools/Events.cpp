@@ -101,7 +101,8 @@ void EndNavigation() {
     }
 }
 
-/// The start of a number that the key types, if any.
+} // namespace
+
 std::string NumberTypedBy(const KeyboardInputEvent& key) {
     if (HasModifier(key.modifiers, KeyboardModifier::Control | KeyboardModifier::Alt))
         return {};
@@ -109,6 +110,8 @@ std::string NumberTypedBy(const KeyboardInputEvent& key) {
         return key.keyCode >= '0' && key.keyCode <= '9' ? std::string(1, static_cast<char>(key.keyCode)) : "";
     return key.text.size() == 1 && key.text.find_first_of("0123456789.,-") == 0 ? key.text : "";
 }
+
+namespace {
 
 bool OpensEditor(const KeyboardInputEvent& key) {
     const std::string number = NumberTypedBy(key);

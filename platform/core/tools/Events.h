@@ -17,6 +17,8 @@ void MouseWheel(const Gryph::Point2d& position, int delta, MouseButton buttons, 
 /// The key goes to the active tool first, and to the key bindings if the tool has no use for it.
 void KeyDown(int key, KeyboardModifier modifiers, const std::string& text = {});
 void KeyUp(int key, KeyboardModifier modifiers);
+/// The start of a number that the key types, if any. Such a key opens the dimension editor with itself.
+std::string NumberTypedBy(const KeyboardInputEvent& key);
 
 /// A pinch zooms about its centre; `scale` is the change since the last call.
 void PinchBegan(const Gryph::Point2d& centre, KeyboardModifier modifiers);

@@ -5,6 +5,7 @@
 #include "core/selection/Selection.h"
 #include "core/solar/SolarAnalysis.h"
 #include "core/tools/EditContext.h"
+#include "core/tools/Events.h"
 #include "core/tools/Preview.h"
 #include "core/tools/ToolFactories.h"
 #include "core/tools/ToolManager.h"
@@ -82,9 +83,23 @@ ToolStep SelectionTool::OnEscape() {
     return ToolStep::Continue;
 }
 
+bool SelectionTool::WantsKey(const KeyboardInputEvent& key) const {
+    const bool typesNumber = key.keyCode == VirtualKey::Tab || !Events::NumberTypedBy(key).empty();
+    return typesNumber && !HasModifier(key.modifiers, KeyboardModifier::Control) && clickedFace &&
+           EditContext::Current().GetSelected() == clickedFace->objects;
+}
+
+ToolStep SelectionTool::OnKeyDown(const KeyboardInputEvent& key) {
+    ToolManager& manager = ToolManager::Instance();
+    if (manager.SetNewActiveTool(MakeDragFaceToolHolding(*std::exchange(clickedFace, std::nullopt))))
+        manager.OpenDimensionEditor(Events::NumberTypedBy(key));
+    return ToolStep::Continue;
+}
+
 void SelectionTool::Reset() {
     outline.clear();
     pressed = false;
+    clickedFace.reset();
 }
 
 void SelectionTool::Hover(const PointerEvent& event) {
@@ -115,12 +130,16 @@ void SelectionTool::Choose(const ObjectIDs& objects, const PointerEvent& event) 
 
 void SelectionTool::Click(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {
     const EditContext context = EditContext::Current();
-    if (event.clickCount == 2)
+    clickedFace.reset();
+    if (event.clickCount == 2) {
         DoubleClick(pick, event);
-    else if (pick && !Toggles(event) && context.GetSelected() == pick->objects && PullsFaces(context, *pick))
+    } else if (pick && !Toggles(event) && context.GetSelected() == pick->objects && PullsFaces(context, *pick)) {
         HandOver(MakeDragFaceToolForSelection(), event);
-    else
+    } else {
         Choose(pick ? pick->objects : ObjectIDs(), event);
+        if (pick && context.GetSelected() == pick->objects && PullsFaces(context, *pick))
+            clickedFace = pick;
+    }
 }
 
 void SelectionTool::DoubleClick(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {

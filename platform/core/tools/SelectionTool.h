@@ -14,6 +14,9 @@ public:
     ToolStep OnRelease(const PointerEvent& event) override;
     /// Drops the window being dragged, or else the selection.
     ToolStep OnEscape() override;
+    /// A distance typed after a click on a face pushes or pulls that face.
+    bool WantsKey(const KeyboardInputEvent& key) const override;
+    ToolStep OnKeyDown(const KeyboardInputEvent& key) override;
     void Reset() override;
     std::string GetPrompt() const override;
     void DrawPreview(Graphics::Overlay& overlay) const override;
@@ -34,6 +37,8 @@ private:
     void DoubleClick(const std::optional<Picker::Pick>& pick, const PointerEvent& event);
 
     bool pressed = false;
+    /// The face that the last click selected, as it was picked, while it is the whole selection.
+    std::optional<Picker::Pick> clickedFace;
     bool showsToggleCursor = false;
 };
 

@@ -2,6 +2,10 @@
 
 #include "core/tools/Tool.h"
 
+namespace Velmo::Picker {
+struct Pick;
+}
+
 /// One function for each tool. The tool itself is private to the file that is named after it.
 namespace Velmo {
 
@@ -49,6 +53,8 @@ struct ArraySettings {
 ToolPtr MakeDragFaceTool();
 /// Drags the selected faces once, from the first press.
 ToolPtr MakeDragFaceToolForSelection();
+/// Drags the selected faces once, having taken hold of this one where it was picked: a typed distance pushes them.
+ToolPtr MakeDragFaceToolHolding(const Picker::Pick& face);
 ToolPtr MakeMoveTool();
 ToolPtr MakeRotateTool();
 ToolPtr MakeLinearArrayTool(const ArraySettings& settings);

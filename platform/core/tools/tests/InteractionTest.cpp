@@ -200,6 +200,20 @@ TEST_F(InteractionTest, ADigitOpensTheEditorWithItself) {
     EXPECT_EQ(texts, (std::vector<std::string>{"4", "90°"}));
 }
 
+TEST_F(InteractionTest, ADigitAfterAClickOnAFacePushesThatFace) {
+    std::vector<std::string> texts;
+    listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
+        texts.push_back(std::any_cast<std::string>(arguments.at(kShowDimensionEditorTextArg)));
+        EXPECT_TRUE(HandleHUDTextInput(std::any_cast<uint64_t>(arguments.at(kShowDimensionEditorDimIDArg)), "3"));
+    });
+    AddBox();
+    Click({3, 7, 10});
+    Events::KeyDown('3', {}, "3");
+    EXPECT_EQ(texts, (std::vector<std::string>{"3"}));
+    EXPECT_NEAR(Measure().volume, 1300, 1e-6);
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
 TEST_F(InteractionTest, TheEditorAndScriptsReadTheLengthThatTheViewShows) {
     std::string text;
     listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
