@@ -94,10 +94,16 @@ void PickAfterAnEdit(benchmark::State& state) {
     SetTimeBudget(state, 2);
 }
 
+/// The town, and ten times as many boxes, in the pieces that a save hands to its archive. Saving 100,000 boxes in the
+/// window has 0.3 s, of which this is a part.
 void WriteTown(benchmark::State& state) {
-    NewTown();
-    for (auto _ : state)
-        state.counters["megabytes"] = WriteModel(CurrentModel(), false).size() / 1e6;
+    NewTown(int(state.range(0)));
+    for (auto _ : state) {
+        std::size_t size = 0;
+        for (const std::string& piece : WriteModelInPieces(CurrentModel(), false))
+            size += piece.size();
+        state.counters["megabytes"] = double(size) / 1e6;
+    }
     SetTimeBudget(state, 200);
 }
 
@@ -116,7 +122,7 @@ BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'00
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(UndoAndRedoMovingAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
-BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(ReadTown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -149,15 +149,38 @@ std::vector<const Record*> History::Records() const {
 }
 
 void History::ForEachRecord(const std::function<void(const Record&)>& visit) const {
+    Runs(std::numeric_limits<std::size_t>::max()).front().ForEach(visit);
+}
+
+std::vector<History::Run> History::Runs(std::size_t size) const {
     std::vector<std::pair<ObjectID, const Page*>> ordered;
     ordered.reserve(pages.size());
     for (const auto& [number, page] : pages)
         ordered.emplace_back(number, &page);
     std::ranges::sort(ordered);
-    for (const auto& [number, page] : ordered)
+    std::vector<Run> runs(1);
+    for (const auto& [number, page] : ordered) {
+        if (runs.back().count >= std::max<std::size_t>(size, 1))
+            runs.emplace_back();
+        runs.back().pages.push_back(page);
+        runs.back().count += page->used;
+    }
+    return runs;
+}
+
+void History::Run::ForEach(const std::function<void(const Record&)>& visit) const {
+    for (const Page* page : pages)
         for (const RecordPtr& record : page->records)
             if (record)
                 visit(*record);
+}
+
+ObjectID History::Run::Last() const {
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page)
+        for (auto record = (*page)->records.rbegin(); record != (*page)->records.rend(); ++record)
+            if (*record)
+                return (*record)->id;
+    return INVALID_ID;
 }
 
 std::size_t History::RecordCount() const {

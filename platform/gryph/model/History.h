@@ -74,7 +74,24 @@ struct Delta {
 
 /// A table of objects with its own list of deltas: the model's root, or a group's definition.
 class History {
+    struct Page;
+
 public:
+    /// Consecutive pages of a table. Runs may be read on threads of their own while nothing writes to the table.
+    class Run {
+    public:
+        std::size_t Count() const { return count; }
+        /// Ascending.
+        void ForEach(const std::function<void(const Record&)>& visit) const;
+        /// The id of its last record, `INVALID_ID` if it has none.
+        ObjectID Last() const;
+
+    private:
+        friend class History;
+        std::vector<const Page*> pages;
+        std::size_t count = 0;
+    };
+
     History(Model& model, HistoryID id, bool isGroupDefinition);
     History(const History&) = delete;
     ~History();
@@ -117,6 +134,8 @@ public:
     void ForEachRecord(const std::function<void(const Record&)>& visit) const;
     /// How many records the table holds.
     std::size_t RecordCount() const;
+    /// Every record, ascending, in runs of whole pages that hold `size` records or a page more; at least one run.
+    std::vector<Run> Runs(std::size_t size) const;
     /// The boxes of faces, kept up to date with every edit, for finding what a tool reaches.
     FaceIndex& Faces() const { return faceIndex; }
 

@@ -4,9 +4,13 @@
 #include "gryph/model/Fields.h"
 #include "gryph/storage/Serialization.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <span>
+#include <system_error>
+#include <thread>
 
 namespace Gryph {
 namespace {
@@ -86,6 +90,37 @@ char* PutNumber(char* digit, std::uint64_t value) {
     return digit;
 }
 
+/// Calls `work` with each index below `count`, on as many threads as there are cores, and then rethrows the first
+/// exception of any.
+void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> failed = false;
+    std::exception_ptr failure;
+    const auto run = [&] {
+        for (std::size_t i; !failed && (i = next++) < count;) {
+            try {
+                work(i);
+            } catch (...) {
+                if (!failed.exchange(true))
+                    failure = std::current_exception();
+            }
+        }
+    };
+    {
+        const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+        std::vector<std::jthread> threads;
+        try {
+            for (std::size_t i = 1; i < helpers; ++i)
+                threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            // The threads that there are do the work.
+        }
+        run();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::uint64_t Checksum(std::string_view bytes) {
@@ -124,6 +159,55 @@ void Encoder::Grow(std::size_t size) {
     } else {
         bytes.resize(std::max(kPieceSize, used + size));
     }
+}
+
+void Encoder::Trim() {
+    bytes.resize(used);
+    bytes.shrink_to_fit();
+}
+
+void Encoder::Take(Encoder&& other) {
+    bytes.resize(used);
+    if (!bytes.empty())
+        pieces.push_back(std::move(bytes));
+    std::ranges::move(other.pieces, std::back_inserter(pieces));
+    bytes = std::move(other.bytes);
+    used = other.used;
+}
+
+std::vector<std::string> Encoder::InParts(std::string_view signature,
+                                          std::span<const std::function<void(Encoder&)>> parts) {
+    std::vector<std::unique_ptr<Encoder>> encoders(parts.size());
+    const auto write = [&](std::size_t i, const ArrayNumbers* numbers) {
+        encoders[i].reset(new Encoder(numbers, i));
+        parts[i](*encoders[i]);
+        encoders[i]->Trim();
+    };
+    OnThreads(parts.size(), [&](std::size_t i) { write(i, nullptr); });
+
+    // The first part that meets arrays numbers them as the whole stream does. A later one that meets any is written
+    // again, with the numbers of the whole stream.
+    ArrayNumbers numbers;
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& met = encoders[i]->arrays;
+        if (met.empty())
+            continue;
+        if (!numbers.empty())
+            again.push_back(i);
+        std::vector<std::pair<std::uint64_t, const void*>> inOrder;
+        for (const auto& [array, number] : met)
+            inOrder.emplace_back(number, array);
+        std::ranges::sort(inOrder);
+        for (const auto& [number, array] : inOrder)
+            numbers.try_emplace(array, numbers.size() + 1, i);
+    }
+    OnThreads(again.size(), [&](std::size_t k) { write(again[k], &numbers); });
+
+    Encoder whole(signature);
+    for (std::unique_ptr<Encoder>& encoder : encoders)
+        whole.Take(std::move(*std::exchange(encoder, nullptr)));
+    return whole.FinishInPieces();
 }
 
 void Encoder::Append(std::string_view more) {
@@ -181,8 +265,18 @@ void Encoder::Value(const T& value) {
 
 template <class T>
 void Encoder::Array(const SharedArray<T>& array) {
-    const auto [entry, isNew] = arrays.try_emplace(&array.get(), arrays.size() + 1);
-    Number(isNew ? 0 : entry->second);
+    std::uint64_t number = arrays.size() + 1;
+    bool isNew = false;
+    if (numbers) {
+        const auto& [wholeNumber, firstPart] = numbers->at(&array.get());
+        number = wholeNumber;
+        isNew = firstPart == part && arrays.try_emplace(&array.get(), number).second;
+    } else {
+        const auto [entry, inserted] = arrays.try_emplace(&array.get(), number);
+        number = entry->second;
+        isNew = inserted;
+    }
+    Number(isNew ? 0 : number);
     if (isNew) {
         Number(array.size());
         Append(BytesOf(array.data(), array.size()));

@@ -5,6 +5,9 @@
 #include "gryph/model/Record.h"
 
 #include <any>
+#include <functional>
+#include <map>
+#include <span>
 #include <string_view>
 
 namespace Gryph {
@@ -27,6 +30,12 @@ public:
 
     explicit Encoder(std::string_view signature);
 
+    /// Writes a stream whose content is in parts, each written by a function of its own on one of several threads.
+    /// The bytes are those of one encoder that called the functions one after the other, so a function may be called
+    /// twice: an array is numbered where the whole stream first meets it.
+    static std::vector<std::string> InParts(std::string_view signature,
+                                            std::span<const std::function<void(Encoder&)>> parts);
+
     void Number(std::uint64_t value);
     /// As their distances from `base`, which are small for related objects.
     void Ids(std::span<const ObjectID> ids, ObjectID base);
@@ -38,6 +47,12 @@ public:
     std::vector<std::string> FinishInPieces();
 
 private:
+    /// Each shared array of a stream in parts: its number, and the part that meets it first.
+    using ArrayNumbers = std::map<const void*, std::pair<std::uint64_t, std::size_t>>;
+
+    /// A part of a stream, with its arrays numbered as in the whole stream if that is known.
+    Encoder(const ArrayNumbers* numbers, std::size_t part) : numbers(numbers), part(part) {}
+
     template <class T>
     void Value(const T& value);
     template <class T>
@@ -49,14 +64,21 @@ private:
             Grow(size);
     }
     void Grow(std::size_t size);
+    /// Gives the unused room of the last piece back.
+    void Trim();
+    /// Appends what another encoder wrote.
+    void Take(Encoder&& part);
 
     std::vector<std::string> pieces;
     /// The last of `pieces`, being filled: the first `used` bytes of it. Numbers are written into it in place, as a
     /// large model has tens of millions.
     std::string bytes;
     std::size_t used = 0;
-    /// An array that several records share is written once.
+    /// An array that several records share is written once. Without `numbers`, each is numbered in the order that
+    /// this encoder meets them.
     std::map<const void*, std::uint64_t> arrays;
+    const ArrayNumbers* numbers = nullptr;
+    std::size_t part = 0;
 };
 
 /// Reads what an `Encoder` wrote. Throws `Error` on anything else, and allocates no more than the bytes can fill.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::string_view kSignature = "GRYPHMDL";
 
+using Visit = std::function<void(const Record&)>;
+
 /// The records of one history as they were before the open transactions. A history that they have not changed is
 /// read as it is written, since a list of its records would take as much memory as its ids.
 class Table {
@@ -31,14 +33,37 @@ public:
         committed = std::move(records);
     }
 
-    std::size_t Count() const { return committed ? committed->size() : history.RecordCount(); }
+    /// Consecutive records, ascending, that may be read on a thread of their own.
+    struct Run {
+        std::size_t count;
+        /// The id of the record before the first, or 0.
+        ObjectID before;
+        std::function<void(const Visit&)> forEach;
+    };
 
-    /// Ascending.
-    void ForEach(const std::function<void(const Record&)>& visit) const {
-        if (!committed)
-            return history.ForEachRecord(visit);
-        for (const Record* record : *committed)
-            visit(*record);
+    /// All records, in runs of about `size`.
+    std::vector<Run> Runs(std::size_t size) const {
+        std::vector<Run> runs;
+        ObjectID before = 0;
+        if (committed) {
+            const std::span<const Record* const> all = *committed;
+            for (std::size_t start = 0; start < all.size(); start += size) {
+                const auto run = all.subspan(start, std::min(size, all.size() - start));
+                runs.push_back({run.size(), before, [run](const Visit& visit) {
+                                    for (const Record* record : run)
+                                        visit(*record);
+                                }});
+                before = run.back()->id;
+            }
+            return runs;
+        }
+        for (History::Run& run : history.Runs(size)) {
+            const ObjectID last = run.Last();
+            runs.push_back({run.Count(), before, [run = std::move(run)](const Visit& visit) { run.ForEach(visit); }});
+            if (last != INVALID_ID)
+                before = last;
+        }
+        return runs;
     }
 
     /// The histories that its groups place.
@@ -206,28 +231,62 @@ private:
     std::unique_ptr<Model> model = std::make_unique<Model>();
 };
 
-std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas) {
-    Encoder out(kSignature);
+std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas, std::size_t runSize) {
+    runSize = std::max<std::size_t>(runSize, 1);
     const auto tables = TablesToWrite(model, withDeltas);
-    out.Number(model.NextId());
-    out.Number(withDeltas);
-    out.Number(tables.size());
+    // Small histories share a part, so that no part is much smaller than a run.
+    std::vector<std::vector<std::function<void(Encoder&)>>> steps(1);
+    std::size_t stepsSize = 0;
+    const auto add = [&](std::size_t size, std::function<void(Encoder&)> step) {
+        if (stepsSize >= runSize) {
+            steps.emplace_back();
+            stepsSize = 0;
+        }
+        steps.back().push_back(std::move(step));
+        stepsSize += size;
+    };
+
+    add(0, [&](Encoder& out) {
+        out.Number(model.NextId());
+        out.Number(withDeltas);
+        out.Number(tables.size());
+    });
     HistoryID previousHistory = Model::kRootHistory;
     for (const auto& [history, table] : tables) {
-        if (history != Model::kRootHistory)
-            out.Number(history - previousHistory);
-        previousHistory = history;
-        out.Number(table.Count());
-        ObjectID previous = 0;
-        table.ForEach([&](const Record& record) {
-            out.Number(record.id - previous);
-            previous = record.id;
-            out.OptionalRecord(&record);
+        std::vector<Table::Run> runs = table.Runs(runSize);
+        std::size_t count = 0;
+        for (const Table::Run& run : runs)
+            count += run.count;
+        add(0, [history, step = history - previousHistory, count](Encoder& out) {
+            if (history != Model::kRootHistory)
+                out.Number(step);
+            out.Number(count);
         });
-        if (withDeltas)
-            WriteDeltas(out, model.Get(history));
+        previousHistory = history;
+        for (Table::Run& run : runs)
+            add(run.count, [run = std::move(run)](Encoder& out) {
+                ObjectID previous = run.before;
+                run.forEach([&](const Record& record) {
+                    out.Number(record.id - previous);
+                    previous = record.id;
+                    out.OptionalRecord(&record);
+                });
+            });
+        if (withDeltas) {
+            std::size_t changes = 0;
+            for (const Delta& delta : model.Get(history).Deltas())
+                changes += delta.changes.size();
+            add(changes, [&model, history](Encoder& out) { WriteDeltas(out, model.Get(history)); });
+        }
     }
-    return out.FinishInPieces();
+
+    std::vector<std::function<void(Encoder&)>> parts;
+    for (auto& part : steps)
+        parts.push_back([part = std::move(part)](Encoder& out) {
+            for (const auto& step : part)
+                step(out);
+        });
+    return Encoder::InParts(kSignature, parts);
 }
 
 std::string WriteModel(const Model& model, bool withDeltas) {

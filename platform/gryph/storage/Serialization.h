@@ -14,8 +14,12 @@ inline constexpr std::uint64_t kDatabaseMinorVersion = 0;
 /// reading, under the same delta ids; without, histories that are placed nowhere are left out. Edits of a transaction
 /// that is still open are not written.
 std::string WriteModel(const Model& model, bool withDeltas);
-/// The same bytes in pieces, for a large model that is written straight to a file.
-std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas);
+/// The records that a thread writes at a time.
+inline constexpr std::size_t kRecordsPerRun = 1 << 16;
+
+/// The same bytes in pieces, for a large model that is written straight to a file. The model is written on several
+/// threads, in runs of about `runSize` records, and must not change meanwhile.
+std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas, std::size_t runSize = kRecordsPerRun);
 
 /// Reads bytes that may be hostile into a new model, which is left null if they are truncated, corrupt or newer.
 Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model);

@@ -6,6 +6,7 @@
 #include "gryph/storage/Patch.h"
 #include "gryph/storage/Serialization.h"
 #include "gryph/storage/Transfer.h"
+#include "gryph/tests/EarlierModel.h"
 
 #include <random>
 
@@ -77,6 +78,24 @@ TEST_F(Storage, ALargeModelIsWrittenInPiecesWithTheSameBytes) {
     EXPECT_EQ(Joined(pieces), whole);
     Open(whole);
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Storage, AModelWrittenOnSeveralThreadsHasTheBytesThatAnEarlierBuildWroteOnOne) {
+    std::string earlier;
+    for (std::size_t i = 0; i < kEarlierModelHex.size(); i += 2)
+        earlier += char(std::stoi(std::string(kEarlierModelHex.substr(i, 2)), nullptr, 16));
+    Open(earlier);
+    const auto records = Snapshot();
+    const std::string plain = Joined(WriteModelInPieces(CurrentModel(), false, Root().RecordCount()));
+    // Runs of one page each, of a few pages, and of whole histories.
+    for (std::size_t runSize : {1, 100, 1000}) {
+        EXPECT_EQ(Joined(WriteModelInPieces(CurrentModel(), true, runSize)), earlier) << runSize;
+        const std::string bytes = Joined(WriteModelInPieces(CurrentModel(), false, runSize));
+        EXPECT_EQ(bytes, plain) << runSize;
+        Open(bytes);
+        EXPECT_EQ(Snapshot(), records);
+        Open(earlier);
+    }
 }
 
 TEST_F(Storage, AChecksumDoesNotDependOnWhereTheBytesAreCut) {
