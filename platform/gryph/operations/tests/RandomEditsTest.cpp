@@ -26,6 +26,14 @@ protected:
         return objects.empty() ? INVALID_ID : objects[random() % objects.size()];
     }
     ObjectID Any(nObjectType type) { return AnyOf(All(type)); }
+    /// A prism on one of the body's faces, pushed `distance` out of it or into it; `kind` says how it combines with the
+    /// body.
+    Draft PushOfAnyFace(ObjectID body, double distance, BooleanKind& kind) {
+        const Draft before = Load(Root(), body);
+        const ObjectID face = AnyOf(Below(Root(), body, nObjectType::Face));
+        kind = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
+        return Prism(before, FindFaces(Root(), before, {face}).front(), distance);
+    }
 
     ObjectID AddSolid() {
         const Point3d min{Length(0, 4), Length(0, 4), Length(0, 4)};
@@ -221,11 +229,7 @@ TEST_P(RandomEdits, WorkOnTheFacesNearTheToolAsOnTheWholeBody) {
                 cutter = Box(corner, corner + Vector3d{Length(1, 4) / 2, Length(1, 6) / 2, Length(1, 4) / 2});
                 tool = Load(Root(), cutter);
             } else {
-                const Draft before = Load(Root(), body);
-                const ObjectID face = AnyOf(Below(Root(), body, nObjectType::Face));
-                const double distance = Distance() / 4;
-                kind = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
-                tool = Prism(before, FindFaces(Root(), before, {face}).front(), distance);
+                tool = PushOfAnyFace(body, Distance() / 4, kind);
             }
             bool local = false;
             ASSERT_NO_FATAL_FAILURE(CombineNearAsOnTheWholeBody(body, tool, kind, cutter, local));
@@ -267,11 +271,7 @@ TEST_P(RandomEdits, WorkOnAWallOfManyWindowsAsOnTheWholeBody) {
             const double x = Length(1, 77) / 2;
             cutter = Box({x, -1, -1}, {x + Length(1, 2) / 4, Length(1, 3) / 4, 2.0 * kRows + 1});
         } else {
-            const Draft before = Load(Root(), body);
-            const ObjectID face = AnyOf(Below(Root(), body, nObjectType::Face));
-            const double distance = Distance() / 8;
-            combination = distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
-            tool = Prism(before, FindFaces(Root(), before, {face}).front(), distance);
+            tool = PushOfAnyFace(body, Distance() / 8, combination);
         }
         if (cutter != INVALID_ID)
             tool = Load(Root(), cutter);
