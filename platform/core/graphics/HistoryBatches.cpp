@@ -135,6 +135,11 @@ Extent ExtentOf(const GN::Geometry& geometry) {
     return {{geometry.bounds.min + geometry.origin, geometry.bounds.max + geometry.origin}, SizeOf(geometry)};
 }
 
+std::uint64_t HistoryBatches::NextMembership() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 HistoryBatches::~HistoryBatches() {
     for (const auto& [cell, batch] : batches)
         scene.RemoveNode(batch.node);
@@ -231,7 +236,8 @@ HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const G
 }
 
 void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
-    Remove(element);
+    if (!Detach(element))
+        membership = NextMembership();
     Batch& batch = BatchFor(element, geometry);
     batch.size += SizeOf(geometry);
     batch.addedSize += SizeOf(geometry);
@@ -244,9 +250,14 @@ void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
 }
 
 void HistoryBatches::Remove(Gryph::ObjectID element) {
+    if (Detach(element))
+        membership = NextMembership();
+}
+
+bool HistoryBatches::Detach(Gryph::ObjectID element) {
     const auto member = members.extract(element);
     if (!member)
-        return;
+        return false;
     Batch& batch = *member.mapped();
     if (const auto added = batch.added.extract(element)) {
         batch.size -= SizeOf(*added.mapped());
@@ -255,6 +266,7 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
         batch.size -= batch.parts.extract(element).mapped().Size();
     batch.dirty = true;
     changed = true;
+    return true;
 }
 
 bool HistoryBatches::IsTextured(const GN::Geometry& geometry) const {
@@ -282,33 +294,46 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     return true;
 }
 
-std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::unordered_map<Gryph::ObjectID, glm::dvec3>& offsets) {
-    // How many elements of each batch move as its first one does.
-    struct Alike {
-        glm::dvec3 offset;
+std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::vector<Moving>& groups) {
+    // The batch of each element, and how many elements of each batch the first group that reaches it moves; an
+    // element's neighbours in a group mostly share its batch.
+    struct Reached {
+        const Moving* group;
         std::size_t count = 0;
     };
-    std::unordered_map<Batch*, Alike> alike;
-    for (const auto& [element, offset] : offsets)
-        if (const auto member = members.find(element); member != members.end()) {
-            Alike& seen = alike.try_emplace(member->second, Alike{offset}).first->second;
-            seen.count += seen.offset == offset;
+    std::unordered_map<Batch*, Reached> reached;
+    std::vector<Batch*> batchOf;
+    for (const Moving& group : groups) {
+        Batch* last = nullptr;
+        Reached* lastReached = nullptr;
+        for (const Gryph::ObjectID element : group.elements) {
+            const auto member = members.find(element);
+            Batch* batch = member == members.end() ? nullptr : member->second;
+            batchOf.push_back(batch);
+            if (!batch)
+                continue;
+            if (batch != last) {
+                last = batch;
+                lastReached = &reached.try_emplace(batch, Reached{&group}).first->second;
+            }
+            lastReached->count += lastReached->group == &group;
         }
-    std::unordered_set<Batch*> whole;
-    for (auto& [batch, seen] : alike)
+    }
+    std::unordered_set<const Batch*> whole;
+    for (auto& [batch, seen] : reached)
         if (seen.count == batch->parts.size() && batch->added.empty() && !batch->dirty && !IsTextured(*batch->merged)) {
-            batch->shift += seen.offset;
+            batch->shift += seen.group->offset;
             batch->shiftedPlacements = nullptr;
             whole.insert(batch);
             changed = true;
         }
     std::vector<Gryph::ObjectID> refused;
-    for (const auto& [element, offset] : offsets) {
-        const auto member = members.find(element);
-        if (member == members.end() || !whole.contains(member->second))
-            if (!Shift(element, offset))
-                refused.push_back(element);
-    }
+    auto batch = batchOf.begin();
+    for (const Moving& group : groups)
+        for (const Gryph::ObjectID element : group.elements)
+            if (const Batch* of = *batch++; !of || !whole.contains(of))
+                if (!Shift(element, group.offset))
+                    refused.push_back(element);
     return refused;
 }
 
@@ -404,15 +429,32 @@ std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
 }
 
 std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
+    if (!changed && elements.size() == members.size() && gatheredAll.membership == membership &&
+        gatheredAll.elements == elements)
+        return GatherAll();
+    // Neighbours in the list mostly share their batch.
     std::unordered_map<const Batch*, std::vector<Gryph::ObjectID>> chosen;
-    for (const Gryph::ObjectID element : elements)
-        if (const auto member = members.find(element);
-            member != members.end() && member->second->parts.contains(element))
-            chosen[member->second].push_back(element);
+    const Batch* last = nullptr;
+    std::vector<Gryph::ObjectID>* lastChosen = nullptr;
+    for (const Gryph::ObjectID element : elements) {
+        const auto member = members.find(element);
+        if (member == members.end())
+            continue;
+        const Batch* batch = member->second;
+        if (!batch->added.empty() && !batch->parts.contains(element))
+            continue;
+        if (batch != last) {
+            last = batch;
+            lastChosen = &chosen[batch];
+        }
+        lastChosen->push_back(element);
+    }
     std::vector<Drawn> gathered;
+    std::size_t whole = 0;
     for (const auto& [batch, ids] : chosen) {
         if (ids.size() == batch->parts.size() && !batch->dirty) {
             gathered.push_back({batch->merged, batch->shift});
+            whole += ids.size();
             continue;
         }
         auto some =
@@ -426,6 +468,9 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
         some->vertexColors = batch->merged->vertexColors;
         gathered.push_back({std::move(some), batch->shift});
     }
+    // The same list is asked for again after each move of a large selection, which draws every element.
+    if (whole == members.size() && whole == elements.size())
+        gatheredAll = {membership, elements};
     return gathered;
 }
 

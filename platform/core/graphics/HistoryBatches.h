@@ -36,10 +36,16 @@ public:
     /// texture coordinates depend on where it is: those of a textured material, its own or its placements', which
     /// have to be built again.
     bool Shift(Gryph::ObjectID element, const glm::dvec3& offset);
-    /// Moves what is drawn of each of these elements by its offset, and answers those that it could not move, as
-    /// Shift does. A batch whose elements all move alike moves as a whole: it keeps its geometry and is drawn
-    /// elsewhere.
-    std::vector<Gryph::ObjectID> Shift(const std::unordered_map<Gryph::ObjectID, glm::dvec3>& offsets);
+    /// Elements that move alike.
+    struct Moving {
+        glm::dvec3 offset;
+        std::vector<Gryph::ObjectID> elements;
+    };
+    /// Moves what is drawn of each group's elements by its offset, and answers those that it could not move, as Shift
+    /// does; no element is in two groups. A batch whose elements all move alike moves as a whole: it keeps its
+    /// geometry and is drawn elsewhere. Its cost is a lookup for each element that is not in such a batch, and little
+    /// more for each that is.
+    std::vector<Gryph::ObjectID> Shift(const std::vector<Moving>& groups);
     /// Whether the element is drawn; as Measure, but cheaper.
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
     std::size_t Count() const { return members.size(); }
@@ -59,7 +65,8 @@ public:
     /// In the history's coordinates, as of the last Commit.
     Extent Measure() const;
     /// What draws these elements and no others, as of the last Commit: the scene's own geometry for each batch that
-    /// they fill, and a merge of theirs for each that they share with others. Elements that are not drawn are left out.
+    /// they fill, and a merge of theirs for each that they share with others. Elements that are not drawn are left out;
+    /// none may be listed twice. Asking again for all that are drawn, in the same order, costs next to nothing.
     std::vector<Drawn> Gather(const std::vector<Gryph::ObjectID>& elements) const;
     /// What draws all the elements, as of the last Commit.
     std::vector<Drawn> GatherAll() const;
@@ -121,6 +128,10 @@ private:
     using Cell = std::tuple<double, double, double, Gryph::ObjectID>;
 
     Batch& BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry);
+    /// Unique among all the batches ever made.
+    static std::uint64_t NextMembership();
+    /// Removes an element without counting it as gone; false if it was not drawn.
+    bool Detach(Gryph::ObjectID element);
     bool IsTextured(const GN::Geometry& geometry) const;
     bool ReadsLooks(const GN::Geometry& geometry) const;
     void Merge(Batch& batch) const;
@@ -131,6 +142,14 @@ private:
     std::shared_ptr<const std::vector<GN::Placement>> placements = std::make_shared<std::vector<GN::Placement>>();
     bool changed = false;
     bool idsShown = false;
+    /// Changes whenever an element comes to be drawn or stops being drawn, and with no move.
+    std::uint64_t membership = NextMembership();
+    /// The last list of elements that Gather found to be all that are drawn, and when.
+    struct GatheredAll {
+        std::uint64_t membership = 0;
+        std::vector<Gryph::ObjectID> elements;
+    };
+    mutable GatheredAll gatheredAll;
 };
 
 /// In the coordinates that the geometry's origin is given in.

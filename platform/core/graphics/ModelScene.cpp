@@ -6,6 +6,7 @@
 #include "core/graphics/RenderMaterial.h"
 #include "gryph/model/Placements.h"
 
+#include <iterator>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -91,11 +92,13 @@ void ModelScene::Note(const ModelChangeData& change) {
     case ChangeKind::HistoryDeleted: return Invalidate(change.history);
     default: NoteTouched(change);
     }
-    // Faces that were built while their material was deleted do not know of it.
+    // Faces that were built while their material was deleted do not know of it. The model's materials are few, and
+    // an undo may touch 100,000 elements.
     const auto isRestored = [&](ObjectID id) {
-        return !materials.contains(id) && CurrentModel().Root().TypeOf(id) == nObjectType::Material;
+        return !materials.contains(id) && std::ranges::binary_search(change.touched, id);
     };
-    if (change.kind == ChangeKind::Undo && std::ranges::any_of(change.touched, isRestored))
+    if (change.kind == ChangeKind::Undo &&
+        std::ranges::any_of(CurrentModel().Root().AllOfType(nObjectType::Material), isRestored))
         Clear();
 }
 
@@ -105,33 +108,83 @@ void ModelScene::NoteTouched(const ModelChangeData& change) {
     for (const Motion& motion : change.motions) {
         if (!IsTranslation(motion.transform))
             continue;
-        auto& offsets = moved[change.history];
-        for (const ObjectID element : motion.elements)
-            if (!rebuilt.contains(element)) {
-                offsets[element] += ToGlint(motion.transform.origin());
-                translated.push_back(element);
-            }
+        HistoryBatches::Moving& group = moved[change.history].emplace_back(ToGlint(motion.transform.origin()));
+        if (rebuilt.empty())
+            group.elements = motion.elements;
+        else
+            std::ranges::copy_if(motion.elements, std::back_inserter(group.elements),
+                                 [&](ObjectID element) { return !rebuilt.contains(element); });
+        translated.insert(translated.end(), group.elements.begin(), group.elements.end());
     }
-    std::ranges::sort(translated);
+    // Each motion's elements are in order.
+    if (change.motions.size() > 1)
+        std::ranges::sort(translated);
+    if (translated.size() == change.touched.size())
+        return;
     for (const ObjectID element : change.touched)
         if (!std::ranges::binary_search(translated, element))
             rebuilt.insert(element);
 }
 
+namespace {
+
+/// Adds ascending ids to ascending ids, each once.
+void Unite(ObjectIDs& into, const ObjectIDs& more) {
+    if (into.empty() || more.empty() || into.back() < more.front()) {
+        into.insert(into.end(), more.begin(), more.end());
+        return;
+    }
+    ObjectIDs united;
+    united.reserve(into.size() + more.size());
+    std::ranges::set_union(into, more, std::back_inserter(united));
+    into = std::move(united);
+}
+
+/// The same moves in groups that share no element: an element that moved more than once has moved by the sum.
+std::vector<HistoryBatches::Moving> Disjoint(std::vector<HistoryBatches::Moving> groups) {
+    if (groups.size() < 2)
+        return groups;
+    std::vector<std::pair<ObjectID, glm::dvec3>> offsets;
+    for (const HistoryBatches::Moving& group : groups)
+        for (const ObjectID element : group.elements)
+            offsets.emplace_back(element, group.offset);
+    std::ranges::stable_sort(offsets, {}, &std::pair<ObjectID, glm::dvec3>::first);
+    const auto isSame = [](const auto& a, const auto& b) { return a.first == b.first; };
+    if (std::ranges::adjacent_find(offsets, isSame) == offsets.end())
+        return groups;
+    std::vector<std::pair<ObjectID, glm::dvec3>> sums;
+    for (const auto& [element, offset] : offsets)
+        if (!sums.empty() && sums.back().first == element)
+            sums.back().second += offset;
+        else
+            sums.emplace_back(element, offset);
+    std::vector<HistoryBatches::Moving> disjoint;
+    std::map<std::array<double, 3>, std::size_t> byOffset;
+    for (const auto& [element, offset] : sums) {
+        const auto [entry, isNew] = byOffset.try_emplace({offset.x, offset.y, offset.z}, disjoint.size());
+        if (isNew)
+            disjoint.push_back({offset});
+        disjoint[entry->second].elements.push_back(element);
+    }
+    return disjoint;
+}
+
+} // namespace
+
 void ModelScene::ShiftMoved() {
-    for (auto& [id, offsets] : std::exchange(moved, {})) {
+    for (auto& [id, groups] : std::exchange(moved, {})) {
         const auto batches = histories.find(id);
         if (batches == histories.end())
             continue;
         std::set<ObjectID>& rebuilt = touched[id];
-        std::erase_if(offsets, [&](const auto& entry) { return rebuilt.contains(entry.first); });
-        std::unordered_set<ObjectID>& drawnElsewhere = shifted[id];
-        for (const auto& [element, offset] : offsets)
-            drawnElsewhere.insert(element);
-        for (const ObjectID element : batches->second.Shift(offsets)) {
-            drawnElsewhere.erase(element);
+        if (!rebuilt.empty())
+            for (HistoryBatches::Moving& group : groups)
+                std::erase_if(group.elements, [&](ObjectID element) { return rebuilt.contains(element); });
+        groups = Disjoint(std::move(groups));
+        for (const HistoryBatches::Moving& group : groups)
+            Unite(shifted[id], group.elements);
+        for (const ObjectID element : batches->second.Shift(groups))
             rebuilt.insert(element);
-        }
     }
 }
 
@@ -180,8 +233,9 @@ void ModelScene::CatchUp() {
         return;
     built = 0;
     std::size_t caught = 0;
-    for (const auto& [id, offsets] : moved)
-        caught += offsets.size();
+    for (const auto& [id, groups] : moved)
+        for (const HistoryBatches::Moving& group : groups)
+            caught += group.elements.size();
     if (std::exchange(idsShown, ids) != ids)
         for (auto& [id, batches] : histories)
             batches.ShowIds(ids);
@@ -269,8 +323,6 @@ void ModelScene::UpdateObject(const History& history, ObjectID object) {
 }
 
 void ModelScene::UpdateElement(HistoryBatches& batches, const History& history, const Record& element) {
-    if (const auto moved = shifted.find(history.Id()); moved != shifted.end())
-        moved->second.erase(element.id);
     if (!IsDisplayed(history, element))
         return batches.Remove(element.id);
     batches.Set(element.id, BuildGeometry(history, element));

@@ -5,7 +5,6 @@
 #include "gryph/model/Model.h"
 
 #include <set>
-#include <unordered_set>
 
 namespace Velmo::Graphics {
 
@@ -81,11 +80,13 @@ private:
     bool hidesOthers = false;
 
     std::map<Gryph::HistoryID, std::set<Gryph::ObjectID>> touched;
-    /// Elements that only moved since the last CatchUp, by how far; what is drawn of them is moved too.
-    std::map<Gryph::HistoryID, std::unordered_map<Gryph::ObjectID, glm::dvec3>> moved;
-    /// Elements whose drawing was moved, and whose texture coordinates are therefore still those of where they were.
-    /// They are built again once a material gets a picture.
-    std::map<Gryph::HistoryID, std::unordered_set<Gryph::ObjectID>> shifted;
+    /// Elements that only moved since the last CatchUp, in groups that moved alike, as the changes said; what is drawn
+    /// of them is moved too. An element that moved more than once is in more than one group.
+    std::map<Gryph::HistoryID, std::vector<HistoryBatches::Moving>> moved;
+    /// Elements whose drawing was moved, and whose texture coordinates may therefore still be those of where they were,
+    /// ascending. They are built again once a material gets a picture; those that have been built since are built once
+    /// more for nothing then, which is rare and cheaper than keeping the list exact at every move.
+    std::map<Gryph::HistoryID, Gryph::ObjectIDs> shifted;
     bool placementsStale = true;
     bool idsShown = false; ///< As the id view was at the last CatchUp.
     std::size_t built = 0; ///< Elements built since CatchUp began.

@@ -1,8 +1,29 @@
 #include "core/levels/FloorAreaCache.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace Velmo::Levels {
 
 using namespace Gryph;
+
+namespace {
+
+/// Adds ascending ids to ascending ids, each once: a large edit's touched elements cost a pass rather than as many
+/// insertions into a tree.
+void Unite(ObjectIDs& into, const ObjectIDs& more) {
+    if (into.empty() || more.empty() || into.back() < more.front()) {
+        into.insert(into.end(), more.begin(), more.end());
+        return;
+    }
+    ObjectIDs united;
+    united.reserve(into.size() + more.size());
+    std::ranges::set_union(into, more, std::back_inserter(united));
+    into = std::move(united);
+}
+
+} // namespace
 
 FloorAreaCache::FloorAreaCache()
     : observer(
@@ -33,19 +54,18 @@ void FloorAreaCache::NoteChange(const ModelChangeData& change) {
     if (change.history != Model::kRootHistory || (!change.HasDeltas() && change.kind != ChangeKind::Transient))
         allStale = true;
     else if (!allStale)
-        stale.insert(change.touched.begin(), change.touched.end());
+        Unite(stale, change.touched);
 }
 
 void FloorAreaCache::Update() {
     const History& root = CurrentModel().Root();
-    ObjectIDs elements(stale.begin(), stale.end());
+    ObjectIDs elements = std::exchange(stale, {});
     if (Setting current = ReadSetting(); allStale || current != setting) {
         setting = std::move(current);
         areasByElement.clear();
         elements = setting.elevations.empty() ? ObjectIDs() : root.Elements();
     }
     allStale = false;
-    stale.clear();
 
     FloorMeter meter;
     for (const ObjectID element : elements) {

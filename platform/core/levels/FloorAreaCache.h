@@ -3,7 +3,6 @@
 #include "core/levels/FloorMeter.h"
 #include "gryph/model/Model.h"
 
-#include <set>
 #include <unordered_map>
 
 namespace Velmo::Levels {
@@ -33,7 +32,7 @@ private:
     std::unordered_map<Gryph::ObjectID, LevelAreas> areasByElement;
     LevelAreas totals;
     bool allStale = true;
-    std::set<Gryph::ObjectID> stale;
+    Gryph::ObjectIDs stale; ///< Ascending.
     Gryph::ModelObserver observer;
 };
 

@@ -249,6 +249,38 @@ TEST_F(ModelSceneTest, BatchesThatMoveWhollyKeepTheirGeometry) {
     EXPECT_EQ(MappingOf(model.GatherAll(0)), MappingOf(Fresh()));
 }
 
+TEST_F(ModelSceneTest, MovesThatTheViewCatchesUpWithTogetherAddUp) {
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
+    const ObjectIDs some(boxes.begin() + 100, boxes.begin() + 350);
+    const auto before = Nodes();
+    const auto kept = [&] {
+        return std::ranges::count_if(Nodes(), [&](const auto& entry) {
+            return before.contains(entry.first) && before.at(entry.first).geometry == entry.second.geometry;
+        });
+    };
+    const auto move = [](const ObjectIDs& objects, const Vector3d& by) {
+        EXPECT_TRUE(APITransformObjects(0, objects, Transf3d::translation(by)).IsGood());
+    };
+    const DeltaID made = CurrentModel().Root().ActiveDelta();
+    // Batches that all moves take along keep their geometry.
+    move(boxes, {0, 40, 0});
+    move(boxes, {0, 0, 2});
+    EXPECT_EQ(kept(), std::ssize(before));
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    move(boxes, {1, 0, 0});
+    move(some, {0.5, 0, 0});
+    move({boxes[0]}, {0, 0, -2});
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    const DeltaID moved = CurrentModel().Root().ActiveDelta();
+    move(some, {0, 3, 0});
+    move(boxes, {-1, 0, 0});
+    CurrentModel().RollTo(0, moved);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    CurrentModel().RollTo(0, made);
+    move(some, {0, 0, 1});
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+}
+
 TEST_F(ModelSceneTest, BatchesHoldTheLooksOfTheirVerticesOnlyWhileTheirDrawingReadsThem) {
     const ObjectIDs boxes = AddBoxes(600, 0.1);
     const ObjectID brick = PaintBrick({boxes[0], boxes[1]});
@@ -431,13 +463,24 @@ TEST_F(ModelSceneTest, TheSelectionsHighlightIsWhereItsBodiesAreAfterEachChange)
         [&] {
             ASSERT_TRUE(APISetObjectsLayer(0, {boxes[8]}, layer).IsGood());
             ASSERT_TRUE(APISetLayerData(0, layer, {"Far", false}).IsGood());
+            AddBox(900);
         },
         [&] { ASSERT_TRUE(APIDeleteObject(0, boxes[9]).IsGood()); },
     };
+    // The view's geometry of all the boxes, asked for by the same list each time, as the highlight does.
+    const auto gathered = [&] { return ShapeOf(model.Gather(0, boxes)); };
+    const auto gatheredAnew = [&] {
+        GN::Scene freshScene;
+        Graphics::ModelScene anew(freshScene);
+        anew.CatchUp();
+        return ShapeOf(anew.Gather(0, boxes));
+    };
+    EXPECT_EQ(gathered(), gatheredAnew());
     for (const auto& change : changes) {
         change();
         Nodes();
         EXPECT_EQ(shown(highlight.Make(model, style)), fresh());
+        EXPECT_EQ(gathered(), gatheredAnew());
     }
     EXPECT_EQ(fresh().size(), 298 * 24u);
 }
