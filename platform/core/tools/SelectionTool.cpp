@@ -1,5 +1,6 @@
 #include "core/tools/SelectionTool.h"
 
+#include "core/cameras/Cameras.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
@@ -40,6 +41,38 @@ void HandOver(ToolPtr tool, const PointerEvent& event) {
     manager.Dispatch([&](Tool& started) { return started.OnMove(event); });
 }
 
+/// Of a window's faces, taken hold of inside the first as the view shows it, when the window took in nothing but faces
+/// and their own edges and vertices.
+std::optional<Picker::Pick> HoldOnWindow(const EditContext& context, const ObjectIDs& selected) {
+    ObjectIDs faces;
+    std::ranges::copy_if(selected, std::back_inserter(faces),
+                         [&](ObjectID object) { return context.TypeOf(object) == nObjectType::Face; });
+    const auto onAFace = [&](ObjectID object) {
+        return std::ranges::any_of(Above(context.Records(), object, nObjectType::Face),
+                                   [&](ObjectID face) { return std::ranges::count(faces, face) > 0; });
+    };
+    if (faces.empty() || !std::ranges::all_of(selected, onAFace))
+        return std::nullopt;
+
+    // The middle of the largest of its triangles lies inside the face, whatever its shape.
+    const std::vector<Point3d> triangles = Preview::Triangulate(context.FacePolygon(faces.front()));
+    double largest = -1;
+    Picker::Pick pick{.objects = {faces.front()}};
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const Point3d &a = triangles[i], &b = triangles[i + 1], &c = triangles[i + 2];
+        if (const double area = (b - a).cross(c - a).length(); area > largest) {
+            largest = area;
+            pick.hit.point = a + ((b - a) + (c - a)) / 3;
+        }
+    }
+    if (largest < 0)
+        return std::nullopt;
+    pick.hit.type = nObjectType::Face;
+    pick.hit.normal = context.FacePlane(faces.front()).normal;
+    pick.hit.backSide = Cameras::GetPickRay(Cameras::WorldToScreen(pick.hit.point)).direction.dot(pick.hit.normal) > 0;
+    return pick;
+}
+
 } // namespace
 
 ToolStep SelectionTool::OnPress(const PointerEvent&) {
@@ -69,10 +102,14 @@ ToolStep SelectionTool::OnMove(const PointerEvent& event) {
 ToolStep SelectionTool::OnRelease(const PointerEvent& event) {
     if (!std::exchange(pressed, false))
         return ToolStep::Continue;
-    if (outline.empty())
+    if (outline.empty()) {
         Click(Picker::PickObject(event.pressPosition, GetFilter()), event);
-    else
+    } else {
         Choose(Picker::PickInside(std::exchange(outline, {}), GetFilter()), event);
+        const EditContext context = EditContext::Current();
+        heldSelection = context.GetSelected();
+        heldFace = HoldOnWindow(context, heldSelection);
+    }
     return ToolStep::Continue;
 }
 
@@ -85,13 +122,13 @@ ToolStep SelectionTool::OnEscape() {
 
 bool SelectionTool::WantsKey(const KeyboardInputEvent& key) const {
     const bool typesNumber = key.keyCode == VirtualKey::Tab || !Events::NumberTypedBy(key).empty();
-    return typesNumber && !HasModifier(key.modifiers, KeyboardModifier::Control) && clickedFace &&
-           EditContext::Current().GetSelected() == clickedFace->objects;
+    return typesNumber && !HasModifier(key.modifiers, KeyboardModifier::Control) && heldFace &&
+           EditContext::Current().GetSelected() == heldSelection;
 }
 
 ToolStep SelectionTool::OnKeyDown(const KeyboardInputEvent& key) {
     ToolManager& manager = ToolManager::Instance();
-    if (manager.SetNewActiveTool(MakeDragFaceToolHolding(*std::exchange(clickedFace, std::nullopt))))
+    if (manager.SetNewActiveTool(MakeDragFaceToolHolding(*std::exchange(heldFace, std::nullopt))))
         manager.OpenDimensionEditor(Events::NumberTypedBy(key));
     return ToolStep::Continue;
 }
@@ -99,7 +136,7 @@ ToolStep SelectionTool::OnKeyDown(const KeyboardInputEvent& key) {
 void SelectionTool::Reset() {
     outline.clear();
     pressed = false;
-    clickedFace.reset();
+    heldFace.reset();
 }
 
 void SelectionTool::Hover(const PointerEvent& event) {
@@ -130,15 +167,17 @@ void SelectionTool::Choose(const ObjectIDs& objects, const PointerEvent& event) 
 
 void SelectionTool::Click(const std::optional<Picker::Pick>& pick, const PointerEvent& event) {
     const EditContext context = EditContext::Current();
-    clickedFace.reset();
+    heldFace.reset();
     if (event.clickCount == 2) {
         DoubleClick(pick, event);
     } else if (pick && !Toggles(event) && context.GetSelected() == pick->objects && PullsFaces(context, *pick)) {
         HandOver(MakeDragFaceToolForSelection(), event);
     } else {
         Choose(pick ? pick->objects : ObjectIDs(), event);
-        if (pick && context.GetSelected() == pick->objects && PullsFaces(context, *pick))
-            clickedFace = pick;
+        if (pick && context.GetSelected() == pick->objects && PullsFaces(context, *pick)) {
+            heldFace = pick;
+            heldSelection = pick->objects;
+        }
     }
 }
 

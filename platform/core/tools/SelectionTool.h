@@ -14,7 +14,7 @@ public:
     ToolStep OnRelease(const PointerEvent& event) override;
     /// Drops the window being dragged, or else the selection.
     ToolStep OnEscape() override;
-    /// A distance typed after a click on a face pushes or pulls that face.
+    /// A distance typed after a click on a face, or a window around faces, pushes or pulls them.
     bool WantsKey(const KeyboardInputEvent& key) const override;
     ToolStep OnKeyDown(const KeyboardInputEvent& key) override;
     void Reset() override;
@@ -37,8 +37,10 @@ private:
     void DoubleClick(const std::optional<Picker::Pick>& pick, const PointerEvent& event);
 
     bool pressed = false;
-    /// The face that the last click selected, as it was picked, while it is the whole selection.
-    std::optional<Picker::Pick> clickedFace;
+    /// The face that a typed distance pushes, as the last click picked it or inside the first face of the last
+    /// window, while the selection is still what that click or window made it.
+    std::optional<Picker::Pick> heldFace;
+    Gryph::ObjectIDs heldSelection;
     bool showsToggleCursor = false;
 };
 

@@ -45,6 +45,21 @@ void SetOption(size_t index, std::any value) {
     EXPECT_EQ(Tools::GetActiveToolOptions().at(index)->SetValue(value), "");
 }
 
+/// Drags a window on the view just round these points, from its top left to its bottom right.
+void WindowAround(const std::vector<Point3d>& points) {
+    constexpr double kMargin = 0.01;
+    Gryph::Point2d low{1, 1}, high{0, 0};
+    for (const Point3d& point : points) {
+        const Gryph::Point2d at = Cameras::WorldToScreen(point);
+        low = {std::min(low.x, at.x - kMargin), std::min(low.y, at.y - kMargin)};
+        high = {std::max(high.x, at.x + kMargin), std::max(high.y, at.y + kMargin)};
+    }
+    Events::MouseMove(low, {}, {});
+    Events::MouseDown(low, MouseButton::Left, {});
+    Events::MouseMove(high, MouseButton::Left, {});
+    Events::MouseUp(high, MouseButton::Left, {});
+}
+
 // What is there before a tool is used.
 void Nothing() {}
 void Box() {
@@ -157,6 +172,8 @@ const Case kSolids[] = {
     {"TypeAfterAClickThatSelectsAFace", Box, [] { Click(kOnTop); Type("4"); }, {.volume = 1400}},
     {"TypeAfterAPressThatMovesTooLittleToDrag", Box, [] { Drag(kOnTop, {3.1, 7.1, 10}); Type("4"); }, {.volume = 1400}},
     {"TypeForTheFaceClickedAndNotTheOneHovered", Box, [] { Click(kOnTop); Hover(kOnFront); Type("-4"); }, {.volume = 600}},
+    {"TypeAfterAWindowRoundTheTop", Box, [] { WindowAround({{0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}}); Type("4"); },
+     {.volume = 1400}},
     {"DragAFaceLevelWithACorner", [] { AddBox(); AddBox({20, 0, 0}, {25, 5, 17}); }, [] { Drag(kOnTop, {20, 0, 17.2}); },
      {.volume = 1700 + 425}},
     {"DragAFaceInAStretchedGroup", [] { InsideGroup<1, 1, 4>(); AddBox({0, 0, 0}, {10, 10, 1}); },
