@@ -25,6 +25,7 @@ public:
         return key.keyCode == VirtualKey::Return && IsUnderWay();
     }
     ToolStep OnKeyDown(const KeyboardInputEvent&) override { return OnEscape(); }
+    bool GoesOnFromSteps() const override { return points.size() > 1; }
     ToolStep OnDimension(size_t, double length) override { return ClickAtDistance(points.back(), length); }
     std::vector<Dimension> GetDimensions() const override { return GetLengthToCursor(); }
 

@@ -61,6 +61,9 @@ public:
     }
 
     virtual bool IsUnderWay() const { return false; }
+    /// Whether the operation under way goes on from undo steps that it has made, as a line goes on from its last
+    /// segment. Undo then takes the last of them back; otherwise it drops only the operation.
+    virtual bool GoesOnFromSteps() const { return false; }
     /// Drops the operation under way.
     virtual void Reset() {}
     /// Makes the edit. After a bad result or a `Gryph::Error` the user is told why, the model is as it was, and the

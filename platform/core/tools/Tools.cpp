@@ -9,6 +9,7 @@
 #include "core/tools/ToolManager.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/ToolTable.h"
+#include "core/undo/UndoManagement.h"
 #include "gryph/inference/InferenceEngine.h"
 #include "gryph/journal/JournalCall.h"
 #include "lingvel/I18N.h"
@@ -22,8 +23,20 @@ void ClearInferences() {
     ToolManager::Instance().Refresh();
 }
 
+/// Undo in the middle of an operation that has made no step yet, such as a line after its first click, drops that
+/// operation and leaves the steps before it alone.
+void UndoOrDropOperation() {
+    ToolManager& manager = ToolManager::Instance();
+    if (const Tool& tool = manager.GetActiveTool(); tool.IsUnderWay() && !tool.GoesOnFromSteps())
+        manager.Escape();
+    else
+        UndoManagement::Undo();
+}
+
 void Initialize() {
     ToolManager::Instance().Initialize();
+    // The undo area, which starts before this one, registered the command to roll the model alone.
+    Commands::Register(kEditUndo, UndoOrDropOperation);
     for (const ToolEntry& entry : GetToolTable())
         for (const char* command : entry.commands)
             if (command)

@@ -214,6 +214,25 @@ TEST_F(InteractionTest, ADigitAfterAClickOnAFacePushesThatFace) {
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
 }
 
+TEST_F(InteractionTest, UndoInTheMiddleOfAnOperationDropsOnlyThatOperation) {
+    AddBox();
+    Do(kDrawPolyline);
+    Click({20, 20, 0});
+    Hover({30, 20, 0});
+    Do(kEditUndo);
+    EXPECT_NEAR(Measure().volume, 1000, 1e-9) << "the box stays";
+    EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Line);
+    // The line begins again at the next click.
+    Clicks({{20, 30, 0}, {30, 30, 0}});
+    EXPECT_NEAR(Measure().length, 120 + 10, 1e-6);
+
+    // Once the line has a segment, undo takes that back.
+    Do(kEditUndo);
+    EXPECT_NEAR(Measure().length, 120, 1e-6);
+    Do(kEditUndo);
+    EXPECT_NEAR(Measure().volume, 0, 1e-9);
+}
+
 TEST_F(InteractionTest, TheEditorAndScriptsReadTheLengthThatTheViewShows) {
     std::string text;
     listener.On(kShowDimensionEditor, [&](const DimensionEditorArguments& arguments) {
