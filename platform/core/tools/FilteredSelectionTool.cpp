@@ -3,6 +3,7 @@
 #include "core/notifications/UI.h"
 #include "core/tools/EditContext.h"
 #include "gryph/topology/Topology.h"
+#include "lingvel/I18N.h"
 
 using namespace Gryph;
 
@@ -34,10 +35,24 @@ ToolStep FilteredSelectionTool::OnStart() {
             return ToolStep::Cancel;
         }
         picked.clear();
+    } else if (useSelection && HoldsGroupsLeftOut()) {
+        // The user meant the groups, and is told why they were let go and how to reach what is inside them.
+        UI::ShowNotification(action->GetPrompt() + " " +
+                                 Tr("Groups do not count: double-click a group to edit the solids inside it, or "
+                                    "ungroup it first."),
+                             NotificationType::Information);
     }
     Selection::SetSelections(picked);
     ShowBar();
     return ToolStep::Continue;
+}
+
+bool FilteredSelectionTool::HoldsGroupsLeftOut() const {
+    const EditContext context = EditContext::Current();
+    const ObjectIDs taken = context.Fit(context.GetSelected(), GetFilter());
+    return std::ranges::any_of(context.GetSelected(), [&](ObjectID object) {
+        return context.TypeOf(object) == nObjectType::Instance && std::ranges::count(taken, object) == 0;
+    });
 }
 
 void FilteredSelectionTool::OnStop() {

@@ -32,6 +32,8 @@ private:
 
     /// The selection, as far as the current step takes it.
     Gryph::GroupInstancePaths GetPicked() const;
+    /// Whether the selection holds groups that the current step does not take.
+    bool HoldsGroupsLeftOut() const;
     ToolStep CompleteStep();
     void GoBack();
     void ShowBar() const;

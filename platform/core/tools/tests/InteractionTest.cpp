@@ -22,6 +22,8 @@
 #include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
 
+#include <gmock/gmock.h>
+
 using namespace Velmo;
 using namespace User;
 using namespace std::string_literals;
@@ -212,6 +214,28 @@ TEST_F(InteractionTest, ADigitAfterAClickOnAFacePushesThatFace) {
     EXPECT_EQ(texts, (std::vector<std::string>{"3"}));
     EXPECT_NEAR(Measure().volume, 1300, 1e-6);
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, AnOperationGivenGroupsSaysThatTheyDoNotCountAndWhatToDo) {
+    for (const double x : {0, 5}) {
+        Select({AddBox({x, 0, 0}, {x + 10, 10, 10})});
+        Do(kGroupGroup);
+    }
+    for (const char* command : {kToolsBoolJoin, kToolsBoolCut}) {
+        Do(kEditSelectAll);
+        ASSERT_EQ(SelectedTypes(), (Types{nObjectType::Instance, nObjectType::Instance}));
+        notifications.clear();
+        Do(command);
+        ASSERT_EQ(notifications.size(), 1u) << command;
+        EXPECT_THAT(notifications[0], testing::HasSubstr("Groups do not count"));
+        EXPECT_THAT(notifications[0], testing::HasSubstr("ungroup"));
+        Escape();
+    }
+    // Solids picked alongside no group are asked for without a word about groups.
+    Select({AddBox({30, 0, 0}, {35, 5, 5})});
+    notifications.clear();
+    Do(kToolsBoolJoin);
+    EXPECT_EQ(notifications, std::vector<std::string>());
 }
 
 TEST_F(InteractionTest, UndoInTheMiddleOfAnOperationDropsOnlyThatOperation) {
