@@ -3,6 +3,7 @@
 #include "core/app/Testing.h"
 #include "core/tools/Tools.h"
 #include "ui/mainwindow/QtMainWindow.h"
+#include "ui/view/QtGlintGLView.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -46,6 +47,14 @@ QAction* AddToolbarButton(QToolBar* toolbar, const QString& icon, const QString&
 void ReportPanelUsage(const std::string& untranslatedTitle) {
     if (QtMainWindow* window = GetMainWindow())
         window->TrackPanelUsage(untranslatedTitle);
+}
+
+void GiveViewTheKeys(QWidget* from) {
+    const QtMainWindow* window = GetMainWindow();
+    if (QWidget* view = window ? window->GetView() : nullptr)
+        view->setFocus(Qt::OtherFocusReason);
+    else
+        from->clearFocus();
 }
 
 void OnDockVisibility(QWidget* parent, QObject* context, const std::function<void(bool)>& handler) {

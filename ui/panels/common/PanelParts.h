@@ -31,6 +31,9 @@ QAction* AddToolbarButton(QToolBar* toolbar, const QString& icon, const QString&
 /// Counts a use of the panel; for its enterEvent.
 void ReportPanelUsage(const std::string& untranslatedTitle);
 
+/// Gives the keyboard back to the 3D view, as Escape in a panel's field does; without a view the widget only lets go.
+void GiveViewTheKeys(QWidget* from);
+
 /// Calls `handler` whenever `parent`, if it is a dock, comes into view or leaves it.
 void OnDockVisibility(QWidget* parent, QObject* context, const std::function<void(bool)>& handler);
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 
@@ -36,6 +37,14 @@ constexpr int kMargin = 12;
 constexpr int kSpacing = 18;
 /// How long the panel measures before the window gets on with other work.
 constexpr auto kMeasuringSlice = std::chrono::milliseconds(20);
+/// The property of a field that holds the text that the model last gave it, or that it last gave the model.
+constexpr char kShownText[] = "shownText";
+
+void ShowText(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->setProperty(kShownText, text);
+}
 
 /// Whether a change only moved whole elements of the model's top level along the ground, which leaves every measure of
 /// the solids as it was: their volume, their surface and their areas at the heights of the levels.
@@ -117,8 +126,7 @@ void PropertiesPanel::ShowMeasures(const Record& record) {
     for (const auto& [label, text] : kMeasures)
         if (auto* field = form->findChild<QLineEdit*>(label)) {
             field->setPlaceholderText({});
-            field->setText(QString::fromStdString(*text));
-            field->setCursorPosition(0);
+            ShowText(field, QString::fromStdString(*text));
         }
     if (auto* volume = form->findChild<QLineEdit*>("Volume"))
         ExplainMissingVolume(record, volume);
@@ -241,19 +249,26 @@ void PropertiesPanel::AddRetiredServiceNotice() {
 }
 
 QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text, const EditHandler& onEdited) {
-    auto* field = new QLineEditEx(QString::fromStdString(text));
+    auto* field = new QLineEditEx();
     field->setObjectName(label);
     field->setReadOnly(!onEdited);
-    field->setCursorPosition(0);
+    ShowText(field, QString::fromStdString(text));
     contentLayout->addRow(Tr(label), field);
+    // Escape drops what was typed, and the keys go back to the view.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), field, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(escape, &QShortcut::activated, field, [field] {
+        ShowText(field, field->property(kShownText).toString());
+        GiveViewTheKeys(field);
+    });
     if (!onEdited) {
         field->setFocusPolicy(Qt::ClickFocus);
         return field;
     }
-    connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, shown = text, applied = text]() mutable {
+    connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, shown = text] {
         const std::string typed = field->text().toStdString();
-        if (std::exchange(applied, typed) == typed)
+        if (field->property(kShownText).toString().toStdString() == typed)
             return;
+        field->setProperty(kShownText, field->text());
         const bool wasPending = std::exchange(refreshPending, false);
         {
             const QScopedValueRollback guard(editInProgress, true);
@@ -261,11 +276,8 @@ QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text,
         }
         // An edit that the model took is reported and rebuilds the form; a refused one leaves the model's value.
         const bool changed = std::exchange(refreshPending, refreshPending || wasPending);
-        if (!changed) {
-            field->setText(QString::fromStdString(shown));
-            field->setCursorPosition(0);
-            applied = shown;
-        }
+        if (!changed)
+            ShowText(field, QString::fromStdString(shown));
     });
     return field;
 }

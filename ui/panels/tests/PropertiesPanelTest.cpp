@@ -6,6 +6,7 @@
 #include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
+#include "ui/view/QtGlintGLView.h"
 #include "ui/visualprogramming/HistoryCustomizer.h"
 
 #include <QPushButton>
@@ -314,6 +315,23 @@ TEST_F(PropertiesPanelTest, NamesAndLayersGoToTheObjectShown) {
     EXPECT_EQ(Find<QComboBox>()->currentText(), "Multiple");
     Choose("No Layer");
     EXPECT_TRUE(Layers::GetObjectsLayerList({first}, false).empty());
+}
+
+TEST_F(PropertiesPanelTest, EscapeInAFieldDropsTheTypedTextAndGivesTheViewTheKeys) {
+    const Path box = Box();
+    ASSERT_TRUE(Model::SetObjectName(root, box.GetFinalObjectID(), "Hall"));
+    Selection::SetSelections({box});
+    auto* name = Find<QLineEdit>("Name");
+    name->setFocus();
+    name->end(false);
+    QTest::keyClicks(name, "way");
+    ASSERT_EQ(name->text(), "Hallway");
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), "Hall");
+    EXPECT_EQ(window->focusWidget(), window->GetView());
+    // Leaving the field afterwards gives the model nothing.
+    emit name->editingFinished();
+    EXPECT_EQ(Model::GetObjectName(root, box.GetFinalObjectID()), "Hall");
 }
 
 TEST_F(PropertiesPanelTest, ImagesInAGroupCanBePickedAndFaded) {
