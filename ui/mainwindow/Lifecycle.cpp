@@ -108,6 +108,7 @@ void QtMainWindow::FinishStartup() {
     RegisterShortcutCommands();
     LoadShortcuts(false);
     Utils::RouteCommandKeysFromFields(*this);
+    ShowWaitCursorForPanelInput(*this);
     LoadPluginsAtStartup();
     kAppUIInitialized.Broadcast();
 }

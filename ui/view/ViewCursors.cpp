@@ -1,8 +1,12 @@
 #include "ui/view/ViewCursors.h"
 
+#include "core/graphics/Graphics.h"
+
 #include <QApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <set>
@@ -128,4 +132,52 @@ BusyScope::~BusyScope() {
         return;
     dialogs.reset();
     QGuiApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+bool IsInputThatMayStartWork(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress: return true;
+    default: return false;
+    }
+}
+
+/// Whether the widget lies in what a dock of the window shows, floating or not; its title bar does no work.
+bool IsInPanel(const QWidget* widget, const QWidget& window) {
+    for (const QWidget* parent = widget; parent; parent = parent->parentWidget())
+        if (const auto* dock = qobject_cast<const QDockWidget*>(parent))
+            return dock->parentWidget() == &window && dock->widget() &&
+                   (dock->widget() == widget || dock->widget()->isAncestorOf(widget));
+    return false;
+}
+
+class PanelInputCursor final : public QObject {
+public:
+    explicit PanelInputCursor(QWidget& window) : QObject(&window), window(window) {}
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (busy || !receiver->isWidgetType() || !IsInputThatMayStartWork(*event))
+            return false;
+        const std::size_t elements = Velmo::Graphics::GetDrawnElementCount();
+        if (elements < BusyScope::kManyElements || !IsInPanel(static_cast<QWidget*>(receiver), window))
+            return false;
+        // The panel handles the event after this returns; the next turn of the event loop comes after its work.
+        busy = std::make_unique<BusyScope>(elements);
+        QTimer::singleShot(0, this, [this] { busy.reset(); });
+        return false;
+    }
+
+private:
+    QWidget& window;
+    std::unique_ptr<BusyScope> busy;
+};
+
+} // namespace
+
+void ShowWaitCursorForPanelInput(QWidget& window) {
+    qApp->installEventFilter(new PanelInputCursor(window));
 }

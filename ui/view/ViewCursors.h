@@ -4,6 +4,8 @@
 
 #include <QCursor>
 
+class QWidget;
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,3 +40,8 @@ private:
     /// Watches for modal dialogs while the wait cursor shows.
     std::unique_ptr<QObject> dialogs;
 };
+
+/// A click or a key in a panel of `window` may start work on the whole model, as one in the view may: on a model of
+/// as many elements as `BusyScope` counts, the wait cursor shows from the press until the work that it started is done
+/// and the window takes its next event.
+void ShowWaitCursorForPanelInput(QWidget& window);

@@ -34,10 +34,12 @@
 #include "ui/preferences/AutoSaveSettings.h"
 #include "ui/view/ViewCursors.h"
 
+#include <QDockWidget>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -313,8 +315,23 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     panel->show();
     panel->setFocus();
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the redo by its key in a panel";
+    EXPECT_THAT(std::exchange(waiting, {}), AllOf(Not(IsEmpty()), Each(true))) << "the redo by its key in a panel";
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    Controls().editMenu->undoAction->trigger();
+    waiting.clear();
+    auto* history = window->findChild<QDockWidget*>("undo management dock");
+    history->show();
+    history->raise();
+    auto* states = history->findChild<QTreeWidget*>();
+    ASSERT_TRUE(WaitFor([&] { return states->topLevelItemCount() > 0 && states->topLevelItem(0)->childCount() > 0; }));
+    QTreeWidgetItem* boxes = states->topLevelItem(0)->child(states->topLevelItem(0)->childCount() - 1);
+    states->scrollToItem(boxes);
+    const QPoint onBoxes = states->visualItemRect(boxes).center();
+    QTest::mouseClick(states->viewport(), Qt::LeftButton, {}, onBoxes);
+    QTest::mouseDClick(states->viewport(), Qt::LeftButton, {}, onBoxes);
+    EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the roll by a double click in the undo panel";
+    EXPECT_TRUE(WaitFor([] { return !QGuiApplication::overrideCursor(); }));
 }
 
 TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
