@@ -49,6 +49,31 @@ class ViewTest(TestCase):
         velmo.call("Velmo.Layers.SetLayerVisibility", name="Walls", visible=True)
         velmo.wait_for(green, "the box to come back")
 
+    def test_solar_colours_stop_where_a_section_plane_cuts_the_model_away(self):
+        velmo = self.start()
+        box = velmo.add_box([0, 0, 0], [20, 20, 20])
+        roof, wall = velmo.pixel_of([10, 10, 20]), velmo.pixel_of([10, 0, 5])
+        # The top of the far wall, which the box hides until the section plane cuts it away.
+        far_top = velmo.pixel_of([10, 20, 16])
+        yellow = lambda pixel: (lambda r, g, b: r > 200 and g > 150 and b < 80)(*color_at(*pixel))
+        # Every colour of the ramp from blue through red to yellow lacks either green or blue.
+        ramp = lambda pixel: min(color_at(*pixel)[1:]) < 40
+
+        def analyse():
+            velmo.call("Velmo.Analysis.Solar.EnterAnalysisMode")
+            velmo.select(box)
+            velmo.call("Velmo.Analysis.Solar.Analyze")
+
+        analyse()
+        velmo.wait_for(lambda: yellow(roof) and ramp(wall), "the sunlit roof and the wall")
+        # Cuts away everything above half the height; the edit ends the analysis, which is made again.
+        placement = [1, 0, 0, 10, 0, 1, 0, 10, 0, 0, 1, 10, 0, 0, 0, 1]
+        self.assertTrue(velmo.call("Velmo.SectionPlanes.Add", placement=placement, width=40))
+        analyse()
+        velmo.wait_for(lambda: ramp(wall) and not yellow(roof), "the roof to go with its colour")
+        velmo.wait_for(lambda: not ramp(far_top), "no colour where the far wall is cut away")
+        velmo.call("Velmo.Analysis.Solar.ExitAnalysisMode")
+
 
 class PerformanceModeTest(TestCase):
     def run_mode(self):

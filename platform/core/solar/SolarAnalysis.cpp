@@ -7,6 +7,7 @@
 #include "core/graphics/Overlay.h"
 #include "core/messages/MessageListener.h"
 #include "core/notifications/UI.h"
+#include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
 #include "core/solar/RadiationRun.h"
 #include "core/sun/SunAndLocation.h"
@@ -122,6 +123,8 @@ void ShowResult() {
     }
     Graphics::Overlay overlay;
     overlay.AddTriangles(points, colors);
+    // The colours lie on the model, and go where a section plane cuts the model away.
+    overlay.GetContent().cutBySections = true;
     Graphics::SetOverlay(kOverlay, std::move(overlay));
 }
 
@@ -298,7 +301,8 @@ void GetLimits(double& minimum, double& maximum) {
 
 std::optional<double> GetValueAlong(const Gryph::Line3d& ray) {
     const SampleMesh& mesh = state.result.mesh;
-    const auto hit = mesh.triangles.empty() ? std::nullopt : Gryph::PickSurface({ray}, {.includeLocked = true});
+    const Gryph::PickFilter shown{.includeLocked = true, .clipPlanes = SectionPlanes::GetClippingPlanes()};
+    const auto hit = mesh.triangles.empty() ? std::nullopt : Gryph::PickSurface({ray}, shown);
     if (!hit)
         return std::nullopt;
     for (size_t i = 0; i < mesh.triangles.size(); i += 3) {

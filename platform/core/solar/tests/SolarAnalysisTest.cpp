@@ -1,6 +1,7 @@
 #include "core/solar/SolarAnalysis.h"
 #include "core/app/AppMessages.h"
 #include "core/document/Model.h"
+#include "core/sections/SectionPlanes.h"
 #include "core/selection/Selection.h"
 #include "core/solar/SampleMesh.h"
 #include "core/solar/Weather.h"
@@ -78,6 +79,17 @@ TEST_F(SolarAnalysis, AnEvenSkyLightsTheRoofFullyAndWallsByHalfUntilACanopyCover
     RunToEnd();
     EXPECT_GE(ValueFacing({0, 0, 1}), 0);
     EXPECT_LT(ValueFacing({0, 0, 1}), 876 * 0.2);
+}
+
+TEST_F(SolarAnalysis, APointerOverWhatASectionPlaneCutsAwayReadsWhatIsSeenThere) {
+    Gryph::ObjectID plane = Gryph::INVALID_ID;
+    ASSERT_TRUE(SectionPlanes::Add(Gryph::Transf3d::translation({5, 5, 6}), 30, plane));
+    EnterWith(SteadyWeather(0, 100));
+    SetMethod(false);
+    RunToEnd();
+    // Through the open top the pointer meets the floor, which faces the ground and sees no sky.
+    EXPECT_LT(ValueFacing({0, 0, 1}), 876 * 0.1);
+    EXPECT_NEAR(ValueFacing({1, 0, 0}), 438, 438 * 0.02) << "the wall below the cut";
 }
 
 TEST_F(SolarAnalysis, TheStatusBarSaysWhatToDoInTheModeAndFollowsTheResult) {
