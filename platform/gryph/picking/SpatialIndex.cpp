@@ -3,14 +3,66 @@
 #include "gryph/Measures.h"
 #include "gryph/model/Placements.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <thread>
+
 namespace Gryph {
 namespace {
+
+/// Fewer boxes than this for each thread are measured on the calling thread alone: a thread costs about as much to
+/// start as a few hundred boxes do to measure.
+constexpr std::size_t kBoxesPerThread = 1024;
+/// The boxes that a thread measures at a time.
+constexpr std::size_t kBoxesPerBlock = 256;
 
 Interval3d BoxAround(std::initializer_list<Point3d> points) {
     Interval3d box;
     for (const Point3d& point : points)
         box.extend(point);
     return box;
+}
+
+/// The boxes of elements that are not instances, measured on several threads when there are many. The model is for one
+/// thread at a time, but reading it while nothing writes is safe.
+std::vector<Interval3d> BoxesOf(const History& history, const ObjectIDs& elements) {
+    std::vector<Interval3d> boxes(elements.size());
+    const std::size_t blocks = (elements.size() + kBoxesPerBlock - 1) / kBoxesPerBlock;
+    std::atomic<std::size_t> taken = 0;
+    std::atomic<bool> failed = false;
+    std::exception_ptr failure;
+    const auto measure = [&] {
+        for (std::size_t block; !failed && (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+            try {
+                for (std::size_t i = block * kBoxesPerBlock;
+                     i < std::min(elements.size(), (block + 1) * kBoxesPerBlock); ++i)
+                    boxes[i] = BoxOf(history, elements[i]);
+            } catch (...) {
+                if (!failed.exchange(true))
+                    failure = std::current_exception();
+            }
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(elements.size() / kBoxesPerThread, 1,
+                                                        std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t i = 1; i < threads; ++i)
+                helpers.emplace_back(measure);
+        } catch (const std::system_error&) {
+            // The threads that there are do the work.
+        }
+        measure();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return boxes;
+}
+
+bool IsShift(const Transf3d& transform) {
+    return transform == Transf3d::translation(transform.origin().asVector());
 }
 
 } // namespace
@@ -59,6 +111,17 @@ void HistoryIndex::Search(const BoxTree::BoxTest& test, const std::function<void
         consider(position);
 }
 
+void HistoryIndex::MarkStale(const ObjectIDs& objects) {
+    stale.insert(stale.end(), objects.begin(), objects.end());
+    // Many changes between two searches list the same objects again and again.
+    constexpr std::size_t kMostRepeats = 4096;
+    if (stale.size() > 2 * staleSorted + kMostRepeats) {
+        std::ranges::sort(stale);
+        stale.erase(std::ranges::unique(stale).begin(), stale.end());
+        staleSorted = stale.size();
+    }
+}
+
 void HistoryIndex::Drop(ObjectID element) {
     if (const auto node = positions.extract(element))
         entries[node.mapped()] = {INVALID_ID, {}};
@@ -69,17 +132,44 @@ void HistoryIndex::Add(ObjectID element, const Interval3d& box) {
     entries.push_back({element, box});
 }
 
+void HistoryIndex::Shift(const ObjectIDs& elements, const Vector3d& offset) {
+    // When many move, their boxes move in place and the tree is built again; a few leave the tree, as changed
+    // elements do.
+    const bool inPlace = 8 * elements.size() >= treeSize;
+    for (const ObjectID element : elements) {
+        const auto found = positions.find(element);
+        if (found == positions.end())
+            continue;
+        Entry& entry = entries[found->second];
+        Interval3d box = entry.box;
+        if (!box.isNull())
+            box = {box.min + offset, box.max + offset};
+        if (inPlace || found->second >= treeSize) {
+            entry.box = box;
+            entry.shape.reset();
+            treeMoved = treeMoved || found->second < treeSize;
+        } else {
+            entry = {INVALID_ID, {}};
+            found->second = entries.size();
+            entries.push_back({element, box});
+        }
+    }
+    tidy = false;
+}
+
 void HistoryIndex::Tidy() {
+    tidy = true;
     bounds = {};
     for (const Entry& entry : entries)
         bounds.extend(entry.box);
 
     constexpr std::size_t kMaxUntidy = 256;
-    if (entries.size() - treeSize <= kMaxUntidy && entries.size() <= 2 * positions.size() + kMaxUntidy)
+    if (!std::exchange(treeMoved, false) && entries.size() - treeSize <= kMaxUntidy &&
+        entries.size() <= 2 * positions.size() + kMaxUntidy)
         return;
-    std::erase_if(entries, [](const Entry& entry) { return entry.element == INVALID_ID; });
-    for (std::size_t position = 0; position < entries.size(); ++position)
-        positions[entries[position].element] = position;
+    if (std::erase_if(entries, [](const Entry& entry) { return entry.element == INVALID_ID; }) > 0)
+        for (std::size_t position = 0; position < entries.size(); ++position)
+            positions[entries[position].element] = position;
     treeSize = entries.size();
     tree = BoxTree(treeSize, [&](std::size_t position) { return entries[position].box; });
 }
@@ -97,10 +187,8 @@ HistoryIndex& SpatialIndex::Of(const History& history) {
     FollowOpenTransactions();
     const auto [entry, isNew] = indexes.try_emplace(history.Id());
     HistoryIndex& index = entry->second;
-    if (isNew) {
-        const ObjectIDs elements = history.Elements();
-        index.stale.insert(elements.begin(), elements.end());
-    }
+    if (isNew)
+        index.stale = history.Elements();
     if (std::exchange(index.generation, generation) != generation)
         Refresh(history, index);
     return index;
@@ -116,13 +204,32 @@ void SpatialIndex::OnChanges(const std::vector<ModelChangeData>& changes) {
         } else if (change.kind == ChangeKind::HistoryDeleted) {
             indexes.erase(change.history);
         } else {
-            MarkStale(change.history, change.touched);
+            Follow(change);
         }
+}
+
+void SpatialIndex::Follow(const ModelChangeData& change) {
+    const auto found = indexes.find(change.history);
+    if (found == indexes.end())
+        return;
+    ObjectIDs shifted;
+    for (const Motion& motion : change.motions)
+        if (IsShift(motion.transform)) {
+            found->second.Shift(motion.elements, motion.transform.origin().asVector());
+            shifted.insert(shifted.end(), motion.elements.begin(), motion.elements.end());
+        }
+    if (shifted.empty())
+        return MarkStale(change.history, change.touched);
+    if (!std::ranges::is_sorted(shifted))
+        std::ranges::sort(shifted);
+    ObjectIDs rest;
+    std::ranges::set_difference(change.touched, shifted, std::back_inserter(rest));
+    found->second.MarkStale(rest);
 }
 
 void SpatialIndex::MarkStale(HistoryID history, const ObjectIDs& objects) {
     if (const auto index = indexes.find(history); index != indexes.end())
-        index->second.stale.insert(objects.begin(), objects.end());
+        index->second.MarkStale(objects);
 }
 
 void SpatialIndex::FollowOpenTransactions() {
@@ -144,31 +251,48 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
     if (!resized.empty())
         for (ObjectID id : history.AllOfType(nObjectType::Group))
             if (const Record& group = history.Get(id); resized.contains(group.As<GroupData>().history))
-                index.stale.insert(group.children.begin(), group.children.end());
+                index.MarkStale(group.children.toVector());
     for (HistoryID id : resized)
         index.placedBounds.erase(id);
 
-    if (index.stale.empty())
+    if (index.stale.empty() && index.tidy)
         return;
-    for (ObjectID element : std::exchange(index.stale, {})) {
-        index.Drop(element);
-        if (IsElement(history.TypeOf(element)))
-            index.Add(element, BoxOfElement(history, index, element));
+    // Instances and bodies whose faces are indexed are placed here; the boxes of the rest are measured together.
+    ObjectIDs stale = std::exchange(index.stale, {});
+    index.staleSorted = 0;
+    std::ranges::sort(stale);
+    stale.erase(std::ranges::unique(stale).begin(), stale.end());
+    // Room for them all at once where they outnumber the rest, as at the first query. Reserving a little more each
+    // time would copy the whole table each time.
+    if (stale.size() > index.entries.size()) {
+        index.entries.reserve(index.entries.size() + stale.size());
+        index.positions.reserve(index.positions.size() + stale.size());
     }
+    ObjectIDs measured;
+    for (ObjectID element : stale) {
+        index.Drop(element);
+        if (!IsElement(history.TypeOf(element)))
+            continue;
+        if (const std::optional<Interval3d> box = KnownBoxOf(history, index, element))
+            index.Add(element, *box);
+        else
+            measured.push_back(element);
+    }
+    const std::vector<Interval3d> boxes = BoxesOf(history, measured);
+    for (std::size_t i = 0; i < measured.size(); ++i)
+        index.Add(measured[i], boxes[i]);
     index.Tidy();
 }
 
-Interval3d SpatialIndex::BoxOfElement(const History& history, HistoryIndex& index, ObjectID element) {
+std::optional<Interval3d> SpatialIndex::KnownBoxOf(const History& history, HistoryIndex& index, ObjectID element) {
     const auto* instance = history.FindData<InstanceData>(element);
     if (!instance) {
         // A body that operations work on near their tools keeps the boxes of its faces.
-        if (const std::optional<Interval3d> box = history.Faces().BoxIfIndexed(history, element))
-            return *box;
-        return BoxOf(history, element);
+        return history.Faces().BoxIfIndexed(history, element);
     }
     const History* definition = DefinitionOf(history, element);
     if (!definition)
-        return {};
+        return Interval3d{};
     return instance->transform * (index.placedBounds[definition->Id()] = Of(*definition).Bounds());
 }
 

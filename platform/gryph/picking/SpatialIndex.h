@@ -40,16 +40,26 @@ public:
 private:
     friend class SpatialIndex;
 
+    void MarkStale(const ObjectIDs& objects);
     void Drop(ObjectID element);
     void Add(ObjectID element, const Interval3d& box);
+    /// Moves the boxes of elements that have moved by `offset` and nothing else, and forgets their shapes.
+    void Shift(const ObjectIDs& elements, const Vector3d& offset);
     void Tidy();
 
     std::vector<Entry> entries;
     std::unordered_map<ObjectID, std::size_t> positions;
     BoxTree tree;
     std::size_t treeSize = 0;
+    /// Whether boxes of the tree's entries have moved since it was built.
+    bool treeMoved = false;
+    /// Whether `bounds` and the tree have caught up with the moves of boxes.
+    bool tidy = true;
     Interval3d bounds;
-    std::set<ObjectID> stale;
+    /// What has changed since the last search, in any order and maybe more than once; the first `staleSorted` are
+    /// in order, each once.
+    ObjectIDs stale;
+    std::size_t staleSorted = 0;
     /// The bounds of each definition, as they were when its instances here got their boxes.
     std::map<HistoryID, Interval3d> placedBounds;
     std::optional<std::uint64_t> generation;
@@ -68,9 +78,12 @@ private:
 
     void OnChanges(const std::vector<ModelChangeData>& changes);
     void MarkStale(HistoryID history, const ObjectIDs& objects);
+    /// What a change touched is stale, but for the elements that it only moved along, whose boxes move with them.
+    void Follow(const ModelChangeData& change);
     void FollowOpenTransactions();
     void Refresh(const History& history, HistoryIndex& index);
-    Interval3d BoxOfElement(const History& history, HistoryIndex& index, ObjectID element);
+    /// The box of an instance, or of a body whose faces are indexed; none for the elements whose boxes are measured.
+    std::optional<Interval3d> KnownBoxOf(const History& history, HistoryIndex& index, ObjectID element);
 
     std::map<HistoryID, HistoryIndex> indexes;
     /// What open transactions had touched when last asked. A rollback changes it again without telling anyone.

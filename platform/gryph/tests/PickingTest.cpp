@@ -1,7 +1,10 @@
 #include "gryph/tests/KernelFixture.h"
 
+#include "gryph/Measures.h"
 #include "gryph/picking/OcclusionScene.h"
 #include "gryph/picking/Picking.h"
+
+#include <numeric>
 
 namespace Gryph {
 namespace {
@@ -37,6 +40,55 @@ TEST_F(Picking, FollowsEditsUndoAndSilentRollbacks) {
     }
     EXPECT_EQ(HeightAt(5, 5), 10);
     EXPECT_EQ(PickElementsWithin({.clipPlanes = {{UnitVector3d::kX, 35}}}).size(), 2);
+}
+
+TEST_F(Picking, FollowsMovesOfManyOrFewElementsAndTheirUndo) {
+    // Enough boxes to be measured on several threads, and for a move of them all to rebuild the tree.
+    constexpr int kCount = 3000;
+    const ObjectID first = Box();
+    ObjectIDs boxes;
+    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {first}, boxes, Shift(20, 0, 0), kCount - 1));
+    boxes.insert(boxes.begin(), first);
+    ASSERT_EQ(boxes.size(), kCount);
+    const auto missed =
+        std::ranges::count_if(boxes, [i = 0](ObjectID) mutable { return HeightAt(20 * i++ + 5, 5) != 10; });
+    EXPECT_EQ(missed, 0);
+
+    const Transf3d turn = Transf3d::rotation({{}, UnitVector3d::kZ}, M_PI);
+    struct Case {
+        const char* what;
+        std::vector<int> moved;
+        Transf3d transform;
+        /// Where the middle of the first moved box's top is found afterwards, and at what height.
+        Point3d top;
+    };
+    std::vector<int> all(kCount);
+    std::iota(all.begin(), all.end(), 0);
+    for (const Case& c : std::vector<Case>{{"all along", all, Shift(0, 50, 1), {5, 55, 11}},
+                                           {"a few along", {7, 2999}, Shift(0, 50, 1), {145, 55, 11}},
+                                           {"all turned", all, turn, {-5, -5, 10}}}) {
+        SCOPED_TRACE(c.what);
+        const DeltaID before = Root().ActiveDelta();
+        ObjectIDs moved;
+        for (const int i : c.moved)
+            moved.push_back(boxes[i]);
+        EXPECT_GOOD(APITransformObjects(kRoot, moved, c.transform));
+        const double x = 20 * c.moved.front() + 5;
+        EXPECT_EQ(HeightAt(c.top.x, c.top.y), c.top.z);
+        EXPECT_EQ(HeightAt(x, 5), -1);
+        EXPECT_EQ(HeightAt(x + 20, 5), c.moved.size() > 2 ? -1 : 10) << "the box after the first moved one";
+        EXPECT_EQ(PickEdges(Down(c.top.x + 4.9, c.top.y, 0.2)).size(), 2);
+        EXPECT_EQ(IndexedBounds(kRoot), BoxOf(Root(), INVALID_ID));
+
+        CurrentModel().RollTo(kRoot, before);
+        EXPECT_EQ(std::pair(HeightAt(c.top.x, c.top.y), HeightAt(x, 5)), std::pair(-1.0, 10.0));
+        EXPECT_EQ(IndexedBounds(kRoot), BoxOf(Root(), INVALID_ID));
+    }
+
+    // A box that moves in a group's definition moves its instance's box with it.
+    const HistoryID definition = Definition(Group({first}));
+    EXPECT_GOOD(APITransformObjects(definition, CurrentModel().Get(definition).Elements(), Shift(0, -30, 0)));
+    EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, -25)), std::pair(-1.0, 10.0));
 }
 
 TEST_F(Picking, ReachesThroughMirroredInstancesAndSeesTheirDefinitionGrow) {
