@@ -38,13 +38,34 @@ bool ChangesGroups(const Gryph::History& history, const Gryph::Delta* delta) {
     return groups || std::ranges::any_of(history.OtherSides(*delta, cameOrWent), isGroup);
 }
 
+/// Whether the change may have made, changed or deleted a group. Such a group is among what it touched, and the
+/// elements that it only moved are none, so a move of many elements needs no look at the records of its delta.
+bool MayChangeGroups(const Gryph::History& history, const Gryph::ModelChangeData& change) {
+    Gryph::ObjectIDs moved;
+    for (const Gryph::Motion& motion : change.motions)
+        moved.insert(moved.end(), motion.elements.begin(), motion.elements.end());
+    if (!std::ranges::is_sorted(moved))
+        std::ranges::sort(moved);
+    auto next = moved.begin();
+    for (const Gryph::ObjectID object : change.touched) {
+        next = std::lower_bound(next, moved.end(), object);
+        if (next != moved.end() && *next == object)
+            continue;
+        if (const Gryph::nObjectType type = history.TypeOf(object);
+            type == Gryph::nObjectType::Group || type == Gryph::nObjectType::Unspecified)
+            return true;
+    }
+    return false;
+}
+
 State MakeState(const Batch& batch) {
     State state{.time = std::time(nullptr)};
     for (const auto& change : batch)
         if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
             state.deltas[change.history] = change.lastDelta;
             const Gryph::History& history = Gryph::CurrentModel().Get(change.history);
-            state.changesGroups |= ChangesGroups(history, FindDelta(history, change.lastDelta));
+            state.changesGroups |=
+                MayChangeGroups(history, change) && ChangesGroups(history, FindDelta(history, change.lastDelta));
         }
     return state;
 }
