@@ -1,5 +1,6 @@
 """100,000 boxes: made and saved by a script test without a display, then opened in the real window, where Select
-All, the Move key, the click that ends the move, undo, redo and saving each should answer at once.
+All, the Move key, the first hover in the view, the click that ends the move, the hover after it, undo, redo and saving
+each should answer at once.
 
 An action is timed from its key or click until the window answers again after it has done it and drawn the next
 frame: the socket is served from the event loop, and the view's next tick, which catches up with the model and the
@@ -72,10 +73,16 @@ def main():
                                     lambda: velmo.call("Velmo.Selection.HasSelections")),
                  "PressMove": timed(velmo, lambda: velmo.key("m"),
                                     lambda: velmo.call("Velmo.Tools.GetActiveToolType") == 16)}
+        # The pointer has not been in the view yet: the first hover finds the boxes under it for the first time.
+        outside = velmo.call("Velmo.Events.GetPointerPosition")
+        times["FirstHover"] = timed(velmo, lambda: velmo.move(*velmo.inside_view()),
+                                    lambda: velmo.call("Velmo.Events.GetPointerPosition") != outside)
         velmo.click(*velmo.point_at(box["max"]))
         target = velmo.pixel_of([box["max"][0] + 30, box["max"][1], box["max"][2]])
         velmo.move(*target)
         times["EndMove"] = timed(velmo, lambda: velmo.click(*target), moved)
+        nudged = [target[0] + 5, target[1] + 5]
+        times["HoverAfterMove"] = timed(velmo, lambda: velmo.move(*nudged), lambda: velmo.sees_pointer_at(nudged))
         times["Undo"] = timed(velmo, lambda: velmo.key("ctrl+z"), lambda: not moved())
         times["Redo"] = timed(velmo, lambda: velmo.key("ctrl+y"), moved)
         times["Save"] = timed(velmo, lambda: velmo.key("ctrl+s"), lambda: not velmo.title().endswith("*"))

@@ -234,10 +234,14 @@ class Velmo:
         """Whether the view saw the pointer at a device pixel, which it knows only to the nearest pixel of the layout."""
         return all(abs(a - b) <= self.scale - 1 for a, b in zip(seen, expected))
 
+    def inside_view(self):
+        """A pixel of the screen that lies in the view, a third of the way into the main window."""
+        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.main_window).split())
+        return [int(geometry[start]) + int(geometry[size]) // 3 for start, size in [("X", "WIDTH"), ("Y", "HEIGHT")]]
+
     def _find_view(self):
         """The view's top left on the screen, found by moving the pointer in it until the program has seen that."""
-        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", self.main_window).split())
-        x, y = (int(geometry[start]) + int(geometry[size]) // 3 for start, size in [("X", "WIDTH"), ("Y", "HEIGHT")])
+        x, y = self.inside_view()
         def seen():
             self.move(x - 9, y)
             first = self._pointer_in_view()
@@ -252,12 +256,15 @@ class Velmo:
         fractions = self.call("Velmo.Cameras.WorldToScreen", point=point)
         return [origin + round(f * size) for origin, f, size in zip(self.view_origin, fractions, self._view_size())]
 
+    def sees_pointer_at(self, pixel):
+        """Whether the program has seen the pointer at a pixel of the screen, found by `pixel_of`."""
+        return self._near(self._pointer_in_view(), [p - o for p, o in zip(pixel, self.view_origin)])
+
     def point_at(self, point):
         """Moves the pointer over a point of the world, and waits until the program has seen it there."""
         pixel = self.pixel_of(point)
         self.move(*pixel)
-        self.wait_for(lambda: self._near(self._pointer_in_view(), [p - o for p, o in zip(pixel, self.view_origin)]),
-                      "the pointer")
+        self.wait_for(lambda: self.sees_pointer_at(pixel), "the pointer")
         return pixel
 
     def click_at(self, point, button=LEFT, times=1):
