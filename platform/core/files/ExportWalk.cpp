@@ -2,6 +2,7 @@
 
 #include "core/sections/SectionPlanes.h"
 #include "gryph/model/Placements.h"
+#include "gryph/topology/Topology.h"
 
 namespace Velmo::Files {
 namespace {
@@ -46,6 +47,11 @@ std::string ExportedName(const History& history, const Record& element) {
         if (const auto* properties = history.FindData<PropertiesData>(attribute);
             properties && !properties->name.empty())
             return properties->name;
+    if (element.type == nObjectType::Instance)
+        if (const History* definition = DefinitionOf(history, element.id))
+            if (const auto* family = FindAttribute<FamilyInformationData>(*definition, INVALID_ID);
+                family && !family->name.empty())
+                return family->name;
     return TypeName(element.type) + std::to_string(element.id);
 }
 

@@ -18,7 +18,7 @@ struct ExportedShape {
     Gryph::Tessellation geometry;
 };
 
-/// The element's own name, or one made of its type and id.
+/// The element's own name; for an instance without one, its group's; otherwise one made of its type and id.
 std::string ExportedName(const Gryph::History& history, const Gryph::Record& element);
 
 /// Whether the element is an instance of a section plane, which cuts the view, not the building: exports leave it out.

@@ -125,7 +125,7 @@ TEST_F(ExchangeTest, TheLibrarysViewerFindsTheSameBoundsInObjDaeAndKmx) {
     const auto dae = Export("model.dae");
     ExpectNear(AssimpBounds(dae), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
     const std::string text = FileSystem::ReadFile(dae).value_or("");
-    for (const char* part : {"<up_axis>Z_UP</up_axis>", R"(<unit meter="0.3048" />)", "<node id=\"Instance"})
+    for (const char* part : {"<up_axis>Z_UP</up_axis>", R"(<unit meter="0.3048" />)", R"(name="Group 1")"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     const std::smatch texture = Match(text, "<init_from>([^<]+[.]png)</init_from>");
     ASSERT_FALSE(texture.empty());

@@ -151,7 +151,8 @@ TEST_F(FilesTest, ExportsLeaveSectionPlanesOutAndTheSketchKeepsThem) {
         const std::string path = TempPath(std::string("tree") + extension);
         ASSERT_TRUE(OpenFile(sketch));
         ASSERT_TRUE(SaveFile(path)) << notifications.back();
-        EXPECT_THAT(*FileSystem::ReadFile(path), testing::Not(HasSubstr("Instance" + std::to_string(plane))));
+        // An unnamed instance is written with its group's name.
+        EXPECT_THAT(*FileSystem::ReadFile(path), testing::Not(HasSubstr("Section Plane")));
     }
     ASSERT_TRUE(OpenFile(sketch));
     EXPECT_EQ(All(nObjectType::Instance), Gryph::ObjectIDs{plane});
