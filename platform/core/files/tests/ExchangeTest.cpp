@@ -146,6 +146,43 @@ TEST_F(ExchangeTest, TheLibrarysViewerFindsTheSameBoundsInObjDaeAndKmx) {
     ExpectNear(AssimpBounds(centimetres), {0, 0, -20 * m}, {24 * m, 30 * m, 0});
 }
 
+TEST_F(ExchangeTest, DaeNamesInstancesByTheirGroupsAndGivesMaterialsIdsThatReadAsTheirNames) {
+    const Group group = AddGroup({AddCube(4)});
+    for (const char* name : {"Red Brick & Co", "Red Brick | Co"}) {
+        Gryph::ObjectID instance = Gryph::INVALID_ID, paint = Gryph::INVALID_ID;
+        Gryph::Require(Gryph::APIAddInstance(root, group.history, Transf3d::translation({10, 0, 0}), instance));
+        Gryph::Require(Gryph::APICreateMaterial(root, {name, {200, 60, 40, 255}}, {}, paint));
+        Gryph::Require(Gryph::APISetObjectsMaterial(root, {instance}, paint));
+    }
+    const std::string path = Export("names.dae");
+    // Every reference must name an id of the file, and every id must be a name that XML allows.
+    const std::string output = Python(R"(
+import re, xml.etree.ElementTree as tree
+ns = "{http://www.collada.org/2005/11/COLLADASchema}"
+root = tree.parse(")" + path + R"(").getroot()
+ids = {e.get("id") for e in root.iter() if e.get("id")}
+for e in root.iter():
+    for key in ("url", "target"):
+        if e.get(key, "#")[1:] and e.get(key)[1:] not in ids:
+            print("unresolved", e.get(key))
+for id in ids:
+    if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_.-]*", id):
+        print("bad id", id)
+for m in root.iter(ns + "material"):
+    print("material", m.get("id"), "|", m.get("name"))
+for n in root.iter(ns + "node"):
+    print("node", n.get("name"))
+)");
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("unresolved")));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("bad id")));
+    EXPECT_THAT(output, testing::HasSubstr("material Red_Brick___Co | Red Brick & Co\n"));
+    EXPECT_THAT(output, testing::HasSubstr("material Red_Brick___Co_2 | Red Brick | Co\n"));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("node Instance")));
+    const std::regex node("node Group 1\n");
+    EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), node), std::sregex_iterator()), 3)
+        << output;
+}
+
 TEST_F(ExchangeTest, KmxComesBackInBothLayoutsAndDamageIsRefused) {
     BuildModel();
     Files::KmxExportOptions text;
