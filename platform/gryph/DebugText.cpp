@@ -40,7 +40,7 @@ Result APIDebugObjectReadOnly(HistoryID history, ObjectID object, std::string& t
         add("owners", record.owners.toVector());
         add("children", record.children.toVector());
         add("attributes", record.attributes.toVector());
-        const json fields = std::visit([](const auto& data) { return Describe(data); }, record.data);
+        const json fields = record.data.Visit([](const auto& data) { return Describe(data); });
         for (const auto& [name, value] : fields.items())
             add(name, value);
         text = lines;

@@ -157,7 +157,7 @@ void CheckValue(const std::shared_ptr<const BoxedData>& boxed) {
 } // namespace
 
 void CheckData(const Record& record) {
-    std::visit([](const auto& data) { CheckValue(data); }, record.data);
+    record.data.Visit([](const auto& data) { CheckValue(data); });
 }
 
 } // namespace Gryph

@@ -24,7 +24,7 @@ bool AreAlike(const History& history, const Record& record, const History& other
 }
 
 Record DataOnly(const Record& record) {
-    return {.data = record.data, .type = record.type};
+    return {.type = record.type, .data = record.data};
 }
 
 } // namespace

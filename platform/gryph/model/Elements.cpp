@@ -79,7 +79,7 @@ ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects) {
 
 Record TransformedRecord(const Record& element, const Transf3d& transform) {
     if (transform == Transf3d::kIdentity)
-        return {.data = element.data, .type = element.type};
+        return {.type = element.type, .data = element.data};
     if (const auto* mesh = element.TryAs<MeshData>())
         return MakeRecord(MovedMesh(*mesh, transform));
     if (const auto* lines = element.TryAs<LineMeshData>())

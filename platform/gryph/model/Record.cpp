@@ -2,6 +2,8 @@
 
 #include "gryph/Result.h"
 
+#include <cstddef>
+
 namespace Gryph {
 
 void Record::RequireType(nObjectType expected) const {
@@ -28,14 +30,88 @@ void Record::RemoveOwned(ObjectID owned, nObjectType type) {
         children.remove(owned);
 }
 
-bool Record::HasSameData(const Record& other) const {
-    if (type != other.type)
+static_assert(offsetof(Record, data) == 56 && sizeof(Record) == 96, "A large model is mostly records.");
+
+std::size_t RecordData::BytesFor(Held held) {
+    constexpr std::size_t kStart = offsetof(Record, data) + offsetof(RecordData, wide);
+    static_assert(kStart == 64);
+    switch (held) {
+    case Held::None:
+    case Held::Coedge:
+    case Held::Edge: return kStart;
+    case Held::Boxed: return kStart + sizeof(Boxed);
+    case Held::Face: return kStart + sizeof(FaceData);
+    case Held::Vertex: return kStart + sizeof(VertexData);
+    }
+    return sizeof(Record);
+}
+
+void RecordData::TooLarge() {
+    throw std::logic_error("A shared record cannot take data larger than its block.");
+}
+
+void RecordData::CopyFrom(const RecordData& other) {
+    switch (other.held) {
+    case Held::None: break;
+    case Held::Face: new (&wide.face) FaceData(other.wide.face); break;
+    case Held::Coedge: new (&flag.coedge) CoedgeData(other.flag.coedge); break;
+    case Held::Edge: new (&flag.edge) EdgeData(other.flag.edge); break;
+    case Held::Vertex: new (&wide.vertex) VertexData(other.wide.vertex); break;
+    case Held::Boxed: new (&wide.boxed) Boxed(other.wide.boxed); break;
+    }
+    held = other.held;
+}
+
+void RecordData::MoveFrom(RecordData&& other) noexcept {
+    if (other.held != Held::Boxed)
+        return CopyFrom(other);
+    new (&wide.boxed) Boxed(std::move(other.wide.boxed));
+    held = Held::Boxed;
+    other.Destroy();
+}
+
+void RecordData::Destroy() {
+    if (held == Held::Boxed)
+        wide.boxed.~Boxed();
+    held = Held::None;
+}
+
+RecordData& RecordData::operator=(const RecordData& other) {
+    if (this == &other)
+        return *this;
+    if (!Fits(other.held))
+        TooLarge();
+    Destroy();
+    CopyFrom(other);
+    return *this;
+}
+
+RecordData& RecordData::operator=(RecordData&& other) {
+    if (this == &other)
+        return *this;
+    if (!Fits(other.held))
+        TooLarge();
+    Destroy();
+    MoveFrom(std::move(other));
+    return *this;
+}
+
+bool RecordData::operator==(const RecordData& other) const {
+    if (held != other.held)
         return false;
-    if (data == other.data)
-        return true;
-    const auto* mine = std::get_if<std::shared_ptr<const BoxedData>>(&data);
-    const auto* theirs = std::get_if<std::shared_ptr<const BoxedData>>(&other.data);
-    return mine && theirs && (*mine)->value == (*theirs)->value;
+    switch (held) {
+    case Held::None: return true;
+    case Held::Face: return wide.face == other.wide.face;
+    case Held::Coedge: return flag.coedge == other.flag.coedge;
+    case Held::Edge: return flag.edge == other.flag.edge;
+    case Held::Vertex: return wide.vertex == other.wide.vertex;
+    case Held::Boxed: return wide.boxed == other.wide.boxed || wide.boxed->value == other.wide.boxed->value;
+    }
+    return false;
+}
+
+bool Record::HasSameData(const Record& other) const {
+    return type == other.type && data == other.data;
 }
 
 bool Record::operator==(const Record& other) const {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 
@@ -21,26 +22,102 @@ struct BoxedData {
         value;
 };
 
+struct Record;
+
+/// What a record holds apart from its links: nothing, a face's, coedge's, edge's or vertex's data, or boxed data that
+/// copies share. It keeps which of them it holds, and a coedge's or an edge's flag, in its first bytes, so that a
+/// record of no data or a flag is whole in the first 64 bytes of its `Record` and is shared in a block of that size
+/// (see `AllocateRecord`). Copying, comparing and destroying read only the bytes of what it holds.
+class RecordData {
+public:
+    RecordData() = default;
+    RecordData(const RecordData& other) { CopyFrom(other); }
+    RecordData(RecordData&& other) noexcept { MoveFrom(std::move(other)); }
+    /// These throw `std::logic_error` for data too large for the block that this lies in, and then leave it as it was.
+    RecordData& operator=(const RecordData& other);
+    RecordData& operator=(RecordData&& other);
+    ~RecordData() { Destroy(); }
+
+    /// Replaces what it holds by one of the types that a record holds in place, or by boxed data. Throws as `=` does.
+    template <class Data>
+    void Emplace(Data value);
+
+    /// Null if it holds no `Data`, one of the types that are held in place, or the boxed data.
+    template <class Data>
+    const Data* GetIf() const;
+    /// Throws `std::bad_variant_access` if it holds no `Data`.
+    template <class Data>
+    Data& Get();
+    /// Calls `visit` with `std::monostate`, the data held in place or the boxed data.
+    template <class Visitor>
+    decltype(auto) Visit(Visitor&& visit) const;
+
+    /// Boxed data is the same if it is shared or equal.
+    bool operator==(const RecordData& other) const;
+
+    /// How many bytes of its `Record` a record holding this needs.
+    std::size_t NeededBytes() const { return BytesFor(held); }
+
+private:
+    friend class RecordPtr;
+    friend void PlaceRecord(Record& record, std::size_t blockBytes);
+
+    enum class Held : std::uint8_t { None, Face, Coedge, Edge, Vertex, Boxed };
+
+    template <class Data>
+    static constexpr Held kHeldFor = std::is_same_v<Data, FaceData>     ? Held::Face
+                                     : std::is_same_v<Data, CoedgeData> ? Held::Coedge
+                                     : std::is_same_v<Data, EdgeData>   ? Held::Edge
+                                     : std::is_same_v<Data, VertexData> ? Held::Vertex
+                                                                        : Held::Boxed;
+    using Boxed = std::shared_ptr<const BoxedData>;
+
+    static std::size_t BytesFor(Held held);
+    bool Fits(Held held) const { return room == 0 || BytesFor(held) <= std::size_t(room) * 8; }
+    void CopyFrom(const RecordData& other);
+    void MoveFrom(RecordData&& other) noexcept;
+    void Destroy();
+    [[noreturn]] static void TooLarge();
+
+    Held held = Held::None;
+    union Flag {
+        Flag() {}
+        CoedgeData coedge;
+        EdgeData edge;
+    } flag;
+    /// The size of a shared record's block in words of 8 bytes; 0 for any other record, which has room for all.
+    std::uint8_t room = 0;
+    std::uint8_t unused = 0;
+    /// The count of the `RecordPtr`s that share the record; no part of its value, and never copied.
+    mutable std::uint32_t holders = 0;
+    union Wide {
+        Wide() {}
+        ~Wide() {}
+        FaceData face;
+        VertexData vertex;
+        Boxed boxed;
+    } wide;
+};
+
 /// One object of a history. A committed record never changes: an edit puts a new one in its place, and the delta
 /// keeps both.
 ///
 /// Children: a body has lumps, then its loose edges; lump > shell > face > loop (the outline
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
-/// A large model is mostly records, so they waste no room: the type lies in the padding after the data's index, and
-/// the count of a shared record's holders in that after the stamp.
+/// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
+/// coedge or edge) needs only its first 64 bytes, one with boxed data 80 and a face or a vertex all 96, and each is
+/// shared in a block of that size.
 struct Record {
     ObjectID id = INVALID_ID;
     /// The records that list this one as a child or attribute.
     IdList owners;
     IdList children;
     AttributeIdList attributes;
-    [[no_unique_address]] std::variant<std::monostate, FaceData, CoedgeData, EdgeData, VertexData,
-                                       std::shared_ptr<const BoxedData>>
-        data;
     nObjectType type = nObjectType::Unspecified;
     /// The transaction that may still change this record in place. No part of its value.
     std::uint32_t stamp = 0;
+    RecordData data;
 
     /// The data, or null if the record is of another type.
     template <class Data>
@@ -48,9 +125,9 @@ struct Record {
         if (type != Data::kType)
             return nullptr;
         if constexpr (kIsInline<Data>)
-            return &std::get<Data>(data);
+            return &const_cast<RecordData&>(data).Get<Data>();
         else
-            return &std::get<Data>(std::get<std::shared_ptr<const BoxedData>>(data)->value);
+            return &std::get<Data>(data.GetIf<BoxedData>()->value);
     }
 
     /// The data. Throws `Error` if the record is of another type.
@@ -63,11 +140,11 @@ struct Record {
     /// Sets the data, and the type to match.
     template <class Data>
     void Set(Data value) {
-        type = Data::kType;
         if constexpr (kIsInline<Data>)
-            data = value;
+            data.Emplace(std::move(value));
         else
-            data = std::make_shared<const BoxedData>(BoxedData{std::move(value)});
+            data.Emplace(std::make_shared<const BoxedData>(BoxedData{std::move(value)}));
+        type = Data::kType;
     }
 
     /// The owners, the children and the attributes.
@@ -87,12 +164,61 @@ private:
     static constexpr bool kIsInline = Data::kType <= nObjectType::Vertex;
 };
 
-/// A record with the count of the `RecordPtr`s that share it, in one block.
-struct SharedRecord {
-    /// The count lies in the room at the record's end.
-    [[no_unique_address]] Record record;
-    mutable std::atomic<std::uint32_t> holders = 1;
-};
+template <class Data>
+void RecordData::Emplace(Data value) {
+    constexpr Held kHeld = kHeldFor<Data>;
+    if (!Fits(kHeld))
+        TooLarge();
+    Destroy();
+    if constexpr (kHeld == Held::Face)
+        new (&wide.face) FaceData(value);
+    else if constexpr (kHeld == Held::Vertex)
+        new (&wide.vertex) VertexData(value);
+    else if constexpr (kHeld == Held::Coedge)
+        new (&flag.coedge) CoedgeData(value);
+    else if constexpr (kHeld == Held::Edge)
+        new (&flag.edge) EdgeData(value);
+    else
+        new (&wide.boxed) Boxed(std::move(value));
+    held = kHeld;
+}
+
+template <class Data>
+const Data* RecordData::GetIf() const {
+    if constexpr (std::is_same_v<Data, BoxedData>)
+        return held == Held::Boxed ? wide.boxed.get() : nullptr;
+    else if (held != kHeldFor<Data>)
+        return nullptr;
+    else if constexpr (std::is_same_v<Data, FaceData>)
+        return &wide.face;
+    else if constexpr (std::is_same_v<Data, VertexData>)
+        return &wide.vertex;
+    else if constexpr (std::is_same_v<Data, CoedgeData>)
+        return &flag.coedge;
+    else
+        return &flag.edge;
+}
+
+template <class Data>
+Data& RecordData::Get() {
+    const Data* data = GetIf<Data>();
+    if (!data)
+        throw std::bad_variant_access();
+    return const_cast<Data&>(*data);
+}
+
+template <class Visitor>
+decltype(auto) RecordData::Visit(Visitor&& visit) const {
+    switch (held) {
+    case Held::Face: return visit(wide.face);
+    case Held::Coedge: return visit(flag.coedge);
+    case Held::Edge: return visit(flag.edge);
+    case Held::Vertex: return visit(wide.vertex);
+    case Held::Boxed: return visit(wide.boxed);
+    case Held::None: break;
+    }
+    return visit(std::monostate());
+}
 
 /// Shares one committed record between the table, the deltas and its readers, like a
 /// `std::shared_ptr<const Record>`. A large model holds millions of both, so a pointer is one word and the count lies
@@ -103,7 +229,7 @@ public:
     RecordPtr(std::nullptr_t) {}
     RecordPtr(const RecordPtr& other) : shared(other.shared) {
         if (shared)
-            shared->holders.fetch_add(1, std::memory_order_relaxed);
+            Holders().fetch_add(1, std::memory_order_relaxed);
     }
     RecordPtr(RecordPtr&& other) noexcept : shared(std::exchange(other.shared, nullptr)) {}
     RecordPtr& operator=(RecordPtr other) noexcept {
@@ -111,16 +237,16 @@ public:
         return *this;
     }
     ~RecordPtr() {
-        if (shared && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (shared && Holders().fetch_sub(1, std::memory_order_acq_rel) == 1)
             Free(shared);
     }
 
-    const Record* get() const { return shared ? &shared->record : nullptr; }
-    const Record& operator*() const { return shared->record; }
-    const Record* operator->() const { return &shared->record; }
+    const Record* get() const { return shared; }
+    const Record& operator*() const { return *shared; }
+    const Record* operator->() const { return shared; }
     explicit operator bool() const { return shared != nullptr; }
     /// How many pointers share the record; 0 for none.
-    std::uint32_t use_count() const { return shared ? shared->holders.load(std::memory_order_relaxed) : 0; }
+    std::uint32_t use_count() const { return shared ? Holders().load(std::memory_order_relaxed) : 0; }
     void reset() { RecordPtr().swap(*this); }
     void swap(RecordPtr& other) noexcept { std::swap(shared, other.shared); }
 
@@ -132,10 +258,11 @@ public:
 private:
     friend RecordPtr AllocateRecord(Record&& record);
     friend RecordPtr AllocateRecord(const Record& record);
-    explicit RecordPtr(SharedRecord* shared) : shared(shared) {}
-    static void Free(SharedRecord* shared);
+    explicit RecordPtr(Record* shared) : shared(shared) {}
+    std::atomic_ref<std::uint32_t> Holders() const { return std::atomic_ref(shared->data.holders); }
+    static void Free(Record* shared);
 
-    SharedRecord* shared = nullptr;
+    Record* shared = nullptr;
 };
 
 /// Shares a new record. Its block comes from a pool on huge pages: a large model is mostly records, and with

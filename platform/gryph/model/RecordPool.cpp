@@ -4,7 +4,12 @@
 
 #include <sys/mman.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,10 +17,8 @@
 namespace Gryph {
 namespace {
 
-static_assert(sizeof(SharedRecord) == 96, "A large model is mostly records.");
-
-/// Hands out room for one `T` at a time. It is never destroyed, since static objects hold records.
-template <class T>
+/// Hands out blocks of `kBytes` bytes one at a time. It is never destroyed, since static objects hold records.
+template <std::size_t kBytes>
 class Pool {
 public:
     static Pool& Instance() {
@@ -23,11 +26,11 @@ public:
         return pool;
     }
 
-    T* Take() {
+    void* Take() {
         const std::lock_guard guard(lock);
         if (freed) {
             --freedCount;
-            return reinterpret_cast<T*>(std::exchange(freed, freed->next));
+            return std::exchange(freed, freed->next);
         }
         if (unused == 0) {
             if (ready.empty()) {
@@ -39,11 +42,11 @@ public:
             unused = kPerChunk;
         }
         --unused;
-        return fresh++;
+        return std::exchange(fresh, fresh + kBytes);
     }
 
     void Prepare(std::size_t count) {
-        std::vector<T*> chunks;
+        std::vector<std::byte*> chunks;
         {
             const std::lock_guard guard(lock);
             for (std::size_t room = freedCount + unused + ready.size() * kPerChunk; room < count; room += kPerChunk)
@@ -57,7 +60,7 @@ public:
         const auto touch = [&] {
             for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < chunks.size();)
                 for (std::size_t offset = 0; offset < kHugePage; offset += kSmallPage)
-                    reinterpret_cast<volatile char*>(chunks[i])[offset] = 0;
+                    reinterpret_cast<volatile std::byte*>(chunks[i])[offset] = std::byte();
         };
         {
             const std::size_t threads = std::min<std::size_t>(chunks.size(), std::thread::hardware_concurrency());
@@ -70,7 +73,7 @@ public:
         ready.insert(ready.end(), chunks.rbegin(), chunks.rend());
     }
 
-    void GiveBack(T* room) {
+    void GiveBack(void* room) {
         const std::lock_guard guard(lock);
         freed = new (room) FreeRoom{freed};
         ++freedCount;
@@ -79,12 +82,14 @@ public:
 private:
     static constexpr std::size_t kHugePage = 2 << 20;
     static constexpr std::size_t kSmallPage = 4096;
-    static constexpr std::size_t kPerChunk = kHugePage / sizeof(T);
+    /// A record in a small block is read only as far as its data goes, but the last block of a chunk leaves room for
+    /// a whole `Record` all the same.
+    static constexpr std::size_t kPerChunk = (kHugePage - (sizeof(Record) - kBytes)) / kBytes;
 
-    static T* NewChunk() {
+    static std::byte* NewChunk() {
         void* chunk = ::operator new(kHugePage, std::align_val_t(kHugePage));
         madvise(chunk, kHugePage, MADV_HUGEPAGE);
-        return static_cast<T*>(chunk);
+        return static_cast<std::byte*>(chunk);
     }
 
     struct FreeRoom {
@@ -94,44 +99,80 @@ private:
     PoolLock lock;
     FreeRoom* freed = nullptr;
     std::size_t freedCount = 0;
-    T* fresh = nullptr;
+    std::byte* fresh = nullptr;
     std::size_t unused = 0;
     /// Chunks that `Prepare` has had the system clear, the next to use last.
-    std::vector<T*> ready;
+    std::vector<std::byte*> ready;
 };
 
-} // namespace
+/// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
+constexpr std::size_t kSmall = 64, kBoxed = 80, kLarge = sizeof(Record);
 
-RecordPtr AllocateRecord(Record&& record) {
+void* TakeBlock(std::size_t bytes) {
 #ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer must see each record come and go.
-    return RecordPtr(new SharedRecord{std::move(record)});
+    // The address sanitizer must see each record come and go, and any reading past its data.
+    void* block = ::operator new(sizeof(Record));
+    ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
+    return block;
 #else
-    return RecordPtr(new (Pool<SharedRecord>::Instance().Take()) SharedRecord{std::move(record)});
+    switch (bytes) {
+    case kSmall: return Pool<kSmall>::Instance().Take();
+    case kBoxed: return Pool<kBoxed>::Instance().Take();
+    default: return Pool<kLarge>::Instance().Take();
+    }
 #endif
 }
 
-RecordPtr AllocateRecord(const Record& record) {
+void GiveBackBlock(void* block, std::size_t bytes) {
 #ifdef __SANITIZE_ADDRESS__
-    return RecordPtr(new SharedRecord{record});
+    ASAN_UNPOISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
+    ::operator delete(block);
 #else
-    return RecordPtr(new (Pool<SharedRecord>::Instance().Take()) SharedRecord{record});
+    switch (bytes) {
+    case kSmall: return Pool<kSmall>::Instance().GiveBack(block);
+    case kBoxed: return Pool<kBoxed>::Instance().GiveBack(block);
+    default: return Pool<kLarge>::Instance().GiveBack(block);
+    }
 #endif
+}
+
+/// The size of block for a record that holds `data`.
+std::size_t BlockFor(const RecordData& data) {
+    const std::size_t needed = data.NeededBytes();
+    return needed <= kSmall ? kSmall : needed <= kBoxed ? kBoxed : kLarge;
+}
+
+} // namespace
+
+void PlaceRecord(Record& record, std::size_t blockBytes) {
+    record.data.room = std::uint8_t(blockBytes / 8);
+    record.data.holders = 1;
+}
+
+RecordPtr AllocateRecord(Record&& record) {
+    const std::size_t bytes = BlockFor(record.data);
+    Record* shared = new (TakeBlock(bytes)) Record(std::move(record));
+    PlaceRecord(*shared, bytes);
+    return RecordPtr(shared);
+}
+
+RecordPtr AllocateRecord(const Record& record) {
+    const std::size_t bytes = BlockFor(record.data);
+    Record* shared = new (TakeBlock(bytes)) Record(record);
+    PlaceRecord(*shared, bytes);
+    return RecordPtr(shared);
 }
 
 void PrepareRecords(std::size_t count) {
 #ifndef __SANITIZE_ADDRESS__
-    Pool<SharedRecord>::Instance().Prepare(count);
+    Pool<kLarge>::Instance().Prepare(count);
 #endif
 }
 
-void RecordPtr::Free(SharedRecord* shared) {
-#ifdef __SANITIZE_ADDRESS__
-    delete shared;
-#else
-    shared->~SharedRecord();
-    Pool<SharedRecord>::Instance().GiveBack(shared);
-#endif
+void RecordPtr::Free(Record* shared) {
+    const std::size_t bytes = std::size_t(shared->data.room) * 8;
+    shared->~Record();
+    GiveBackBlock(shared, bytes);
 }
 
 } // namespace Gryph

@@ -289,7 +289,7 @@ void Encoder::OptionalRecord(const Record* record) {
         return;
     for (const std::span<const ObjectID> list : record->Links())
         Ids(list, record->id);
-    Value(record->data);
+    record->data.Visit([&](const auto& data) { Value(data); });
 }
 
 std::string Encoder::Finish() {

@@ -6,8 +6,8 @@
 namespace Gryph {
 namespace {
 
-// The type, the stamp and the count of holders share their bytes with the data's padding, so every way of changing
-// the data, in place or by copying, must leave them as they were.
+// The data keeps which kind it holds, and the count of a shared record's holders, beside its own bytes, so every way
+// of changing the data, in place or by copying, must leave the rest of the record as it was.
 TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     const std::vector<Record> values{MakeRecord(VertexData{{1, 2, 3}, true}),
                                      MakeRecord(CircleData{.radius = 2, .center = {4, 5, 6}}),
@@ -15,8 +15,13 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
                                      MakeRecord(EdgeData{true}),
                                      MakeRecord(CoedgeData{false}),
                                      Record()};
-    RecordPtr shared = AllocateRecord(
-        {.id = 9, .owners = IdList(ObjectIDs{1, 2}), .attributes = AttributeIdList(ObjectIDs{3}), .stamp = 77});
+    // A face lies in the largest block, which has room for any data.
+    RecordPtr shared = AllocateRecord({.id = 9,
+                                       .owners = IdList(ObjectIDs{1, 2}),
+                                       .attributes = AttributeIdList(ObjectIDs{3}),
+                                       .type = nObjectType::Face,
+                                       .stamp = 77,
+                                       .data = MakeRecord(FaceData{}).data});
     const RecordPtr holder = shared, another = shared;
     auto& record = const_cast<Record&>(*shared);
     for (const Record& value : values) {
@@ -40,6 +45,126 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     const Record copy = *shared;
     EXPECT_EQ(copy, *shared);
     EXPECT_EQ(copy.stamp, 77u);
+}
+
+/// A record of each type, with links long enough to lie on the heap.
+std::vector<Record> RecordsOfEveryType() {
+    std::vector<Record> records;
+    for (nObjectType type : {nObjectType::Body, nObjectType::Lump, nObjectType::Shell, nObjectType::Loop}) {
+        records.emplace_back();
+        records.back().type = type;
+    }
+    records.push_back(MakeRecord(FaceData{Plane::through({0, 0, 1}, UnitVector3d::kZ)}));
+    records.push_back(MakeRecord(CoedgeData{false}));
+    records.push_back(MakeRecord(EdgeData{true}));
+    records.push_back(MakeRecord(VertexData{{1, 2, 3}, true}));
+    using Boxed = decltype(BoxedData::value);
+    [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+        (records.push_back(MakeRecord(std::variant_alternative_t<kIndex, Boxed>{})), ...);
+    }
+    (std::make_index_sequence<std::variant_size_v<Boxed>>());
+    ObjectID id = 100;
+    for (Record& record : records) {
+        record.id = id += 10;
+        record.owners = IdList(ObjectIDs{id + 1, id + 2, id + 3});
+        record.children = IdList(ObjectIDs{id + 4});
+        record.attributes = AttributeIdList(ObjectIDs{id + 5, id + 6});
+        record.stamp = 7;
+    }
+    return records;
+}
+
+/// Changes the links and the data, to data of the same size.
+void ChangeLinksAndData(Record& record) {
+    record.owners.push_back(record.id + 7);
+    record.children.remove(record.id + 4);
+    const double seed = double(record.id);
+    if (const auto* coedge = record.TryAs<CoedgeData>())
+        record.Set(CoedgeData{!coedge->forward});
+    else if (const auto* edge = record.TryAs<EdgeData>())
+        record.Set(EdgeData{!edge->smooth});
+    else if (record.TryAs<FaceData>())
+        record.Set(FaceData{Plane::through({0, 0, seed}, UnitVector3d::kX)});
+    else if (record.TryAs<VertexData>())
+        record.Set(VertexData{{seed, 0, 0}, false});
+    else if (record.data.GetIf<BoxedData>())
+        record.Set(CircleData{.radius = seed});
+    record = Record(record);
+}
+
+// A record takes a block only as large as its data needs. Each record must read back as it was made and as it was
+// changed in place, however it was shared, and no change may reach into the block after it: any that did would change
+// a neighbour. Freed blocks are taken again only for records of their own size.
+TEST(RecordTest, RecordsOfEveryTypeKeepTheirDataAndLeaveTheirNeighboursAlone) {
+    const std::vector<Record> made = RecordsOfEveryType();
+    std::vector<Record> expected;
+    std::vector<RecordPtr> shared;
+    const auto share = [&](std::size_t round) {
+        for (std::size_t copy = 0; copy < 100; ++copy)
+            for (const Record& record : made) {
+                expected.push_back(record);
+                Record moved = record;
+                shared.push_back((copy + round) % 2 ? AllocateRecord(record) : AllocateRecord(std::move(moved)));
+            }
+    };
+    const auto check = [&](const std::string& when) {
+        ASSERT_EQ(shared.size(), expected.size());
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+            ASSERT_EQ(*shared[i], expected[i]) << when << " " << TypeName(expected[i].type) << " " << i;
+            ASSERT_EQ(shared[i]->type, expected[i].type) << when << " " << i;
+            ASSERT_EQ(shared[i]->stamp, 7u) << when << " " << i;
+            ASSERT_EQ(shared[i].use_count(), 1u) << when << " " << i;
+            const Record copy = *shared[i];
+            ASSERT_EQ(copy, expected[i]) << when << " " << i;
+        }
+    };
+    share(0);
+    check("made");
+    for (std::size_t i = 0; i < shared.size(); i += 2) {
+        ChangeLinksAndData(expected[i]);
+        ChangeLinksAndData(const_cast<Record&>(*shared[i]));
+    }
+    check("changed");
+    // Free every other record and share the records again, to take the freed blocks.
+    for (std::size_t i = shared.size(); i-- > 0;)
+        if (i % 3 != 1) {
+            shared.erase(shared.begin() + std::ptrdiff_t(i));
+            expected.erase(expected.begin() + std::ptrdiff_t(i));
+        }
+    share(1);
+    check("shared again");
+    const RecordPtr holder = shared.front();
+    EXPECT_EQ(shared.front().use_count(), 2u);
+}
+
+// A record shared in a small block has no room for larger data: giving it some must fail, and leave the data as it
+// was.
+TEST(RecordTest, ASharedRecordCannotTakeDataLargerThanItsBlock) {
+    const Record face = MakeRecord(FaceData{Plane::through({0, 0, 1}, UnitVector3d::kZ)});
+    const Record circle = MakeRecord(CircleData{.radius = 2});
+    const std::vector<std::pair<Record, Record>> cases{
+        {MakeRecord(EdgeData{true}), face},
+        {MakeRecord(EdgeData{true}), circle},
+        {MakeRecord(CoedgeData{}), face},
+        {Record{.type = nObjectType::Loop}, circle},
+        {circle, face},
+        {circle, MakeRecord(VertexData{{1, 2, 3}, true})},
+    };
+    for (const auto& [small, large] : cases) {
+        const RecordPtr shared = AllocateRecord(small);
+        auto& record = const_cast<Record&>(*shared);
+        EXPECT_THROW(record.data = large.data, std::logic_error) << TypeName(small.type) << TypeName(large.type);
+        EXPECT_THROW(record.data = Record(large).data, std::logic_error);
+        if (const auto* face = large.TryAs<FaceData>())
+            EXPECT_THROW(record.Set(*face), std::logic_error);
+        EXPECT_EQ(record, small);
+        EXPECT_THROW(record = large, std::logic_error);
+        EXPECT_EQ(shared.use_count(), 1u);
+        // A copy of it has room for any data.
+        Record copy = *shared;
+        copy = large;
+        EXPECT_EQ(copy, large);
+    }
 }
 
 // A delta's list keeps consecutive ids as runs, and no pointers for a run whose side is null; whatever the runs, it

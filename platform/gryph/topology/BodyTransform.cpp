@@ -294,9 +294,9 @@ bool BodyMoves::Write(ObjectID body) {
         const Settler::NewGeometry& change = from.geometry[i];
         Record& record = history.Modify(change.id);
         if (const auto* point = std::get_if<Point3d>(&change.value))
-            std::get<VertexData>(record.data).point = *point;
+            record.data.Get<VertexData>().point = *point;
         else
-            std::get<FaceData>(record.data).plane = std::get<Plane>(change.value);
+            record.data.Get<FaceData>().plane = std::get<Plane>(change.value);
     }
     for (const auto& [id, attribute] : attributes)
         history.ReplaceData(id, *attribute);

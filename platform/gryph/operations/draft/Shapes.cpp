@@ -114,7 +114,7 @@ bool HaveSamePaint(const Origin& one, const Origin& other) {
 }
 
 Record CopyOf(const Record& attribute) {
-    return {.data = attribute.data, .type = attribute.type};
+    return {.type = attribute.type, .data = attribute.data};
 }
 
 void ForgetIds(Draft& draft) {
