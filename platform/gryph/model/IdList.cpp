@@ -1,5 +1,7 @@
 #include "gryph/model/IdList.h"
 
+#include "gryph/model/PoolLock.h"
+
 #include <array>
 #include <mutex>
 #include <stdexcept>
@@ -57,19 +59,15 @@ BlockPool& PoolFor(std::size_t words) {
 } // namespace
 
 ObjectID* NewIdBlock(std::size_t words) {
-#ifndef __SANITIZE_ADDRESS__
     // The address sanitizer must see each block come and go.
-    if (words <= kPooledWords)
+    if (!kAddressSanitized && words <= kPooledWords)
         return PoolFor(words).Take();
-#endif
     return new ObjectID[words];
 }
 
 void FreeIdBlock(ObjectID* block, std::size_t words) {
-#ifndef __SANITIZE_ADDRESS__
-    if (words <= kPooledWords)
+    if (!kAddressSanitized && words <= kPooledWords)
         return PoolFor(words).GiveBack(block);
-#endif
     delete[] block;
 }
 

@@ -2,11 +2,8 @@
 
 #include "gryph/model/PoolLock.h"
 
-#include <sys/mman.h>
-
-#ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/asan_interface.h>
-#endif
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstddef>
@@ -109,31 +106,29 @@ private:
 constexpr std::size_t kSmall = 64, kBoxed = 80, kLarge = sizeof(Record);
 
 void* TakeBlock(std::size_t bytes) {
-#ifdef __SANITIZE_ADDRESS__
-    // The address sanitizer must see each record come and go, and any reading past its data.
-    void* block = ::operator new(sizeof(Record));
-    ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
-    return block;
-#else
+    if (kAddressSanitized) {
+        // The address sanitizer must see each record come and go, and any reading past its data.
+        void* block = ::operator new(sizeof(Record));
+        ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
+        return block;
+    }
     switch (bytes) {
     case kSmall: return Pool<kSmall>::Instance().Take();
     case kBoxed: return Pool<kBoxed>::Instance().Take();
     default: return Pool<kLarge>::Instance().Take();
     }
-#endif
 }
 
 void GiveBackBlock(void* block, std::size_t bytes) {
-#ifdef __SANITIZE_ADDRESS__
-    ASAN_UNPOISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
-    ::operator delete(block);
-#else
+    if (kAddressSanitized) {
+        ASAN_UNPOISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
+        return ::operator delete(block);
+    }
     switch (bytes) {
     case kSmall: return Pool<kSmall>::Instance().GiveBack(block);
     case kBoxed: return Pool<kBoxed>::Instance().GiveBack(block);
     default: return Pool<kLarge>::Instance().GiveBack(block);
     }
-#endif
 }
 
 /// The size of block for a record that holds `data`.
@@ -164,9 +159,8 @@ RecordPtr AllocateRecord(const Record& record) {
 }
 
 void PrepareRecords(std::size_t count) {
-#ifndef __SANITIZE_ADDRESS__
-    Pool<kLarge>::Instance().Prepare(count);
-#endif
+    if (!kAddressSanitized)
+        Pool<kLarge>::Instance().Prepare(count);
 }
 
 void RecordPtr::Free(Record* shared) {
