@@ -294,7 +294,45 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     return true;
 }
 
+const std::vector<Gryph::ObjectID>& HistoryBatches::SortedMembers() const {
+    if (sortedMembers.membership != membership) {
+        sortedMembers.membership = membership;
+        sortedMembers.elements.clear();
+        sortedMembers.elements.reserve(members.size());
+        for (const auto& [element, batch] : members)
+            sortedMembers.elements.push_back(element);
+        std::ranges::sort(sortedMembers.elements);
+    }
+    return sortedMembers.elements;
+}
+
+std::vector<Gryph::ObjectID> HistoryBatches::ShiftAll(const glm::dvec3& offset) {
+    std::vector<Gryph::ObjectID> single;
+    for (auto& [cell, batch] : batches) {
+        if (batch.added.empty() && !batch.dirty && batch.merged && !IsTextured(*batch.merged)) {
+            batch.shift += offset;
+            batch.shiftedPlacements = nullptr;
+            changed = true;
+            continue;
+        }
+        for (const auto& [element, part] : batch.parts)
+            single.push_back(element);
+        for (const auto& [element, geometry] : batch.added)
+            single.push_back(element);
+    }
+    // Moved one by one once the batches are done with, as they may join other batches.
+    std::vector<Gryph::ObjectID> refused;
+    for (const Gryph::ObjectID element : single)
+        if (!Shift(element, offset))
+            refused.push_back(element);
+    return refused;
+}
+
 std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::vector<Moving>& groups) {
+    // Everything that is drawn moves alike after a move of all, its undo and its redo.
+    if (groups.size() == 1 && groups.front().elements.size() == members.size() &&
+        groups.front().elements == SortedMembers())
+        return ShiftAll(groups.front().offset);
     // The batch of each element, and how many elements of each batch the first group that reaches it moves; an
     // element's neighbours in a group mostly share its batch.
     struct Reached {

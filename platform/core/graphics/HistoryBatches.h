@@ -43,8 +43,9 @@ public:
     };
     /// Moves what is drawn of each group's elements by its offset, and answers those that it could not move, as Shift
     /// does; no element is in two groups. A batch whose elements all move alike moves as a whole: it keeps its
-    /// geometry and is drawn elsewhere. Its cost is a lookup for each element that is not in such a batch, and little
-    /// more for each that is.
+    /// geometry and is drawn elsewhere. Its cost is a lookup for each element, and next to nothing where one group
+    /// moves all that is drawn, as the move of everything, its undo and its redo do, with nothing come or gone since
+    /// the last time.
     std::vector<Gryph::ObjectID> Shift(const std::vector<Moving>& groups);
     /// Whether the element is drawn; as Measure, but cheaper.
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
@@ -128,6 +129,10 @@ private:
     using Cell = std::tuple<double, double, double, Gryph::ObjectID>;
 
     Batch& BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry);
+    /// All the elements that are drawn, ascending; made again only once some have come or gone.
+    const std::vector<Gryph::ObjectID>& SortedMembers() const;
+    /// Moves what is drawn of all the elements, as Shift does.
+    std::vector<Gryph::ObjectID> ShiftAll(const glm::dvec3& offset);
     /// Unique among all the batches ever made.
     static std::uint64_t NextMembership();
     /// Removes an element without counting it as gone; false if it was not drawn.
@@ -144,12 +149,14 @@ private:
     bool idsShown = false;
     /// Changes whenever an element comes to be drawn or stops being drawn, and with no move.
     std::uint64_t membership = NextMembership();
-    /// The last list of elements that Gather found to be all that are drawn, and when.
-    struct GatheredAll {
+    /// A list of elements as of a membership.
+    struct Listed {
         std::uint64_t membership = 0;
         std::vector<Gryph::ObjectID> elements;
     };
-    mutable GatheredAll gatheredAll;
+    /// The last list of elements that Gather found to be all that are drawn.
+    mutable Listed gatheredAll;
+    mutable Listed sortedMembers;
 };
 
 /// In the coordinates that the geometry's origin is given in.
