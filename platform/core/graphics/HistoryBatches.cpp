@@ -78,15 +78,15 @@ class Room {
 public:
     Room(GN::Geometry& to, Extras extras) : to(to), extras(extras) {}
 
-    /// A part of a batch's geometry, `from`.
-    template <class Part>
-    void Add(const GN::Geometry& from, const Part& part) {
+    /// A part of a batch's geometry, `from`, whose slices are among `slices`.
+    template <class Part, class Slice>
+    void Add(const GN::Geometry& from, const Part& part, const std::vector<Slice>& slices) {
         vertices += part.vertexCount;
         edges += part.edgeCount;
         smoothEdges += part.smoothEdgeCount;
         leakingEdges += part.leakingEdgeCount;
         points += part.pointCount;
-        for (const auto& slice : part.slices)
+        for (const auto& slice : part.SlicesIn(slices))
             AddIndices(from.surfaces[slice.surface], slice.count);
     }
     void Add(const GN::Geometry& whole) {
@@ -149,22 +149,28 @@ std::size_t HistoryBatches::Part::Size() const {
     return vertexCount + 2 * edgeCount + pointCount;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Of(const GN::Geometry& geometry) {
-    Part part{.vertexCount = SizeAsIndex(geometry.vertices.size()),
+HistoryBatches::Part HistoryBatches::Part::Of(Gryph::ObjectID element, const GN::Geometry& geometry,
+                                              std::vector<Slice>& slices) {
+    Part part{.element = element,
+              .vertexCount = SizeAsIndex(geometry.vertices.size()),
               .edgeCount = SizeAsIndex(geometry.edges.size()),
               .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
               .leakingEdgeCount = SizeAsIndex(geometry.leakingEdges.size()),
               .pointCount = SizeAsIndex(geometry.points.size()),
-              .bounds = geometry.bounds,
+              .firstSlice = SizeAsIndex(slices.size()),
+              .sliceCount = SizeAsIndex(geometry.surfaces.size()),
               .looks = !geometry.looks.empty()};
     for (std::uint32_t i = 0; i < geometry.surfaces.size(); ++i)
-        part.slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
+        slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
     return part;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Geometry& to, Extras extras) const {
+HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const std::vector<Slice>& fromSlices,
+                                                GN::Geometry& to, std::vector<Slice>& toSlices, Extras extras) const {
     Part copy = *this;
     copy.firstVertex = AppendRange(to.vertices, from.vertices, firstVertex, vertexCount);
+    for (std::uint32_t i = copy.firstVertex; i < copy.firstVertex + vertexCount; ++i)
+        to.bounds.Add(to.vertices[i].position);
     if (extras.looks)
         AppendOptional(to.looks, from.looks, firstVertex, vertexCount, GN::VertexLook{});
     copy.looks = extras.looks && looks;
@@ -175,29 +181,33 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, GN::Ge
     copy.firstLeakingEdge = AppendEdges(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount,
                                         firstVertex, copy.firstVertex);
     copy.firstPoint = AppendRange(to.points, from.points, firstPoint, pointCount);
-    for (Slice& slice : copy.slices) {
+    for (std::uint32_t i = copy.firstPoint; i < copy.firstPoint + pointCount; ++i)
+        to.bounds.Add(to.points[i]);
+    copy.firstSlice = SizeAsIndex(toSlices.size());
+    for (Slice slice : SlicesIn(fromSlices)) {
         const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
         std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
         const std::uint32_t first = std::exchange(slice.first, SizeAsIndex(indices.size()));
         for (std::uint32_t i = first; i < first + slice.count; ++i)
             indices.push_back(source[i] - firstVertex + copy.firstVertex);
+        toSlices.push_back(slice);
     }
-    to.bounds.Add(bounds);
     return copy;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::Geometry& to, Extras extras) {
+HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const GN::Geometry& from, GN::Geometry& to,
+                                                  std::vector<Slice>& toSlices, Extras extras) {
     const glm::dvec3 offset = from.origin - to.origin;
     const glm::vec3 shift = offset;
-    Part part = Of(from);
+    Part part = Of(element, from, toSlices);
     part.firstVertex = SizeAsIndex(to.vertices.size());
     for (const GN::Vertex& vertex : from.vertices)
         to.vertices.emplace_back(vertex).position += shift;
     if (extras.looks)
         AppendOptional(to.looks, from.looks, 0, part.vertexCount, GN::VertexLook{});
     part.looks = extras.looks && part.looks;
-    for (Slice& slice : part.slices) {
+    for (Slice& slice : std::span(toSlices).subspan(part.firstSlice, part.sliceCount)) {
         const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
         std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
@@ -215,11 +225,18 @@ HistoryBatches::Part HistoryBatches::Part::Append(const GN::Geometry& from, GN::
     for (const glm::vec3& point : from.points)
         to.points.push_back(point + shift);
     to.vertexColors |= from.vertexColors;
-    if (!from.bounds.IsEmpty()) {
-        part.bounds = {from.bounds.min + offset, from.bounds.max + offset};
-        to.bounds.Add(part.bounds);
-    }
+    if (!from.bounds.IsEmpty())
+        to.bounds.Add(GN::Bounds{from.bounds.min + offset, from.bounds.max + offset});
     return part;
+}
+
+const HistoryBatches::Part* HistoryBatches::Batch::Find(Gryph::ObjectID element) const {
+    const auto found = std::ranges::lower_bound(parts, element, {}, &Part::element);
+    return found != parts.end() && found->element == element && !found->removed ? &*found : nullptr;
+}
+
+HistoryBatches::Part* HistoryBatches::Batch::Find(Gryph::ObjectID element) {
+    return const_cast<Part*>(std::as_const(*this).Find(element));
 }
 
 HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry) {
@@ -262,8 +279,10 @@ bool HistoryBatches::Detach(Gryph::ObjectID element) {
     if (const auto added = batch.added.extract(element)) {
         batch.size -= SizeOf(*added.mapped());
         batch.addedSize -= SizeOf(*added.mapped());
-    } else
-        batch.size -= batch.parts.extract(element).mapped().Size();
+    } else if (Part* part = batch.Find(element)) {
+        part->removed = true;
+        batch.size -= part->Size();
+    }
     batch.dirty = true;
     changed = true;
     return true;
@@ -283,8 +302,10 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
         geometry = *added->second;
     } else {
         geometry = {.origin = batch.origin + batch.shift, .uvsInTiles = batch.uvsInTiles};
-        const Part& part = batch.parts.at(element);
-        part.Copy(*batch.merged, geometry, {.looks = part.looks, .edgeColors = !batch.merged->edgeColors.empty()});
+        const Part& part = *batch.Find(element);
+        std::vector<Slice> slices;
+        part.Copy(*batch.merged, batch.slices, geometry, slices,
+                  {.looks = part.looks, .edgeColors = !batch.merged->edgeColors.empty()});
         geometry.vertexColors = batch.merged->vertexColors;
     }
     if (IsTextured(geometry))
@@ -315,8 +336,9 @@ std::vector<Gryph::ObjectID> HistoryBatches::ShiftAll(const glm::dvec3& offset) 
             changed = true;
             continue;
         }
-        for (const auto& [element, part] : batch.parts)
-            single.push_back(element);
+        for (const Part& part : batch.parts)
+            if (!part.removed)
+                single.push_back(part.element);
         for (const auto& [element, geometry] : batch.added)
             single.push_back(element);
     }
@@ -401,10 +423,13 @@ void HistoryBatches::Merge(Batch& batch) const {
     const Extras extras{.looks = any([&](const GN::Geometry& geometry) { return ReadsLooks(geometry); }),
                         .edgeColors = any([](const GN::Geometry& geometry) { return !geometry.edgeColors.empty(); })};
     // A batch of one element draws the element's own geometry.
-    if (batch.parts.empty() && batch.added.size() == 1 && batch.added.begin()->second->origin == batch.origin &&
+    if (std::ranges::all_of(batch.parts, &Part::removed) && batch.added.size() == 1 &&
+        batch.added.begin()->second->origin == batch.origin &&
         (extras.looks || batch.added.begin()->second->looks.empty())) {
         const auto& [element, geometry] = *batch.added.begin();
-        batch.parts = {{element, Part::Of(*geometry)}};
+        batch.slices.clear();
+        batch.parts = {Part::Of(element, *geometry, batch.slices)};
+        batch.slices.shrink_to_fit();
         batch.merged = geometry;
         batch.added.clear();
         batch.addedSize = 0;
@@ -412,18 +437,38 @@ void HistoryBatches::Merge(Batch& batch) const {
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
     Room room(*merged, extras);
-    for (const auto& [element, part] : batch.parts)
-        room.Add(*batch.merged, part);
-    for (const auto& [element, geometry] : batch.added)
+    std::size_t partCount = batch.added.size(), sliceCount = 0;
+    for (const Part& part : batch.parts)
+        if (!part.removed) {
+            room.Add(*batch.merged, part, batch.slices);
+            ++partCount;
+            sliceCount += part.sliceCount;
+        }
+    for (const auto& [element, geometry] : batch.added) {
         room.Add(*geometry);
+        sliceCount += geometry->surfaces.size();
+    }
     room.Reserve();
-    std::unordered_map<Gryph::ObjectID, Part> parts;
-    parts.reserve(batch.parts.size() + batch.added.size());
-    for (const auto& [element, part] : batch.parts)
-        parts.emplace(element, part.Copy(*batch.merged, *merged, extras));
-    for (const auto& [element, geometry] : batch.added)
-        parts.emplace(element, Part::Append(*geometry, *merged, extras));
+    // Both are in the order of their elements, and so is what they make.
+    std::vector<Part> parts;
+    std::vector<Slice> slices;
+    parts.reserve(partCount);
+    slices.reserve(sliceCount);
+    auto kept = batch.parts.begin();
+    const auto keep = [&] {
+        if (!kept->removed)
+            parts.push_back(kept->Copy(*batch.merged, batch.slices, *merged, slices, extras));
+        ++kept;
+    };
+    for (const auto& [element, geometry] : batch.added) {
+        while (kept != batch.parts.end() && kept->element < element)
+            keep();
+        parts.push_back(Part::Append(element, *geometry, *merged, slices, extras));
+    }
+    while (kept != batch.parts.end())
+        keep();
     batch.parts = std::move(parts);
+    batch.slices = std::move(slices);
     batch.added.clear();
     batch.addedSize = 0;
     batch.merged = std::move(merged);
@@ -434,13 +479,13 @@ void HistoryBatches::Commit() {
         return;
     for (auto entry = batches.begin(); entry != batches.end();) {
         Batch& batch = entry->second;
-        if (batch.parts.empty() && batch.added.empty()) {
+        if (batch.dirty)
+            Merge(batch);
+        if (batch.parts.empty()) {
             scene.RemoveNode(batch.node);
             entry = batches.erase(entry);
             continue;
         }
-        if (batch.dirty)
-            Merge(batch);
         if (batch.shift != glm::dvec3(0) && !batch.shiftedPlacements) {
             std::vector<GN::Placement> moved = *placements;
             for (GN::Placement& placement : moved)
@@ -459,11 +504,18 @@ std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
     const Batch& batch = *member->second;
     if (const auto added = batch.added.find(element); added != batch.added.end())
         return ExtentOf(*added->second);
-    const Part& part = batch.parts.at(element);
-    if (part.bounds.IsEmpty())
+    const Part* part = batch.Find(element);
+    if (!part)
+        return std::nullopt;
+    GN::Bounds bounds;
+    for (std::uint32_t i = part->firstVertex; i < part->firstVertex + part->vertexCount; ++i)
+        bounds.Add(batch.merged->vertices[i].position);
+    for (std::uint32_t i = part->firstPoint; i < part->firstPoint + part->pointCount; ++i)
+        bounds.Add(batch.merged->points[i]);
+    if (bounds.IsEmpty())
         return Extent{};
     const glm::dvec3 origin = batch.origin + batch.shift;
-    return Extent{{part.bounds.min + origin, part.bounds.max + origin}, part.Size()};
+    return Extent{{bounds.min + origin, bounds.max + origin}, part->Size()};
 }
 
 std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
@@ -479,7 +531,7 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
         if (member == members.end())
             continue;
         const Batch* batch = member->second;
-        if (!batch->added.empty() && !batch->parts.contains(element))
+        if (!batch->added.empty() && !batch->Find(element))
             continue;
         if (batch != last) {
             last = batch;
@@ -499,10 +551,11 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
             std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
         Room room(*some, {});
         for (const Gryph::ObjectID id : ids)
-            room.Add(*batch->merged, batch->parts.at(id));
+            room.Add(*batch->merged, *batch->Find(id), batch->slices);
         room.Reserve();
+        std::vector<Slice> slices;
         for (const Gryph::ObjectID id : ids)
-            batch->parts.at(id).Copy(*batch->merged, *some, {});
+            batch->Find(id)->Copy(*batch->merged, batch->slices, *some, slices, {});
         some->vertexColors = batch->merged->vertexColors;
         gathered.push_back({std::move(some), batch->shift});
     }
@@ -518,9 +571,9 @@ std::vector<Gryph::ObjectID> HistoryBatches::WithoutLooks() const {
         const auto reads = [&](const auto& added) { return ReadsLooks(*added.second); };
         if (!(batch.merged && ReadsLooks(*batch.merged)) && std::ranges::none_of(batch.added, reads))
             continue;
-        for (const auto& [element, part] : batch.parts)
-            if (!part.looks && part.vertexCount > 0)
-                lacking.push_back(element);
+        for (const Part& part : batch.parts)
+            if (!part.removed && !part.looks && part.vertexCount > 0)
+                lacking.push_back(part.element);
         for (const auto& [element, geometry] : batch.added)
             if (geometry->looks.empty() && !geometry->vertices.empty())
                 lacking.push_back(element);

@@ -4,6 +4,7 @@
 #include "gryph/Ids.h"
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace Velmo::Graphics {
@@ -83,28 +84,38 @@ private:
     struct Slice {
         std::uint32_t surface, first, count;
     };
-    /// Where an element lies in its batch's geometry: a range of each array.
+    /// Where an element lies in its batch's geometry: a range of each array, and of the batch's slices. Its bounds are
+    /// those of its vertices and points, found when asked for, which is seldom.
     struct Part {
+        Gryph::ObjectID element = Gryph::INVALID_ID;
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstEdge = 0, edgeCount = 0;
         std::uint32_t firstSmoothEdge = 0, smoothEdgeCount = 0;
         std::uint32_t firstLeakingEdge = 0, leakingEdgeCount = 0;
         std::uint32_t firstPoint = 0, pointCount = 0;
-        std::vector<Slice> slices;
-        GN::Bounds bounds; ///< Relative to the batch's origin.
+        std::uint32_t firstSlice = 0, sliceCount = 0;
         /// Whether the element's own looks are in the batch, rather than none or plain ones.
         bool looks = false;
+        /// The element is no longer drawn here; the next Merge leaves it out.
+        bool removed = false;
 
         /// What the batch counts of its size.
         std::size_t Size() const;
-        /// The whole of a geometry, as a part of itself.
-        static Part Of(const GN::Geometry& geometry);
-        /// Appends this part of `from` to a geometry of the same origin, and answers where it lies there. The extras
-        /// that `to` holds come along, plain ones where `from` has none.
-        Part Copy(const GN::Geometry& from, GN::Geometry& to, Extras extras) const;
+        std::span<const Slice> SlicesIn(const std::vector<Slice>& slices) const {
+            return std::span(slices).subspan(firstSlice, sliceCount);
+        }
+        /// The whole of a geometry, as a part of itself, whose slices are appended to `slices`.
+        static Part Of(Gryph::ObjectID element, const GN::Geometry& geometry, std::vector<Slice>& slices);
+        /// Appends this part of `from`, whose slices are among `fromSlices`, to a geometry of the same origin, and
+        /// answers where it lies there, with its slices appended to `toSlices`. The extras that `to` holds come along,
+        /// plain ones where `from` has none.
+        Part Copy(const GN::Geometry& from, const std::vector<Slice>& fromSlices, GN::Geometry& to,
+                  std::vector<Slice>& toSlices, Extras extras) const;
         /// Appends a whole geometry, moved to the other's origin, and answers where it lies there.
-        static Part Append(const GN::Geometry& from, GN::Geometry& to, Extras extras);
+        static Part Append(Gryph::ObjectID element, const GN::Geometry& from, GN::Geometry& to,
+                           std::vector<Slice>& toSlices, Extras extras);
     };
+    static_assert(sizeof(Part) <= 64, "a part is held for every element that is drawn");
     struct Batch {
         GN::Scene::NodeID node;
         /// Moves only with all of the batch, so that the positions of its parts are never rounded again.
@@ -115,7 +126,10 @@ private:
         /// The placements moved by `shift`; null until Commit makes them.
         std::shared_ptr<const std::vector<GN::Placement>> shiftedPlacements = {};
         bool uvsInTiles = false;
-        std::unordered_map<Gryph::ObjectID, Part> parts; ///< Those in `merged`.
+        /// Those in `merged`, in the order of their elements, which is also the order in which they lie there. One that
+        /// is removed stays, marked, until the next Merge; the batch is `dirty` meanwhile.
+        std::vector<Part> parts;
+        std::vector<Slice> slices; ///< Of `parts`.
         /// Set since the last Commit or since `parts` took in those set before.
         std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added;
         std::size_t size = 0;
@@ -123,6 +137,10 @@ private:
         /// As of the last Merge; `parts` lie in it while `dirty` says that it has to be merged again.
         std::shared_ptr<const GN::Geometry> merged = {};
         bool dirty = false;
+
+        /// The part of an element that is drawn here from `merged`; null for any other.
+        const Part* Find(Gryph::ObjectID element) const;
+        Part* Find(Gryph::ObjectID element);
     };
     /// A cube of space; an element that shares no batch has its id in the last place. A batch keeps the cell where it
     /// was made when it moves as a whole.

@@ -144,16 +144,18 @@ protected:
 };
 
 TEST_F(ModelSceneTest, BoxesShareBatchesAndAnEditReplacesOnlyItsOwn) {
-    ObjectID last{};
-    for (int i = 0; i < 600; ++i)
-        last = AddBox(i * 0.1);
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
     const auto before = Nodes();
     ASSERT_EQ(before.size(), 3u);
 
-    ASSERT_TRUE(APITransformObjects(0, {last}, Transf3d::translation({0, 0, 5})).IsGood());
+    ASSERT_TRUE(APITransformObjects(0, {boxes.back()}, Transf3d::translation({0, 0, 5})).IsGood());
     const auto isKept = [&](const auto& entry) { return before.at(entry.first).geometry == entry.second.geometry; };
     EXPECT_EQ(std::ranges::count_if(Nodes(), isKept), 2);
     EXPECT_EQ(scene.GetBounds().max.z, 6);
+    // The first batch holds the first 250 boxes; once they are all gone, so is its node.
+    ASSERT_TRUE(APIDeleteObjects(0, ObjectIDs(boxes.begin(), boxes.begin() + 250)).IsGood());
+    EXPECT_EQ(Nodes().size(), 2u);
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
 }
 
 TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
