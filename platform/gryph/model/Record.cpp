@@ -32,48 +32,11 @@ void Record::RemoveOwned(ObjectID owned, nObjectType type) {
 
 static_assert(offsetof(Record, data) == 56 && sizeof(Record) == 96, "A large model is mostly records.");
 
-std::size_t RecordData::BytesFor(Held held) {
-    constexpr std::size_t kStart = offsetof(Record, data) + offsetof(RecordData, wide);
-    static_assert(kStart == 64);
-    switch (held) {
-    case Held::None:
-    case Held::Coedge:
-    case Held::Edge: return kStart;
-    case Held::Boxed: return kStart + sizeof(Boxed);
-    case Held::Face: return kStart + sizeof(FaceData);
-    case Held::Vertex: return kStart + sizeof(VertexData);
-    }
-    return sizeof(Record);
-}
-
 void RecordData::TooLarge() {
+    // The blocks hold a record's first bytes as far as what its data needs.
+    static_assert(offsetof(Record, data) + offsetof(RecordData, wide) == kWideStart);
+    static_assert(BytesFor(Held::Face) == sizeof(Record) && BytesFor(Held::Vertex) == sizeof(Record));
     throw std::logic_error("A shared record cannot take data larger than its block.");
-}
-
-void RecordData::CopyFrom(const RecordData& other) {
-    switch (other.held) {
-    case Held::None: break;
-    case Held::Face: new (&wide.face) FaceData(other.wide.face); break;
-    case Held::Coedge: new (&flag.coedge) CoedgeData(other.flag.coedge); break;
-    case Held::Edge: new (&flag.edge) EdgeData(other.flag.edge); break;
-    case Held::Vertex: new (&wide.vertex) VertexData(other.wide.vertex); break;
-    case Held::Boxed: new (&wide.boxed) Boxed(other.wide.boxed); break;
-    }
-    held = other.held;
-}
-
-void RecordData::MoveFrom(RecordData&& other) noexcept {
-    if (other.held != Held::Boxed)
-        return CopyFrom(other);
-    new (&wide.boxed) Boxed(std::move(other.wide.boxed));
-    held = Held::Boxed;
-    other.Destroy();
-}
-
-void RecordData::Destroy() {
-    if (held == Held::Boxed)
-        wide.boxed.~Boxed();
-    held = Held::None;
 }
 
 RecordData& RecordData::operator=(const RecordData& other) {

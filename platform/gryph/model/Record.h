@@ -72,11 +72,36 @@ private:
                                                                         : Held::Boxed;
     using Boxed = std::shared_ptr<const BoxedData>;
 
-    static std::size_t BytesFor(Held held);
+    /// Where the wide data lies in a `Record`.
+    static constexpr std::size_t kWideStart = 64;
+    static constexpr std::size_t BytesFor(Held held) {
+        constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData),   kWideStart,
+                                          kWideStart, kWideStart + sizeof(VertexData), kWideStart + sizeof(Boxed)};
+        return kBytes[std::size_t(held)];
+    }
     bool Fits(Held held) const { return room == 0 || BytesFor(held) <= std::size_t(room) * 8; }
-    void CopyFrom(const RecordData& other);
-    void MoveFrom(RecordData&& other) noexcept;
-    void Destroy();
+    void CopyFrom(const RecordData& other) {
+        flag = other.flag;
+        if (other.held == Held::Face)
+            new (&wide.face) FaceData(other.wide.face);
+        else if (other.held == Held::Vertex)
+            new (&wide.vertex) VertexData(other.wide.vertex);
+        else if (other.held == Held::Boxed)
+            new (&wide.boxed) Boxed(other.wide.boxed);
+        held = other.held;
+    }
+    void MoveFrom(RecordData&& other) noexcept {
+        if (other.held != Held::Boxed)
+            return CopyFrom(other);
+        new (&wide.boxed) Boxed(std::move(other.wide.boxed));
+        held = Held::Boxed;
+        other.Destroy();
+    }
+    void Destroy() {
+        if (held == Held::Boxed)
+            wide.boxed.~Boxed();
+        held = Held::None;
+    }
     [[noreturn]] static void TooLarge();
 
     Held held = Held::None;
