@@ -710,7 +710,7 @@ TEST_F(Frame, TheLocationIsLookedForAgainUntilItsDataHasCome) {
     int runs = 0;
     Commands::Register(kDialog, [&runs] { ++runs; });
     EXPECT_THAT(BalloonTexts(), HasSubstr("Something went wrong getting data for the Location dialog."));
-    EXPECT_TRUE(WaitFor([&runs] { return runs > 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&runs] { return runs > 0; }));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Count(kCameEvent), came + 1);
 }
