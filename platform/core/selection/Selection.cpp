@@ -59,6 +59,8 @@ public:
     bool Assign(GroupInstancePaths candidates) {
         GroupInstancePaths taken;
         std::vector<nObjectType> takenTypes;
+        taken.reserve(candidates.size());
+        takenTypes.reserve(candidates.size());
         table.assign(std::bit_ceil(2 * candidates.size() + 1), kFree);
         for (GroupInstancePath& path : candidates) {
             const nObjectType type = LivingType(path);
@@ -214,9 +216,9 @@ GroupInstancePath GetFirstSelectedObject() {
     return selected.First();
 }
 
-void SetSelections(const GroupInstancePaths& paths) {
+void SetSelections(GroupInstancePaths paths) {
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.SetSelections", paths);
-    const bool changed = selected.Assign(paths);
+    const bool changed = selected.Assign(std::move(paths));
     Checked();
     if (!changed)
         return;
@@ -228,7 +230,7 @@ void AddSelections(const GroupInstancePaths& paths) {
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.AddSelections", paths);
     GroupInstancePaths all = selected.Paths();
     all.insert(all.end(), paths.begin(), paths.end());
-    SetSelections(all);
+    SetSelections(std::move(all));
 }
 
 void RemoveSelections(const GroupInstancePaths& paths) {
@@ -240,7 +242,7 @@ void ToggleObjects(const GroupInstancePaths& paths) {
     const Gryph::JournalCall journal(Gryph::JournalType::VelmoSelectionSet, "Velmo.Selection.ToggleObjects", paths);
     GroupInstancePaths toggled = SelectedExcept(paths);
     std::ranges::remove_copy_if(paths, std::back_inserter(toggled), IsSelected);
-    SetSelections(toggled);
+    SetSelections(std::move(toggled));
 }
 
 void ClearSelections() {

@@ -36,7 +36,7 @@ bool IsSelected(const Gryph::GroupInstancePath& path);
 /// Empty when nothing is selected.
 Gryph::GroupInstancePath GetFirstSelectedObject();
 
-void SetSelections(const Gryph::GroupInstancePaths& paths);
+void SetSelections(Gryph::GroupInstancePaths paths);
 void AddSelections(const Gryph::GroupInstancePaths& paths);
 void RemoveSelections(const Gryph::GroupInstancePaths& paths);
 void ToggleObjects(const Gryph::GroupInstancePaths& paths);

@@ -95,6 +95,7 @@ std::array<Point3d, 2> EditContext::EdgePoints(ObjectID edge) const {
 
 GroupInstancePaths EditContext::PathsOf(const ObjectIDs& objects) const {
     GroupInstancePaths paths;
+    paths.reserve(objects.size());
     for (const ObjectID object : objects)
         paths.push_back(path.Child({history, object}));
     return paths;
@@ -172,7 +173,7 @@ bool RunOperation(const std::string& name, const std::function<Result()>& edit) 
     if (!result)
         UI::ShowError(Tr(result.GetErrorString()));
     else if (selection)
-        Selection::SetSelections(*selection);
+        Selection::SetSelections(std::move(*selection));
     return result.IsGood();
 }
 
