@@ -30,10 +30,21 @@ bool IsSoftwareRasterizer() {
     return name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
 }
 
+bool HasExtension(std::string_view wanted) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+        if (reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i)) == wanted)
+            return true;
+    return false;
+}
+
 } // namespace
 
 struct SketchRenderer20::Resources {
-    explicit Resources(const TextureLoader& loader) : device(loader) {}
+    explicit Resources(const TextureLoader& loader) : device(loader) {
+        device.pinsGeometries = isSoftware && HasExtension("GL_AMD_pinned_memory");
+    }
 
     Device device;
     ModelPicture model;

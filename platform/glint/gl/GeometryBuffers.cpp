@@ -6,6 +6,31 @@
 namespace GN {
 namespace {
 
+/// A buffer that is these bytes in memory, which have to stay as they are for as long as it is drawn from; or a copy
+/// where they are none or the driver will not have it.
+GlObject MakePinnedBuffer(const void* bytes, std::size_t size) {
+    if (size == 0)
+        return MakeBuffer(std::vector<std::byte>());
+    GlObject buffer(GlObject::Kind::Buffer);
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, buffer.Name());
+    // Errors of earlier calls are not this one's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, static_cast<GLsizeiptr>(size), bytes, GL_STATIC_DRAW);
+    const bool pinned = glGetError() == GL_NO_ERROR;
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+    if (pinned)
+        return buffer;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), bytes, GL_STATIC_DRAW);
+    return buffer;
+}
+
+template <class Value>
+GlObject MakePinnedBuffer(const std::vector<Value>& values) {
+    return MakePinnedBuffer(values.data(), values.size() * sizeof(Value));
+}
+
 /// All the surfaces' indices in one buffer, as indices of this type.
 template <class Index>
 GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
@@ -70,33 +95,47 @@ std::vector<Index> Narrowed(const std::vector<std::uint32_t>& values) {
 } // namespace
 
 GeometryBuffers& GeometryBuffers::Of(UploadCache<Geometry, GeometryBuffers>& cache,
-                                     const std::shared_ptr<const Geometry>& geometry, bool full) {
+                                     const std::shared_ptr<const Geometry>& geometry, bool full, bool pinned) {
     GeometryBuffers& buffers =
-        cache.Get(geometry, [&](const Geometry& source) { return GeometryBuffers(source, full); });
+        cache.Get(geometry, [&](const Geometry& source) { return GeometryBuffers(source, full, pinned); });
     if (full && !buffers.full)
-        buffers = GeometryBuffers(*geometry, true);
+        buffers = GeometryBuffers(*geometry, true, pinned);
     return buffers;
 }
 
-GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full) : full(full) {
-    if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full, bool pinned) : full(full) {
+    static_assert(sizeof(Edge) == 2 * sizeof(std::uint32_t), "edges are read as the ends of lines");
+    if (pinned && geometry.surfaces.size() == 1) {
+        const std::vector<std::uint32_t>& all = geometry.surfaces.front().indices;
+        indices = MakePinnedBuffer(all);
+        surfaces = {{0, static_cast<GLsizei>(all.size())}};
+    } else if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         indexType = GL_UNSIGNED_SHORT;
         indices = UploadIndices<std::uint16_t>(geometry, surfaces);
     } else {
         indices = UploadIndices<std::uint32_t>(geometry, surfaces);
     }
 
-    const LineEnds lines(geometry);
-    edges = lines.edges;
-    leakingEdges = lines.leakingEdges;
-    vertices = full ? UploadSurfaceVertices(geometry) : MakeBuffer(geometry.vertices);
+    vertices = full     ? UploadSurfaceVertices(geometry)
+               : pinned ? MakePinnedBuffer(geometry.vertices)
+                        : MakeBuffer(geometry.vertices);
     vertexTexture = MakeBufferTexture(vertices, GL_R32F);
-    if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
-        lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
-        lineEndTexture = MakeBufferTexture(lineEnds, GL_R16UI);
-    } else {
-        lineEnds = MakeBuffer(lines.ends);
+    if (pinned && geometry.leakingEdges.empty()) {
+        edges = {0, static_cast<GLsizei>(2 * geometry.edges.size())};
+        leakingEdges = {edges.count, 0};
+        lineEnds = MakePinnedBuffer(geometry.edges);
         lineEndTexture = MakeBufferTexture(lineEnds, GL_R32UI);
+    } else {
+        const LineEnds lines(geometry);
+        edges = lines.edges;
+        leakingEdges = lines.leakingEdges;
+        if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+            lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
+            lineEndTexture = MakeBufferTexture(lineEnds, GL_R16UI);
+        } else {
+            lineEnds = MakeBuffer(lines.ends);
+            lineEndTexture = MakeBufferTexture(lineEnds, GL_R32UI);
+        }
     }
     lineColors = MakeBuffer(LineColors(geometry));
     lineColorTexture = MakeBufferTexture(lineColors, GL_RGBA8);

@@ -14,12 +14,17 @@ struct Range {
 
 /// A geometry on the graphics card.
 struct GeometryBuffers {
-    /// With `full`, the vertices are SurfaceVertex, and otherwise Vertex.
-    GeometryBuffers(const Geometry& geometry, bool full);
+    /// With `full`, the vertices are SurfaceVertex, and otherwise Vertex. With `pinned`, the buffers are the
+    /// geometry's own memory wherever it is laid out as they are (GL_AMD_pinned_memory), rather than a copy of it:
+    /// the vertices unless `full`, the indices of a geometry of one surface, and the edges unless there are leaking
+    /// ones. A rasteriser that runs on the processor, whose buffers are in memory too, thus holds them once. Such
+    /// buffers need not hold the geometry: only drawing reads them, in the draw call, and what is drawn is held by
+    /// the scene or an overlay; once the geometry is gone, the cache frees them at its next sweep.
+    GeometryBuffers(const Geometry& geometry, bool full, bool pinned);
     /// The buffers of the geometry in the cache, uploaded again with all the attributes of its vertices where `full`
     /// asks for them and they lack them.
     static GeometryBuffers& Of(UploadCache<Geometry, GeometryBuffers>& cache,
-                               const std::shared_ptr<const Geometry>& geometry, bool full);
+                               const std::shared_ptr<const Geometry>& geometry, bool full, bool pinned);
 
     /// Whether the vertices have their looks, or only their positions and normals.
     bool full;

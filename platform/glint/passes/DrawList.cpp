@@ -45,9 +45,9 @@ void DrawList::AddNode(const Frame& frame, const Node& node, const std::vector<g
     }
     if (groups.empty())
         return;
-    const GeometryBuffers& buffers =
-        GeometryBuffers::Of(frame.device.geometries, node.geometry,
-                            ReadsLooks(frame.scene, geometry, *node.placements, frame.style.surfaces.showIds));
+    const GeometryBuffers& buffers = GeometryBuffers::Of(
+        frame.device.geometries, node.geometry,
+        ReadsLooks(frame.scene, geometry, *node.placements, frame.style.surfaces.showIds), frame.device.pinsGeometries);
     for (const auto& [key, group] : groups) {
         const auto [material, dimmed, mirrored] = key;
         batches.push_back({&geometry, &buffers, material, dimmed, mirrored, transforms.size(),

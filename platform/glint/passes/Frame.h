@@ -15,6 +15,9 @@ struct Device {
     EffectCache effects;
     TextureCache textures;
     UploadCache<Geometry, GeometryBuffers> geometries;
+    /// Whether geometries are drawn from their own memory rather than from copies (GeometryBuffers' `pinned`), as
+    /// with a rasteriser that runs on the processor and can.
+    bool pinsGeometries = false;
     GlObject vertexArray{GlObject::Kind::VertexArray};
     GlObject frameUniforms{GlObject::Kind::Buffer};
 };

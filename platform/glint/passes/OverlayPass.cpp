@@ -225,7 +225,8 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
             continue;
         const std::size_t variant = clipVariant | DepthVariant(item.space);
         // Those of the model's batches, as they are: the fill and the edges read no more than their Vertex.
-        const GeometryBuffers& buffers = GeometryBuffers::Of(frame.device.geometries, item.geometry, false);
+        const GeometryBuffers& buffers =
+            GeometryBuffers::Of(frame.device.geometries, item.geometry, false, frame.device.pinsGeometries);
         const auto forEachPlace = [&](const auto& draw) {
             for (const glm::dmat4& place : places) {
                 SetSingleInstance(place);
