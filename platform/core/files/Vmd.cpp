@@ -75,10 +75,13 @@ Document::Content Files::ReadVmd(const ReadRequest& request) {
     const ZipReader archive(request.path);
     Document::Content content;
     content.hasCamera = ReadManifest(archive);
-    const auto model = archive.Read(kModelEntry);
-    if (!model)
+    // The model is read as it is unpacked, and never held as bytes.
+    const bool hasModel =
+        archive.ReadInPieces(kModelEntry, [&](std::uint64_t size, const std::function<std::string_view()>& more) {
+            Gryph::Require(Gryph::ReadModel(size, more, content.model));
+        });
+    if (!hasModel)
         throw Damaged(kModelEntry);
-    Gryph::Require(Gryph::ReadModel(*model, content.model));
 
     ReadJsonEntry(archive, kUndoEntry, [&](const json& states) {
         content.restore.push_back(UndoManagement::LoadStates(states, *content.model));

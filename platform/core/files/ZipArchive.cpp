@@ -218,9 +218,19 @@ ZipReader::ZipReader(const std::string& path)
 }
 
 std::optional<std::string> ZipReader::Read(const std::string& name) const {
+    std::optional<std::string> bytes;
+    ReadInPieces(name, [&](std::uint64_t size, const std::function<std::string_view()>& more) {
+        bytes.emplace().reserve(size);
+        for (std::string_view piece; !(piece = more()).empty();)
+            *bytes += piece;
+    });
+    return bytes;
+}
+
+bool ZipReader::ReadInPieces(const std::string& name, const PieceReader& use) const {
     zip_stat_t status;
     if (zip_stat(archive.get(), name.c_str(), 0, &status) != 0)
-        return std::nullopt;
+        return false;
     const Gryph::Error damaged(
         QTr("The file is damaged: its entry %1 cannot be read.").arg(name.c_str()).toStdString());
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(archive.get(), status.index, 0),
@@ -229,12 +239,15 @@ std::optional<std::string> ZipReader::Read(const std::string& name) const {
         throw damaged;
 
     // The checksum is compared on reading past the end.
-    std::string bytes(status.size, '\0');
-    char beyond = 0;
-    if (zip_fread(file.get(), bytes.data(), bytes.size()) != std::ssize(bytes) ||
-        zip_fread(file.get(), &beyond, 1) != 0)
-        throw damaged;
-    return bytes;
+    std::string piece(std::clamp<std::uint64_t>(status.size, 1, kSliceSize), '\0');
+    std::uint64_t unpacked = 0;
+    use(status.size, [&] {
+        const zip_int64_t size = zip_fread(file.get(), piece.data(), piece.size());
+        if (size < 0 || (unpacked += size) > status.size || (size == 0 && unpacked < status.size))
+            throw damaged;
+        return std::string_view(piece.data(), size);
+    });
+    return true;
 }
 
 void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {

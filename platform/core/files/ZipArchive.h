@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct zip;
@@ -17,6 +19,13 @@ public:
 
     /// Nothing when there is no such entry. One that unpacks to far more than the archive's size is refused.
     std::optional<std::string> Read(const std::string& name) const;
+
+    /// Takes the size of an entry and a function that unpacks its next bytes, which stay valid until the next call, and
+    /// answers an empty piece after the last.
+    using PieceReader = std::function<void(std::uint64_t size, const std::function<std::string_view()>& more)>;
+    /// Hands an entry to `use` as it is unpacked, a piece at a time, so that it is never held whole; false when there
+    /// is no such entry. Its checksum is compared when `more` reaches the end.
+    bool ReadInPieces(const std::string& name, const PieceReader& use) const;
 
 private:
     std::unique_ptr<zip, void (*)(zip*)> archive;

@@ -41,43 +41,14 @@ void CopyBytes(std::string_view bytes, T* values) {
     bytes.copy(reinterpret_cast<char*>(values), bytes.size());
 }
 
-/// Mixes in the stream eight bytes at a time, as they lie in memory; the last word is filled with zeros.
 std::uint64_t ChecksumOfViews(std::span<const std::string_view> pieces) {
-    constexpr std::uint64_t kPrime = 0x9e3779b97f4a7c15;
-    std::uint64_t sum = 0;
+    std::uint64_t size = 0;
     for (std::string_view piece : pieces)
-        sum += piece.size();
-    const auto mix = [&](std::uint64_t word) { sum = std::rotl((sum ^ word) * kPrime, 29); };
-
-    // A word may begin in one piece and end in a later one.
-    char carried[sizeof sum] = {};
-    std::size_t filled = 0;
-    for (std::string_view piece : pieces) {
-        if (filled > 0) {
-            const std::string_view taken = piece.substr(0, sizeof carried - filled);
-            taken.copy(carried + filled, taken.size());
-            filled += taken.size();
-            piece.remove_prefix(taken.size());
-            if (filled < sizeof carried)
-                continue;
-            std::uint64_t word = 0;
-            CopyBytes({carried, sizeof carried}, &word);
-            mix(word);
-            filled = 0;
-        }
-        for (; piece.size() >= sizeof sum; piece.remove_prefix(sizeof sum)) {
-            std::uint64_t word = 0;
-            CopyBytes(piece.substr(0, sizeof word), &word);
-            mix(word);
-        }
-        filled = piece.copy(carried, piece.size());
-    }
-    if (filled > 0) {
-        std::uint64_t word = 0;
-        CopyBytes({carried, filled}, &word);
-        mix(word);
-    }
-    return sum;
+        size += piece.size();
+    RunningChecksum sum(size);
+    for (std::string_view piece : pieces)
+        sum.Add(piece);
+    return sum.Finish();
 }
 
 constexpr std::size_t kLongestNumber = (64 + kBitsPerByte - 1) / kBitsPerByte;
@@ -90,8 +61,8 @@ char* PutNumber(char* digit, std::uint64_t value) {
     return digit;
 }
 
-/// Calls `work` with each index below `count`, on as many threads as there are cores, and then rethrows the first
-/// exception of any.
+} // namespace
+
 void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> failed = false;
@@ -121,10 +92,40 @@ void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) 
         std::rethrow_exception(failure);
 }
 
-} // namespace
-
 std::uint64_t Checksum(std::string_view bytes) {
     return ChecksumOfViews({&bytes, 1});
+}
+
+// Mixes in a stream eight bytes at a time, as they lie in memory, after its length; the last word is filled with
+// zeros. A word may begin in one piece and end in a later one.
+void RunningChecksum::Add(std::string_view piece) {
+    if (filled > 0) {
+        const std::string_view taken = piece.substr(0, sizeof carried - filled);
+        taken.copy(carried + filled, taken.size());
+        filled += taken.size();
+        piece.remove_prefix(taken.size());
+        if (filled < sizeof carried)
+            return;
+        Mix({carried, sizeof carried});
+        filled = 0;
+    }
+    for (; piece.size() >= sizeof sum; piece.remove_prefix(sizeof sum))
+        Mix(piece.substr(0, sizeof sum));
+    filled = piece.copy(carried, piece.size());
+}
+
+std::uint64_t RunningChecksum::Finish() {
+    if (filled > 0)
+        Mix({carried, filled});
+    filled = 0;
+    return sum;
+}
+
+void RunningChecksum::Mix(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 0x9e3779b97f4a7c15;
+    std::uint64_t word = 0;
+    CopyBytes(bytes, &word);
+    sum = std::rotl((sum ^ word) * kPrime, 29);
 }
 
 std::uint64_t Checksum(std::span<const std::string> pieces) {
@@ -309,39 +310,67 @@ std::vector<std::string> Encoder::FinishInPieces() {
 }
 
 Decoder::Decoder(std::string_view signature, std::string_view stream) : rest(stream) {
+    std::uint64_t sum = 0;
     Require(stream.starts_with(signature), "This is not model data.");
-    Take(signature.size());
+    rest.remove_prefix(signature.size());
     Require(Number() <= kDatabaseMajorVersion, "The model was saved by a newer version of this program.");
     Number();
 
-    std::uint64_t sum = 0;
     Require(rest.size() >= sizeof sum, kDamaged);
     rest.remove_suffix(sizeof sum);
     CopyBytes(stream.substr(stream.size() - sizeof sum), &sum);
     Require(sum == Checksum(stream.substr(0, stream.size() - sizeof sum)), kDamaged);
 }
 
-std::string_view Decoder::Take(std::size_t size) {
-    Require(size <= rest.size(), kDamaged);
-    const std::string_view taken(rest.data(), size);
-    rest.remove_prefix(size);
-    return taken;
+Decoder::Decoder(std::string_view signature, std::uint64_t size, PieceSource more) : more(std::move(more)) {
+    Require(size >= signature.size(), "This is not model data.");
+    unfetched = size - std::min<std::uint64_t>(size, sizeof(std::uint64_t));
+    sum.emplace(unfetched);
+    Require(Take(signature.size()) == signature, "This is not model data.");
+    Require(Number() <= kDatabaseMajorVersion, "The model was saved by a newer version of this program.");
+    Number();
 }
 
-std::uint64_t Decoder::Number() {
-    std::uint64_t value = 0;
-    for (int shift = 0; shift < 64; shift += kBitsPerByte) {
-        const std::uint8_t byte = Take(1).front();
-        value |= std::uint64_t(byte & ~kMore) << shift;
-        if (!(byte & kMore))
-            return value;
+std::string_view Decoder::Next() {
+    Require(more != nullptr, kDamaged);
+    const std::string_view piece = more();
+    Require(!piece.empty(), kDamaged);
+    // The checksum's own bytes end the stream.
+    const std::string_view content = piece.substr(0, std::min<std::uint64_t>(piece.size(), unfetched));
+    written += piece.substr(content.size());
+    Require(written.size() <= sizeof(std::uint64_t), kDamaged);
+    unfetched -= content.size();
+    sum->Add(content);
+    return content;
+}
+
+void Decoder::Refill(std::size_t size) {
+    Require(size <= Remaining(), kDamaged);
+    if (rest.empty()) {
+        rest = pending.empty() ? Next() : std::exchange(pending, {});
+        if (rest.size() >= size)
+            return;
     }
+    // A value that begins in one piece and ends in a later one is gathered.
+    std::string gathered(rest);
+    while (gathered.size() < size) {
+        if (pending.empty())
+            pending = Next();
+        const std::string_view taken = pending.substr(0, size - gathered.size());
+        gathered += taken;
+        pending.remove_prefix(taken.size());
+    }
+    carried = std::move(gathered);
+    rest = carried;
+}
+
+void Decoder::LongNumber() {
     throw Error(kDamaged);
 }
 
 std::size_t Decoder::Count(std::size_t itemSize) {
     const std::uint64_t count = Number();
-    Require(count <= rest.size() / itemSize, kDamaged);
+    Require(count <= Remaining() / itemSize, kDamaged);
     return count;
 }
 
@@ -425,8 +454,26 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     return AllocateRecord(std::move(record));
 }
 
-void Decoder::RequireEnd() const {
-    Require(rest.empty(), kDamaged);
+void Decoder::RequireEnd() {
+    Require(Remaining() == 0, kDamaged);
+    RequireIntact();
+}
+
+void Decoder::RequireIntact() {
+    if (!sum)
+        return;
+    // What the source itself throws, it throws again here.
+    for (rest = pending = {}; unfetched > 0;)
+        Next();
+    while (written.size() < sizeof(std::uint64_t))
+        Next();
+    Require(more().empty(), kDamaged);
+    std::uint64_t expected = 0;
+    CopyBytes(written, &expected);
+    const bool intact = sum->Finish() == expected;
+    more = nullptr;
+    sum.reset();
+    Require(intact, kDamaged);
 }
 
 } // namespace Gryph

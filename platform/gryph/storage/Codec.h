@@ -7,13 +7,34 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace Gryph {
 
+/// Calls `work` with each index below `count`, on as many threads as there are cores, and then rethrows the first
+/// exception of any.
+void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work);
+
 /// Tells damage from intact bytes. It is no defence against forgery.
 std::uint64_t Checksum(std::string_view bytes);
+
+/// The checksum of a stream of a known length that comes in pieces.
+class RunningChecksum {
+public:
+    explicit RunningChecksum(std::uint64_t size) : sum(size) {}
+    void Add(std::string_view piece);
+    std::uint64_t Finish();
+
+private:
+    void Mix(std::string_view bytes);
+
+    std::uint64_t sum;
+    char carried[sizeof sum] = {};
+    std::size_t filled = 0;
+};
+
 /// The checksum of the pieces one after the other.
 std::uint64_t Checksum(std::span<const std::string> pieces);
 
@@ -81,20 +102,59 @@ private:
     std::size_t part = 0;
 };
 
+/// Hands over a stream's next bytes, each piece valid until the next call; an empty piece ends the stream.
+using PieceSource = std::function<std::string_view()>;
+
 /// Reads what an `Encoder` wrote. Throws `Error` on anything else, and allocates no more than the bytes can fill.
 class Decoder {
 public:
+    /// A whole stream, whose checksum is compared first.
     Decoder(std::string_view signature, std::string_view stream);
+    /// A stream of `size` bytes in all, read as `more` hands them over, so that only a piece and a value are held at a
+    /// time. Its checksum is compared at the end (`RequireEnd`); a caller that fails before may ask whether the stream
+    /// was damaged (`RequireIntact`).
+    Decoder(std::string_view signature, std::uint64_t size, PieceSource more);
 
-    std::uint64_t Number();
+    std::uint64_t Number() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += kBitsPerDigit) {
+            if (rest.empty())
+                Refill(1);
+            const auto digit = static_cast<std::uint8_t>(rest.front());
+            rest.remove_prefix(1);
+            value |= std::uint64_t(digit & 0x7f) << shift;
+            if (!(digit & 0x80))
+                return value;
+        }
+        LongNumber();
+    }
     /// The length of a list whose items take at least `itemSize` bytes each.
     std::size_t Count(std::size_t itemSize = 1);
     IdList Ids(ObjectID base);
     RecordPtr OptionalRecord(ObjectID id);
-    void RequireEnd() const;
+    /// Requires that the content has been read to its end, and of a stream read in pieces, that its checksum holds.
+    void RequireEnd();
+    /// Reads the rest of a stream read in pieces, and throws for damage unless its checksum holds.
+    void RequireIntact();
 
 private:
-    std::string_view Take(std::size_t size);
+    static constexpr int kBitsPerDigit = 7;
+
+    std::string_view Take(std::size_t size) {
+        if (size > rest.size())
+            Refill(size);
+        const std::string_view taken(rest.data(), size);
+        rest.remove_prefix(size);
+        return taken;
+    }
+    /// Makes the next `size` bytes lie in `rest`, one after the other.
+    void Refill(std::size_t size);
+    /// The next bytes of the content from `more`, the checksum's taken aside: none once the content has all come.
+    std::string_view Next();
+    /// The bytes of the content not yet taken.
+    std::uint64_t Remaining() const { return rest.size() + pending.size() + unfetched; }
+    /// Throws for a number of more than 64 bits.
+    [[noreturn]] static void LongNumber();
     template <class T>
     void Value(T& value);
     template <class T>
@@ -103,6 +163,14 @@ private:
     void DataOfType(Record& record, const std::variant<Data...>*);
 
     std::string_view rest;
+    /// Of a stream read in pieces: the rest of the latest piece after `rest`, when `rest` lies in `carried`.
+    std::string_view pending;
+    std::string carried;
+    std::uint64_t unfetched = 0;
+    PieceSource more;
+    /// The checksum of what has been fetched, and the checksum's own bytes as they come.
+    std::optional<RunningChecksum> sum;
+    std::string written;
     std::vector<std::any> arrays;
 };
 

@@ -125,6 +125,10 @@ void WriteDeltas(Encoder& out, const History& history) {
 class ModelReader {
 public:
     explicit ModelReader(std::string_view bytes) : in(kSignature, bytes) {}
+    ModelReader(std::uint64_t size, PieceSource more) : in(kSignature, size, std::move(more)) {}
+
+    /// Reads the rest of a stream read in pieces, and throws for damage if its checksum fails.
+    void RequireIntact() { in.RequireIntact(); }
 
     std::unique_ptr<Model> Read() {
         model->nextId = in.Number();
@@ -159,19 +163,21 @@ private:
     }
 
     void ReadTable(History& history) {
-        std::vector<const Record*> records;
         ObjectID id = 0;
         for (std::size_t left = in.Count(); left > 0; --left) {
             id = NextId(id);
             RecordPtr record = in.OptionalRecord(id);
             Require(record != nullptr, kBroken);
-            records.push_back(record.get());
             history.Store(id, std::move(record));
         }
-        RequireSound([&] {
-            for (const Record* record : records)
-                CheckRecord(history, *record);
+        // Once all are in, the table is checked in runs on several threads, and the first fault by id is reported.
+        const std::vector<History::Run> runs = history.Runs(kRecordsPerRun);
+        std::vector<Result> results(runs.size());
+        OnThreads(runs.size(), [&](std::size_t i) {
+            results[i] = Attempt([&] { runs[i].ForEach([&](const Record& record) { CheckRecord(history, record); }); });
         });
+        for (const Result& result : results)
+            RequireSound([&] { Require(result); });
     }
 
     void ReadDeltas(History& history) {
@@ -296,6 +302,20 @@ std::string WriteModel(const Model& model, bool withDeltas) {
 Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model) {
     model = nullptr;
     return Attempt([&] { model = ModelReader(bytes).Read(); });
+}
+
+Result ReadModel(std::uint64_t size, PieceSource more, std::unique_ptr<Model>& model) {
+    model = nullptr;
+    return Attempt([&] {
+        ModelReader reader(size, std::move(more));
+        try {
+            model = reader.Read();
+        } catch (...) {
+            // As with a whole stream, whose checksum is compared first, damage is what a failing checksum reports.
+            reader.RequireIntact();
+            throw;
+        }
+    });
 }
 
 } // namespace Gryph

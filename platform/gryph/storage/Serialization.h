@@ -2,6 +2,7 @@
 
 #include "gryph/model/Model.h"
 
+#include <functional>
 #include <string_view>
 
 namespace Gryph {
@@ -23,5 +24,8 @@ std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas,
 
 /// Reads bytes that may be hostile into a new model, which is left null if they are truncated, corrupt or newer.
 Result ReadModel(std::string_view bytes, std::unique_ptr<Model>& model);
+/// The same from a stream of `size` bytes that `more` hands over in pieces, each valid until the next call, with an
+/// empty one after the last: the bytes are never held whole.
+Result ReadModel(std::uint64_t size, std::function<std::string_view()> more, std::unique_ptr<Model>& model);
 
 } // namespace Gryph

@@ -34,6 +34,22 @@ protected:
         ASSERT_EQ(ReadModel(bytes, model).GetErrorString(), "");
         ReplaceCurrentModel(std::move(model));
     }
+
+    /// Reads the bytes as a stream that hands them over `pieceSize` at a time, as an archive unpacks them; a piece is
+    /// overwritten once the next is asked for.
+    static Result ReadInPieces(const std::string& bytes, std::size_t pieceSize, std::unique_ptr<Model>& model) {
+        std::string piece;
+        std::size_t offset = 0;
+        return ReadModel(
+            bytes.size(),
+            [&] {
+                std::ranges::fill(piece, '?');
+                piece = bytes.substr(std::min(offset, bytes.size()), pieceSize);
+                offset += piece.size();
+                return std::string_view(piece);
+            },
+            model);
+    }
 };
 
 TEST_F(Storage, EveryStateComesBackWithItsIds) {
@@ -110,6 +126,54 @@ TEST_F(Storage, AChecksumDoesNotDependOnWhereTheBytesAreCut) {
         }
         pieces.push_back(bytes.substr(start));
         EXPECT_EQ(Checksum(pieces), Checksum(bytes)) << testing::PrintToString(at);
+    }
+}
+
+TEST_F(Storage, AStreamInPiecesReadsAsTheWholeBytesDoOrIsRefusedForTheSameReason) {
+    Furnish();
+    // A texture larger than a piece, so that a value is gathered across several.
+    std::string texture(5000, '\0');
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        texture[i] = char(i * 7919 % 251);
+    ObjectID image;
+    EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    const std::string bytes = WriteModel(CurrentModel(), true);
+    const auto before = Snapshot();
+    for (std::size_t pieceSize : {std::size_t(1), std::size_t(7), std::size_t(1000), bytes.size()}) {
+        std::unique_ptr<Model> model;
+        ASSERT_EQ(ReadInPieces(bytes, pieceSize, model).GetErrorString(), "") << pieceSize;
+        ReplaceCurrentModel(std::move(model));
+        EXPECT_EQ(Snapshot(), before) << pieceSize;
+    }
+
+    const auto forged = [&](std::size_t at) {
+        std::string forged = bytes.substr(0, bytes.size() - 8);
+        forged[at] ^= 0x10;
+        const std::uint64_t sum = Checksum(forged);
+        return forged.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    };
+    std::vector<std::pair<std::string, std::string>> cases{
+        {"empty", ""}, {"signature only", bytes.substr(0, 8)}, {"newer", bytes}, {"longer", bytes + "x"}};
+    ++cases[2].second[8];
+    for (std::size_t size = 3; size < bytes.size(); size += size / 3 + 1)
+        cases.emplace_back("cut at " + std::to_string(size), bytes.substr(0, size));
+    std::mt19937 random(2);
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t at = random() % bytes.size();
+        std::string damaged = bytes;
+        damaged[at] ^= char(1 << random() % 8);
+        cases.emplace_back("damaged at " + std::to_string(at), damaged);
+        cases.emplace_back("forged at " + std::to_string(at), forged(std::min(at, bytes.size() - 9)));
+    }
+    for (const auto& [what, broken] : cases) {
+        std::unique_ptr<Model> model;
+        const std::string whole = ReadModel(broken, model).GetErrorString();
+        if (whole.empty())
+            continue; // A forged number that reads as another sound model.
+        for (std::size_t pieceSize : {1, 7, 1000}) {
+            EXPECT_EQ(ReadInPieces(broken, pieceSize, model).GetErrorString(), whole) << what << ", " << pieceSize;
+            EXPECT_EQ(model, nullptr);
+        }
     }
 }
 

@@ -420,9 +420,17 @@ TEST_F(FilesTest, AnEntryOfManyPiecesAndSlicesReadsBackWhole) {
         for (const std::string& piece : pieces)
             whole += piece;
         EXPECT_EQ(archive.Read(what), whole) << what;
+        std::string unpacked;
+        EXPECT_TRUE(archive.ReadInPieces(what, [&](std::uint64_t size, const auto& more) {
+            EXPECT_EQ(size, whole.size());
+            for (std::string_view piece; !(piece = more()).empty();)
+                unpacked += piece;
+        }));
+        EXPECT_EQ(unpacked, whole) << what;
     }
     EXPECT_LT(std::filesystem::file_size(path), total / 10);
 }
+
 TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileAndTheModifiedState) {
     const std::string old = Write("old.obj", "precious");
     EXPECT_FALSE(SaveFile(old));
