@@ -137,6 +137,7 @@ void DescribeSolids(const Paths& paths, SelectedProperties& record) {
         Path first;
         std::size_t count;
         SolidFacts facts;
+        std::shared_ptr<const Paths> paths;
     };
     static std::optional<Known> known;
     const bool same = known && Selection::IsKnownAlive() && known->revision == Selection::Revision() &&
@@ -144,13 +145,14 @@ void DescribeSolids(const Paths& paths, SelectedProperties& record) {
     if (!same)
         known.reset();
     const SolidFacts facts = same ? known->facts : ReadSolidFacts(paths);
+    std::shared_ptr<const Paths> solids = same ? known->paths : std::make_shared<const Paths>(paths);
     if (!same && Selection::IsKnownAlive())
-        known = Known{Selection::Revision(), paths.front(), paths.size(), facts};
+        known = Known{Selection::Revision(), paths.front(), paths.size(), facts, solids};
     record.name = facts.name.value_or(Tr("Multiple"));
     record.reportAreaByLevels = facts.reportAreaByLevels;
     record.showLayer = true;
     record.showLevels = true;
-    record.unmeasured = paths;
+    record.unmeasured = std::move(solids);
 }
 
 std::string RetiredServiceOf(Gryph::HistoryID history) {
@@ -301,8 +303,8 @@ SelectedProperties GetPropertiesForSelected(Measuring measuring) {
     const Kind* leading = std::ranges::find_if(kKinds, [&](const Kind& kind) { return record.*kind.flag; });
     if (leading != std::end(kKinds))
         leading->describe(of(leading->type), record);
-    if (measuring == Measuring::Now && !record.unmeasured.empty()) {
-        SolidMeasures measures(std::exchange(record.unmeasured, {}));
+    if (measuring == Measuring::Now && record.unmeasured && !record.unmeasured->empty()) {
+        SolidMeasures measures(std::exchange(record.unmeasured, nullptr));
         measures.MeasureUntil(SolidMeasures::Clock::time_point::max());
         measures.Describe(record);
     }

@@ -59,8 +59,9 @@ struct SelectedProperties {
     Gryph::ObjectID materialId = Gryph::INVALID_ID;
     bool multipleMaterials = false;
     float imageAlpha = 1;
-    /// The solids whose measures and material are still to be taken; see `Measuring::Later`.
-    Gryph::GroupInstancePaths unmeasured;
+    /// The solids whose measures and material are still to be taken, if any; see `Measuring::Later`. A large
+    /// selection's list is shared by the records made while it stays, rather than copied into each.
+    std::shared_ptr<const Gryph::GroupInstancePaths> unmeasured;
     /// The number of triangles, segments or points.
     std::string elementCountText;
 

@@ -13,13 +13,16 @@ constexpr std::size_t kBetweenLooks = 64;
 
 } // namespace
 
-SolidMeasures::SolidMeasures(Gryph::GroupInstancePaths solids) : solids(std::move(solids)) {}
+SolidMeasures::SolidMeasures(Gryph::GroupInstancePaths solids)
+    : SolidMeasures(std::make_shared<const Gryph::GroupInstancePaths>(std::move(solids))) {}
+
+SolidMeasures::SolidMeasures(std::shared_ptr<const Gryph::GroupInstancePaths> solids) : solids(std::move(solids)) {}
 
 bool SolidMeasures::MeasureUntil(Clock::time_point deadline) {
     while (!IsDone()) {
-        const std::size_t end = std::min(solids.size(), next + kBetweenLooks);
+        const std::size_t end = std::min(solids->size(), next + kBetweenLooks);
         for (; next < end; ++next) {
-            const Gryph::GroupInstancePath& path = solids[next];
+            const Gryph::GroupInstancePath& path = (*solids)[next];
             const Gryph::ObjectHistoryID object = path.GetFinalObjectHistoryID();
             const Gryph::Transf3d toWorld = path.GetFinalHistoryTransform();
             Gryph::Measurement one;

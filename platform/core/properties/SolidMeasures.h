@@ -15,21 +15,23 @@ public:
     using Clock = std::chrono::steady_clock;
 
     explicit SolidMeasures(Gryph::GroupInstancePaths solids);
+    /// Shares the list, as a large selection's properties hand it over.
+    explicit SolidMeasures(std::shared_ptr<const Gryph::GroupInstancePaths> solids);
 
     /// Measures on until all are measured or the deadline has passed, and says whether all are. The model must not
     /// change in between: a changed model needs a new measure.
     bool MeasureUntil(Clock::time_point deadline);
-    bool IsDone() const { return next == solids.size(); }
+    bool IsDone() const { return next == solids->size(); }
     /// Puts the totals, of all the solids once IsDone(), into the record's measures and material.
     void Describe(SelectedProperties& record) const;
     /// Lets go of the solids once they are all measured; the totals stay, and so does IsDone().
     void Forget() {
-        solids = {};
+        solids = std::make_shared<const Gryph::GroupInstancePaths>();
         next = 0;
     }
 
 private:
-    Gryph::GroupInstancePaths solids;
+    std::shared_ptr<const Gryph::GroupInstancePaths> solids;
     std::size_t next = 0;
     Gryph::Measurement total{.closed = true};
     Levels::FloorMeter meter;

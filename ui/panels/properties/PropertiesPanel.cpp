@@ -142,13 +142,13 @@ void PropertiesPanel::Refresh() {
     measureTimer->stop();
     measuring = false;
     Record record = GetPropertiesForSelected(Measuring::Later);
-    if (!record.unmeasured.empty()) {
+    if (record.unmeasured && !record.unmeasured->empty()) {
         // The same solids as those measured so far, only moved along the ground since, keep their measures.
         if (!measures || measuresRevision != Selection::Revision() || !Selection::IsKnownAlive()) {
             measures.emplace(std::move(record.unmeasured));
             measuresRevision = Selection::Revision();
         }
-        record.unmeasured.clear();
+        record.unmeasured = nullptr;
         if (measures->MeasureUntil(SolidMeasures::Clock::now() + kMeasuringSlice)) {
             Measured(record);
         } else {

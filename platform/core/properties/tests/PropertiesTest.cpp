@@ -53,7 +53,10 @@ TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
     EXPECT_EQ(whole.areaText, StringConversion::AreaValueToString(kBoxes * 200));
 
     const SelectedProperties later = GetPropertiesForSelected(Measuring::Later);
-    EXPECT_EQ(later.unmeasured.size(), solids.size());
+    ASSERT_TRUE(later.unmeasured);
+    EXPECT_EQ(later.unmeasured->size(), solids.size());
+    // Asked again while the selection stays, the record shares the list rather than copying every path.
+    EXPECT_EQ(GetPropertiesForSelected(Measuring::Later).unmeasured, later.unmeasured);
     EXPECT_FALSE(later.volume);
     // A deadline that has passed lets each call measure one slice only.
     SolidMeasures measures(later.unmeasured);
