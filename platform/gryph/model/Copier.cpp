@@ -73,6 +73,15 @@ ObjectID Copier::CopyElement(const History& from, ObjectID element, History& to,
 ObjectID Copier::MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform) {
     if (from.TypeOf(element) == nObjectType::Body)
         if (const ObjectIDs parts = BodyRecords(from, element); !parts.empty()) {
+            // Within one model a move keeps every attribute as it is, so a body that stays where it was is the same
+            // records, which the other history takes over rather than copies.
+            if (&source == &target && purpose == Purpose::Move && &from != &to && transform == Transf3d::kIdentity) {
+                for (ObjectID part : parts) {
+                    to.PutShared(from.Share(part));
+                    from.Erase(part);
+                }
+                return element;
+            }
             const ObjectID copy = CopyBodyRecords(from, element, parts, to, transform);
             for (ObjectID part : parts)
                 from.Erase(part);
@@ -148,9 +157,15 @@ ObjectID Copier::CopyShape(BodyShape shape, History& to, const Transf3d& transfo
 
 ObjectID Copier::CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& originals, History& to,
                                  const Transf3d& transform) {
+    // The originals ascend, and the ids of one body mostly lie together, so each copy's id is found by its original's
+    // distance from the first; the copies of dropped attributes, and the gaps, are none.
+    const ObjectID first = originals.front();
+    const std::size_t span = originals.back() - first + 1;
+    const bool dense = span <= 4 * originals.size();
+    std::vector<ObjectID> byOffset(dense ? span : 0, INVALID_ID);
     std::vector<std::pair<ObjectID, ObjectID>> ids;
     std::vector<std::pair<const Record*, Record>> copies;
-    ids.reserve(originals.size());
+    ids.reserve(dense ? 0 : originals.size());
     copies.reserve(originals.size());
     for (ObjectID id : originals) {
         const RecordPtr& original = from.Share(id);
@@ -160,19 +175,26 @@ ObjectID Copier::CopyBodyRecords(const History& from, ObjectID body, const Objec
             continue;
         Record& copy = copies.emplace_back(original.get(), DataOnly(*kept)).second;
         copy.id = target.NewId();
-        ids.emplace_back(id, copy.id);
+        if (dense)
+            byOffset[id - first] = copy.id;
+        else
+            ids.emplace_back(id, copy.id);
     }
-    std::ranges::sort(ids);
+    const auto copyOf = [&](ObjectID id) {
+        if (dense)
+            return id >= first && id - first < span ? byOffset[id - first] : INVALID_ID;
+        const auto found = std::ranges::lower_bound(ids, std::pair(id, ObjectID{0}));
+        return found != ids.end() && found->first == id ? found->second : INVALID_ID;
+    };
     const auto translated = [&]<class List>(const List& list) {
         List result;
         result.reserve(list.size());
         for (ObjectID id : list)
-            if (const auto found = std::ranges::lower_bound(ids, std::pair(id, ObjectID{0}));
-                found != ids.end() && found->first == id)
-                result.push_back(found->second);
+            if (const ObjectID copy = copyOf(id); copy != INVALID_ID)
+                result.push_back(copy);
         return result;
     };
-    const ObjectID copy = std::ranges::lower_bound(ids, std::pair(body, ObjectID{0}))->second;
+    const ObjectID copy = copyOf(body);
     for (auto& [original, record] : copies) {
         record.owners = translated(original->owners);
         record.children = translated(original->children);

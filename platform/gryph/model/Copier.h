@@ -17,7 +17,8 @@ public:
     /// Copies elements, and the faces and edges of each body as a new body. Returns the new elements.
     ObjectIDs CopyObjects(const History& from, const ObjectIDs& objects, History& to, const Transf3d& transform);
     ObjectID CopyElement(const History& from, ObjectID element, History& to, const Transf3d& transform);
-    /// Copies an element and removes it from `from`, reading a body once for both.
+    /// Copies an element and removes it from `from`, reading a body once for both. Returns it as `to` has it: within
+    /// one model, a body that the move leaves where it was keeps its records and id, which `to` takes over.
     ObjectID MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform);
     /// The history's levels, elements and attributes.
     void CopyContent(const History& from, History& to);

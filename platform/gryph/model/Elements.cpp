@@ -119,18 +119,44 @@ void TransformElements(History& history, std::span<const ObjectID> elements, con
 }
 
 ObjectIDs BodyRecords(const History& history, ObjectID body) {
-    // Only edges, vertices and shared attributes are reached more than once, and they own nothing but vertices and
-    // attributes, so the list stays short enough to sort rather than to look each id up in a set.
-    ObjectIDs owned{body};
-    for (std::size_t next = 0; next < owned.size(); ++next) {
-        const Record& record = history.Get(owned[next]);
-        owned.insert(owned.end(), record.children.begin(), record.children.end());
-        owned.insert(owned.end(), record.attributes.begin(), record.attributes.end());
+    // Each record is opened from its first owner only, so that the edges and vertices that several parts share are
+    // walked once. A record that its first owner did not reach, or that has an owner outside, is not the body's alone.
+    struct Reached {
+        ObjectID id;
+        const Record* record;
+        bool opened;
+    };
+    const Record& top = history.Get(body);
+    if (!top.owners.empty())
+        return {};
+    std::vector<Reached> reached{{body, &top, true}};
+    reached.reserve(128);
+    for (std::size_t next = 0; next < reached.size(); ++next) {
+        if (!reached[next].opened)
+            continue;
+        const Record& record = *reached[next].record;
+        for (const auto list :
+             {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
+            for (ObjectID id : list) {
+                const Record& part = history.Get(id);
+                reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
+            }
     }
-    std::ranges::sort(owned);
-    owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
-    for (ObjectID id : owned)
-        for (ObjectID owner : history.Get(id).owners)
+    std::ranges::sort(reached, {}, &Reached::id);
+    ObjectIDs owned;
+    std::vector<const Record*> shared;
+    owned.reserve(reached.size());
+    for (auto run = reached.begin(); run != reached.end();) {
+        const auto end = std::find_if(run, reached.end(), [&](const Reached& next) { return next.id != run->id; });
+        if (std::none_of(run, end, [](const Reached& next) { return next.opened; }))
+            return {};
+        owned.push_back(run->id);
+        if (run->record->owners.size() > 1)
+            shared.push_back(run->record);
+        run = end;
+    }
+    for (const Record* record : shared)
+        for (ObjectID owner : record->owners)
             if (!std::ranges::binary_search(owned, owner))
                 return {};
     return owned;

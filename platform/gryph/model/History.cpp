@@ -208,6 +208,13 @@ void History::Put(Record record) {
     StoreLogged(object, AllocateRecord(std::move(record)));
 }
 
+void History::PutShared(RecordPtr record) {
+    Require(record != nullptr, "There is no record to store.");
+    // The record keeps the stamp of the edit that made it, and while a delta holds it too, `Modify` copies it.
+    const ObjectID object = record->id;
+    StoreLogged(object, std::move(record));
+}
+
 Record& History::Modify(ObjectID object) {
     // The slot is this history's own, and a record that only it holds may change until the transaction ends.
     RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));

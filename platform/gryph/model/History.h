@@ -146,6 +146,9 @@ public:
     ObjectID Add(Record record, ObjectID owner = INVALID_ID);
     /// Stores the record under its own id. The caller keeps the links of both sides in step.
     void Put(Record record);
+    /// Stores a record that another history of the model holds, as it is and shared, under its own id: for moving
+    /// objects between histories, which keep their ids and links. The caller erases it from the other history.
+    void PutShared(RecordPtr record);
     /// The record, to change in place.
     Record& Modify(ObjectID object);
     /// Replaces the data of an object of that type.

@@ -1,3 +1,4 @@
+#include "gryph/model/Elements.h"
 #include "gryph/model/Placements.h"
 #include "gryph/tests/KernelFixture.h"
 
@@ -66,6 +67,80 @@ TEST_F(Groups, GroupedBodiesKeepTheirLookAndSharedCurvesAndUndoLeavesNoTrace) {
     EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, ungrouped, true));
     EXPECT_TRUE(rootRecords() == start);
     EXPECT_EQ(LayerOf(Root(), Root().Get(block)), layer);
+}
+
+/// Without a placement the definition takes each body over as it was, ids and links, paint, layer, curves and strings.
+TEST_F(Groups, GroupingInPlaceKeepsEachBodyRecordForRecordAndUndoAndRedoSwapItBack) {
+    ObjectID cylinder = INVALID_ID;
+    EXPECT_GOOD(APIAddCylinder(kRoot, {0, 0, 0}, 2, 5, 12, cylinder));
+    const ObjectID block = Box({20, 0, 0}, {30, 10, 10});
+    Painted({Below(Root(), block, nObjectType::Face).at(2)});
+    Layered({block});
+    EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, cylinder, "use", "column"));
+    std::map<ObjectID, Record> bodies;
+    for (const Record* record : Root().Records())
+        if (const ObjectID element = ElementOf(Root(), record->id); element == cylinder || element == block)
+            bodies.emplace(record->id, *record);
+    const Measurement before = Measure();
+    const std::vector<Record> start = Snapshot();
+    const DeltaID ungrouped = Root().ActiveDelta();
+
+    const ObjectID instance = Group({cylinder, block});
+    const History& definition = CurrentModel().Get(Definition(instance));
+    std::map<ObjectID, Record> grouped;
+    for (const Record* record : definition.Records())
+        if (!record->owners.empty() || IsElement(record->type))
+            grouped.emplace(record->id, *record);
+    EXPECT_TRUE(grouped == bodies);
+    EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
+    std::vector<Result> problems;
+    EXPECT_GOOD(APICheckHistoryValidityReadOnly(definition.Id(), problems));
+    EXPECT_TRUE(problems.empty()) << problems.front().GetErrorString();
+    EXPECT_NEAR(Measure().area, before.area, 1e-9);
+    const DeltaID made = Root().ActiveDelta();
+
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, ungrouped, false));
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(definition.Id(), kStartDelta, false));
+    EXPECT_TRUE(Snapshot() == start);
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(definition.Id(), definition.Deltas().back().id, false));
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, made, false));
+    EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
+    EXPECT_NEAR(Measure().volume, before.volume, 1e-9);
+}
+
+/// A body is all that it owns, in order, unless something outside owns a part of it too: then grouping copies it.
+TEST_F(Groups, ABodyThatSharesARecordIsCopiedIntoTheGroupAndKeepsItsLook) {
+    ObjectID cylinder = INVALID_ID;
+    EXPECT_GOOD(APIAddCylinder(kRoot, {0, 0, 0}, 2, 5, 12, cylinder));
+    ObjectIDs all;
+    for (const Record* record : Root().Records())
+        all.push_back(record->id);
+    EXPECT_EQ(BodyRecords(Root(), cylinder), all) << "its faces, edges, vertices, circles and the cylinder";
+
+    const ObjectID block = Box({20, 0, 0}, {30, 10, 10}), other = Box({40, 0, 0}, {50, 10, 10});
+    const ObjectID face = Below(Root(), block, nObjectType::Face).at(0);
+    const ObjectID otherFace = Below(Root(), other, nObjectType::Face).at(0);
+    const ObjectID material = Painted({face});
+    const ObjectID paint = Root().Get(face).attributes.front();
+    EXPECT_GOOD(Edit(kRoot, [&](History& h) {
+        h.Modify(otherFace).AddOwned(paint, h.TypeOf(paint));
+        h.Modify(paint).owners.push_back(otherFace);
+    }));
+    EXPECT_EQ(BodyRecords(Root(), block), ObjectIDs{});
+    EXPECT_EQ(BodyRecords(Root(), other), ObjectIDs{});
+    const Measurement before = Measure();
+
+    const History& definition = CurrentModel().Get(Definition(Group({cylinder, block, other})));
+    EXPECT_EQ(definition.Elements().size(), 3);
+    EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
+    ObjectIDs used;
+    EXPECT_GOOD(APIGetUsedMaterialsReadOnly(definition.Id(), used));
+    EXPECT_EQ(used, ObjectIDs{material});
+    std::vector<Result> problems;
+    EXPECT_GOOD(APICheckHistoryValidityReadOnly(definition.Id(), problems));
+    EXPECT_TRUE(problems.empty()) << problems.front().GetErrorString();
+    EXPECT_NEAR(Measure().volume, before.volume, 1e-9);
+    EXPECT_NEAR(Measure().area, before.area, 1e-9);
 }
 
 TEST_F(Groups, NestedPlacementsAreFoundAndFlattened) {
