@@ -37,6 +37,8 @@ struct Placed {
     Definitions definitions;
 };
 Placed placed;
+/// The text that `content` came from, or that was written from it.
+std::string taken;
 
 /// Names the open sketch, anew whenever another replaces it.
 const std::string& CurrentSketch() {
@@ -86,19 +88,28 @@ bool Clipboard::GetJSONStringForClipboard(std::string& text) {
         return false;
     }
     json definitions = json::array();
-    for (const auto& [source, copy] : copiedFrom)
+    Definitions placedAt;
+    for (const auto& [source, copy] : copiedFrom) {
         definitions.push_back({copy, source});
-    const QByteArray bytes = QByteArray::fromStdString(Gryph::WriteModel(*copied, false));
-    text = json{{"format", kFormat},
-                {"version", kVersion},
-                {"model", bytes.toBase64().toStdString()},
-                {"sketch", CurrentSketch()},
-                {"definitions", definitions}}
-               .dump();
+        placedAt.emplace(copy, source);
+    }
+    const QByteArray bytes = QByteArray::fromStdString(Gryph::WriteModel(*copied, false)).toBase64();
+    // Base 64 needs no escaping, and the model is most of the text, so it is put between the members as it is. The
+    // members are in the order in which the library writes an object's keys.
+    text = "{\"definitions\":" + definitions.dump() + ",\"format\":" + json(kFormat).dump() + ",\"model\":\"";
+    text.append(bytes.constData(), bytes.size());
+    text += "\",\"sketch\":" + json(CurrentSketch()).dump() + ",\"version\":" + json(kVersion).dump() + "}";
+    // A paste of what was just copied takes the model as it is, rather than reading it back from the text.
+    content = std::move(copied);
+    taken = text;
+    placed = {CurrentSketch(), std::move(placedAt)};
     return true;
 }
 
 bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
+    // The same text again, as each paste reads the system's clipboard, keeps what earlier pastes placed.
+    if (content && text == taken)
+        return true;
     json parsed = json::parse(text, nullptr, false);
     if (!parsed.is_object() || parsed["format"] != kFormat || parsed["version"] != kVersion ||
         !parsed["model"].is_string())
@@ -107,10 +118,6 @@ bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
     std::unique_ptr<Gryph::Model> model;
     if (!Gryph::ReadModel(bytes.toStdString(), model) || model->Root().Elements().empty())
         return false;
-    // The same text again, as each paste reads the system's clipboard, keeps what earlier pastes placed.
-    static std::string taken;
-    if (content && text == taken)
-        return true;
     taken = text;
     content = std::move(model);
     const json sketch = parsed["sketch"];
