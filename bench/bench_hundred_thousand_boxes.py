@@ -98,4 +98,5 @@ def peak_of(velmo):
     return int(re.search(r"VmHWM:\s*(\d+)", status)[1]) / 1024
 
 
-main()
+if __name__ == "__main__":
+    main()
