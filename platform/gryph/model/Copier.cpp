@@ -36,8 +36,23 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     const SortedObjects sorted = SortObjects(from, objects);
     Require(sorted.others.empty(), "Only geometry, images and groups can be copied.");
     ObjectIDs copies;
-    for (ObjectID element : sorted.elements)
-        copies.push_back(CopyElement(from, element, to, transform));
+    copies.reserve(sorted.elements.size());
+    // The bodies are read a batch at a time, so that the room for their copies' records is made at once.
+    constexpr std::size_t kBatch = 2048;
+    std::vector<ObjectIDs> parts;
+    for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
+        const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
+        parts.assign(batch.size(), {});
+        std::size_t records = 0;
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (from.TypeOf(batch[i]) == nObjectType::Body)
+                records += (parts[i] = BodyRecords(from, batch[i])).size();
+        PrepareRecords(records);
+        target.ExpectEdits(records);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform)
+                                              : CopyBodyRecords(from, batch[i], parts[i], to, transform));
+    }
 
     struct Parts {
         ObjectIDs faces, edges;
@@ -76,10 +91,11 @@ ObjectID Copier::MoveElement(History& from, ObjectID element, History& to, const
             // Within one model a move keeps every attribute as it is, so a body that stays where it was is the same
             // records, which the other history takes over rather than copies.
             if (&source == &target && purpose == Purpose::Move && &from != &to && transform == Transf3d::kIdentity) {
-                for (ObjectID part : parts) {
+                // One history after the other, so that the commit meets long runs of each.
+                for (ObjectID part : parts)
                     to.PutShared(from.Share(part));
+                for (ObjectID part : parts)
                     from.Erase(part);
-                }
                 return element;
             }
             const ObjectID copy = CopyBodyRecords(from, element, parts, to, transform);

@@ -5,6 +5,7 @@
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace Gryph {
 namespace {
@@ -129,8 +130,9 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
     const Record& top = history.Get(body);
     if (!top.owners.empty())
         return {};
-    std::vector<Reached> reached{{body, &top, true}};
+    std::vector<Reached> reached;
     reached.reserve(128);
+    reached.push_back({body, &top, true});
     for (std::size_t next = 0; next < reached.size(); ++next) {
         if (!reached[next].opened)
             continue;
@@ -142,18 +144,39 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
                 reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
             }
     }
-    std::ranges::sort(reached, {}, &Reached::id);
+    // Each id once, ascending, which must have been opened at least once. The ids of a body mostly lie together, so
+    // each finds its place by its distance from the lowest, and the list need not be sorted.
     ObjectIDs owned;
-    std::vector<const Record*> shared;
     owned.reserve(reached.size());
-    for (auto run = reached.begin(); run != reached.end();) {
-        const auto end = std::find_if(run, reached.end(), [&](const Reached& next) { return next.id != run->id; });
-        if (std::none_of(run, end, [](const Reached& next) { return next.opened; }))
-            return {};
-        owned.push_back(run->id);
-        if (run->record->owners.size() > 1)
-            shared.push_back(run->record);
-        run = end;
+    std::vector<const Record*> shared;
+    const auto take = [&](const Reached& next) {
+        owned.push_back(next.id);
+        if (next.record->owners.size() > 1)
+            shared.push_back(next.record);
+        return next.opened;
+    };
+    const auto [low, high] = std::ranges::minmax(reached | std::views::transform(&Reached::id));
+    if (const std::size_t span = high - low + 1; span <= 4 * reached.size()) {
+        constexpr std::uint32_t kNone = ~std::uint32_t{0};
+        std::vector<std::uint32_t> firstAt(span, kNone);
+        for (std::uint32_t i = 0; i < reached.size(); ++i)
+            if (std::uint32_t& first = firstAt[reached[i].id - low]; first == kNone)
+                first = i;
+            else
+                reached[first].opened |= reached[i].opened;
+        for (std::uint32_t first : firstAt)
+            if (first != kNone && !take(reached[first]))
+                return {};
+    } else {
+        std::ranges::sort(reached, {}, &Reached::id);
+        for (auto run = reached.begin(); run != reached.end();) {
+            auto next = run + 1;
+            for (; next != reached.end() && next->id == run->id; ++next)
+                run->opened |= next->opened;
+            if (!take(*run))
+                return {};
+            run = next;
+        }
     }
     for (const Record* record : shared)
         for (ObjectID owner : record->owners)
