@@ -148,7 +148,9 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
     // each finds its place by its distance from the lowest, and the list need not be sorted.
     ObjectIDs owned;
     owned.reserve(reached.size());
+    // Of a box, the edges and vertices.
     std::vector<const Record*> shared;
+    shared.reserve(32);
     const auto take = [&](const Reached& next) {
         owned.push_back(next.id);
         if (next.record->owners.size() > 1)
