@@ -105,10 +105,11 @@ GeometryBuffers& GeometryBuffers::Of(UploadCache<Geometry, GeometryBuffers>& cac
 
 GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full, bool pinned) : full(full) {
     static_assert(sizeof(Edge) == 2 * sizeof(std::uint32_t), "edges are read as the ends of lines");
-    if (pinned && geometry.surfaces.size() == 1) {
-        const std::vector<std::uint32_t>& all = geometry.surfaces.front().indices;
-        indices = MakePinnedBuffer(all);
-        surfaces = {{0, static_cast<GLsizei>(all.size())}};
+    if (pinned) {
+        for (const Surface& surface : geometry.surfaces) {
+            surfaceIndices.push_back(MakePinnedBuffer(surface.indices));
+            surfaces.push_back({0, static_cast<GLsizei>(surface.indices.size())});
+        }
     } else if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
         indexType = GL_UNSIGNED_SHORT;
         indices = UploadIndices<std::uint16_t>(geometry, surfaces);
@@ -145,6 +146,10 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full, bool pinne
         pointVertices.push_back({point});
     if (!pointVertices.empty())
         points = MakeBuffer(pointVertices);
+}
+
+void GeometryBuffers::BindIndices(std::size_t surface) const {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surfaceIndices.empty() ? indices.Name() : surfaceIndices[surface].Name());
 }
 
 const void* GeometryBuffers::IndexOffset(const Range& range) const {

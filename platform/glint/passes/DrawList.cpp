@@ -78,7 +78,7 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
     }
     batch.buffers->BindVertices();
     BindInstances(instances, batch.firstInstance);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.buffers->indices.Name());
+    batch.buffers->BindIndices(surface);
     const Range& range = batch.buffers->surfaces[surface];
     glDrawElementsInstanced(GL_TRIANGLES, range.count, batch.buffers->indexType, batch.buffers->IndexOffset(range),
                             batch.instanceCount);

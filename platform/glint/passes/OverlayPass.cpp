@@ -239,10 +239,12 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
             program.Set("flatColor", item.fill);
             buffers.BindVertices();
             SetConstantVertexColor(glm::vec4(1));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices.Name());
             forEachPlace([&] {
-                for (const Range& range : buffers.surfaces)
+                for (std::size_t surface = 0; surface < buffers.surfaces.size(); ++surface) {
+                    const Range& range = buffers.surfaces[surface];
+                    buffers.BindIndices(surface);
                     glDrawElements(GL_TRIANGLES, range.count, buffers.indexType, buffers.IndexOffset(range));
+                }
             });
         }
         if (item.edgeColor.a > 0 && buffers.edges.count > 0) {

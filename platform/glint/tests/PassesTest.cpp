@@ -337,6 +337,34 @@ TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
     }
 }
 
+TEST_F(Passes, EachSurfaceOfAGeometryShowsItsOwnTrianglesInTheModelAndInAnOverlay) {
+    // The square in red and another beside it, at x = 2, in blue: two surfaces of one geometry.
+    constexpr GN::MaterialID kBlue = 8;
+    Scene().SetMaterial(kBlue, {.color = {0, 0, 1, 1}});
+    auto geometry = Square(false);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        geometry->vertices.push_back(
+            {.position = geometry->vertices[i].position + glm::vec3(2, 0, 0), .normal = geometry->vertices[i].normal});
+    geometry->SurfaceFor(kBlue, GN::kDefaultMaterial, false).indices = {4, 5, 6, 4, 6, 7};
+    geometry->ComputeBounds();
+    const auto once = std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{}});
+    Scene().SetNode(Scene().NewNodeID(), geometry, once);
+    QImage picture = OnScreen();
+    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+    EXPECT_TRUE(IsBlue(At(picture, 2, 0)));
+
+    GN::Overlay overlay;
+    overlay.geometries.push_back({.geometry = geometry,
+                                  .transforms = {glm::dmat4(1)},
+                                  .fill = {1, 1, 0, 1},
+                                  .edgeColor = {0, 0, 0, 0},
+                                  .space = GN::OverlaySpace::WorldOnTop});
+    Scene().SetOverlay("Tool", std::move(overlay));
+    picture = OnScreen();
+    EXPECT_TRUE(IsYellow(At(picture, 0, 0)));
+    EXPECT_TRUE(IsYellow(At(picture, 2, 0)));
+}
+
 TEST_F(Passes, AFrameThatRehearsesTheOverlaysOnScreenOrOffShowsNothingButTheScene) {
     // Such a frame draws each kind of overlay once, in the middle of the view, where it must leave no pixel behind:
     // the picture of an empty scene is the backdrop alone.
