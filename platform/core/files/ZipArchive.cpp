@@ -47,33 +47,47 @@ struct Deflated {
     std::uint32_t crc = 0;
 };
 
-/// Deflates one slice as a part of the whole stream: it may refer to the bytes before it, and all but the last end
-/// on a byte boundary, with an empty stored block, so that the next can follow at once.
-std::string DeflateSlice(std::string_view before, std::string_view slice, bool last) {
+/// Deflates slices one after another with the same stream and room, which a new stream for each would allocate and
+/// clear again.
+class SliceCompressor {
+public:
+    SliceCompressor() {
+        if (deflateInit2(&stream, kFastestCompression, Z_DEFLATED, kRawDeflate, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
+    }
+    SliceCompressor(const SliceCompressor&) = delete;
+    ~SliceCompressor() { deflateEnd(&stream); }
+
+    /// Deflates one slice as a part of the whole stream: it may refer to the bytes before it, and all but the last end
+    /// on a byte boundary, with an empty stored block, so that the next can follow at once.
+    std::string Deflate(std::string_view before, std::string_view slice, bool last) {
+        if (deflateReset(&stream) != Z_OK)
+            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
+        before = before.substr(before.size() - std::min(before.size(), kWindowSize));
+        if (!before.empty())
+            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), before.size());
+        if (const std::size_t bound = deflateBound(&stream, slice.size()) + 16; room.size() < bound)
+            room.resize(bound);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(slice.data()));
+        stream.avail_in = slice.size();
+        int status = Z_OK;
+        do {
+            if (stream.total_out == room.size())
+                room.resize(2 * room.size());
+            stream.next_out = reinterpret_cast<Bytef*>(room.data() + stream.total_out);
+            stream.avail_out = room.size() - stream.total_out;
+            status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        } while (status == Z_OK && (last || stream.avail_out == 0));
+        if (status != (last ? Z_STREAM_END : Z_OK))
+            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
+        return {room.data(), stream.total_out};
+    }
+
+private:
     z_stream stream{};
-    if (deflateInit2(&stream, kFastestCompression, Z_DEFLATED, kRawDeflate, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Gryph::Error(Tr("There is not enough memory to compress the file."));
-    before = before.substr(before.size() - std::min(before.size(), kWindowSize));
-    if (!before.empty())
-        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), before.size());
-    std::string out(deflateBound(&stream, slice.size()) + 16, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(slice.data()));
-    stream.avail_in = slice.size();
-    int status = Z_OK;
-    do {
-        if (stream.total_out == out.size())
-            out.resize(2 * out.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + stream.total_out);
-        stream.avail_out = out.size() - stream.total_out;
-        status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    } while (status == Z_OK && (last || stream.avail_out == 0));
-    out.resize(stream.total_out);
-    out.shrink_to_fit();
-    deflateEnd(&stream);
-    if (status != (last ? Z_STREAM_END : Z_OK))
-        throw Gryph::Error(Tr("There is not enough memory to compress the file."));
-    return out;
-}
+    std::vector<char> room;
+};
 
 Deflated Deflate(const ZipEntry& entry) {
     std::vector<std::string_view> slices;
@@ -90,9 +104,13 @@ Deflated Deflate(const ZipEntry& entry) {
     std::exception_ptr failure;
     std::atomic<bool> failed = false;
     const auto work = [&] {
+        // Each thread deflates its slices with a stream of its own.
+        std::optional<SliceCompressor> compressor;
         for (std::size_t i; !failed && (i = next++) < slices.size();) {
             try {
-                deflated.slices[i] = DeflateSlice(i > 0 ? slices[i - 1] : "", slices[i], i + 1 == slices.size());
+                if (!compressor)
+                    compressor.emplace();
+                deflated.slices[i] = compressor->Deflate(i > 0 ? slices[i - 1] : "", slices[i], i + 1 == slices.size());
             } catch (...) {
                 if (!failed.exchange(true))
                     failure = std::current_exception();
