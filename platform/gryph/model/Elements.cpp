@@ -105,17 +105,21 @@ void TransformElements(History& history, std::span<const ObjectID> elements, con
             bodies.push_back(element);
     BodyMoves moves(history, bodies, transform);
     Model& model = history.GetModel();
+    model.ExpectEdits(0, elements.size());
     for (ObjectID element : elements) {
         const std::size_t mark = model.EditMark();
+        std::size_t partsEnd = mark;
         const Record& record = history.Get(element);
         if (record.type != nObjectType::Body) {
             history.ReplaceData(element, TransformedRecord(record, transform));
-        } else if (!moves.Write(element)) {
+        } else if (moves.Write(element)) {
+            partsEnd = moves.PartsEnd();
+        } else {
             BodyShape shape = ReadBody(history, element);
             shape.Transform(transform);
             UpdateBody(history, shape);
         }
-        model.NoteMotion(history, element, transform, mark);
+        model.NoteMotion(history, element, transform, mark, partsEnd);
     }
 }
 

@@ -234,6 +234,28 @@ Record& History::Modify(ObjectID object) {
     return const_cast<Record&>(**slot);
 }
 
+RecordPtr History::StampedCopy(const Record& record) const {
+    // A record that the innermost transaction made, and that only the table holds, changes in place (`Modify`).
+    if (record.stamp == model.stamp && Share(record.id).get() == &record && Share(record.id).use_count() == 1)
+        return nullptr;
+    RecordPtr copy = AllocateRecord(record);
+    const_cast<Record&>(*copy).stamp = model.stamp;
+    return copy;
+}
+
+bool History::PutCopy(ObjectID object, const Record* of, RecordPtr copy) {
+    RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    // The record is logged, as `Modify` logs one that others hold. One that has gone from the table since it was
+    // copied lives on in the log until the transaction ends, so no other record can have taken its address.
+    if (!copy || !slot || slot->get() != of)
+        return false;
+    model.log.push_back({this, object, std::exchange(*slot, std::move(copy))});
+    ++model.revision;
+    faceIndex.Note(object);
+    return true;
+}
+
 void History::ReplaceData(ObjectID object, Record data) {
     Get(object, data.type);
     CheckData(data);
@@ -354,6 +376,30 @@ ObjectIDs ChangeList::Ids() const {
 }
 
 void History::Roll(Delta& delta) {
+    // Where each change is a record changed rather than made or deleted, as in a move, both sides are there either
+    // way, and the sides are swapped in place.
+    if (std::ranges::all_of(delta.changes.runs, &ChangeList::Run::held)) {
+        auto side = delta.changes.held.begin();
+        bool lost = false;
+        for (const ChangeList::Run& run : delta.changes.runs)
+            for (ObjectID object = run.first; object < run.first + run.count; ++object, ++side) {
+                *side = Store(object, std::move(*side));
+                lost = lost || !*side;
+            }
+        if (!lost)
+            return;
+        // Some records are absent on the other side, as where the delta deleted them: the list is built again
+        // without sides for them.
+        ChangeList swapped = std::move(delta.changes);
+        delta.changes = {};
+        auto held = swapped.held.begin();
+        for (const ChangeList::Run& run : swapped.runs)
+            for (ObjectID object = run.first; object < run.first + run.count; ++object)
+                delta.changes.Append(object, std::move(*held++));
+        delta.changes.runs.shrink_to_fit();
+        delta.changes.held.shrink_to_fit();
+        return;
+    }
     ChangeList rolled;
     // A delta that changed records, rather than making or deleting them, holds as many sides either way.
     rolled.runs.reserve(delta.changes.runs.size());

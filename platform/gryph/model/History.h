@@ -33,6 +33,22 @@ public:
     /// Keeps `side` of each of the changes, which ascend by id.
     ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side);
 
+    /// A list of `count` changes, of which `sides` have a side, in about `runs` runs; `at(i)` gives the object,
+    /// ascending, and the side of each in turn.
+    template <class At>
+    static ChangeList Of(std::size_t count, std::size_t sides, std::size_t runs, At&& at) {
+        ChangeList list;
+        list.held.reserve(sides);
+        list.runs.reserve(runs);
+        for (std::size_t i = 0; i < count; ++i) {
+            auto [object, side] = at(i);
+            list.Append(object, std::move(side));
+        }
+        if (list.runs.size() != runs)
+            list.runs.shrink_to_fit();
+        return list;
+    }
+
     /// Adds an object above all that the list holds.
     void Append(ObjectID object, RecordPtr side);
 
@@ -151,6 +167,18 @@ public:
     void PutShared(RecordPtr record);
     /// The record, to change in place.
     Record& Modify(ObjectID object);
+    /// A copy of the record changed by `edit`, for `PutCopy` to store in its place; null where `Modify` would change
+    /// the record in place. Many may be made on several threads while nothing writes to the table.
+    template <class Edit>
+    RecordPtr EditedCopy(const Record& record, Edit&& edit) const {
+        RecordPtr copy = StampedCopy(record);
+        if (copy)
+            edit(const_cast<Record&>(*copy));
+        return copy;
+    }
+    /// Puts an `EditedCopy` of the record `of` of the object in its place, as `Modify` and the same edit would have,
+    /// without reading either record: false, having stored nothing, where the slot holds another record by now.
+    bool PutCopy(ObjectID object, const Record* of, RecordPtr copy);
     /// Replaces the data of an object of that type.
     template <class Data>
     void SetData(ObjectID object, Data data) {
@@ -186,6 +214,7 @@ private:
         std::size_t used = 0;
     };
 
+    RecordPtr StampedCopy(const Record& record) const;
     /// Null where the page of the id holds no records.
     const RecordPtr* Slot(ObjectID object) const;
     [[noreturn]] void NoSuchObject(ObjectID object) const;

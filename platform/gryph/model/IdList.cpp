@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 
 namespace Gryph {
@@ -14,16 +15,12 @@ class BlockPool {
 public:
     explicit BlockPool(std::size_t words) : words(words) {}
 
-    ObjectID* Take() {
+    /// The caller keeps a few blocks for its thread, so that threads that make many lists at once seldom wait for
+    /// each other.
+    void TakeSome(std::span<ObjectID*> blocks) {
         const std::lock_guard lock(mutex);
-        if (freed)
-            return reinterpret_cast<ObjectID*>(std::exchange(freed, freed->next));
-        if (unused < words) {
-            fresh = new ObjectID[kChunkWords];
-            unused = kChunkWords;
-        }
-        unused -= words;
-        return std::exchange(fresh, fresh + words);
+        for (std::size_t i = blocks.size(); i-- > 0;)
+            blocks[i] = TakeLocked();
     }
 
     void GiveBack(ObjectID* block) {
@@ -37,6 +34,17 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+
+    ObjectID* TakeLocked() {
+        if (freed)
+            return reinterpret_cast<ObjectID*>(std::exchange(freed, freed->next));
+        if (unused < words) {
+            fresh = new ObjectID[kChunkWords];
+            unused = kChunkWords;
+        }
+        unused -= words;
+        return std::exchange(fresh, fresh + words);
+    }
 
     const std::size_t words;
     std::mutex mutex;
@@ -56,12 +64,41 @@ BlockPool& PoolFor(std::size_t words) {
     return pools[words - 1];
 }
 
+/// The blocks of each size that a thread has taken from the pools and not used, the next last. A thread that ends
+/// gives them back.
+class ThreadBlocks {
+public:
+    ObjectID* Take(std::size_t words) {
+        Kept& kept = sizes[words - 1];
+        if (kept.count == 0) {
+            PoolFor(words).TakeSome(kept.blocks);
+            kept.count = kPerSize;
+        }
+        return kept.blocks[--kept.count];
+    }
+
+    ~ThreadBlocks() {
+        for (std::size_t words = 1; words <= kPooledWords; ++words)
+            for (Kept& kept = sizes[words - 1]; kept.count > 0;)
+                PoolFor(words).GiveBack(kept.blocks[--kept.count]);
+    }
+
+private:
+    static constexpr std::size_t kPerSize = 16;
+    struct Kept {
+        std::array<ObjectID*, kPerSize> blocks;
+        std::size_t count = 0;
+    };
+    std::array<Kept, kPooledWords> sizes;
+};
+[[gnu::tls_model("initial-exec")]] thread_local ThreadBlocks threadBlocks;
+
 } // namespace
 
 ObjectID* NewIdBlock(std::size_t words) {
     // The address sanitizer must see each block come and go.
     if (!kAddressSanitized && words <= kPooledWords)
-        return PoolFor(words).Take();
+        return threadBlocks.Take(words);
     return new ObjectID[words];
 }
 

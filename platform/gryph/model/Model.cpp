@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <thread>
 
 namespace Gryph {
 namespace {
@@ -84,6 +85,20 @@ void SortRuns(std::vector<T>& list) {
         bounds = std::move(merged);
     }
 }
+
+/// Whether a record really changed from `before` to `after`; either may be null.
+bool IsChange(const RecordPtr& before, const RecordPtr& after) {
+    // The data first, since that is what most edits change.
+    return before && after ? !before->HasSameData(*after) || *before != *after : before != after;
+}
+
+std::size_t MaxThreads() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+/// A log shorter than this is compared on the calling thread: starting threads costs about as much as comparing a
+/// few thousand records.
+constexpr std::size_t kEntriesPerThread = 16384;
 
 } // namespace
 
@@ -217,26 +232,28 @@ void Model::ClearDeltas() {
     Notify(news);
 }
 
-std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart, ChangeEntries* entries) const {
-    const auto isEdit = [](const LogEntry& logged) { return logged.history && logged.object != INVALID_ID; };
+std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStart) const {
     std::map<HistoryID, std::vector<Change>> changes;
-    // Given the oldest entry of each object, which holds what it was before, lists the objects that changed.
-    const auto compare = [&](const History& history, auto&& oldestEntries, std::size_t count) {
-        std::vector<Change> changed;
-        changed.reserve(count);
-        std::vector<std::size_t>* oldest = entries ? &(*entries)[history.Id()] : nullptr;
-        for (const std::size_t entry : oldestEntries) {
-            const RecordPtr& before = log[entry].before;
-            const RecordPtr& after = history.Share(log[entry].object);
-            // The data first, since that is what most edits change.
-            if (before && after ? !before->HasSameData(*after) || *before != *after : before != after) {
-                changed.push_back({before, after});
-                if (oldest)
-                    oldest->push_back(entry);
-            }
-        }
-        if (!changed.empty())
-            changes.emplace(history.Id(), std::move(changed));
+    for (const auto& [id, entries] : ChangedEntries(logStart))
+        changes.emplace(id, ChangesOf(Get(id), entries));
+    return changes;
+}
+
+std::vector<Change> Model::ChangesOf(const History& history, std::span<const std::size_t> entries) const {
+    std::vector<Change> changes;
+    changes.reserve(entries.size());
+    for (const std::size_t entry : entries)
+        changes.push_back({log[entry].before, history.Share(log[entry].object)});
+    return changes;
+}
+
+Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
+    const auto isEdit = [](const LogEntry& logged) { return logged.history && logged.object != INVALID_ID; };
+    ChangeEntries changed;
+    const auto keep = [&](const History& history, std::vector<std::size_t> entries) {
+        KeepChanges(history, entries);
+        if (!entries.empty())
+            changed.emplace(history.Id(), std::move(entries));
     };
 
     // A move of many bodies writes each record once, all in one history and in the order of ids: then the log is the
@@ -254,16 +271,19 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
         lastObject = logged.object;
     }
     if (inOrder) {
-        if (only)
-            compare(*only, std::views::iota(logStart, log.size()) | std::views::filter([&](std::size_t entry) {
-                               return isEdit(log[entry]);
-                           }),
-                    edits);
-        return changes;
+        if (only) {
+            std::vector<std::size_t> entries;
+            entries.reserve(edits);
+            for (std::size_t entry = logStart; entry < log.size(); ++entry)
+                if (isEdit(log[entry]))
+                    entries.push_back(entry);
+            keep(*only, std::move(entries));
+        }
+        return changed;
     }
 
     // Otherwise each history's entries are sorted as small keys side by side, by object and then age, merging the runs
-    // in which edits mostly go through objects.
+    // in which edits mostly go through objects, and the oldest of each object is kept.
     struct Key {
         ObjectID object;
         std::size_t entry;
@@ -282,21 +302,57 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
     }
     for (auto& [history, list] : keys) {
         SortRuns(list);
-        const auto isOldest = [&](auto key) { return key == list.begin() || key[-1].object != key->object; };
-        std::size_t objects = 0;
+        std::vector<std::size_t> oldest;
         for (auto key = list.begin(); key != list.end(); ++key)
-            objects += isOldest(key);
-        compare(*history, std::views::iota(std::size_t(0), list.size()) | std::views::filter([&](std::size_t i) {
-                              return isOldest(list.begin() + i);
-                          }) | std::views::transform([&](std::size_t i) { return list[i].entry; }),
-                objects);
+            if (key == list.begin() || key[-1].object != key->object)
+                oldest.push_back(key->entry);
+        keep(*history, std::move(oldest));
     }
-    return changes;
+    return changed;
 }
 
-void Model::NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark) {
-    if (InTransaction() && mark < log.size())
-        motions.push_back({&history, element, transform, mark, log.size()});
+void Model::KeepChanges(const History& history, std::vector<std::size_t>& entries) const {
+    const std::size_t count = entries.size();
+    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, MaxThreads());
+    // Each piece moves its own changes to its front, and the pieces are then joined in order. Reading the table is
+    // safe while nothing writes.
+    std::vector<std::size_t> ends(pieces);
+    const auto bound = [&](std::size_t piece) { return count * piece / pieces; };
+    const auto compare = [&](std::size_t piece) {
+        std::size_t kept = bound(piece);
+        for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
+            if (const LogEntry& logged = log[entries[i]]; IsChange(logged.before, history.Share(logged.object)))
+                entries[kept++] = entries[i];
+        ends[piece] = kept;
+    };
+    {
+        std::vector<std::jthread> workers;
+        std::size_t piece = 1;
+        try {
+            for (; piece < pieces; ++piece)
+                workers.emplace_back(compare, piece);
+        } catch (const std::system_error&) {
+            // This thread compares what no other took.
+            for (; piece < pieces; ++piece)
+                compare(piece);
+        }
+        compare(0);
+    }
+    std::size_t kept = ends[0];
+    for (std::size_t piece = 1; piece < pieces; ++piece)
+        kept = std::copy(entries.begin() + bound(piece), entries.begin() + ends[piece], entries.begin() + kept) -
+               entries.begin();
+    entries.resize(kept);
+}
+
+void Model::NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark,
+                       std::size_t partsEnd) {
+    if (!InTransaction() || mark >= log.size())
+        return;
+    if (motions.empty() || motionTransforms[motions.back().transform] != transform)
+        motionTransforms.push_back(transform);
+    motions.push_back(
+        {&history, element, motionTransforms.size() - 1, mark, std::clamp(partsEnd, mark, log.size()), log.size()});
 }
 
 std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
@@ -341,7 +397,7 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
         if (history != listed)
             list = &result[(listed = history)->Id()];
         // A move of many elements by one transform goes into one motion.
-        const Transf3d& transform = motions[index].transform;
+        const Transf3d& transform = motionTransforms[motions[index].transform];
         auto same = !list->empty() && list->back().transform == transform
                         ? list->end() - 1
                         : std::ranges::find(*list, transform, &Motion::transform);
@@ -352,8 +408,8 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     return result;
 }
 
-ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Change>& changes,
-                                    std::span<const std::size_t> entries, const std::vector<Motion>& moved) const {
+ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std::size_t> entries,
+                                    const std::vector<Motion>& moved) const {
     ObjectIDs elements;
     for (const Motion& motion : moved)
         elements.insert(elements.end(), motion.elements.begin(), motion.elements.end());
@@ -370,7 +426,7 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
         return motion != motions.end() && motion->begin <= entry && entry < motion->end ? &*motion : nullptr;
     };
     ObjectIDs touched;
-    std::vector<Change> others;
+    std::vector<std::size_t> others;
     // Whether the last motion met is among `moved`: the changes of one body follow each other, and the bodies mostly
     // come in the order of ids, so the search begins where the last one ended.
     const MotionEntry* last = nullptr;
@@ -384,10 +440,17 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
             next = std::ranges::lower_bound(next, elements.end(), element);
         return next != elements.end() && *next == element;
     };
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb.
-        const Record& record = changes[i].Either();
-        const MotionEntry* entry = IsBodyPart(record.type) || IsElement(record.type) ? motionOf(entries[i]) : nullptr;
+    const auto isPart = [&](std::size_t logged) {
+        const Record* after = history.Find(log[logged].object);
+        const nObjectType type = (after ? *after : *log[logged].before).type;
+        return IsBodyPart(type) || IsElement(type);
+    };
+    for (const std::size_t logged : entries) {
+        // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb. A move
+        // says which of its edits are of parts, so that the records need not be read.
+        const MotionEntry* entry = motionOf(logged);
+        if (entry && logged >= entry->partsEnd && !isPart(logged))
+            entry = nullptr;
         if (entry && entry != last) {
             last = entry;
             lastKept = entry->history == &history && isKept(entry->element);
@@ -396,10 +459,10 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const std::vector<Ch
             if (touched.empty() || touched.back() != entry->element)
                 touched.push_back(entry->element);
         } else {
-            others.push_back(changes[i]);
+            others.push_back(logged);
         }
     }
-    const ObjectIDs climbed = TouchedBy(history, others);
+    const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, others));
     touched.insert(touched.end(), climbed.begin(), climbed.end());
     if (!std::ranges::is_sorted(touched))
         std::ranges::sort(touched);

@@ -42,15 +42,19 @@ public:
     bool InTransaction() const { return !open.empty(); }
     /// Where the edits of the open transactions have come to; see `NoteMotion`.
     std::size_t EditMark() const { return log.size(); }
-    /// Makes room for `count` more records to be written in the open transactions, for an edit that knows how many,
-    /// so that the list of what they were before grows once.
-    void ExpectEdits(std::size_t count) {
+    /// Makes room for `count` more records to be written in the open transactions, and `moved` more motions, for an
+    /// edit that knows how many, so that the lists of what they were before and of the motions grow once.
+    void ExpectEdits(std::size_t count, std::size_t moved = 0) {
         if (log.capacity() - log.size() < count)
             log.reserve(std::max(log.size() + count, 2 * log.capacity()));
+        if (motions.capacity() - motions.size() < moved)
+            motions.reserve(std::max(motions.size() + moved, 2 * motions.capacity()));
     }
-    /// Says that the edits since `mark` have done nothing but move the element as a whole by `transform`. The delta
-    /// names it among its motions, unless another edit of the transaction changes it too.
-    void NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark);
+    /// Says that the edits since `mark` have done nothing but move the element as a whole by `transform`, and that
+    /// those before `partsEnd`, if it lies beyond `mark`, changed parts of that element alone, which the commit need
+    /// not then read. The delta names it among its motions, unless another edit of the transaction changes it too.
+    void NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark,
+                    std::size_t partsEnd = 0);
 
     /// What the open transactions have changed so far, history by history.
     std::map<HistoryID, std::vector<Change>> PendingChanges() const { return ChangesSince(0); }
@@ -81,22 +85,29 @@ private:
         RecordPtr before;
     };
 
-    /// An element that the log entries from `begin` to `end` moved.
+    /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts.
     struct MotionEntry {
         const History* history;
         ObjectID element;
-        Transf3d transform;
-        std::size_t begin, end;
+        /// In `motionTransforms`, since a move of many elements moves them all by one.
+        std::size_t transform;
+        std::size_t begin, partsEnd, end;
     };
 
-    /// The oldest log entry of each change, history by history.
+    /// The oldest log entry of each change, history by history, in the order of ids.
     using ChangeEntries = std::map<HistoryID, std::vector<std::size_t>>;
 
-    std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart, ChangeEntries* entries = nullptr) const;
+    std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
+    /// The changes whose oldest log entries are given.
+    std::vector<Change> ChangesOf(const History& history, std::span<const std::size_t> entries) const;
+    /// Of each record that the log changed since `logStart`, the oldest entry, where the record really changed.
+    ChangeEntries ChangedEntries(std::size_t logStart) const;
+    /// Keeps the entries, each the oldest of its record, whose record really changed; on several threads for many.
+    void KeepChanges(const History& history, std::vector<std::size_t>& entries) const;
     /// `TouchedBy` of the pending changes of a history, whose oldest log entries are given, without climbing from
     /// each part of an element that is among the motions to find it.
-    ObjectIDs TouchedWithMotions(const History& history, const std::vector<Change>& changes,
-                                 std::span<const std::size_t> entries, const std::vector<Motion>& moved) const;
+    ObjectIDs TouchedWithMotions(const History& history, std::span<const std::size_t> entries,
+                                 const std::vector<Motion>& moved) const;
     /// The motions of the open transactions, history by history, without elements that other edits changed too.
     std::map<HistoryID, std::vector<Motion>> PendingMotions() const;
     /// Keeps the counter from giving out an id that came from elsewhere.
@@ -112,6 +123,7 @@ private:
     std::vector<Transaction*> open;
     std::vector<LogEntry> log;
     std::vector<MotionEntry> motions; ///< In the order of the log.
+    std::vector<Transf3d> motionTransforms;
     std::uint32_t stamp = 0;
     std::uint64_t revision = 0;
 };

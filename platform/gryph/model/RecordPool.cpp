@@ -5,6 +5,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <mutex>
@@ -23,23 +24,16 @@ public:
         return pool;
     }
 
+    /// Each thread takes blocks a few at a time, so that threads that make many records at once seldom wait for
+    /// each other, and each finds its own next to each other.
     void* Take() {
-        const std::lock_guard guard(lock);
-        if (freed) {
-            --freedCount;
-            return std::exchange(freed, freed->next);
+        ThreadRoom& room = threadRoom;
+        if (room.count == 0) {
+            const std::lock_guard guard(lock);
+            while (room.count < kPerThread)
+                room.blocks[kPerThread - 1 - room.count++] = TakeLocked();
         }
-        if (unused == 0) {
-            if (ready.empty()) {
-                fresh = NewChunk();
-            } else {
-                fresh = ready.back();
-                ready.pop_back();
-            }
-            unused = kPerChunk;
-        }
-        --unused;
-        return std::exchange(fresh, fresh + kBytes);
+        return room.blocks[--room.count];
     }
 
     void Prepare(std::size_t count) {
@@ -92,6 +86,36 @@ private:
     struct FreeRoom {
         FreeRoom* next;
     };
+
+    void* TakeLocked() {
+        if (freed) {
+            --freedCount;
+            return std::exchange(freed, freed->next);
+        }
+        if (unused == 0) {
+            if (ready.empty()) {
+                fresh = NewChunk();
+            } else {
+                fresh = ready.back();
+                ready.pop_back();
+            }
+            unused = kPerChunk;
+        }
+        --unused;
+        return std::exchange(fresh, fresh + kBytes);
+    }
+
+    /// The blocks that a thread has taken and not used, the next last. A thread that ends gives them back.
+    static constexpr std::size_t kPerThread = 32;
+    struct ThreadRoom {
+        std::array<void*, kPerThread> blocks;
+        std::size_t count = 0;
+        ~ThreadRoom() {
+            while (count > 0)
+                Instance().GiveBack(blocks[--count]);
+        }
+    };
+    [[gnu::tls_model("initial-exec")]] static inline thread_local ThreadRoom threadRoom;
 
     PoolLock lock;
     FreeRoom* freed = nullptr;

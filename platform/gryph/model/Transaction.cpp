@@ -42,6 +42,7 @@ void Transaction::Rollback() {
     }
     while (!model->motions.empty() && model->motions.back().end > logStart)
         model->motions.pop_back();
+    model->motionTransforms.resize(model->motions.empty() ? 0 : model->motions.back().transform + 1);
     model->nextId = firstId;
     ++model->stamp;
     model->NotifyTakenBack(std::exchange(shown, {}));
@@ -69,19 +70,31 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         if (entry.history && entry.object == INVALID_ID)
             news.push_back({entry.history->Id(), ChangeKind::HistoryCreated});
     std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
-    Model::ChangeEntries entries;
-    for (auto& [id, changes] : model->ChangesSince(0, &entries)) {
+    for (const auto& [id, entries] : model->ChangedEntries(0)) {
         History& history = model->Get(id);
         std::vector<Motion> moved = std::move(motions[id]);
-        ObjectIDs touched = moved.empty() ? TouchedBy(history, changes)
-                                          : model->TouchedWithMotions(history, changes, entries[id], moved);
+        ObjectIDs touched = moved.empty() ? TouchedBy(history, model->ChangesOf(history, entries))
+                                          : model->TouchedWithMotions(history, entries, moved);
+        // The log ends here, so the delta takes what each record was before from it rather than sharing it.
+        auto& log = model->log;
+        std::size_t sides = 0, runs = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool held = log[entries[i]].before != nullptr;
+            sides += held;
+            runs += i == 0 || log[entries[i]].object != log[entries[i - 1]].object + 1 ||
+                    held != (log[entries[i - 1]].before != nullptr);
+        }
+        ChangeList changes = ChangeList::Of(entries.size(), sides, runs, [&](std::size_t i) {
+            return std::pair(log[entries[i]].object, std::move(log[entries[i]].before));
+        });
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, ChangeList(changes, &Change::before), touched, moved});
+        history.deltas.push_back({delta, std::move(changes), touched, moved});
         news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
     model->log.clear();
     model->motions.clear();
+    model->motionTransforms.clear();
 }
 
 void Transaction::CloseInner() {

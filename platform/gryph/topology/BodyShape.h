@@ -131,8 +131,11 @@ public:
     ~BodyMoves();
 
     /// Writes the move of the next body, which must be `body`, as `TransformBody` would: false, having written
-    /// nothing, where the plain way must move it. Throws what `TransformBody` would have thrown for it.
+    /// nothing, where the plain way must move it. Throws what `TransformBody` would have thrown for it. It writes the
+    /// body's parts first and then the attributes that move.
     bool Write(ObjectID body);
+    /// The model's `EditMark` where the last body written ended its parts and began its attributes.
+    std::size_t PartsEnd() const { return partsEnd; }
 
 private:
     class Settler;
@@ -143,6 +146,7 @@ private:
     std::vector<std::unique_ptr<Settler>> settlers;
     /// Where the next body to write lies.
     std::size_t settler = 0, next = 0;
+    std::size_t partsEnd = 0;
     /// Room for the moved attributes of the body being written.
     std::vector<std::pair<ObjectID, RecordPtr>> attributes;
 };

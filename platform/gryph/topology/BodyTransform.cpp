@@ -17,6 +17,31 @@ constexpr std::size_t kBodiesPerThread = 512;
 /// The bodies that a thread settles at a time.
 constexpr std::size_t kBodiesPerBlock = 128;
 
+void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
+    if (const auto* point = std::get_if<Point3d>(&value))
+        record.data.Get<VertexData>().point = *point;
+    else
+        record.data.Get<FaceData>().plane = std::get<Plane>(value);
+}
+
+/// Calls `work` with each block below `blocks`, on up to `threads` threads that take the next when they are done with
+/// one, so that one that the system holds back delays none. `work` throws nothing.
+void OnThreads(std::size_t threads, std::size_t blocks, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> taken = 0;
+    const auto run = [&] {
+        for (std::size_t block; (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;)
+            work(block);
+    };
+    std::vector<std::jthread> workers;
+    try {
+        for (std::size_t i = 1; i < threads; ++i)
+            workers.emplace_back(run);
+    } catch (const std::system_error&) {
+        // The threads that there are do the work.
+    }
+    run();
+}
+
 } // namespace
 
 /// Settles the moves of a run of bodies by reading the table only, and keeps what they will write side by side.
@@ -50,11 +75,26 @@ public:
         std::size_t endGeometry, endHeld;
     };
 
-    /// A vertex's new point or a face's new plane.
+    /// A vertex's new point or a face's new plane, and then the copy of its record that holds it.
     struct NewGeometry {
         ObjectID id;
+        const Record* record;
         std::variant<Point3d, Plane> value;
+        RecordPtr copy = nullptr;
     };
+
+    /// Makes the copies, each with its new geometry in place; false, keeping the error, if that failed.
+    bool Copy() {
+        try {
+            for (NewGeometry& change : geometry)
+                change.copy =
+                    history.EditedCopy(*change.record, [&](Record& record) { SetGeometry(record, change.value); });
+            return true;
+        } catch (...) {
+            copyError = std::current_exception();
+            return false;
+        }
+    }
 
     std::vector<Body> bodies;
     /// Body by body, ascending by id.
@@ -62,6 +102,8 @@ public:
     /// The attributes of each body and its parts, body by body, ascending. They are moved as they are when the body
     /// is written, since bodies may share some.
     ObjectIDs held;
+    /// What making the copies threw.
+    std::exception_ptr copyError;
 
 private:
     /// A face, and where the starts of its loops' coedges lie in `corners`: the outline first, then the holes.
@@ -99,7 +141,7 @@ private:
         const std::size_t firstVertex = geometry.size();
         for (std::size_t i = 0; i < vertices.size(); ++i)
             if (vertexRecords[i]->As<VertexData>().point != points[i])
-                geometry.push_back({vertices[i], points[i]});
+                geometry.push_back({vertices[i], vertexRecords[i], points[i]});
         const std::size_t firstFace = geometry.size();
         for (std::size_t face = 0; face < faces.size(); ++face) {
             std::optional<Plane> plane = FittedPlane(face);
@@ -107,7 +149,7 @@ private:
                 return false;
             CheckData(MakeRecord(FaceData{*plane}));
             if (faces[face].record->As<FaceData>().plane != *plane)
-                geometry.push_back({faces[face].record->id, *plane});
+                geometry.push_back({faces[face].record->id, faces[face].record, *plane});
         }
         // Written in the order of ids, so that the log of a large move stays in few runs for the commit to merge.
         const auto byId = [](const NewGeometry& a, const NewGeometry& b) { return a.id < b.id; };
@@ -234,31 +276,27 @@ private:
 
 BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform)
     : history(history), transform(transform) {
-    // Threads take the next block when they are done with one, so that one that the system holds back delays none.
     const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
     for (std::size_t i = 0; i < blocks; ++i)
         settlers.push_back(std::make_unique<Settler>(history, this->transform));
-    std::atomic<std::size_t> taken = 0;
-    // The model is for one thread at a time, but reading it while nothing writes is safe.
-    const auto settle = [&] {
-        for (std::size_t block; (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;)
-            for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
-                                                std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock)))
-                settlers[block]->Settle(body);
-    };
     const std::size_t threads =
         std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 1; i < threads; ++i)
-            workers.emplace_back(settle);
-        settle();
-    }
-    // Each new point or plane is written into a copy of its record.
+    // The model is for one thread at a time, but reading it while nothing writes is safe.
+    OnThreads(threads, blocks, [&](std::size_t block) {
+        for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
+                                            std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock)))
+            settlers[block]->Settle(body);
+    });
+    // Each new point or plane is written into a copy of its record, made here too, so that writing a body costs its
+    // thread little more than putting the copies in their slots.
     std::size_t records = 0;
     for (const auto& settler : settlers)
         records += settler->geometry.size();
     PrepareRecords(records);
+    OnThreads(threads, blocks, [&](std::size_t block) { settlers[block]->Copy(); });
+    for (const auto& settler : settlers)
+        if (settler->copyError)
+            std::rethrow_exception(settler->copyError);
     history.GetModel().ExpectEdits(records);
 }
 
@@ -269,7 +307,7 @@ bool BodyMoves::Write(ObjectID body) {
         ++settler;
         next = 0;
     }
-    const Settler& from = *settlers[settler];
+    Settler& from = *settlers[settler];
     const Settler::Body& settled = from.bodies[next];
     Require(settled.id == body, "The bodies are written in another order than they were settled.");
     const std::size_t geometryStart = next == 0 ? 0 : from.bodies[next - 1].endGeometry;
@@ -289,15 +327,14 @@ bool BodyMoves::Write(ObjectID body) {
         if (moved != attribute)
             attributes.emplace_back(from.held[i], std::move(moved));
     }
-    // Everything is settled: write. Each record is copied once, with its new geometry put in place.
+    // Everything is settled: write the copies, or the records themselves where they have changed since they were
+    // copied, or this edit may change them in place.
     for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
-        const Settler::NewGeometry& change = from.geometry[i];
-        Record& record = history.Modify(change.id);
-        if (const auto* point = std::get_if<Point3d>(&change.value))
-            record.data.Get<VertexData>().point = *point;
-        else
-            record.data.Get<FaceData>().plane = std::get<Plane>(change.value);
+        Settler::NewGeometry& change = from.geometry[i];
+        if (!history.PutCopy(change.id, change.record, std::move(change.copy)))
+            SetGeometry(history.Modify(change.id), change.value);
     }
+    partsEnd = history.GetModel().EditMark();
     for (const auto& [id, attribute] : attributes)
         history.ReplaceData(id, *attribute);
     return true;

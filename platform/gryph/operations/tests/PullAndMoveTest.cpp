@@ -339,4 +339,78 @@ TEST_F(Moving, ManyBodiesMovedAmongOtherEditsUndoAndRedoExactly) {
     }
 }
 
+/// A move of many bodies copies their records on several threads before it writes them, and a record that the same
+/// edit made changes in place instead. Either way it must end as the writer would have it, leave no trace when rolled
+/// back, and give a delta of just the records that differ, with every moved body touched; undo and redo must give back
+/// each state.
+TEST_F(Moving, ManyBodiesMovedByTheEditThatMadeThemOrRolledBackEndAsTheWriterWould) {
+    constexpr int kBodies = 1100;
+    const BodyShape box = ReadBody(Root(), Box({0, 0, 0}, {2, 3, 4}));
+    const Transf3d shift = Transf3d::translation({3, -2, 1});
+    ObjectIDs bodies;
+    const auto make = [&](History& history) {
+        bodies.clear();
+        for (int i = 0; i < kBodies; ++i) {
+            BodyShape shape = box;
+            shape.Transform(Transf3d::translation({i % 40 * 5.0, i / 40 * 5.0, 1.0}));
+            bodies.push_back(AddBody(history, shape));
+        }
+    };
+    const auto differing = [](const std::vector<Record>& from, const std::vector<Record>& to) {
+        std::map<ObjectID, std::pair<const Record*, const Record*>> both;
+        for (const Record& record : from)
+            both[record.id].first = &record;
+        for (const Record& record : to)
+            both[record.id].second = &record;
+        ObjectIDs ids;
+        for (const auto& [id, sides] : both)
+            if (!sides.first || !sides.second || !(*sides.first == *sides.second))
+                ids.push_back(id);
+        return ids;
+    };
+    for (const bool sameEdit : {false, true}) {
+        SCOPED_TRACE(sameEdit ? "made by the same edit" : "made before");
+        Reset();
+        if (!sameEdit)
+            ASSERT_GOOD(Edit(kRoot, make));
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        const ObjectID nextId = CurrentModel().NextId();
+        std::vector<Record> written;
+        {
+            Transaction edit;
+            if (sameEdit)
+                make(Root());
+            for (ObjectID body : bodies) {
+                BodyShape shape = ReadBody(Root(), body);
+                shape.Transform(shift);
+                UpdateBody(Root(), shape);
+            }
+            written = Snapshot();
+            for (int round = 0; round < 2; ++round) {
+                edit.Rollback();
+                ASSERT_TRUE(Snapshot() == start);
+                ASSERT_EQ(CurrentModel().NextId(), nextId);
+                if (sameEdit)
+                    make(Root());
+                TransformElements(Root(), bodies, shift);
+                ASSERT_TRUE(Snapshot() == written);
+            }
+            edit.Commit();
+        }
+        const Delta& delta = Root().Deltas().back();
+        EXPECT_EQ(delta.changes.Ids(), differing(start, written));
+        EXPECT_EQ(delta.touched, bodies);
+        if (sameEdit)
+            EXPECT_TRUE(delta.motions.empty()) << "the bodies were made, not only moved";
+        else
+            EXPECT_EQ(delta.motions, (std::vector<Motion>{{shift, bodies}}));
+        const DeltaID after = delta.id;
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+        EXPECT_TRUE(Snapshot() == start);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+        EXPECT_TRUE(Snapshot() == written);
+    }
+}
+
 } // namespace Gryph
