@@ -2,10 +2,16 @@
 
 #include "core/graphics/Graphics.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -136,12 +142,23 @@ BusyScope::~BusyScope() {
 
 namespace {
 
-bool IsInputThatMayStartWork(const QEvent& event) {
+bool TakesText(const QObject& widget) {
+    const auto* combo = qobject_cast<const QComboBox*>(&widget);
+    return qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+           qobject_cast<const QTextEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget) ||
+           (combo && combo->isEditable());
+}
+
+/// Typing in a field does no work until Enter, so its keys leave the cursor alone.
+bool IsInputThatMayStartWork(const QObject& receiver, const QEvent& event) {
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress: return true;
+    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent&>(event).key();
+        return !TakesText(receiver) || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
     default: return false;
     }
 }
@@ -160,7 +177,7 @@ public:
     explicit PanelInputCursor(QWidget& window) : QObject(&window), window(window) {}
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (busy || !receiver->isWidgetType() || !IsInputThatMayStartWork(*event))
+        if (busy || !receiver->isWidgetType() || !IsInputThatMayStartWork(*receiver, *event))
             return false;
         const std::size_t elements = Velmo::Graphics::GetDrawnElementCount();
         if (elements < BusyScope::kManyElements || !IsInPanel(static_cast<QWidget*>(receiver), window))

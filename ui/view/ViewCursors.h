@@ -43,5 +43,5 @@ private:
 
 /// A click or a key in a panel of `window` may start work on the whole model, as one in the view may: on a model of
 /// as many elements as `BusyScope` counts, the wait cursor shows from the press until the work that it started is done
-/// and the window takes its next event.
+/// and the window takes its next event. Keys typed into a field do no work before Enter, and leave the cursor alone.
 void ShowWaitCursorForPanelInput(QWidget& window);

@@ -35,6 +35,7 @@
 #include "ui/view/ViewCursors.h"
 
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QToolBar>
@@ -332,6 +333,13 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     QTest::mouseDClick(states->viewport(), Qt::LeftButton, {}, onBoxes);
     EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the roll by a double click in the undo panel";
     EXPECT_TRUE(WaitFor([] { return !QGuiApplication::overrideCursor(); }));
+    // Typing in a field of a panel does nothing to the model until Enter.
+    auto* materials = window->findChild<QDockWidget*>("MaterialDock");
+    materials->show();
+    auto* filter = materials->findChild<QLineEdit*>("FilterBox");
+    ASSERT_TRUE(filter);
+    QTest::keyClick(filter, Qt::Key_B);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
