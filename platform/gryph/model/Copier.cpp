@@ -43,11 +43,14 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
         parts.assign(batch.size(), {});
-        std::size_t records = 0;
+        std::size_t records = 0, largest = 0;
         for (std::size_t i = 0; i < batch.size(); ++i)
-            if (from.TypeOf(batch[i]) == nObjectType::Body)
+            if (from.TypeOf(batch[i]) == nObjectType::Body) {
                 records += (parts[i] = BodyRecords(from, batch[i])).size();
-        PrepareRecords(records);
+                for (ObjectID part : parts[i])
+                    largest += from.TypeOf(part) == nObjectType::Face || from.TypeOf(part) == nObjectType::Vertex;
+            }
+        PrepareRecords(largest);
         target.ExpectEdits(records);
         for (std::size_t i = 0; i < batch.size(); ++i)
             copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform)

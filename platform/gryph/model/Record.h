@@ -296,8 +296,8 @@ private:
 RecordPtr AllocateRecord(Record&& record = {});
 /// Shares a copy of the record.
 RecordPtr AllocateRecord(const Record& record);
-/// Makes room for the next `count` new records, which a large edit that knows how many it will write asks for first:
-/// the system clears fresh memory when it is first written to, and here that is done on several threads at once.
+/// Makes room for the next `count` new faces and vertices, the largest records, which an edit that knows how many it
+/// will write asks for first: the system clears fresh memory when first written to, here on several threads at once.
 void PrepareRecords(std::size_t count);
 
 /// A record without id or links.
