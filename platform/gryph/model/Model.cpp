@@ -1,5 +1,6 @@
 #include "gryph/model/Model.h"
 
+#include "gryph/model/Cores.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
 
@@ -90,10 +91,6 @@ void SortRuns(std::vector<T>& list) {
 bool IsChange(const RecordPtr& before, const RecordPtr& after) {
     // The data first, since that is what most edits change.
     return before && after ? !before->HasSameData(*after) || *before != *after : before != after;
-}
-
-std::size_t MaxThreads() {
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 /// A log shorter than this is compared on the calling thread: starting threads costs about as much as comparing a
@@ -313,7 +310,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
 
 void Model::KeepChanges(const History& history, std::vector<std::size_t>& entries) const {
     const std::size_t count = entries.size();
-    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, MaxThreads());
+    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
     // Each piece moves its own changes to its front, and the pieces are then joined in order. Reading the table is
     // safe while nothing writes.
     std::vector<std::size_t> ends(pieces);

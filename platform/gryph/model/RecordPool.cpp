@@ -1,5 +1,6 @@
 #include "gryph/model/Record.h"
 
+#include "gryph/model/Cores.h"
 #include "gryph/model/PoolLock.h"
 
 #include <sanitizer/asan_interface.h>
@@ -54,7 +55,7 @@ public:
                     reinterpret_cast<volatile std::byte*>(chunks[i])[offset] = std::byte();
         };
         {
-            const std::size_t threads = std::min<std::size_t>(chunks.size(), std::thread::hardware_concurrency());
+            const std::size_t threads = std::min(chunks.size(), Cores());
             std::vector<std::jthread> workers;
             for (std::size_t i = 1; i < threads; ++i)
                 workers.emplace_back(touch);

@@ -1,6 +1,7 @@
 #include "gryph/picking/SpatialIndex.h"
 
 #include "gryph/Measures.h"
+#include "gryph/model/Cores.h"
 #include "gryph/model/Placements.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ std::vector<Interval3d> BoxesOf(const History& history, const ObjectIDs& element
             }
         }
     };
-    const std::size_t threads = std::clamp<std::size_t>(elements.size() / kBoxesPerThread, 1,
-                                                        std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::clamp<std::size_t>(elements.size() / kBoxesPerThread, 1, Cores());
     {
         std::vector<std::jthread> helpers;
         try {

@@ -1,6 +1,7 @@
 #include "gryph/storage/Codec.h"
 
 #include "gryph/Result.h"
+#include "gryph/model/Cores.h"
 #include "gryph/model/Fields.h"
 #include "gryph/storage/Serialization.h"
 
@@ -78,7 +79,7 @@ void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) 
         }
     };
     {
-        const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+        const std::size_t helpers = std::min(Cores(), count);
         std::vector<std::jthread> threads;
         try {
             for (std::size_t i = 1; i < helpers; ++i)

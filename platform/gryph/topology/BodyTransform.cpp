@@ -1,6 +1,7 @@
 // Moves whole bodies by changing the records that hold geometry, and nothing of their topology.
 
 #include "gryph/Validity.h"
+#include "gryph/model/Cores.h"
 #include "gryph/model/Model.h"
 #include "gryph/topology/BodyShape.h"
 
@@ -279,8 +280,7 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
     for (std::size_t i = 0; i < blocks; ++i)
         settlers.push_back(std::make_unique<Settler>(history, this->transform));
-    const std::size_t threads =
-        std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t threads = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, Cores());
     // The model is for one thread at a time, but reading it while nothing writes is safe.
     OnThreads(threads, blocks, [&](std::size_t block) {
         for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
