@@ -1,6 +1,6 @@
 #include "gryph/model/Model.h"
 
-#include "gryph/model/Cores.h"
+#include "gryph/model/Threads.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
 
@@ -322,19 +322,7 @@ void Model::KeepChanges(const History& history, std::vector<std::size_t>& entrie
                 entries[kept++] = entries[i];
         ends[piece] = kept;
     };
-    {
-        std::vector<std::jthread> workers;
-        std::size_t piece = 1;
-        try {
-            for (; piece < pieces; ++piece)
-                workers.emplace_back(compare, piece);
-        } catch (const std::system_error&) {
-            // This thread compares what no other took.
-            for (; piece < pieces; ++piece)
-                compare(piece);
-        }
-        compare(0);
-    }
+    OnThreads(pieces, pieces, compare);
     std::size_t kept = ends[0];
     for (std::size_t piece = 1; piece < pieces; ++piece)
         kept = std::copy(entries.begin() + bound(piece), entries.begin() + ends[piece], entries.begin() + kept) -

@@ -1,7 +1,7 @@
 #include "gryph/model/Record.h"
 
-#include "gryph/model/Cores.h"
 #include "gryph/model/PoolLock.h"
+#include "gryph/model/Threads.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
@@ -48,19 +48,10 @@ public:
             return;
         // The system clears a page when it is first written to, which for a large edit would otherwise take much
         // of the writing thread's time.
-        std::atomic<std::size_t> next = 0;
-        const auto touch = [&] {
-            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < chunks.size();)
-                for (std::size_t offset = 0; offset < kHugePage; offset += kSmallPage)
-                    reinterpret_cast<volatile std::byte*>(chunks[i])[offset] = std::byte();
-        };
-        {
-            const std::size_t threads = std::min(chunks.size(), Cores());
-            std::vector<std::jthread> workers;
-            for (std::size_t i = 1; i < threads; ++i)
-                workers.emplace_back(touch);
-            touch();
-        }
+        OnThreads(Cores(), chunks.size(), [&](std::size_t i) {
+            for (std::size_t offset = 0; offset < kHugePage; offset += kSmallPage)
+                reinterpret_cast<volatile std::byte*>(chunks[i])[offset] = std::byte();
+        });
         const std::lock_guard guard(lock);
         ready.insert(ready.end(), chunks.rbegin(), chunks.rend());
     }

@@ -1,8 +1,8 @@
 #include "gryph/picking/SpatialIndex.h"
 
 #include "gryph/Measures.h"
-#include "gryph/model/Cores.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,34 +30,11 @@ Interval3d BoxAround(std::initializer_list<Point3d> points) {
 std::vector<Interval3d> BoxesOf(const History& history, const ObjectIDs& elements) {
     std::vector<Interval3d> boxes(elements.size());
     const std::size_t blocks = (elements.size() + kBoxesPerBlock - 1) / kBoxesPerBlock;
-    std::atomic<std::size_t> taken = 0;
-    std::atomic<bool> failed = false;
-    std::exception_ptr failure;
-    const auto measure = [&] {
-        for (std::size_t block; !failed && (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
-            try {
-                for (std::size_t i = block * kBoxesPerBlock;
-                     i < std::min(elements.size(), (block + 1) * kBoxesPerBlock); ++i)
-                    boxes[i] = BoxOf(history, elements[i]);
-            } catch (...) {
-                if (!failed.exchange(true))
-                    failure = std::current_exception();
-            }
-        }
-    };
     const std::size_t threads = std::clamp<std::size_t>(elements.size() / kBoxesPerThread, 1, Cores());
-    {
-        std::vector<std::jthread> helpers;
-        try {
-            for (std::size_t i = 1; i < threads; ++i)
-                helpers.emplace_back(measure);
-        } catch (const std::system_error&) {
-            // The threads that there are do the work.
-        }
-        measure();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    OnThreads(threads, blocks, [&](std::size_t block) {
+        for (std::size_t i = block * kBoxesPerBlock; i < std::min(elements.size(), (block + 1) * kBoxesPerBlock); ++i)
+            boxes[i] = BoxOf(history, elements[i]);
+    });
     return boxes;
 }
 

@@ -1,8 +1,8 @@
 #include "gryph/storage/Codec.h"
 
 #include "gryph/Result.h"
-#include "gryph/model/Cores.h"
 #include "gryph/model/Fields.h"
+#include "gryph/model/Threads.h"
 #include "gryph/storage/Serialization.h"
 
 #include <algorithm>
@@ -63,35 +63,6 @@ char* PutNumber(char* digit, std::uint64_t value) {
 }
 
 } // namespace
-
-void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> next = 0;
-    std::atomic<bool> failed = false;
-    std::exception_ptr failure;
-    const auto run = [&] {
-        for (std::size_t i; !failed && (i = next++) < count;) {
-            try {
-                work(i);
-            } catch (...) {
-                if (!failed.exchange(true))
-                    failure = std::current_exception();
-            }
-        }
-    };
-    {
-        const std::size_t helpers = std::min(Cores(), count);
-        std::vector<std::jthread> threads;
-        try {
-            for (std::size_t i = 1; i < helpers; ++i)
-                threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            // The threads that there are do the work.
-        }
-        run();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 std::uint64_t Checksum(std::string_view bytes) {
     return ChecksumOfViews({&bytes, 1});
@@ -185,7 +156,7 @@ std::vector<std::string> Encoder::InParts(std::string_view signature,
         parts[i](*encoders[i]);
         encoders[i]->Trim();
     };
-    OnThreads(parts.size(), [&](std::size_t i) { write(i, nullptr); });
+    OnThreads(Cores(), parts.size(), [&](std::size_t i) { write(i, nullptr); });
 
     // The first part that meets arrays numbers them as the whole stream does. A later one that meets any is written
     // again, with the numbers of the whole stream.
@@ -204,7 +175,7 @@ std::vector<std::string> Encoder::InParts(std::string_view signature,
         for (const auto& [number, array] : inOrder)
             numbers.try_emplace(array, numbers.size() + 1, i);
     }
-    OnThreads(again.size(), [&](std::size_t k) { write(again[k], &numbers); });
+    OnThreads(Cores(), again.size(), [&](std::size_t k) { write(again[k], &numbers); });
 
     Encoder whole(signature);
     for (std::unique_ptr<Encoder>& encoder : encoders)

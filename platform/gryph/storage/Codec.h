@@ -13,10 +13,6 @@
 
 namespace Gryph {
 
-/// Calls `work` with each index below `count`, on as many threads as there are cores, and then rethrows the first
-/// exception of any.
-void OnThreads(std::size_t count, const std::function<void(std::size_t)>& work);
-
 /// Tells damage from intact bytes. It is no defence against forgery.
 std::uint64_t Checksum(std::string_view bytes);
 

@@ -2,6 +2,7 @@
 
 #include "gryph/Validity.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Threads.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/storage/Codec.h"
 
@@ -173,7 +174,7 @@ private:
         // Once all are in, the table is checked in runs on several threads, and the first fault by id is reported.
         const std::vector<History::Run> runs = history.Runs(kRecordsPerRun);
         std::vector<Result> results(runs.size());
-        OnThreads(runs.size(), [&](std::size_t i) {
+        OnThreads(Cores(), runs.size(), [&](std::size_t i) {
             results[i] = Attempt([&] { runs[i].ForEach([&](const Record& record) { CheckRecord(history, record); }); });
         });
         for (const Result& result : results)

@@ -1,8 +1,8 @@
 // Moves whole bodies by changing the records that hold geometry, and nothing of their topology.
 
 #include "gryph/Validity.h"
-#include "gryph/model/Cores.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/Threads.h"
 #include "gryph/topology/BodyShape.h"
 
 #include <algorithm>
@@ -23,24 +23,6 @@ void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
         record.data.Get<VertexData>().point = *point;
     else
         record.data.Get<FaceData>().plane = std::get<Plane>(value);
-}
-
-/// Calls `work` with each block below `blocks`, on up to `threads` threads that take the next when they are done with
-/// one, so that one that the system holds back delays none. `work` throws nothing.
-void OnThreads(std::size_t threads, std::size_t blocks, const std::function<void(std::size_t)>& work) {
-    std::atomic<std::size_t> taken = 0;
-    const auto run = [&] {
-        for (std::size_t block; (block = taken.fetch_add(1, std::memory_order_relaxed)) < blocks;)
-            work(block);
-    };
-    std::vector<std::jthread> workers;
-    try {
-        for (std::size_t i = 1; i < threads; ++i)
-            workers.emplace_back(run);
-    } catch (const std::system_error&) {
-        // The threads that there are do the work.
-    }
-    run();
 }
 
 } // namespace
