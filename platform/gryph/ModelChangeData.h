@@ -3,6 +3,9 @@
 #include "gryph/Ids.h"
 #include "gryph/math/Transf3d.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Gryph {
 
 enum class ChangeKind : int {
@@ -46,6 +49,19 @@ struct ModelChangeData {
         return kind == ChangeKind::NewDelta || kind == ChangeKind::Undo || kind == ChangeKind::Redo;
     }
 };
+
+/// Adds ascending ids, as `touched` and a motion's elements are, to ascending ids, each once: a large edit's elements
+/// cost a pass rather than as many insertions into a tree.
+inline void UniteAscending(ObjectIDs& into, const ObjectIDs& more) {
+    if (into.empty() || more.empty() || into.back() < more.front()) {
+        into.insert(into.end(), more.begin(), more.end());
+        return;
+    }
+    ObjectIDs united;
+    united.reserve(into.size() + more.size());
+    std::ranges::set_union(into, more, std::back_inserter(united));
+    into = std::move(united);
+}
 
 // {"history", "kind", "firstDelta", "lastDelta"}
 void to_json(json& j, const ModelChangeData& change);

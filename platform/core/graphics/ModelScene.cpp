@@ -128,18 +128,6 @@ void ModelScene::NoteTouched(const ModelChangeData& change) {
 
 namespace {
 
-/// Adds ascending ids to ascending ids, each once.
-void Unite(ObjectIDs& into, const ObjectIDs& more) {
-    if (into.empty() || more.empty() || into.back() < more.front()) {
-        into.insert(into.end(), more.begin(), more.end());
-        return;
-    }
-    ObjectIDs united;
-    united.reserve(into.size() + more.size());
-    std::ranges::set_union(into, more, std::back_inserter(united));
-    into = std::move(united);
-}
-
 /// The same moves in groups that share no element: an element that moved more than once has moved by the sum.
 std::vector<HistoryBatches::Moving> Disjoint(std::vector<HistoryBatches::Moving> groups) {
     if (groups.size() < 2)
@@ -182,7 +170,7 @@ void ModelScene::ShiftMoved() {
                 std::erase_if(group.elements, [&](ObjectID element) { return rebuilt.contains(element); });
         groups = Disjoint(std::move(groups));
         for (const HistoryBatches::Moving& group : groups)
-            Unite(shifted[id], group.elements);
+            UniteAscending(shifted[id], group.elements);
         for (const ObjectID element : batches->second.Shift(groups))
             rebuilt.insert(element);
     }

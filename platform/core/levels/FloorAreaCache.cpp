@@ -8,23 +8,6 @@ namespace Velmo::Levels {
 
 using namespace Gryph;
 
-namespace {
-
-/// Adds ascending ids to ascending ids, each once: a large edit's touched elements cost a pass rather than as many
-/// insertions into a tree.
-void Unite(ObjectIDs& into, const ObjectIDs& more) {
-    if (into.empty() || more.empty() || into.back() < more.front()) {
-        into.insert(into.end(), more.begin(), more.end());
-        return;
-    }
-    ObjectIDs united;
-    united.reserve(into.size() + more.size());
-    std::ranges::set_union(into, more, std::back_inserter(united));
-    into = std::move(united);
-}
-
-} // namespace
-
 FloorAreaCache::FloorAreaCache()
     : observer(
           [this](const std::vector<ModelChangeData>& changes) {
@@ -54,7 +37,7 @@ void FloorAreaCache::NoteChange(const ModelChangeData& change) {
     if (change.history != Model::kRootHistory || (!change.HasDeltas() && change.kind != ChangeKind::Transient))
         allStale = true;
     else if (!allStale)
-        Unite(stale, change.touched);
+        UniteAscending(stale, change.touched);
 }
 
 void FloorAreaCache::Update() {
