@@ -17,16 +17,23 @@ from report import report
 SIDE = 317  # Boxes in a row; the last row is shorter.
 COUNT = 100_000
 HOOKS = "function pretest() { return true; } function posttest() { return true; }"
-MAKE = f"""
+
+
+def make_script(count, side):
+    """A script test that makes `count` boxes of varied heights, `side` to a row, and saves them as boxes.vmd."""
+    return f"""
 function runtest() {{
     var root = Velmo.Model.GetHistoryID(), made = 0;
-    for (var i = 0; i < {COUNT}; ++i) {{
-        var x = 2 * (i % {SIDE}), y = 2 * Math.floor(i / {SIDE});
+    for (var i = 0; i < {count}; ++i) {{
+        var x = 2 * (i % {side}), y = 2 * Math.floor(i / {side});
         made += Gryph.APIAddBox(root, [x, y, 0], [x + 1, y + 1, 1 + (x * y) % 7 / 3]) !== null;
     }}
-    return made == {COUNT} && Velmo.SaveFile(testPath + "/boxes.vmd", Velmo.SaveOptions.ALL);
+    return made == {count} && Velmo.SaveFile(testPath + "/boxes.vmd", Velmo.SaveOptions.ALL);
 }}
 """
+
+
+MAKE = make_script(COUNT, SIDE)
 SCRIPT_BUDGET_MB = 450
 WINDOW_BUDGET_MB = 1.3 * SCRIPT_BUDGET_MB
 ACTION_BUDGET_MS = 300

@@ -5,21 +5,12 @@ Each of these touches every box, so it may take longer than a moment, with the w
 kernel takes to make as many boxes and the view to draw them.
 """
 import harness
-from bench_hundred_thousand_boxes import HOOKS, timed
+from bench_hundred_thousand_boxes import HOOKS, make_script, timed
 from report import report
 
 SIDE = 200  # Boxes in a row; the last row is shorter.
 COUNT = 30_000
-MAKE = f"""
-function runtest() {{
-    var root = Velmo.Model.GetHistoryID(), made = 0;
-    for (var i = 0; i < {COUNT}; ++i) {{
-        var x = 2 * (i % {SIDE}), y = 2 * Math.floor(i / {SIDE});
-        made += Gryph.APIAddBox(root, [x, y, 0], [x + 1, y + 1, 1 + (x * y) % 7 / 3]) !== null;
-    }}
-    return made == {COUNT} && Velmo.SaveFile(testPath + "/boxes.vmd", Velmo.SaveOptions.ALL);
-}}
-"""
+MAKE = make_script(COUNT, SIDE)
 BUDGETS_MS = {"Copy": 1000, "PasteInPlace": 1000, "Group": 1000}
 
 
