@@ -10,6 +10,7 @@
 #include "ui/account/SignInManager.h"
 
 #include <QSaveFile>
+#include <QString>
 #include <cpprest/base_uri.h>
 
 #include <iomanip>
@@ -28,19 +29,6 @@ void Notify(const std::string& text, NotificationType type, int milliseconds) {
     UI::ShowNotification(text, type, milliseconds);
 }
 
-std::string EscapeXml(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 /// Six decimals, with a point whatever the user's language.
 std::string FormatDegrees(double value) {
     std::ostringstream text;
@@ -54,8 +42,8 @@ std::string ProjectItem(const std::string& title) {
     return std::string("<NewProjectItem xmlns='") + kDataContractNamespace + "' xmlns:i='" + kSchemaInstanceNamespace +
            "'><BuildingTypeId>19</BuildingTypeId><CultureInfo>en-US</CultureInfo><Demo>true</Demo><Latitude>" +
            FormatDegrees(location.latitude) + "</Latitude><Longitude>" + FormatDegrees(location.longitude) +
-           "</Longitude><ScheduleId>1</ScheduleId><Title>Project for model " + EscapeXml(title) +
-           "</Title></NewProjectItem>";
+           "</Longitude><ScheduleId>1</ScheduleId><Title>Project for model " +
+           QString::fromStdString(title).toHtmlEscaped().toStdString() + "</Title></NewProjectItem>";
 }
 
 /// The integer value of `key`, when the reply has one.

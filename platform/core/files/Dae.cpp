@@ -4,6 +4,8 @@
 #include "core/system/Numbers.h"
 #include "gryph/Units.h"
 
+#include <QString>
+
 #include <cctype>
 #include <map>
 #include <regex>
@@ -39,20 +41,6 @@ std::string IdOf(const std::string& name, std::set<std::string>& taken) {
     return unique;
 }
 
-std::string EscapeXml(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
-
 /// The library makes a material's id of its name by a code of its own, which turns "Red Brick" into "RedWBrick". Each
 /// material is named by the id that it is to have instead, and its name goes back into the file's names afterwards.
 /// Returns each id with its name.
@@ -75,7 +63,8 @@ void RestoreMaterialNames(std::string& text, const std::map<std::string, std::st
         for (const std::string& element : {"<material id=\"" + id + "\"", "<effect id=\"" + id + "-fx\""}) {
             const std::string named = element + " name=\"" + id + "\"";
             if (const auto at = text.find(named); at != std::string::npos)
-                text.replace(at, named.size(), element + " name=\"" + EscapeXml(name) + "\"");
+                text.replace(at, named.size(),
+                             element + " name=\"" + QString::fromStdString(name).toHtmlEscaped().toStdString() + "\"");
         }
 }
 
