@@ -2,7 +2,6 @@
 
 #include "core/app/Statistics.h"
 #include "core/ardel/Ardel.h"
-#include "core/autosave/AutoSave.h"
 #include "core/files/Files.h"
 #include "core/tarsis/Tarsis.h"
 #include "ui/clouddocs/DepotraOpenDialog.h"
@@ -71,7 +70,6 @@ void QtMainWindow::DoOpenFromDepotraDocs() {
     if (asked && !ConfirmOpenDisconnectsArdel())
         return;
     try {
-        AutoSave::Cleanup(true);
         {
             const FileOperation operation(*document);
             if (!operation)

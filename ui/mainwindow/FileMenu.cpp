@@ -1,7 +1,6 @@
 #include "ui/mainwindow/FileMenu.h"
 
 #include "core/ardel/Ardel.h"
-#include "core/autosave/AutoSave.h"
 #include "core/clouddocs/DocsAccount.h"
 #include "core/commands/CommandNames.h"
 #include "core/system/FileSystem.h"
@@ -147,7 +146,6 @@ void FileMenu::OnRecentFileTriggered(const QAction* action) {
 void FileMenu::OpenRecentFile(const RecentFile& file) {
     if (Ardel::IsEditingLink() && !GetMainWindow()->ConfirmOpenDisconnectsArdel())
         return;
-    AutoSave::Cleanup(true);
     if (file.isLocal) {
         widget->Open(file.path, false, true);
         return;

@@ -82,7 +82,6 @@ void QtMainWindow::OpenLocallyWithDialog() {
     const FileOperation operation(*document);
     if (!operation)
         return;
-    AutoSave::Cleanup(true);
     Files::FileOptionsList types = GetDialogFileTypes(Files::Action::Open, Files::ContentType::Model);
     if (DebugMode::GetMode(DebugMode::kDebugModeOpenARDFiles)) {
         Files::FileOptions project;
@@ -98,9 +97,14 @@ void QtMainWindow::OpenLocallyWithDialog() {
 bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool checkForBackup) {
     const std::string path = filename;
     const Utils::WaitCursor waitCursor;
-    // An Ardel project goes through the opener that the window installed, which asks for its view.
-    if (const QScopedValueRollback opening(document->isOpening, true); !OpenFile(path))
-        return false;
+    {
+        // Whoever asked the window to open has had the user's leave to drop the changes; the backup of them goes
+        // only once another file has taken their place.
+        const AutoSave::DiscardingOnReplace discarding;
+        // An Ardel project goes through the opener that the window installed, which asks for its view.
+        if (const QScopedValueRollback opening(document->isOpening, true); !OpenFile(path))
+            return false;
+    }
 
     LogFileEvent(isFromDepotraDocs ? FileEvent::CloudOpen : FileEvent::LocalOpen, path);
     GetWindowSettings().RememberModelPath(path);

@@ -39,6 +39,7 @@ struct State {
     bool enabled = false;
     std::optional<Backup> backup;
     std::set<std::string> protectedFiles;
+    int discardingOnReplace = 0;
     std::function<void()> onDue;
     std::unique_ptr<IntervalTimer> timer;
 };
@@ -56,7 +57,7 @@ void RestartTimer() {
 }
 
 void ForgetSketch() {
-    Cleanup(false);
+    Cleanup(state.discardingOnReplace > 0);
     state.backup.reset();
 }
 
@@ -154,6 +155,14 @@ void Cleanup(bool discardChanges) {
     const std::string path = std::exchange(state.backup, std::nullopt)->path;
     if (!state.protectedFiles.contains(path) && path != GetCurrentFileName())
         FileSystem::Remove(path);
+}
+
+DiscardingOnReplace::DiscardingOnReplace() {
+    ++state.discardingOnReplace;
+}
+
+DiscardingOnReplace::~DiscardingOnReplace() {
+    --state.discardingOnReplace;
 }
 
 void AddProtectedFile(const std::string& path) {

@@ -53,6 +53,16 @@ std::string GetExistingBackupFile(const std::string& path);
 /// Removes the backup that this run wrote for the sketch: always with `discardChanges`, else only when nothing is
 /// unsaved. Protected files and the open file stay.
 void Cleanup(bool discardChanges);
+/// While one lives, the sketch that a file replaces takes its backup with it: the user has agreed to lose its changes.
+/// Until then the backup stays, so that an open that is cancelled or fails keeps the one copy of the unsaved work.
+class DiscardingOnReplace {
+public:
+    DiscardingOnReplace();
+    ~DiscardingOnReplace();
+    DiscardingOnReplace(const DiscardingOnReplace&) = delete;
+    DiscardingOnReplace& operator=(const DiscardingOnReplace&) = delete;
+};
+
 /// Keeps a file, and the backup of it, from Cleanup().
 void AddProtectedFile(const std::string& path);
 void ClearProtectedFiles();

@@ -1,4 +1,5 @@
 #include "core/app/Testing.h"
+#include "core/autosave/AutoSave.h"
 #include "core/commands/CommandNames.h"
 #include "core/files/Files.h"
 #include "core/images/ImageManager.h"
@@ -111,6 +112,35 @@ TEST_F(Documents, ACopyAFailedSaveAndAFailedOpenLeaveTheDocumentAsItWas) {
     EXPECT_THAT(Title(), EndsWith("house.vmd*"));
     EXPECT_EQ(GetCurrentFileName(), TempPath("house.vmd"));
     EXPECT_THAT(RecentPaths(), ElementsAre(TempPath("copy.vmd"), TempPath("house.vmd")));
+}
+
+TEST_F(Documents, TheBackupOfUnsavedWorkGoesOnlyWhenAnotherFileHasReplacedIt) {
+    const std::string other = MakeFile("other.vmd");
+    ASSERT_TRUE(window->Open(MakeFile("house.vmd")));
+    AddBox({20, 0, 0}, {30, 10, 10});
+    ASSERT_TRUE(AutoSave::Save(true));
+    const std::string backup = TempPath("house.vmdb");
+    ASSERT_TRUE(FileSystem::FileExists(backup));
+    Menu().AddRecentFile(RecentFile(TempPath("gone.vmd")));
+
+    // The user agrees to lose the changes, and then cancels, or chooses a file that cannot be read.
+    ExpectQuestion("unsaved changes", "Confirm and discard");
+    ExpectFileDialog("");
+    Run(UICommand::kFileOpenLocally);
+    ExpectQuestion("unsaved changes", "Confirm and discard");
+    for (QAction* action : Menu().actions()) {
+        if (action->text().endsWith("gone.vmd"))
+            action->trigger();
+    }
+    EXPECT_THAT(BalloonTexts(), HasSubstr("does not exist"));
+    EXPECT_TRUE(FileSystem::FileExists(backup));
+    EXPECT_THAT(Title(), EndsWith("house.vmd*"));
+
+    ExpectQuestion("unsaved changes", "Confirm and discard");
+    ExpectFileDialog(other);
+    Run(UICommand::kFileOpenLocally);
+    EXPECT_THAT(Title(), EndsWith("other.vmd"));
+    EXPECT_FALSE(FileSystem::FileExists(backup));
 }
 
 TEST_F(Documents, ASaveAskedForDuringAnotherFileOperationIsRefused) {
