@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -26,6 +27,13 @@ Field FieldOf(QObject* receiver) {
     if (auto* spinBox = qobject_cast<QAbstractSpinBox*>(receiver))
         return {spinBox->findChild<QLineEdit*>(), spinBox};
     return {};
+}
+
+/// A drop-down list without a field takes every key with a text, Ctrl+Z among them, as the start of an entry's name,
+/// so a Ctrl key pressed on it would never reach the window.
+bool IsDropDownList(QObject* receiver) {
+    const auto* list = qobject_cast<QComboBox*>(receiver);
+    return list && !list->isEditable();
 }
 
 bool BelongsTo(const QWidget* widget, const QWidget& window) {
@@ -56,6 +64,14 @@ bool IsTextKey(const QKeyEvent& event) {
     case Qt::Key_Meta: return true;
     default: return false;
     }
+}
+
+bool IsCommandKey(const QKeyEvent& event) {
+    return event.modifiers().testFlag(Qt::ControlModifier) && !IsTextKey(event);
+}
+
+bool RunCommand(const QKeyEvent& event) {
+    return ShortcutSettings::HandleKey({ToVirtualKey(event), ToKeyboardModifier(event.modifiers())});
 }
 
 enum class UndoKey { None, Undo, Redo };
@@ -108,6 +124,12 @@ public:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
             return false;
+        if (IsDropDownList(receiver)) {
+            if (event->type() != QEvent::KeyPress || !BelongsTo(static_cast<QWidget*>(receiver), window))
+                return false;
+            const auto& key = static_cast<const QKeyEvent&>(*event);
+            return IsCommandKey(key) && RunCommand(key);
+        }
         const Field field = FieldOf(receiver);
         if (!field.text || !BelongsTo(field.widget, window))
             return false;
@@ -116,11 +138,11 @@ public:
             return false;
 
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (!key.modifiers().testFlag(Qt::ControlModifier) || IsTextKey(key))
+        if (!IsCommandKey(key))
             return false;
         if (const UndoKey undoKey = UndoKeyOf(key); undoKey != UndoKey::None && RunOwnUndo(undoKey, *field.text))
             return true;
-        return ShortcutSettings::HandleKey({ToVirtualKey(key), ToKeyboardModifier(key.modifiers())});
+        return RunCommand(key);
     }
 
 private:

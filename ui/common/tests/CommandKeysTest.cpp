@@ -3,6 +3,7 @@
 #include "testing/WindowFixture.h"
 #include "ui/panels/EditGeometry.h"
 
+#include <QComboBox>
 #include <QTest>
 
 using namespace Velmo;
@@ -15,11 +16,12 @@ protected:
     ~CommandKeys() override { EditGeometryEnabled = false; }
 
     /// Shows the dock and puts the focus in its field.
-    static QLineEdit* Focus(QDockWidget* dock, const char* field) {
+    template <class Field = QLineEdit>
+    static Field* Focus(QDockWidget* dock, const char* field) {
         dock->show();
         dock->raise();
         Settle();
-        auto* edit = dock->findChild<QLineEdit*>(field);
+        auto* edit = dock->findChild<Field*>(field);
         if (!edit)
             throw std::runtime_error(std::string("No field ") + field);
         edit->setFocus(Qt::MouseFocusReason);
@@ -76,6 +78,18 @@ TEST_F(CommandKeys, UndoAndRedoReachTheModelFromEveryKindOfField) {
         EXPECT_EQ(Bodies(), bodies);
         EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the field keeps the focus";
     }
+}
+
+TEST_F(CommandKeys, UndoAndRedoReachTheModelFromADropDownList) {
+    const Gryph::ObjectID box = AddBox();
+    Selection::SetSelections({{{Model::GetHistoryID(), box}}});
+    AddBox({20, 0, 0}, {25, 5, 5});
+    const QComboBox* layers = Focus<QComboBox>(Dock("PropertyDock"), "LayerMenu");
+    ASSERT_EQ(QApplication::focusWidget(), layers);
+    Press(Qt::Key_Z);
+    EXPECT_EQ(Bodies(), 1u);
+    Press(Qt::Key_Y);
+    EXPECT_EQ(Bodies(), 2u);
 }
 
 TEST_F(CommandKeys, AFieldUndoesItsOwnTypingUntilItIsCommitted) {
