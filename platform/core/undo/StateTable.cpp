@@ -87,8 +87,8 @@ State* StateTable::Find(StateID id) {
     return found == states.end() ? nullptr : &found->second;
 }
 
-const std::set<StateID>& StateTable::InHistory(HistoryID history) const {
-    static const std::set<StateID> none;
+const StateIDs& StateTable::InHistory(HistoryID history) const {
+    static const StateIDs none;
     const auto found = byHistory.find(history);
     return found == byHistory.end() ? none : found->second;
 }
@@ -106,7 +106,7 @@ StateID StateTable::LastDone(HistoryID history) const {
             std::find_if(states.rbegin(), states.rend(), [this](const auto& state) { return IsDone(state.first); });
         return found == states.rend() ? kNoState : found->first;
     }
-    const std::set<StateID>& ids = InHistory(history);
+    const StateIDs& ids = InHistory(history);
     const auto found = std::find_if(ids.rbegin(), ids.rend(), [this](StateID id) { return IsDone(id); });
     return found == ids.rend() ? kNoState : *found;
 }
@@ -147,7 +147,7 @@ std::vector<StateID> StateTable::PlanRedo(StateID id) const {
 }
 
 Gryph::DeltaID StateTable::DeltaBefore(StateID id, HistoryID history) const {
-    const std::set<StateID>& ids = InHistory(history);
+    const StateIDs& ids = InHistory(history);
     const auto position = ids.find(id);
     return position == ids.begin() ? Gryph::kStartDelta : states.at(*std::prev(position)).deltas.at(history);
 }

@@ -3,6 +3,10 @@
 #include "core/undo/UndoManagement.h"
 #include "gryph/Ids.h"
 
+#include <boost/container/flat_map.hpp>
+#include <boost/container/flat_set.hpp>
+#include <boost/container/small_vector.hpp>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -18,14 +22,20 @@ struct StateWords {
     bool operator==(const StateWords&) const = default;
 };
 
+/// The last delta that a state made in each history, sorted by history. A state mostly touches one history, and a
+/// script makes one for each of its calls, so that one lies in place.
+using StateDeltas = boost::container::flat_map<HistoryID, Gryph::DeltaID, std::less<HistoryID>,
+                                               boost::container::small_vector<std::pair<HistoryID, Gryph::DeltaID>, 1>>;
+/// The ids of states, ascending. New states come last.
+using StateIDs = boost::container::flat_set<StateID>;
+
 /// One step for the user.
 struct State {
     /// Null for none. A script makes a state for each call, mostly of the same name, so states that follow each other
     /// and say the same share their words (`StateTable::Add`).
     std::shared_ptr<const StateWords> words;
     std::time_t time = 0;
-    /// The last delta that the state made in each history.
-    std::map<HistoryID, Gryph::DeltaID> deltas;
+    StateDeltas deltas;
     /// Such states keep their order among themselves, or rolling could make a group contain itself.
     bool changesGroups = false;
 
@@ -54,7 +64,7 @@ public:
 
     State* Find(StateID id);
     const std::map<StateID, State>& All() const { return states; }
-    const std::set<StateID>& InHistory(HistoryID history) const;
+    const StateIDs& InHistory(HistoryID history) const;
 
     bool IsDone(StateID id) const { return states.contains(id) && !undone.contains(id); }
     void SetDone(StateID id, bool isDone);
@@ -74,7 +84,7 @@ private:
     std::vector<StateID> Plan(Iterator first, Iterator last) const;
 
     std::map<StateID, State> states;
-    std::map<HistoryID, std::set<StateID>> byHistory;
+    std::map<HistoryID, StateIDs> byHistory;
     /// The states that are not in here are done.
     std::set<StateID> undone;
     std::shared_ptr<const StateWords> lastWords;

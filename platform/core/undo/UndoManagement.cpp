@@ -94,7 +94,7 @@ bool CanRedo(HistoryID history) {
 bool RollTo(HistoryID history, StateID state, bool before) {
     // A journal replays the same states from a new sketch, so their ids are the same there.
     const Gryph::JournalCall journal(Gryph::JournalType::Gryph, "Velmo.UndoManagement.RollTo", history, state, before);
-    const std::set<StateID>& states = Table().InHistory(history);
+    const StateIDs& states = Table().InHistory(history);
     const auto position = states.find(state);
     if (position == states.end())
         return false;
@@ -109,7 +109,7 @@ bool IsInRollingMultipleHistories() {
 }
 
 std::vector<StateID> GetHistoryStates(HistoryID history) {
-    const std::set<StateID>& states = Table().InHistory(history);
+    const StateIDs& states = Table().InHistory(history);
     return {states.begin(), states.end()};
 }
 

@@ -7,6 +7,7 @@
 #include "gryph/scripting/ScriptInstance.h"
 
 #include <QtGlobal>
+#include <ranges>
 
 namespace Velmo::UndoManagement {
 namespace {
@@ -130,7 +131,9 @@ void Record(State state) {
 void Resynchronize(HistoryID id) {
     StateTable& table = GetSession().table;
     const Gryph::History* history = Gryph::CurrentModel().Find(id);
-    for (const StateID state : std::set(table.InHistory(id))) {
+    // From the newest, so that forgetting many takes each from the end of its history's list.
+    const StateIDs states = table.InHistory(id);
+    for (const StateID state : std::views::reverse(states)) {
         const Gryph::DeltaID delta = table.Find(state)->deltas.at(id);
         if (history && FindDelta(*history, delta))
             table.SetDone(state, delta <= history->ActiveDelta());
@@ -188,7 +191,9 @@ std::pair<State, bool> ReadState(const json& saved, const Gryph::Model& model, S
     saved.at("user").get_to(words.user);
     state.words = std::make_shared<const StateWords>(std::move(words));
     saved.at("time").get_to(state.time);
-    saved.at("deltas").get_to(state.deltas);
+    // Saved as a list of pairs, as a map of number keys is.
+    const auto deltas = saved.at("deltas").get<std::map<HistoryID, Gryph::DeltaID>>();
+    state.deltas.insert(boost::container::ordered_unique_range, deltas.begin(), deltas.end());
     saved.at("changesGroups").get_to(state.changesGroups);
 
     std::set<bool> done;
@@ -221,7 +226,7 @@ json SaveStates() {
                           {"description", state.Words().description},
                           {"user", state.Words().user},
                           {"time", state.time},
-                          {"deltas", state.deltas},
+                          {"deltas", std::map(state.deltas.begin(), state.deltas.end())},
                           {"changesGroups", state.changesGroups}});
     return states;
 }
