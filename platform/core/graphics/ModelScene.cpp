@@ -5,6 +5,7 @@
 #include "core/graphics/Graphics.h"
 #include "core/graphics/RenderMaterial.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Threads.h"
 
 #include <iterator>
 #include <utility>
@@ -20,6 +21,10 @@ using namespace Gryph;
 
 /// A catch-up with at least this many elements is a large change.
 constexpr std::size_t kManyElements = 10'000;
+/// Elements are built on several threads once at least this many wait, in rounds of at most `kRound`, since what is
+/// built waits whole until it is drawn.
+constexpr std::size_t kManyToBuild = 256;
+constexpr std::size_t kRound = 4096;
 
 /// Hands back to the system the memory that is free, which the allocator otherwise keeps wherever it lies between
 /// pieces in use.
@@ -68,6 +73,24 @@ void ForEachShownInstance(const History& history, const Function& visit) {
     for (const ObjectID id : history.AllOfType(nObjectType::Instance))
         if (const History* definition = DefinitionOf(history, id); definition && IsDisplayed(history, history.Get(id)))
             visit(history.Get(id), *definition);
+}
+
+/// Whether updating the element builds what is drawn of it.
+bool IsBuilt(const History& history, const Record& record) {
+    return IsElement(record.type) && record.type != nObjectType::Instance && IsDisplayed(history, record);
+}
+
+/// What BuildGeometry builds for each element, on several threads where they are many: reading the model while
+/// nothing writes to it is safe on any number.
+std::vector<GN::Geometry> BuildAll(const History& history, std::span<const Record* const> elements) {
+    std::vector<GN::Geometry> built(elements.size());
+    constexpr std::size_t kBlock = 32;
+    const std::size_t blocks = (elements.size() + kBlock - 1) / kBlock;
+    OnThreads(elements.size() >= kManyToBuild ? Cores() : 1, blocks, [&](std::size_t block) {
+        for (std::size_t i = block * kBlock; i < std::min(elements.size(), (block + 1) * kBlock); ++i)
+            built[i] = BuildGeometry(history, *elements[i]);
+    });
+    return built;
 }
 
 } // namespace
@@ -234,8 +257,7 @@ void ModelScene::CatchUp() {
         while (!touched.empty())
             for (const auto& [id, objects] : std::exchange(touched, {}))
                 if (const History* history = CurrentModel().Find(id); history && histories.contains(id))
-                    for (const ObjectID object : objects)
-                        UpdateObject(*history, object);
+                    UpdateObjects(*history, ObjectIDs(objects.begin(), objects.end()));
         if (std::exchange(placementsStale, false))
             UpdatePlacements();
     } while (TouchWithoutLooks());
@@ -293,6 +315,26 @@ void ModelScene::FollowLayers() {
     }
 }
 
+void ModelScene::UpdateObjects(const History& history, std::span<const ObjectID> objects) {
+    HistoryBatches& batches = histories.at(history.Id());
+    for (std::size_t first = 0; first < objects.size();) {
+        // The elements of the next objects are built at once, and then drawn in their turn.
+        std::vector<const Record*> drawn;
+        std::size_t end = first;
+        for (; end < objects.size() && drawn.size() < kRound; ++end)
+            if (const Record* record = history.Find(objects[end]); record && IsBuilt(history, *record))
+                drawn.push_back(record);
+        std::vector<GN::Geometry> geometries = BuildAll(history, drawn);
+        for (std::size_t next = 0; first < end; ++first)
+            if (next < drawn.size() && drawn[next]->id == objects[first]) {
+                Draw(batches, history, *drawn[next], std::move(geometries[next]));
+                ++next;
+            } else {
+                UpdateObject(history, objects[first]);
+            }
+    }
+}
+
 void ModelScene::UpdateObject(const History& history, ObjectID object) {
     HistoryBatches& batches = histories.at(history.Id());
     const Record* record = history.Find(object);
@@ -313,7 +355,11 @@ void ModelScene::UpdateObject(const History& history, ObjectID object) {
 void ModelScene::UpdateElement(HistoryBatches& batches, const History& history, const Record& element) {
     if (!IsDisplayed(history, element))
         return batches.Remove(element.id);
-    batches.Set(element.id, BuildGeometry(history, element));
+    Draw(batches, history, element, BuildGeometry(history, element));
+}
+
+void ModelScene::Draw(HistoryBatches& batches, const History& history, const Record& element, GN::Geometry geometry) {
+    batches.Set(element.id, std::move(geometry));
     ++built;
     if (element.type == nObjectType::Image)
         SetMaterial(element.id, UnderlayOf(history, element, scene.FindMaterial(element.id)));
@@ -333,9 +379,9 @@ void ModelScene::UpdatePlacements() {
         const History& history = CurrentModel().Get(id);
         for (const ObjectID material : history.AllOfType(nObjectType::Material))
             ReloadMaterial(material);
-        for (const ObjectID element : history.Elements())
-            if (history.TypeOf(element) != nObjectType::Instance)
-                UpdateElement(entry->second, history, history.Get(element));
+        ObjectIDs elements = history.Elements();
+        std::erase_if(elements, [&](ObjectID element) { return history.TypeOf(element) == nObjectType::Instance; });
+        UpdateObjects(history, elements);
     }
 }
 

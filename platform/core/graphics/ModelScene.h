@@ -62,8 +62,13 @@ private:
     bool TouchWithoutLooks();
     void Clear();
     void FollowLayers();
+    /// As UpdateObject for each, building the elements among them on several threads where they are many.
+    void UpdateObjects(const Gryph::History& history, std::span<const Gryph::ObjectID> objects);
     void UpdateObject(const Gryph::History& history, Gryph::ObjectID object);
     void UpdateElement(HistoryBatches& batches, const Gryph::History& history, const Gryph::Record& element);
+    /// Draws an element that is displayed as `geometry`, which BuildGeometry built.
+    void Draw(HistoryBatches& batches, const Gryph::History& history, const Gryph::Record& element,
+              GN::Geometry geometry);
     void SetMaterial(Gryph::ObjectID id, const GN::Material& material);
     void UpdatePlacements();
     /// `matched` counts the steps of the edited path that lead here; it is empty for a history beside that path.

@@ -344,6 +344,48 @@ TEST_F(ModelSceneTest, EdgesKeepTheirColoursThroughMergesAndMoves) {
     EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
 }
 
+TEST_F(ModelSceneTest, ManyElementsBuiltTogetherAreEachDrawnAsItselfThroughGroupingUndoAndRedo) {
+    // Enough boxes to be built together, of heights that tell them apart; every third is on a hidden layer, so that
+    // elements to build alternate with others.
+    ObjectID layer{};
+    ASSERT_TRUE(APICreateLayer(0, {"Hidden"}, layer).IsGood());
+    ObjectIDs boxes, hidden;
+    const auto top = [](std::size_t i) { return glm::dvec3(2.0 * i + 1, 1, 1 + i % 7); };
+    for (std::size_t i = 0; i < 900; ++i) {
+        ObjectID box{};
+        ASSERT_TRUE(APIAddBox(0, {2.0 * i, 0, 0}, {top(i).x, top(i).y, top(i).z}, box).IsGood());
+        boxes.push_back(box);
+        if (i % 3 == 2)
+            hidden.push_back(box);
+    }
+    ASSERT_TRUE(APISetObjectsLayer(0, hidden, layer).IsGood());
+    ASSERT_TRUE(APISetLayerData(0, layer, {"Hidden", false}).IsGood());
+    const auto drawsEachAsItself = [&](HistoryID history, HistoryID other) {
+        Nodes();
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_FALSE(model.Draws({other, boxes[i]})) << i;
+            const auto extent = model.MeasureElement({history, boxes[i]});
+            ASSERT_EQ(extent.has_value(), i % 3 != 2) << i;
+            if (extent)
+                EXPECT_LT(glm::distance(extent->bounds.max, top(i)), 1e-4) << i;
+        }
+        EXPECT_EQ(ShapeOf(model.GatherAll(history)), ShapeOf(Fresh(history)));
+        EXPECT_EQ(ShapeOf(model.GatherAll(history)).size(), 600 * 24u);
+    };
+    drawsEachAsItself(0, INVALID_ID);
+
+    const DeltaID before = CurrentModel().Root().ActiveDelta();
+    ObjectID group{};
+    ASSERT_TRUE(APICreateGroup(0, boxes, group, {}, INVALID_ID).IsGood());
+    const DeltaID after = CurrentModel().Root().ActiveDelta();
+    const HistoryID definition = CurrentModel().Root().DataOf<GroupData>(group).history;
+    drawsEachAsItself(definition, 0);
+    CurrentModel().RollTo(0, before);
+    drawsEachAsItself(0, definition);
+    CurrentModel().RollTo(0, after);
+    drawsEachAsItself(definition, 0);
+}
+
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
     const ObjectIDs instances = AddInstances();
     ASSERT_EQ(Nodes().size(), 1u);
