@@ -1,6 +1,8 @@
 #include "ui/mainwindow/DocumentState.h"
 
+#include "core/ardel/Ardel.h"
 #include "core/document/Model.h"
+#include "core/files/FileOptions.h"
 #include "core/notifications/UI.h"
 #include "core/system/FileSystem.h"
 #include "core/system/Text.h"
@@ -34,4 +36,12 @@ void ConfirmDiscardChanges(const std::string& acceptLabel, const std::function<v
 bool IsNativeFile(const std::string& path) {
     const std::string extension = Utils::ToLower(FileSystem::GetFileExtension(path));
     return extension == "vmd" || extension == "vmdf" || extension == "gryph";
+}
+
+bool MayOpen(const std::string& path) {
+    const std::string extension = FileSystem::GetFileExtension(path);
+    return FileSystem::FileExists(path) &&
+           (Ardel::IsOpenedAsProject(path) ||
+            Files::IsFileSupported(extension, Files::Action::Open, Files::ContentType::Model,
+                                   UI::VelmoDialogBox::Local));
 }

@@ -57,3 +57,7 @@ void ConfirmDiscardChanges(const std::string& acceptLabel, const std::function<v
 
 /// Whether the path has the extension of a format that keeps a whole sketch.
 bool IsNativeFile(const std::string& path);
+
+/// Whether opening the file could replace the sketch: it exists, and is of a kind that Velmo opens. Another fails
+/// with its reason before anything changes, so the user is not first asked to give up the sketch for it.
+bool MayOpen(const std::string& path);

@@ -140,6 +140,11 @@ void FileMenu::SetActionsEnabled(bool enabled) {
 void FileMenu::OnRecentFileTriggered(const QAction* action) {
     // The list may change while the question is open.
     const auto file = action->data().value<RecentFile>();
+    // A file that has gone since is reported at once.
+    if (file.isLocal && !MayOpen(file.path)) {
+        widget->Open(file.path, false, true);
+        return;
+    }
     ConfirmDiscardChanges(Tr("Confirm and discard"), [this, file] { OpenRecentFile(file); });
 }
 

@@ -203,9 +203,14 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
         return;
 
     if (document->dragModifiers.testFlag(Qt::ControlModifier)) {
+        const Files::FileOptionsList pictures = GetDialogFileTypes(Files::Action::Import, Files::ContentType::Image);
         for (const QUrl& url : urls) {
             const std::string path = url.toLocalFile().toStdString();
-            ImportToGroup(Utils::ToUpper(FileSystem::GetFileExtension(path)), path);
+            // A picture is placed as the Import command places it: there is no model in it to group.
+            if (pictures.FindFromExtension(LowerExtension(path)))
+                ImportPicture(path);
+            else
+                ImportToGroup(Utils::ToUpper(FileSystem::GetFileExtension(path)), path);
         }
         event->acceptProposedAction();
         return;
@@ -216,6 +221,10 @@ void QtMainWindow::dropEvent(QDropEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, path] {
+            if (!MayOpen(path)) {
+                Open(path);
+                return;
+            }
             ConfirmDiscardChanges(Tr("Confirm and discard"), [this, path] {
                 if (!Ardel::IsEditingLink() || ConfirmOpenDisconnectsArdel())
                     Open(path);

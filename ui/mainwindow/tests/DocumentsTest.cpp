@@ -4,6 +4,7 @@
 #include "core/files/Files.h"
 #include "core/images/ImageManager.h"
 #include "core/system/FileSystem.h"
+#include "core/system/SafeFile.h"
 #include "testing/WindowFixture.h"
 #include "ui/account/SignInManager.h"
 #include "ui/mainwindow/CommandNames.h"
@@ -121,18 +122,17 @@ TEST_F(Documents, TheBackupOfUnsavedWorkGoesOnlyWhenAnotherFileHasReplacedIt) {
     ASSERT_TRUE(AutoSave::Save(true));
     const std::string backup = TempPath("house.vmdb");
     ASSERT_TRUE(FileSystem::FileExists(backup));
-    Menu().AddRecentFile(RecentFile(TempPath("gone.vmd")));
+    const std::string damaged = TempPath("damaged.vmd");
+    ASSERT_TRUE(FileSystem::WriteFileSafely(damaged, "not a sketch"));
 
     // The user agrees to lose the changes, and then cancels, or chooses a file that cannot be read.
     ExpectQuestion("unsaved changes", "Confirm and discard");
     ExpectFileDialog("");
     Run(UICommand::kFileOpenLocally);
     ExpectQuestion("unsaved changes", "Confirm and discard");
-    for (QAction* action : Menu().actions()) {
-        if (action->text().endsWith("gone.vmd"))
-            action->trigger();
-    }
-    EXPECT_THAT(BalloonTexts(), HasSubstr("does not exist"));
+    ExpectFileDialog(damaged);
+    Run(UICommand::kFileOpenLocally);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Unable to open damaged.vmd"));
     EXPECT_TRUE(FileSystem::FileExists(backup));
     EXPECT_THAT(Title(), EndsWith("house.vmd*"));
 
@@ -263,18 +263,39 @@ TEST_F(Documents, ADropOpensTheFirstFileOrWithControlImportsAll) {
     EXPECT_THAT(Title(), EndsWith("first.vmd"));
 }
 
+TEST_F(Documents, AFileThatCannotBeOpenedIsReportedWithoutFirstAskingToDiscardTheSketch) {
+    AddBox();
+    const std::string notes = TempPath("notes.txt");
+    ASSERT_TRUE(FileSystem::WriteFileSafely(notes, "text"));
+    Drop({notes}, Qt::LeftButton);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("cannot read this type of file"));
+
+    Menu().AddRecentFile(RecentFile(TempPath("gone.vmd")));
+    for (QAction* action : Menu().actions()) {
+        if (action->text().endsWith("gone.vmd"))
+            action->trigger();
+    }
+    EXPECT_THAT(BalloonTexts(), HasSubstr("does not exist"));
+    EXPECT_THAT(Title(), EndsWith("Untitled.vmd*"));
+}
+
 TEST_F(Documents, APictureIsImportedAtItsScale) {
     QImage picture(100, 50, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(TempPath("plan.PNG").c_str(), "PNG"));
     ExpectFileDialog(TempPath("plan.PNG"));
     Run(UICommand::kFileImportLocally);
+    // Dropped with Ctrl, as any other file to import.
+    Drop({TempPath("plan.PNG")}, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(BalloonTexts(), "");
 
     const auto images = ImageManager::GetAllImages(Model::GetHistoryID(), SortOrder::TopFirst);
-    ASSERT_EQ(images.size(), 1u);
-    const Gryph::Vector3d diagonal = images[0].second.placement * Gryph::Vector3d{1, 1, 0};
-    EXPECT_NEAR(diagonal.x, 21.872, 1e-3);
-    EXPECT_NEAR(diagonal.y, 10.936, 1e-3);
+    ASSERT_EQ(images.size(), 2u);
+    for (const auto& image : images) {
+        const Gryph::Vector3d diagonal = image.second.placement * Gryph::Vector3d{1, 1, 0};
+        EXPECT_NEAR(diagonal.x, 21.872, 1e-3);
+        EXPECT_NEAR(diagonal.y, 10.936, 1e-3);
+    }
 }
 
 TEST_F(Documents, TheRecentFilesAreTheLastEightEachOnce) {
