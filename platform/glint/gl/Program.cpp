@@ -19,9 +19,12 @@ using InfoLog = std::array<char, 4096>;
 } // namespace
 
 Program::Program(const std::string& source) {
-    Attach(GL_VERTEX_SHADER, "VERTEX", source);
-    Attach(GL_FRAGMENT_SHADER, "FRAGMENT", source);
+    const GLuint stages[] = {Attach(GL_VERTEX_SHADER, "VERTEX", source),
+                             Attach(GL_FRAGMENT_SHADER, "FRAGMENT", source)};
     glLinkProgram(program.Name());
+    // A shader that stays attached keeps its source and its compiled form, which the linked program no longer needs.
+    for (const GLuint shader : stages)
+        glDetachShader(program.Name(), shader);
     GLint linked = GL_FALSE;
     glGetProgramiv(program.Name(), GL_LINK_STATUS, &linked);
     if (linked) {
@@ -33,7 +36,7 @@ Program::Program(const std::string& source) {
     qCritical("A shader program could not be linked: %s", log.data());
 }
 
-void Program::Attach(GLenum stage, const char* macro, const std::string& source) {
+GLuint Program::Attach(GLenum stage, const char* macro, const std::string& source) {
     const char* parts[] = {"#version 330\n#define ", macro, "\n", source.c_str()};
     const GLuint shader = glCreateShader(stage);
     glShaderSource(shader, std::size(parts), parts, nullptr);
@@ -47,6 +50,7 @@ void Program::Attach(GLenum stage, const char* macro, const std::string& source)
     }
     glAttachShader(program.Name(), shader);
     glDeleteShader(shader);
+    return shader;
 }
 
 void Program::TieSamplers() {

@@ -29,7 +29,8 @@ public:
     void Set(const char* name, const glm::mat4& value);
 
 private:
-    void Attach(GLenum stage, const char* macro, const std::string& source);
+    /// The shader, which goes when it is detached.
+    GLuint Attach(GLenum stage, const char* macro, const std::string& source);
     void TieSamplers();
     GLint Locate(const char* name);
 
