@@ -33,22 +33,6 @@ public:
     /// Keeps `side` of each of the changes, which ascend by id.
     ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side);
 
-    /// A list of `count` changes, of which `sides` have a side, in about `runs` runs; `at(i)` gives the object,
-    /// ascending, and the side of each in turn.
-    template <class At>
-    static ChangeList Of(std::size_t count, std::size_t sides, std::size_t runs, At&& at) {
-        ChangeList list;
-        list.held.reserve(sides);
-        list.runs.reserve(runs);
-        for (std::size_t i = 0; i < count; ++i) {
-            auto [object, side] = at(i);
-            list.Append(object, std::move(side));
-        }
-        if (list.runs.size() != runs)
-            list.runs.shrink_to_fit();
-        return list;
-    }
-
     /// Adds an object above all that the list holds.
     void Append(ObjectID object, RecordPtr side);
 
@@ -67,6 +51,7 @@ public:
 
 private:
     friend class History;
+    friend class Transaction;
 
     struct Run {
         ObjectID first;

@@ -254,28 +254,66 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     };
 
     // A move of many bodies writes each record once, all in one history and in the order of ids: then the log is the
-    // list.
+    // list. The log is read in pieces, on several threads for a long one, each of which says whether it is in order
+    // and which records it begins and ends with.
+    struct Stretch {
+        const History* history = nullptr;
+        ObjectID first = INVALID_ID, last = INVALID_ID;
+        bool inOrder = true;
+    };
+    const std::size_t length = log.size() - std::min(logStart, log.size());
+    const std::size_t pieces = std::clamp<std::size_t>(length / kEntriesPerThread, 1, Cores());
+    const auto bound = [&](std::size_t piece) { return logStart + length * piece / pieces; };
+    std::vector<Stretch> stretches(pieces);
+    // Each thread works on its own copy of what it finds, since the pieces' results share cache lines.
+    OnThreads(pieces, pieces, [&](std::size_t piece) {
+        Stretch stretch;
+        for (std::size_t entry = bound(piece); entry < bound(piece + 1) && stretch.inOrder; ++entry) {
+            const LogEntry& logged = log[entry];
+            if (!isEdit(logged))
+                continue;
+            stretch.inOrder = !stretch.history || (logged.history == stretch.history && stretch.last < logged.object);
+            if (!stretch.history)
+                stretch.first = logged.object;
+            stretch.history = logged.history;
+            stretch.last = logged.object;
+        }
+        stretches[piece] = stretch;
+    });
     const History* only = nullptr;
     ObjectID lastObject = INVALID_ID;
     bool inOrder = true;
-    std::size_t edits = 0;
-    for (std::size_t entry = logStart; entry < log.size() && inOrder; ++entry) {
-        const LogEntry& logged = log[entry];
-        if (!isEdit(logged))
+    for (const Stretch& stretch : stretches) {
+        if (!stretch.history)
             continue;
-        inOrder = edits++ == 0 || (logged.history == only && lastObject < logged.object);
-        only = logged.history;
-        lastObject = logged.object;
+        inOrder = inOrder && stretch.inOrder && (!only || (stretch.history == only && lastObject < stretch.first));
+        only = stretch.history;
+        lastObject = stretch.last;
     }
     if (inOrder) {
-        if (only) {
-            std::vector<std::size_t> entries;
-            entries.reserve(edits);
-            for (std::size_t entry = logStart; entry < log.size(); ++entry)
-                if (isEdit(log[entry]))
-                    entries.push_back(entry);
-            keep(*only, std::move(entries));
-        }
+        if (!only)
+            return changed;
+        // Each piece keeps its own changes, and the pieces are joined in order.
+        std::vector<std::vector<std::size_t>> kept(pieces);
+        OnThreads(pieces, pieces, [&](std::size_t piece) {
+            std::vector<std::size_t> own;
+            own.reserve(bound(piece + 1) - bound(piece));
+            for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
+                if (const LogEntry& logged = log[entry];
+                    isEdit(logged) && IsChange(logged.before, only->Share(logged.object)))
+                    own.push_back(entry);
+            kept[piece] = std::move(own);
+        });
+        std::size_t count = 0;
+        for (const auto& piece : kept)
+            count += piece.size();
+        if (count == 0)
+            return changed;
+        std::vector<std::size_t> entries;
+        entries.reserve(count);
+        for (const auto& piece : kept)
+            entries.insert(entries.end(), piece.begin(), piece.end());
+        changed.emplace(only->Id(), std::move(entries));
         return changed;
     }
 
@@ -365,9 +403,12 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     for (std::size_t i = 0; i < log.size(); ++i) {
         while (motion != motions.end() && motion->end <= i)
             ++motion;
+        if (motion != motions.end() && motion->begin <= i) {
+            i = motion->end - 1;
+            continue;
+        }
         const LogEntry& entry = log[i];
-        const bool moving = motion != motions.end() && motion->begin <= i;
-        if (!moving && entry.history && entry.object != INVALID_ID && histories.contains(entry.history))
+        if (entry.history && entry.object != INVALID_ID && histories.contains(entry.history))
             spoiled.insert({entry.history, ElementOfEntry(*entry.history, entry.object, entry.before.get())});
     }
 
@@ -400,52 +441,72 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
         elements.insert(elements.end(), motion.elements.begin(), motion.elements.end());
     if (!std::ranges::is_sorted(elements))
         std::ranges::sort(elements);
-    // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order of
-    // the log, so the last one found is tried first.
-    auto motion = motions.begin();
-    const auto motionOf = [&](std::size_t entry) {
-        if (motion == motions.end() || entry < motion->begin || entry >= motion->end)
-            motion = std::ranges::upper_bound(motions, entry, {}, &MotionEntry::begin);
-        if (motion != motions.begin() && (motion == motions.end() || entry < motion->begin))
-            --motion;
-        return motion != motions.end() && motion->begin <= entry && entry < motion->end ? &*motion : nullptr;
+    // The log is read in pieces, on several threads for a long one, each with its own place in the motions and in the
+    // elements, and the pieces are joined in order.
+    struct Piece {
+        ObjectIDs touched;
+        std::vector<std::size_t> others;
     };
+    const std::size_t count = entries.size();
+    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
+    std::vector<Piece> found(pieces);
+    OnThreads(pieces, pieces, [&](std::size_t piece) {
+        // Each thread fills lists of its own, since the pieces' lists share cache lines.
+        ObjectIDs touched;
+        std::vector<std::size_t> others;
+        // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order
+        // of the log, so the last one found is tried first.
+        auto motion = motions.begin();
+        const auto motionOf = [&](std::size_t entry) {
+            if (motion == motions.end() || entry < motion->begin || entry >= motion->end)
+                motion = std::ranges::upper_bound(motions, entry, {}, &MotionEntry::begin);
+            if (motion != motions.begin() && (motion == motions.end() || entry < motion->begin))
+                --motion;
+            return motion != motions.end() && motion->begin <= entry && entry < motion->end ? &*motion : nullptr;
+        };
+        // Whether the last motion met is among `moved`: the changes of one body follow each other, and the bodies
+        // mostly come in the order of ids, so the search begins where the last one ended.
+        const MotionEntry* last = nullptr;
+        bool lastKept = false;
+        auto next = elements.begin();
+        const auto isKept = [&](ObjectID element) {
+            if (next == elements.end() || *next > element)
+                next = elements.begin();
+            next = std::lower_bound(next, next + std::min<std::ptrdiff_t>(8, elements.end() - next), element);
+            if (next != elements.end() && *next < element)
+                next = std::ranges::lower_bound(next, elements.end(), element);
+            return next != elements.end() && *next == element;
+        };
+        const auto isPart = [&](std::size_t logged) {
+            const Record* after = history.Find(log[logged].object);
+            const nObjectType type = (after ? *after : *log[logged].before).type;
+            return IsBodyPart(type) || IsElement(type);
+        };
+        for (const std::size_t logged :
+             entries.subspan(count * piece / pieces, count * (piece + 1) / pieces - count * piece / pieces)) {
+            // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb. A
+            // move says which of its edits are of parts, so that the records need not be read.
+            const MotionEntry* entry = motionOf(logged);
+            if (entry && logged >= entry->partsEnd && !isPart(logged))
+                entry = nullptr;
+            if (entry && entry != last) {
+                last = entry;
+                lastKept = entry->history == &history && isKept(entry->element);
+            }
+            if (entry && lastKept) {
+                if (touched.empty() || touched.back() != entry->element)
+                    touched.push_back(entry->element);
+            } else {
+                others.push_back(logged);
+            }
+        }
+        found[piece] = {std::move(touched), std::move(others)};
+    });
     ObjectIDs touched;
     std::vector<std::size_t> others;
-    // Whether the last motion met is among `moved`: the changes of one body follow each other, and the bodies mostly
-    // come in the order of ids, so the search begins where the last one ended.
-    const MotionEntry* last = nullptr;
-    bool lastKept = false;
-    auto next = elements.begin();
-    const auto isKept = [&](ObjectID element) {
-        if (next == elements.end() || *next > element)
-            next = elements.begin();
-        next = std::lower_bound(next, next + std::min<std::ptrdiff_t>(8, elements.end() - next), element);
-        if (next != elements.end() && *next < element)
-            next = std::ranges::lower_bound(next, elements.end(), element);
-        return next != elements.end() && *next == element;
-    };
-    const auto isPart = [&](std::size_t logged) {
-        const Record* after = history.Find(log[logged].object);
-        const nObjectType type = (after ? *after : *log[logged].before).type;
-        return IsBodyPart(type) || IsElement(type);
-    };
-    for (const std::size_t logged : entries) {
-        // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb. A move
-        // says which of its edits are of parts, so that the records need not be read.
-        const MotionEntry* entry = motionOf(logged);
-        if (entry && logged >= entry->partsEnd && !isPart(logged))
-            entry = nullptr;
-        if (entry && entry != last) {
-            last = entry;
-            lastKept = entry->history == &history && isKept(entry->element);
-        }
-        if (entry && lastKept) {
-            if (touched.empty() || touched.back() != entry->element)
-                touched.push_back(entry->element);
-        } else {
-            others.push_back(logged);
-        }
+    for (const Piece& piece : found) {
+        touched.insert(touched.end(), piece.touched.begin(), piece.touched.end());
+        others.insert(others.end(), piece.others.begin(), piece.others.end());
     }
     const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, others));
     touched.insert(touched.end(), climbed.begin(), climbed.end());

@@ -1,6 +1,9 @@
 #include "gryph/model/Transaction.h"
 
+#include "gryph/model/Threads.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace Gryph {
 
@@ -75,18 +78,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         std::vector<Motion> moved = std::move(motions[id]);
         ObjectIDs touched = moved.empty() ? TouchedBy(history, model->ChangesOf(history, entries))
                                           : model->TouchedWithMotions(history, entries, moved);
-        // The log ends here, so the delta takes what each record was before from it rather than sharing it.
-        auto& log = model->log;
-        std::size_t sides = 0, runs = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const bool held = log[entries[i]].before != nullptr;
-            sides += held;
-            runs += i == 0 || log[entries[i]].object != log[entries[i - 1]].object + 1 ||
-                    held != (log[entries[i - 1]].before != nullptr);
-        }
-        ChangeList changes = ChangeList::Of(entries.size(), sides, runs, [&](std::size_t i) {
-            return std::pair(log[entries[i]].object, std::move(log[entries[i]].before));
-        });
+        ChangeList changes = TakeBefores(entries);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
         history.deltas.push_back({delta, std::move(changes), touched, moved});
@@ -95,6 +87,66 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
     model->log.clear();
     model->motions.clear();
     model->motionTransforms.clear();
+}
+
+ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
+    // The log ends here, so the delta takes what each record was before from it rather than sharing it. A long list
+    // is made in pieces on several threads: each finds its runs, and once they are joined, moves its records into
+    // their places.
+    constexpr std::size_t kEntriesPerThread = 16384;
+    auto& log = model->log;
+    const std::size_t count = entries.size();
+    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
+    const auto bound = [&](std::size_t piece) { return count * piece / pieces; };
+    struct Piece {
+        std::vector<ChangeList::Run> runs;
+        std::size_t firstSide = 0, sides = 0;
+    };
+    std::vector<Piece> found(pieces);
+    OnThreads(pieces, pieces, [&](std::size_t piece) {
+        // Each thread fills a list of its own, since the pieces' results share cache lines.
+        std::vector<ChangeList::Run> runs;
+        std::size_t sides = 0;
+        for (std::size_t i = bound(piece); i < bound(piece + 1); ++i) {
+            const Model::LogEntry& logged = log[entries[i]];
+            const bool held = logged.before != nullptr;
+            sides += held;
+            if (ChangeList::Run* last = runs.empty() ? nullptr : &runs.back();
+                last && last->first + last->count == logged.object && last->held == held &&
+                last->count < std::numeric_limits<std::uint32_t>::max())
+                ++last->count;
+            else
+                runs.push_back({logged.object, 1, held});
+        }
+        found[piece].runs = std::move(runs);
+        found[piece].sides = sides;
+    });
+    ChangeList list;
+    std::size_t runs = 0, sides = 0;
+    for (Piece& piece : found) {
+        piece.firstSide = sides;
+        sides += piece.sides;
+        runs += piece.runs.size();
+    }
+    list.runs.reserve(runs);
+    for (const Piece& piece : found) {
+        auto run = piece.runs.begin();
+        if (ChangeList::Run* last = list.runs.empty() ? nullptr : &list.runs.back();
+            run != piece.runs.end() && last && last->first + last->count == run->first && last->held == run->held &&
+            std::uint64_t(last->count) + run->count <= std::numeric_limits<std::uint32_t>::max())
+            last->count += (run++)->count;
+        list.runs.insert(list.runs.end(), run, piece.runs.end());
+    }
+    if (list.runs.size() != runs)
+        list.runs.shrink_to_fit();
+    list.held.resize(sides);
+    OnThreads(pieces, pieces, [&](std::size_t piece) {
+        auto side = list.held.begin() + found[piece].firstSide;
+        for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
+            if (RecordPtr& before = log[entries[i]].before)
+                *side++ = std::move(before);
+    });
+    return list;
 }
 
 void Transaction::CloseInner() {

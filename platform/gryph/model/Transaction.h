@@ -28,6 +28,8 @@ private:
     friend class Model;
 
     void MakeDeltas(std::vector<ModelChangeData>& news);
+    /// The changes of a delta, each with what its record was before, which it takes out of the log entries given.
+    ChangeList TakeBefores(std::span<const std::size_t> entries);
     void CloseInner();
     void Close();
 

@@ -292,7 +292,8 @@ TEST_F(Moving, ManyBodiesMovedAtOnceEndAsMovedOneByOne) {
 /// edits; other edits in the same transaction, before or after it, write some records twice or out of order. Either
 /// way, undo and redo must give back each state exactly.
 TEST_F(Moving, ManyBodiesMovedAmongOtherEditsUndoAndRedoExactly) {
-    constexpr int kBodies = 1100;
+    // Enough changes for the commit to go through them in several pieces.
+    constexpr int kBodies = 4000;
     ObjectIDs bodies;
     for (int i = 0; i < kBodies; ++i) {
         const Point3d corner{i % 40 * 5.0, i / 40 * 5.0, 0};
@@ -344,7 +345,8 @@ TEST_F(Moving, ManyBodiesMovedAmongOtherEditsUndoAndRedoExactly) {
 /// back, and give a delta of just the records that differ, with every moved body touched; undo and redo must give back
 /// each state.
 TEST_F(Moving, ManyBodiesMovedByTheEditThatMadeThemOrRolledBackEndAsTheWriterWould) {
-    constexpr int kBodies = 1100;
+    // Enough changes for the commit to go through them in several pieces.
+    constexpr int kBodies = 4000;
     const BodyShape box = ReadBody(Root(), Box({0, 0, 0}, {2, 3, 4}));
     const Transf3d shift = Transf3d::translation({3, -2, 1});
     ObjectIDs bodies;
