@@ -2,6 +2,7 @@
 
 #include "gryph/Validity.h"
 #include "gryph/model/Model.h"
+#include "gryph/model/Threads.h"
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
@@ -153,11 +154,28 @@ void History::ForEachRecord(const std::function<void(const Record&)>& visit) con
 }
 
 std::vector<History::Run> History::Runs(std::size_t size) const {
-    std::vector<std::pair<ObjectID, const Page*>> ordered;
-    ordered.reserve(pages.size());
-    for (const auto& [number, page] : pages)
-        ordered.emplace_back(number, &page);
-    std::ranges::sort(ordered);
+    // Walking the table's pages costs a cache miss each, so a large table is walked on several threads, a range of its
+    // buckets each, whose pages are sorted there and then merged.
+    constexpr std::size_t kPagesPerThread = 1 << 12;
+    using Numbered = std::pair<ObjectID, const Page*>;
+    const std::size_t buckets = pages.bucket_count();
+    const std::size_t ranges = std::clamp<std::size_t>(pages.size() / kPagesPerThread, 1, Cores());
+    std::vector<std::vector<Numbered>> found(ranges);
+    OnThreads(Cores(), ranges, [&](std::size_t range) {
+        std::vector<Numbered>& numbered = found[range];
+        numbered.reserve(pages.size() / ranges + kPagesPerThread);
+        for (std::size_t bucket = buckets * range / ranges; bucket < buckets * (range + 1) / ranges; ++bucket)
+            for (auto page = pages.begin(bucket); page != pages.end(bucket); ++page)
+                numbered.emplace_back(page->first, &page->second);
+        std::ranges::sort(numbered);
+    });
+    std::vector<Numbered> ordered = std::move(found.front());
+    for (std::size_t range = 1; range < ranges; ++range) {
+        const std::size_t middle = ordered.size();
+        ordered.insert(ordered.end(), found[range].begin(), found[range].end());
+        found[range] = {};
+        std::inplace_merge(ordered.begin(), ordered.begin() + middle, ordered.end());
+    }
     std::vector<Run> runs(1);
     for (const auto& [number, page] : ordered) {
         if (runs.back().count >= std::max<std::size_t>(size, 1))
