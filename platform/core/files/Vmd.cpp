@@ -104,7 +104,9 @@ void Files::WriteVmd(const WriteRequest& request) {
         {kFamilyEntry, ToText(whole ? GetArdelFamilyInformation(Model::GetHistoryID()) : ArdelFamilyInformation())}};
     if (!request.thumbnailPng.empty())
         entries.push_back({kThumbnailEntry, std::string(request.thumbnailPng.begin(), request.thumbnailPng.end())});
-    entries.push_back({kModelEntry, Gryph::WriteModelInPieces(request.model, withHistory)});
+    // The model is packed as it is written, and never held whole.
+    entries.push_back(
+        {kModelEntry, [&](Gryph::PieceSink& sink) { Gryph::WriteModelInPieces(request.model, withHistory, sink); }});
     if (withHistory)
         entries.push_back({kUndoEntry, ToText(UndoManagement::SaveStates())});
     // Picked objects have new ids, which would void what the areas know of them; they keep only the sketch's units.

@@ -4,12 +4,16 @@
 #include "core/system/FileSystem.h"
 #include "core/system/SafeFile.h"
 #include "gryph/Result.h"
+#include "gryph/storage/Codec.h"
 #include "lingvel/I18N.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <mutex>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -47,6 +51,10 @@ struct Deflated {
     std::uint32_t crc = 0;
 };
 
+Gryph::Error NoMemory() {
+    return Gryph::Error(Tr("There is not enough memory to compress the file."));
+}
+
 /// Deflates slices one after another with the same stream and room, which a new stream for each would allocate and
 /// clear again.
 class SliceCompressor {
@@ -54,7 +62,7 @@ public:
     SliceCompressor() {
         if (deflateInit2(&stream, kFastestCompression, Z_DEFLATED, kRawDeflate, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
             Z_OK)
-            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
+            throw NoMemory();
     }
     SliceCompressor(const SliceCompressor&) = delete;
     ~SliceCompressor() { deflateEnd(&stream); }
@@ -63,8 +71,7 @@ public:
     /// on a byte boundary, with an empty stored block, so that the next can follow at once.
     std::string Deflate(std::string_view before, std::string_view slice, bool last) {
         if (deflateReset(&stream) != Z_OK)
-            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
-        before = before.substr(before.size() - std::min(before.size(), kWindowSize));
+            throw NoMemory();
         if (!before.empty())
             deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), before.size());
         if (const std::size_t bound = deflateBound(&stream, slice.size()) + 16; room.size() < bound)
@@ -80,7 +87,7 @@ public:
             status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
         } while (status == Z_OK && (last || stream.avail_out == 0));
         if (status != (last ? Z_STREAM_END : Z_OK))
-            throw Gryph::Error(Tr("There is not enough memory to compress the file."));
+            throw NoMemory();
         return {room.data(), stream.total_out};
     }
 
@@ -89,57 +96,304 @@ private:
     std::vector<char> room;
 };
 
-Deflated Deflate(const ZipEntry& entry) {
-    std::vector<std::string_view> slices;
-    for (std::string_view piece : entry.pieces)
-        for (; !piece.empty(); piece.remove_prefix(std::min(piece.size(), kSliceSize)))
-            slices.push_back(piece.substr(0, kSliceSize));
-    if (slices.empty())
-        slices.emplace_back();
+/// Unpacks a slice that `SliceCompressor` deflated, given the bytes before it, into room of its unpacked size.
+class SliceExpander {
+public:
+    SliceExpander() {
+        if (inflateInit2(&stream, kRawDeflate) != Z_OK)
+            throw NoMemory();
+    }
+    SliceExpander(const SliceExpander&) = delete;
+    ~SliceExpander() { inflateEnd(&stream); }
 
-    Deflated deflated;
-    deflated.slices.resize(slices.size());
-    std::vector<uLong> crcs(slices.size());
-    std::atomic<std::size_t> next = 0;
-    std::exception_ptr failure;
-    std::atomic<bool> failed = false;
-    const auto work = [&] {
-        // Each thread deflates its slices with a stream of its own.
-        std::optional<SliceCompressor> compressor;
-        for (std::size_t i; !failed && (i = next++) < slices.size();) {
-            try {
-                if (!compressor)
-                    compressor.emplace();
-                deflated.slices[i] = compressor->Deflate(i > 0 ? slices[i - 1] : "", slices[i], i + 1 == slices.size());
-            } catch (...) {
-                if (!failed.exchange(true))
-                    failure = std::current_exception();
+    void Expand(std::string_view before, std::string_view deflated, std::string& room) {
+        if (inflateReset(&stream) != Z_OK)
+            throw NoMemory();
+        if (!before.empty())
+            inflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), before.size());
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+        stream.avail_in = deflated.size();
+        stream.next_out = reinterpret_cast<Bytef*>(room.data());
+        stream.avail_out = room.size();
+        const int status = inflate(&stream, Z_SYNC_FLUSH);
+        // The bytes were deflated here a moment ago, so only a failing library or memory keeps them from coming back.
+        if ((status != Z_OK && status != Z_STREAM_END) || stream.avail_in > 0 || stream.avail_out > 0)
+            throw NoMemory();
+    }
+
+private:
+    z_stream stream{};
+};
+
+/// Deflates an entry's bytes as they come, slice by slice on several threads. A slice is deflated once the next has
+/// come, as the last ends the stream, and a piece that the deflater took is let go, or lent to the next piece, once
+/// its slices are deflated: of a large entry only a few pieces are held, with the deflated slices and the end of each
+/// slice, which the next refers back to. For the checksum that a model stream ends with, the bytes are unpacked again.
+class SliceDeflater final : public Gryph::PieceSink {
+public:
+    ~SliceDeflater() override {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+    }
+
+    /// Bytes that the caller keeps until `Finish`.
+    void Add(std::string_view bytes) {
+        const std::unique_lock lock(mutex);
+        AddSlices(bytes, std::nullopt);
+    }
+
+    void Take(std::string piece) override {
+        std::unique_lock lock(mutex);
+        RethrowFailure();
+        if (piece.empty())
+            return;
+        const auto owner = pieces.insert(pieces.end(), Piece{std::move(piece), 0});
+        AddSlices(owner->bytes, owner);
+        // While many slices wait, the writer of the pieces is held up. Without helpers, this thread deflates them.
+        while (tasks.size() > kMostWaiting && !failure) {
+            if (helpers.empty())
+                RunNext(lock, own);
+            else
+                done.wait(lock);
+        }
+        RethrowFailure();
+    }
+
+    std::string Spare() override {
+        const std::lock_guard lock(mutex);
+        return TakeSpare();
+    }
+
+    void Replay(const std::function<void(std::string_view)>& use) override {
+        std::unique_lock lock(mutex);
+        const std::size_t count = slices.size() - (held ? 1 : 0);
+        for (std::size_t used = 0, asked = 0; used < count;) {
+            RethrowFailure();
+            for (; asked < count && asked < used + kMostWaiting && slices[asked].state != State::Raw; ++asked) {
+                if (slices[asked].taken)
+                    Queue({Task::Expand, asked});
+                else
+                    slices[asked].state = State::Expanded;
             }
-            crcs[i] = crc32(0, reinterpret_cast<const Bytef*>(slices[i].data()), slices[i].size());
+            if (Slice& slice = slices[used]; slice.state == State::Expanded) {
+                lock.unlock();
+                use(slice.taken ? slice.expanded : slice.bytes);
+                lock.lock();
+                Recycle(std::exchange(slice.expanded, {}));
+                ++used;
+            } else if (helpers.empty() && !tasks.empty()) {
+                RunNext(lock, own);
+            } else {
+                done.wait(lock);
+            }
         }
-    };
-    {
-        const unsigned helpers =
-            std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostThreads, slices.size()}) - 1;
-        std::vector<std::jthread> threads;
-        try {
-            for (unsigned i = 0; i < helpers; ++i)
-                threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // The threads that there are deflate the slices.
-        }
-        work();
+        RethrowFailure();
+        if (held)
+            use(slices.back().bytes);
     }
-    if (failure)
-        std::rethrow_exception(failure);
 
-    deflated.crc = crc32(0, nullptr, 0);
-    for (std::size_t i = 0; i < slices.size(); ++i) {
-        deflated.crc = crc32_combine(deflated.crc, crcs[i], slices[i].size());
-        deflated.size += slices[i].size();
-        deflated.compressedSize += deflated.slices[i].size();
+    Deflated Finish() {
+        std::unique_lock lock(mutex);
+        // An empty entry is one empty slice.
+        if (!held)
+            slices.emplace_back();
+        slices.back().last = true;
+        Queue({Task::Deflate, slices.size() - 1});
+        held = false;
+        while (!failure && (!tasks.empty() || running > 0)) {
+            if (!tasks.empty())
+                RunNext(lock, own);
+            else
+                done.wait(lock);
+        }
+        RethrowFailure();
+
+        Deflated deflated;
+        deflated.crc = crc32(0, nullptr, 0);
+        for (Slice& slice : slices) {
+            deflated.crc = crc32_combine(deflated.crc, slice.crc, slice.size);
+            deflated.size += slice.size;
+            deflated.compressedSize += slice.deflated.size();
+            deflated.slices.push_back(std::move(slice.deflated));
+        }
+        return deflated;
     }
-    return deflated;
+
+private:
+    struct Piece {
+        std::string bytes;
+        std::size_t slicesLeft = 0;
+    };
+    using Pieces = std::list<Piece>;
+    enum class State : char { Raw, Deflated, Expanded };
+    struct Slice {
+        /// Until it is deflated.
+        std::string_view bytes;
+        std::size_t size = 0;
+        /// Whether the deflater holds the bytes, in a piece that is let go once its slices are deflated.
+        bool taken = false;
+        Pieces::iterator owner;
+        /// Its last bytes, which the next slice may refer to.
+        std::string end;
+        bool last = false;
+        State state = State::Raw;
+        std::string deflated;
+        uLong crc = 0;
+        /// Its bytes unpacked again.
+        std::string expanded;
+    };
+    struct Task {
+        enum Kind : char { Deflate, Expand } kind;
+        std::size_t slice;
+    };
+    /// A thread's streams.
+    struct Streams {
+        std::optional<SliceCompressor> compressor;
+        std::optional<SliceExpander> expander;
+    };
+
+    /// Slices that wait beyond these hold up the thread that adds more, and as many are unpacked ahead of the one that
+    /// is handed back.
+    static constexpr std::size_t kMostWaiting = kMostThreads;
+
+    void RethrowFailure() const {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    /// Cuts bytes into slices, and queues the slice before each new one. Called with the lock held.
+    void AddSlices(std::string_view bytes, std::optional<Pieces::iterator> owner) {
+        for (; !bytes.empty(); bytes.remove_prefix(std::min(bytes.size(), kSliceSize))) {
+            if (held)
+                Queue({Task::Deflate, slices.size() - 1});
+            const std::string_view slice = bytes.substr(0, kSliceSize);
+            const std::string_view end = slice.substr(slice.size() - std::min(slice.size(), kWindowSize));
+            slices.push_back({.bytes = slice, .size = slice.size(), .end = std::string(end)});
+            if (owner) {
+                slices.back().taken = true;
+                slices.back().owner = *owner;
+                ++(*owner)->slicesLeft;
+            }
+            held = true;
+        }
+    }
+
+    void Queue(Task task) {
+        tasks.push_back(task);
+        const std::size_t most = std::min(std::max(1u, std::thread::hardware_concurrency()), kMostThreads);
+        if (helpers.size() + 1 < most && tasks.size() > helpers.size() - busy) {
+            try {
+                helpers.emplace_back([this] { Help(); });
+            } catch (const std::system_error&) {
+                // The threads that there are do the work.
+            }
+        }
+        work.notify_one();
+    }
+
+    /// Runs the first task. Called and left with the lock held.
+    void RunNext(std::unique_lock<std::mutex>& lock, Streams& streams) {
+        const Task task = tasks.front();
+        tasks.pop_front();
+        Slice& slice = slices[task.slice];
+        const std::string_view before = task.slice > 0 ? std::string_view(slices[task.slice - 1].end) : "";
+        if (task.kind == Task::Expand)
+            slice.expanded = TakeSpare();
+        ++running;
+        lock.unlock();
+        std::exception_ptr thrown;
+        try {
+            if (task.kind == Task::Deflate) {
+                if (!streams.compressor)
+                    streams.compressor.emplace();
+                slice.deflated = streams.compressor->Deflate(before, slice.bytes, slice.last);
+                slice.crc = crc32(0, reinterpret_cast<const Bytef*>(slice.bytes.data()), slice.bytes.size());
+            } else {
+                if (!streams.expander)
+                    streams.expander.emplace();
+                slice.expanded.resize(slice.size);
+                streams.expander->Expand(before, slice.deflated, slice.expanded);
+            }
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        lock.lock();
+        --running;
+        if (thrown && !failure)
+            failure = thrown;
+        if (!thrown && task.kind == Task::Deflate) {
+            slice.state = State::Deflated;
+            if (slice.taken && --slice.owner->slicesLeft == 0) {
+                Recycle(std::move(slice.owner->bytes));
+                pieces.erase(slice.owner);
+            }
+        } else if (!thrown) {
+            slice.state = State::Expanded;
+        }
+        done.notify_one();
+    }
+
+    void Help() {
+        Streams streams;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            work.wait(lock, [&] { return stopping || !tasks.empty(); });
+            if (stopping)
+                return;
+            ++busy;
+            RunNext(lock, streams);
+            --busy;
+        }
+    }
+
+    /// Room for another piece or for unpacking. Called with the lock held.
+    std::string TakeSpare() {
+        if (spares.empty())
+            return {};
+        std::string spare = std::move(spares.back());
+        spares.pop_back();
+        return spare;
+    }
+    void Recycle(std::string room) {
+        room.clear();
+        if (room.capacity() >= kSliceSize && spares.size() < kMostSpares)
+            spares.push_back(std::move(room));
+    }
+
+    /// Room kept for reuse, more than are in flight at a time, so that a large entry's pieces are allocated and touched
+    /// once rather than once each.
+    static constexpr std::size_t kMostSpares = 8 * kMostThreads;
+
+    std::mutex mutex;
+    /// Helpers wait for tasks, and the thread that adds the bytes for tasks to be done.
+    std::condition_variable work;
+    std::condition_variable done;
+    Pieces pieces;
+    /// A deque keeps each slice where it is while more are added.
+    std::deque<Slice> slices;
+    /// Whether the last slice waits for the next, or for the end.
+    bool held = false;
+    std::deque<Task> tasks;
+    std::size_t running = 0;
+    std::size_t busy = 0;
+    std::vector<std::string> spares;
+    std::exception_ptr failure;
+    bool stopping = false;
+    /// The streams of the thread that adds the bytes.
+    Streams own;
+    std::vector<std::jthread> helpers;
+};
+
+Deflated Deflate(const ZipEntry& entry) {
+    SliceDeflater deflater;
+    for (std::string_view piece : entry.pieces)
+        deflater.Add(piece);
+    if (entry.write)
+        entry.write(deflater);
+    return deflater.Finish();
 }
 
 /// Hands libzip an entry that is deflated already, which it then copies as it is.
@@ -217,6 +471,9 @@ ZipEntry::ZipEntry(std::string name, std::string bytes) : name(std::move(name)) 
 
 ZipEntry::ZipEntry(std::string name, std::vector<std::string> pieces)
     : name(std::move(name)), pieces(std::move(pieces)) {}
+
+ZipEntry::ZipEntry(std::string name, std::function<void(Gryph::PieceSink&)> write)
+    : name(std::move(name)), write(std::move(write)) {}
 
 ZipReader::ZipReader(const std::string& path)
     : archive(nullptr, zip_discard),

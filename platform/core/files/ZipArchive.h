@@ -10,6 +10,10 @@
 
 struct zip;
 
+namespace Gryph {
+class PieceSink;
+}
+
 namespace Velmo::Files {
 
 /// Reads the entries of an archive that may be hostile. Everything throws Gryph::Error with a reason.
@@ -36,10 +40,14 @@ struct ZipEntry {
     ZipEntry(std::string name, std::string bytes);
     /// For a large entry, which is not copied whole to be written.
     ZipEntry(std::string name, std::vector<std::string> pieces);
+    /// For a large entry that is packed as it is written: `write` hands its pieces to the sink one after the other, and
+    /// each is let go once it is packed.
+    ZipEntry(std::string name, std::function<void(Gryph::PieceSink&)> write);
 
     std::string name;
-    /// The bytes, one piece after the other.
+    /// The bytes, one piece after the other, before those that `write` hands over.
     std::vector<std::string> pieces;
+    std::function<void(Gryph::PieceSink&)> write;
 };
 
 /// Replaces a file by an archive of the entries. Throws Gryph::Error, and leaves the old file, when that fails.

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -123,64 +126,201 @@ Encoder::Encoder(std::string_view signature) : bytes(signature), used(signature.
     Number(kDatabaseMinorVersion);
 }
 
+void KeptPieces::Replay(const std::function<void(std::string_view)>& use) {
+    for (const std::string& piece : pieces)
+        use(piece);
+}
+
 void Encoder::Grow(std::size_t size) {
     if (used > 0 && used + size > kPieceSize) {
         bytes.resize(used);
         pieces.push_back(std::move(bytes));
-        bytes = std::string(std::max(kPieceSize, size), '\0');
+        bytes = {};
         used = 0;
-    } else {
-        bytes.resize(std::max(kPieceSize, used + size));
     }
+    if (used == 0 && bytes.capacity() < kPieceSize && sink)
+        bytes = sink->Spare();
+    bytes.resize(std::max(kPieceSize, used + size));
 }
 
-void Encoder::Trim() {
-    bytes.resize(used);
-    bytes.shrink_to_fit();
-}
+namespace {
 
-void Encoder::Take(Encoder&& other) {
-    bytes.resize(used);
-    if (!bytes.empty())
-        pieces.push_back(std::move(bytes));
-    std::ranges::move(other.pieces, std::back_inserter(pieces));
-    bytes = std::move(other.bytes);
-    used = other.used;
-}
+/// The work of writing a stream in parts: each part is written on one of several threads, a few parts ahead of the
+/// one that is handed on, in order, on the calling thread. Numbering a part's arrays as the whole stream does needs
+/// the parts before it, so a part that must be written again waits for them, and is then written again on one of the
+/// threads while later ones go on.
+class PartSchedule {
+public:
+    using Work = std::function<void(std::size_t)>;
 
-std::vector<std::string> Encoder::InParts(std::string_view signature,
-                                          std::span<const std::function<void(Encoder&)>> parts) {
+    PartSchedule(std::size_t count, std::size_t ahead) : state(count, State::Waiting), ahead(ahead) {}
+
+    /// Calls `write` with each part, `number` with each once all up to it are written, which answers whether it must
+    /// be written again, then `rewrite` with those, and `handOn` with each part in order once it is written for good.
+    /// The first exception of any is thrown again once the threads have stopped.
+    void Run(std::size_t threads, const Work& write, const std::function<bool(std::size_t)>& number,
+             const Work& rewrite, const Work& handOn) {
+        std::vector<std::jthread> helpers;
+        try {
+            for (std::size_t i = 1; i < std::min(threads, state.size()); ++i)
+                helpers.emplace_back([&] { Help(write, rewrite); });
+        } catch (const std::system_error&) {
+            // The threads that there are do the work.
+        }
+        std::unique_lock lock(mutex);
+        while (handed < state.size() && !failure) {
+            if (numbered < state.size() && state[numbered] == State::Written) {
+                const std::size_t part = numbered++;
+                bool writeAgain = false;
+                if (Unlocked(lock, [&] { writeAgain = number(part); }))
+                    state[part] = writeAgain ? State::Again : State::Final;
+                if (writeAgain)
+                    again.push_back(part);
+                work.notify_one();
+            } else if (state[handed] == State::Final) {
+                // That lets the next part beyond those ahead be written.
+                if (Unlocked(lock, [&] { handOn(handed); }))
+                    ++handed;
+                work.notify_one();
+            } else if (helpers.empty() && (CanWrite() || !again.empty())) {
+                // Without helpers, this thread does the work too.
+                RunNext(lock, write, rewrite);
+            } else {
+                done.wait(lock);
+            }
+        }
+        stopping = true;
+        work.notify_all();
+        lock.unlock();
+        helpers.clear();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    enum class State : char { Waiting, Written, Again, Final };
+
+    bool CanWrite() const { return !failure && written < state.size() && written < handed + ahead; }
+
+    /// Calls `work` without the lock, and keeps the first exception of any. Answers whether it succeeded.
+    bool Unlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& work) {
+        lock.unlock();
+        std::exception_ptr thrown;
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        lock.lock();
+        if (thrown && !failure)
+            failure = thrown;
+        return !thrown;
+    }
+
+    /// Writes a part again, which holds up the parts after it, or else the next one. Called with the lock held.
+    void RunNext(std::unique_lock<std::mutex>& lock, const Work& write, const Work& rewrite) {
+        if (!again.empty()) {
+            const std::size_t part = again.front();
+            again.pop_front();
+            if (Unlocked(lock, [&] { rewrite(part); }))
+                state[part] = State::Final;
+        } else {
+            const std::size_t part = written++;
+            if (Unlocked(lock, [&] { write(part); }))
+                state[part] = State::Written;
+        }
+        done.notify_one();
+        if (failure)
+            work.notify_all();
+    }
+
+    void Help(const Work& write, const Work& rewrite) {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            work.wait(lock, [&] { return stopping || failure || CanWrite() || !again.empty(); });
+            if (stopping || failure)
+                return;
+            RunNext(lock, write, rewrite);
+        }
+    }
+
+    std::mutex mutex;
+    /// Helpers wait for parts to write, and the calling thread for parts to be written.
+    std::condition_variable work;
+    std::condition_variable done;
+    std::vector<State> state;
+    std::deque<std::size_t> again;
+    const std::size_t ahead;
+    std::size_t written = 0;
+    std::size_t numbered = 0;
+    std::size_t handed = 0;
+    bool stopping = false;
+    std::exception_ptr failure;
+};
+
+} // namespace
+
+void Encoder::InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
+                      PieceSink& sink) {
     std::vector<std::unique_ptr<Encoder>> encoders(parts.size());
+    // The numbers of the whole stream, and of a part that is written again, the numbers of its own arrays.
+    ArrayNumbers numbers;
+    std::vector<ArrayNumbers> renumbered(parts.size());
     const auto write = [&](std::size_t i, const ArrayNumbers* numbers) {
-        encoders[i].reset(new Encoder(numbers, i));
+        encoders[i].reset(new Encoder(numbers, i, &sink));
         parts[i](*encoders[i]);
         encoders[i]->Trim();
     };
-    OnThreads(Cores(), parts.size(), [&](std::size_t i) { write(i, nullptr); });
-
     // The first part that meets arrays numbers them as the whole stream does. A later one that meets any is written
     // again, with the numbers of the whole stream.
-    ArrayNumbers numbers;
-    std::vector<std::size_t> again;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto number = [&](std::size_t i) {
         const auto& met = encoders[i]->arrays;
         if (met.empty())
-            continue;
-        if (!numbers.empty())
-            again.push_back(i);
+            return false;
+        const bool again = !numbers.empty();
         std::vector<std::pair<std::uint64_t, const void*>> inOrder;
         for (const auto& [array, number] : met)
             inOrder.emplace_back(number, array);
         std::ranges::sort(inOrder);
-        for (const auto& [number, array] : inOrder)
-            numbers.try_emplace(array, numbers.size() + 1, i);
-    }
-    OnThreads(Cores(), again.size(), [&](std::size_t k) { write(again[k], &numbers); });
+        for (const auto& [number, array] : inOrder) {
+            const auto entry = numbers.try_emplace(array, numbers.size() + 1, i).first;
+            if (again)
+                renumbered[i].insert(*entry);
+        }
+        return again;
+    };
 
+    // The pieces are cut as one encoder that took each part's pieces in turn would cut them: a part's last piece, which
+    // is not full, is its own, and the checksum follows the last part's.
     Encoder whole(signature);
-    for (std::unique_ptr<Encoder>& encoder : encoders)
-        whole.Take(std::move(*std::exchange(encoder, nullptr)));
-    return whole.FinishInPieces();
+    std::string held = std::move(whole.bytes);
+    held.resize(whole.used);
+    std::uint64_t size = 0;
+    const auto handOn = [&](std::string piece) {
+        size += piece.size();
+        sink.Take(std::move(piece));
+    };
+    PartSchedule(parts.size(), Cores() + 2)
+        .Run(
+            Cores(), [&](std::size_t i) { write(i, nullptr); }, number,
+            [&](std::size_t i) { write(i, &renumbered[i]); },
+            [&](std::size_t i) {
+                const std::unique_ptr<Encoder> part = std::move(encoders[i]);
+                if (!held.empty())
+                    handOn(std::exchange(held, {}));
+                for (std::string& piece : part->pieces)
+                    handOn(std::move(piece));
+                held = std::move(part->bytes);
+            });
+
+    RunningChecksum sum(size + held.size());
+    sink.Replay([&](std::string_view piece) { sum.Add(piece); });
+    sum.Add(held);
+    const std::uint64_t checksum = sum.Finish();
+    if (!held.empty() && held.size() + sizeof checksum > kPieceSize)
+        sink.Take(std::exchange(held, {}));
+    held += BytesOf(&checksum);
+    sink.Take(std::move(held));
 }
 
 void Encoder::Append(std::string_view more) {

@@ -37,6 +37,30 @@ std::uint64_t Checksum(std::span<const std::string> pieces);
 /// The pieces in one string. Each is freed once it is copied, so that the bytes are held not much more than once.
 std::string Joined(std::vector<std::string> pieces);
 
+/// Where a stream goes a piece at a time as it is written, so that the writer never holds it whole. The checksum that
+/// ends the stream begins with the stream's length, which is known only once the rest is written, so the sink hands
+/// the bytes back once for it.
+class PieceSink {
+public:
+    virtual ~PieceSink() = default;
+    /// Takes the next piece.
+    virtual void Take(std::string piece) = 0;
+    /// Hands every byte taken so far to `use`, in order and in pieces, each valid during its call only.
+    virtual void Replay(const std::function<void(std::string_view)>& use) = 0;
+    /// An empty string with the room of a piece that the sink is done with, for the next piece; or one without room.
+    /// Called on any thread.
+    virtual std::string Spare() { return {}; }
+};
+
+/// Keeps the pieces that it takes.
+class KeptPieces final : public PieceSink {
+public:
+    void Take(std::string piece) override { pieces.push_back(std::move(piece)); }
+    void Replay(const std::function<void(std::string_view)>& use) override;
+
+    std::vector<std::string> pieces;
+};
+
 /// Writes a stream: a signature, the version, values and a checksum.
 ///
 /// A large stream is kept in pieces, so that it is never moved or copied whole while it grows.
@@ -47,11 +71,12 @@ public:
 
     explicit Encoder(std::string_view signature);
 
-    /// Writes a stream whose content is in parts, each written by a function of its own on one of several threads.
-    /// The bytes are those of one encoder that called the functions one after the other, so a function may be called
-    /// twice: an array is numbered where the whole stream first meets it.
-    static std::vector<std::string> InParts(std::string_view signature,
-                                            std::span<const std::function<void(Encoder&)>> parts);
+    /// Writes a stream whose content is in parts, each written by a function of its own on one of several threads,
+    /// and hands its pieces to `sink` in order as the parts are done, so that only a few parts are held at a time. The
+    /// bytes and pieces are those of one encoder that called the functions one after the other, so a function may be
+    /// called twice: an array is numbered where the whole stream first meets it.
+    static void InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
+                        PieceSink& sink);
 
     void Number(std::uint64_t value);
     /// As their distances from `base`, which are small for related objects.
@@ -67,8 +92,10 @@ private:
     /// Each shared array of a stream in parts: its number, and the part that meets it first.
     using ArrayNumbers = std::map<const void*, std::pair<std::uint64_t, std::size_t>>;
 
-    /// A part of a stream, with its arrays numbered as in the whole stream if that is known.
-    Encoder(const ArrayNumbers* numbers, std::size_t part) : numbers(numbers), part(part) {}
+    /// A part of a stream, with its arrays numbered as in the whole stream if that is known, whose pieces reuse the
+    /// sink's room.
+    Encoder(const ArrayNumbers* numbers, std::size_t part, PieceSink* sink)
+        : numbers(numbers), part(part), sink(sink) {}
 
     template <class T>
     void Value(const T& value);
@@ -81,10 +108,8 @@ private:
             Grow(size);
     }
     void Grow(std::size_t size);
-    /// Gives the unused room of the last piece back.
-    void Trim();
-    /// Appends what another encoder wrote.
-    void Take(Encoder&& part);
+    /// Ends the last piece where its bytes end. Its room is kept, as the piece is handed on soon after.
+    void Trim() { bytes.resize(used); }
 
     std::vector<std::string> pieces;
     /// The last of `pieces`, being filled: the first `used` bytes of it. Numbers are written into it in place, as a
@@ -96,6 +121,7 @@ private:
     std::map<const void*, std::uint64_t> arrays;
     const ArrayNumbers* numbers = nullptr;
     std::size_t part = 0;
+    PieceSink* sink = nullptr;
 };
 
 /// Hands over a stream's next bytes, each piece valid until the next call; an empty piece ends the stream.

@@ -238,7 +238,7 @@ private:
     std::unique_ptr<Model> model = std::make_unique<Model>();
 };
 
-std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas, std::size_t runSize) {
+void WriteModelInPieces(const Model& model, bool withDeltas, PieceSink& sink, std::size_t runSize) {
     runSize = std::max<std::size_t>(runSize, 1);
     const auto tables = TablesToWrite(model, withDeltas);
     // Small histories share a part, so that no part is much smaller than a run.
@@ -293,7 +293,13 @@ std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas,
             for (const auto& step : part)
                 step(out);
         });
-    return Encoder::InParts(kSignature, parts);
+    Encoder::InParts(kSignature, parts, sink);
+}
+
+std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas, std::size_t runSize) {
+    KeptPieces kept;
+    WriteModelInPieces(model, withDeltas, kept, runSize);
+    return std::move(kept.pieces);
 }
 
 std::string WriteModel(const Model& model, bool withDeltas) {

@@ -7,6 +7,8 @@
 
 namespace Gryph {
 
+class PieceSink;
+
 /// The version of the binary form. A newer major version is refused.
 inline constexpr std::uint64_t kDatabaseMajorVersion = 1;
 inline constexpr std::uint64_t kDatabaseMinorVersion = 0;
@@ -18,8 +20,11 @@ std::string WriteModel(const Model& model, bool withDeltas);
 /// The records that a thread writes at a time.
 inline constexpr std::size_t kRecordsPerRun = 1 << 16;
 
-/// The same bytes in pieces, for a large model that is written straight to a file. The model is written on several
-/// threads, in runs of about `runSize` records, and must not change meanwhile.
+/// The same bytes in pieces, handed to `sink` as they are written, for a large model that is written straight to a
+/// file: only a few runs' bytes are held at a time. The model is written on several threads, in runs of about
+/// `runSize` records, and must not change meanwhile.
+void WriteModelInPieces(const Model& model, bool withDeltas, PieceSink& sink, std::size_t runSize = kRecordsPerRun);
+/// The pieces all at once.
 std::vector<std::string> WriteModelInPieces(const Model& model, bool withDeltas, std::size_t runSize = kRecordsPerRun);
 
 /// Reads bytes that may be hostile into a new model, which is left null if they are truncated, corrupt or newer.

@@ -96,6 +96,50 @@ TEST_F(Storage, ALargeModelIsWrittenInPiecesWithTheSameBytes) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+/// Takes a stream as an archive does, which hands the bytes back in pieces of its own size, and can fail as a full
+/// disk.
+class Archive final : public PieceSink {
+public:
+    void Take(std::string piece) override {
+        if (taken.size() + piece.size() > room)
+            throw Error("The disk is full.");
+        taken += piece;
+    }
+    void Replay(const std::function<void(std::string_view)>& use) override {
+        replayedAt.push_back(taken.size());
+        for (std::size_t at = 0; at < taken.size(); at += 1000)
+            use(std::string_view(taken).substr(at, 1000));
+    }
+
+    std::string taken;
+    std::vector<std::size_t> replayedAt;
+    std::size_t room = std::string::npos;
+};
+
+TEST_F(Storage, AStreamHandedOnAsItIsWrittenIsSummedFromTheBytesHandedBack) {
+    for (int i = 0; i < 1500; ++i)
+        Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
+    Furnish();
+    const std::string whole = WriteModel(CurrentModel(), true);
+    // Runs of one page each, of a few pages, and the whole table in one.
+    for (std::size_t runSize : {std::size_t(1), std::size_t(1000), Root().RecordCount()}) {
+        Archive archive;
+        WriteModelInPieces(CurrentModel(), true, archive, runSize);
+        EXPECT_TRUE(archive.taken == whole) << runSize;
+        // Once, when all but the last piece and the checksum are in.
+        ASSERT_EQ(archive.replayedAt.size(), 1u) << runSize;
+        EXPECT_GE(whole.size() - archive.replayedAt[0], sizeof(std::uint64_t)) << runSize;
+        EXPECT_LE(whole.size() - archive.replayedAt[0], Encoder::kPieceSize + sizeof(std::uint64_t)) << runSize;
+    }
+    for (std::size_t room : {std::size_t(0), whole.size() / 2, whole.size() - 1}) {
+        Archive full;
+        full.room = room;
+        EXPECT_EQ(Attempt([&] { WriteModelInPieces(CurrentModel(), true, full, 100); }).GetErrorString(),
+                  "The disk is full.")
+            << room;
+    }
+}
+
 TEST_F(Storage, AModelWrittenOnSeveralThreadsHasTheBytesThatAnEarlierBuildWroteOnOne) {
     std::string earlier;
     for (std::size_t i = 0; i < kEarlierModelHex.size(); i += 2)

@@ -12,8 +12,10 @@
 #include "gryph/Units.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
 #include "gryph/sat/tests/SatSamples.h"
+#include "gryph/storage/Codec.h"
 #include "testing/ModelFixture.h"
 
 #include <QBuffer>
@@ -405,12 +407,29 @@ TEST_F(FilesTest, AnEntryOfManyPiecesAndSlicesReadsBackWhole) {
         {"a piece of several slices", {repeated(3'500'000)}},
         {"pieces that end inside slices", {repeated(700'000), "x", "", repeated(1'300'001), repeated(2'100'000)}},
     };
+    // Each also as an entry that is packed while it is written, whose writer has the bytes handed back before it ends
+    // them, as a model's checksum needs. Its pieces take the room of those that the archive is done with.
+    const std::string ending = "end";
     std::vector<Files::ZipEntry> entries;
     std::size_t total = 0;
     for (const auto& [what, pieces] : cases) {
         entries.emplace_back(what, pieces);
+        entries.emplace_back(std::string("written ") + what, [&pieces, &ending](Gryph::PieceSink& sink) {
+            std::string taken;
+            for (const std::string& piece : pieces) {
+                std::string room = sink.Spare();
+                room.assign(piece);
+                sink.Take(std::move(room));
+                taken += piece;
+            }
+            std::string replayed;
+            sink.Replay([&](std::string_view piece) { replayed += piece; });
+            EXPECT_EQ(replayed.size(), taken.size());
+            EXPECT_TRUE(replayed == taken);
+            sink.Take(ending);
+        });
         for (const std::string& piece : pieces)
-            total += piece.size();
+            total += 2 * piece.size();
     }
     const std::string path = TempPath("pieces.zip");
     Files::WriteZip(path, entries);
@@ -427,8 +446,27 @@ TEST_F(FilesTest, AnEntryOfManyPiecesAndSlicesReadsBackWhole) {
                 unpacked += piece;
         }));
         EXPECT_EQ(unpacked, whole) << what;
+        EXPECT_EQ(archive.Read(std::string("written ") + what), whole + ending) << what;
     }
     EXPECT_LT(std::filesystem::file_size(path), total / 10);
+}
+
+TEST_F(FilesTest, AnEntryThatFailsWhileItIsPackedLeavesTheOldFileAndNoDraft) {
+    const std::string old = Write("old.vmd", "precious");
+    const std::string piece(2'500'000, 'x');
+    // Before any piece, and once slices are deflated on other threads.
+    for (int pieces : {0, 1, 4}) {
+        const Files::ZipEntry failing("model.gryph", [&](Gryph::PieceSink& sink) {
+            for (int i = 0; i < pieces; ++i)
+                sink.Take(piece);
+            throw Gryph::Error("The disk is full.");
+        });
+        const auto write = [&] { Files::WriteZip(old, {{"manifest.json", "{}"}, failing}); };
+        EXPECT_EQ(Gryph::Attempt(write).GetErrorString(), "The disk is full.") << pieces;
+        EXPECT_EQ(FileSystem::ReadFile(old), "precious") << pieces;
+        for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(old).parent_path()))
+            EXPECT_FALSE(file.path().filename().string().starts_with(".velmo-")) << file.path();
+    }
 }
 
 TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileAndTheModifiedState) {
