@@ -1,6 +1,7 @@
 #include "core/system/SafeFile.h"
 
 #include "core/system/FileSystem.h"
+#include "lingvel/I18N.h"
 
 #include <QRandomGenerator>
 
@@ -19,8 +20,26 @@ namespace fs = std::filesystem;
 namespace Velmo::FileSystem {
 namespace {
 
-WriteResult LastError() {
-    return {std::generic_category().message(errno != 0 ? errno : EIO)};
+/// Why writing `target` failed, in words that tell the user what to mend; the system's own for the rare rest.
+WriteResult LastError(const fs::path& target) {
+    const int error = errno != 0 ? errno : EIO;
+    std::error_code ignored;
+    switch (error) {
+    case ENOENT:
+        return {fs::is_directory(target.parent_path(), ignored) ? Tr("No file can be made in this folder.")
+                                                                : Tr("The folder does not exist.")};
+    case ENOTDIR: return {Tr("The folder does not exist.")};
+    case EACCES:
+    case EPERM: return {Tr("There is no permission to write there.")};
+    case EROFS: return {Tr("The disk can only be read, not written.")};
+    case ENOSPC:
+    case EDQUOT: return {Tr("The disk is full.")};
+    case ENAMETOOLONG: return {Tr("The name is too long.")};
+    case EISDIR: return {Tr("That is a folder, not a file.")};
+    case EINVAL: return {Tr("That is no ordinary file, and cannot be replaced.")};
+    case EIO: return {Tr("The file could not be written.")};
+    default: return {std::generic_category().message(error)};
+    }
 }
 
 /// The file that a write to `path` is meant to change.
@@ -84,7 +103,7 @@ WriteResult DraftFile::Create() {
     struct stat old {};
     const bool exists = stat(resolved.c_str(), &old) == 0;
     if (exists && (errno = FindObstacle(resolved, old)) != 0)
-        return LastError();
+        return LastError(resolved);
 
     RemoveDeadDrafts(resolved.parent_path());
     const std::string name = std::string(kDraftPrefix) + std::to_string(getpid()) + "-" +
@@ -93,7 +112,7 @@ WriteResult DraftFile::Create() {
     const mode_t mode = exists ? (old.st_mode & ACCESSPERMS) | S_IRUSR | S_IWUSR : DEFFILEMODE;
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (descriptor < 0)
-        return LastError();
+        return LastError(path);
     close(descriptor);
     target = resolved;
     draft = path;
@@ -102,11 +121,11 @@ WriteResult DraftFile::Create() {
 
 WriteResult DraftFile::Commit() {
     if (!Flush(draft))
-        return LastError();
+        return LastError(target);
     if (struct stat old{}; stat(target.c_str(), &old) == 0)
         chmod(draft.c_str(), old.st_mode & ACCESSPERMS);
     if (rename(draft.c_str(), target.c_str()) != 0)
-        return LastError();
+        return LastError(target);
     draft.clear();
     return {};
 }
@@ -116,7 +135,7 @@ WriteResult ReplaceFileSafely(const std::string& path, const std::function<bool(
     if (WriteResult created = draft.Create(); !created)
         return created;
     errno = 0;
-    return write(draft.GetPath()) ? draft.Commit() : LastError();
+    return write(draft.GetPath()) ? draft.Commit() : LastError(path);
 }
 
 WriteResult WriteStreamSafely(const std::string& path, const std::function<bool(std::ostream&)>& write) {

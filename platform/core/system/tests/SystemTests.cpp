@@ -53,6 +53,22 @@ TEST_F(Folder, AFailedWriteLeavesTheOldFileAndNoDraft) {
     EXPECT_FALSE(WriteFileSafely(folder.path().toStdString(), "x"));
 }
 
+TEST_F(Folder, AFailedWriteSaysWhatTheUserCanMend) {
+    ASSERT_TRUE(WriteFileSafely(In("notes.txt"), "text"));
+    const std::pair<std::string, std::string> cases[] = {
+        {In("none/model.vmd"), "The folder does not exist."},
+        {In("notes.txt/model.vmd"), "The folder does not exist."},
+        {"/proc/model.vmd", "No file can be made in this folder."},
+        {In(std::string(300, 'a') + ".vmd"), "The name is too long."},
+        {In(""), "That is a folder, not a file."},
+        {"/dev/null", "That is no ordinary file, and cannot be replaced."},
+    };
+    for (const auto& [path, reason] : cases)
+        EXPECT_EQ(WriteFileSafely(path, "x").error, reason) << path;
+    EXPECT_EQ(ReplaceFileSafely(In("model.png"), [](const std::string&) { return false; }).error,
+              "The file could not be written.");
+}
+
 TEST_F(Folder, ASaveRemovesTheDraftsThatEndedProcessesLeftThere) {
     // A process that has ended, as a killed save's has.
     const pid_t ended = fork();
