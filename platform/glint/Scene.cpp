@@ -48,9 +48,13 @@ void Scene::RemoveNode(NodeID id) {
 }
 
 Bounds Scene::GetBounds() const {
-    Bounds bounds;
-    for (const auto& [id, node] : nodes)
-        bounds.Add(node.bounds);
+    // Asked for at every update and every frame, and a large model has thousands of nodes.
+    if (boundsRevision != contentRevision) {
+        bounds = {};
+        for (const auto& [id, node] : nodes)
+            bounds.Add(node.bounds);
+        boundsRevision = contentRevision;
+    }
     return bounds;
 }
 

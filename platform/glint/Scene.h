@@ -82,6 +82,9 @@ private:
     NodeID lastNodeID = 0;
     std::uint64_t contentRevision = 1;
     std::uint64_t revision = 1;
+    /// The box around all nodes at `boundsRevision` of the content.
+    mutable Bounds bounds;
+    mutable std::uint64_t boundsRevision = 0;
 };
 
 } // namespace GN
