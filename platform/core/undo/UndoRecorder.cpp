@@ -42,6 +42,9 @@ bool ChangesGroups(const Gryph::History& history, const Gryph::Delta* delta) {
 /// Whether the change may have made, changed or deleted a group. Such a group is among what it touched, and the
 /// elements that it only moved are none, so a move of many elements needs no look at the records of its delta.
 bool MayChangeGroups(const Gryph::History& history, const Gryph::ModelChangeData& change) {
+    // A motion's elements are ascending, each once, and among those touched: as many as were touched are all of them.
+    if (change.motions.size() == 1 && change.motions.front().elements.size() == change.touched.size())
+        return false;
     Gryph::ObjectIDs moved;
     for (const Gryph::Motion& motion : change.motions)
         moved.insert(moved.end(), motion.elements.begin(), motion.elements.end());
