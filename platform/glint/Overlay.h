@@ -89,6 +89,12 @@ struct Overlay {
     std::vector<OverlayLabel> labels;
     std::vector<OverlayGeometry> geometries;
     bool cutBySections = false;
+    /// Its geometries that a node of the scene draws, at all of the node's places and in the world, are drawn by the
+    /// model's own passes instead, as a tint of the surfaces and lines along the edges: a highlight of whole batches
+    /// then costs next to nothing beyond the model, but changing it draws the model again. For the selection's
+    /// highlight, which changes seldom, not for highlights that follow the pointer. Under ambient occlusion, and over
+    /// surfaces that let light through, the overlay draws them itself, so that they look as they would.
+    bool onModel = false;
     /// Overlays of a higher order are drawn later. Those of a negative order are to change seldom: the picture with
     /// them on it is kept with the model's.
     int order = 0;

@@ -133,6 +133,8 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
 
 Overlay SelectionHighlight::Make(ModelScene& model, const HighlightStyle& wanted) {
     Overlay overlay = NewOverlay();
+    // The selection changes seldom, so the batches that it fills are drawn with the model, at next to no cost.
+    overlay.GetContent().onModel = true;
     if (revision == Selection::Revision() && Selection::IsKnownAlive() && style == wanted) {
         AddDrawn(overlay, model, Selection::Selected(), bodies, {}, wanted);
         return overlay;

@@ -51,7 +51,8 @@ void DrawList::AddNode(const Frame& frame, const Node& node, const std::vector<g
     for (const auto& [key, group] : groups) {
         const auto [material, dimmed, mirrored] = key;
         batches.push_back({&geometry, &buffers, material, dimmed, mirrored, transforms.size(),
-                           static_cast<GLsizei>(group.transforms.size()), group.mayHoldEye, group.depth});
+                           static_cast<GLsizei>(group.transforms.size()), group.mayHoldEye, group.depth,
+                           frame.highlights.Of(&geometry)});
         transforms.insert(transforms.end(), group.transforms.begin(), group.transforms.end());
     }
 }

@@ -17,6 +17,8 @@ struct Batch {
     GLsizei instanceCount = 0;
     bool mayHoldEye = false; ///< The eye may be inside one of its solids.
     double depth = 0;        ///< Of the nearest placement's centre.
+    /// Where the model draws the highlight of the batch's node.
+    const ModelHighlight* highlight = nullptr;
 };
 
 /// What lies in view, as batches from near to far.

@@ -38,9 +38,19 @@ void Stroke(const Frame& frame, Pen pen, bool dimmed, std::size_t source, const 
     }
 }
 
-void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Range GeometryBuffers::*lines) {
+/// Whether an opaque line of the highlight along the same edge, drawn over this pen's, would hide it but for the faint
+/// fringe: a plain line, no wider than the highlight's, need not be drawn under it.
+bool IsHiddenBy(const Pen& pen, const ModelHighlight* highlight) {
+    return highlight && highlight->edgeColor.a >= 1 && highlight->edgeWidth >= pen.width && pen.overshoot == 0 &&
+           pen.wobble == 0 && pen.dashLength == 0;
+}
+
+/// With `yieldsToHighlights`, leaves out the batches whose highlights draw lines that hide this pen's.
+void StrokeBatches(const Frame& frame, const DrawList& list, const Pen& pen, Range GeometryBuffers::*lines,
+                   bool yieldsToHighlights = false) {
     for (const Batch& batch : list.Batches())
-        if (const Range& range = batch.buffers->*lines; range.count > 0)
+        if (const Range& range = batch.buffers->*lines;
+            range.count > 0 && !(yieldsToHighlights && IsHiddenBy(pen, batch.highlight)))
             Stroke(frame, pen, batch.dimmed, kVariantIndexed,
                    [&](Program& program) { list.DrawLines(batch, range, program); });
 }
@@ -105,10 +115,27 @@ void DrawModelEdges(const Frame& frame, const DrawList& list) {
     }
     Pen pen = PenFor(style, style.contrast);
     pen.overshoot = style.extended ? kExtension : 0;
-    StrokeBatches(frame, list, pen, &GeometryBuffers::edges);
+    StrokeBatches(frame, list, pen, &GeometryBuffers::edges, true);
 }
 
 } // namespace
+
+void DrawHighlightedEdges(const Frame& frame, const DrawList& list) {
+    const ScopedClipping clipping(frame);
+    const ScopedEnable blending(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const Batch& batch : list.Batches()) {
+        const ModelHighlight* highlight = batch.highlight;
+        if (!highlight || highlight->edgeColor.a <= 0 || batch.buffers->edges.count == 0)
+            continue;
+        // As the overlay's lines are: every line in the highlight's colour, neither fogged nor veiled.
+        const Pen pen{.color = highlight->edgeColor, .width = highlight->edgeWidth};
+        Program& program = pen.Use(frame, frame.viewProjection, kVariantIndexed | clipping.Variant());
+        program.Set("ownColors", 0.0f);
+        list.DrawLines(batch, batch.buffers->edges, program);
+    }
+    glDepthMask(GL_TRUE);
+}
 
 void DrawEdges(const Frame& frame, const DrawList& list) {
     const EdgeStyle& style = frame.style.edges;

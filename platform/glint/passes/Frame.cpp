@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace GN {
 namespace {
 
@@ -30,7 +33,68 @@ std::size_t PlaneCount(const Style& style) {
     return std::min<std::size_t>(style.sections.planes.size(), Sections::kMaxPlanes);
 }
 
+bool LetsLightThrough(const Material* material) {
+    return material && (material->color.a < 1 || material->cutout);
+}
+
+/// Whether the overlay's geometry is drawn at all of the node's places and at nothing else, over surfaces of which
+/// none is drawn translucent or cut out, for a tint over them to look as the overlay's fill does.
+bool IsTintable(const Scene& scene, const Node& node, const OverlayGeometry& item) {
+    const std::vector<Placement>& placements = *node.placements;
+    if (item.space != OverlaySpace::World || item.transforms.size() != placements.size())
+        return false;
+    for (std::size_t i = 0; i < placements.size(); ++i)
+        if (item.transforms[i] != placements[i].transform)
+            return false;
+    return std::ranges::none_of(node.geometry->surfaces, [&](const Surface& surface) {
+        const Material* front = scene.FindMaterial(surface.front);
+        const Material* back = scene.FindMaterial(surface.back);
+        return LetsLightThrough(front) || LetsLightThrough(back) ||
+               ((!front || !back) && std::ranges::any_of(placements, [&](const Placement& placement) {
+                    return LetsLightThrough(scene.FindMaterial(placement.material));
+                }));
+    });
+}
+
 } // namespace
+
+ModelHighlights::ModelHighlights(const Scene& scene, const Style& style) {
+    // Ambient occlusion darkens the model after its surfaces are drawn, which an overlay's fill is not; the id view
+    // paints the model in colours that are not its own.
+    if (style.lighting.ambientOcclusion || style.surfaces.showIds)
+        return;
+    std::unordered_map<const Geometry*, const Node*> nodes;
+    for (const auto& [name, overlay] : scene.GetOverlays()) {
+        if (!overlay->onModel || overlay->geometries.empty())
+            continue;
+        if (nodes.empty())
+            for (const auto& [id, node] : scene.GetNodes())
+                nodes.emplace(node.geometry.get(), &node);
+        std::vector<bool>& taken = drawn[overlay.get()];
+        taken.resize(overlay->geometries.size());
+        for (std::size_t index = 0; index < overlay->geometries.size(); ++index) {
+            const OverlayGeometry& item = overlay->geometries[index];
+            const auto node = nodes.find(item.geometry.get());
+            if (node == nodes.end() || !IsTintable(scene, *node->second, item))
+                continue;
+            all.push_back({item.geometry.get(), {item.fill, item.edgeColor, item.edgeWidth}});
+            taken[index] = true;
+            // Drawn by one overlay only.
+            nodes.erase(node);
+        }
+    }
+    std::ranges::sort(all, {}, [](const auto& entry) { return entry.first; });
+}
+
+const ModelHighlight* ModelHighlights::Of(const Geometry* geometry) const {
+    const auto found = std::ranges::lower_bound(all, geometry, {}, [](const auto& entry) { return entry.first; });
+    return found != all.end() && found->first == geometry ? &found->second : nullptr;
+}
+
+bool ModelHighlights::Draws(const Overlay& overlay, std::size_t geometry) const {
+    const auto found = drawn.find(&overlay);
+    return found != drawn.end() && found->second[geometry];
+}
 
 Frame::Frame(Device& device, const Scene& scene, int width, int height, float pixelScale)
     : device(device), scene(scene), style(scene.GetStyle()), camera(scene.GetCamera()), sky(SkySettings::inst().Get()),
@@ -41,6 +105,7 @@ Frame::Frame(Device& device, const Scene& scene, int width, int height, float pi
     halfSize = {halfHeight * width / height, halfHeight};
     FitDepthRange();
     viewProjection = Projection(nearDepth, farDepth);
+    highlights = ModelHighlights(scene, style);
 }
 
 void Frame::FitDepthRange() {

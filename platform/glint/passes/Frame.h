@@ -28,6 +28,34 @@ struct ShadowPlacement {
     double texelSize = 0;
 };
 
+/// How the model's passes draw the highlight of a node's geometry: the fill tints its surfaces, and lines of the
+/// edge colour are drawn along its edges.
+struct ModelHighlight {
+    Color fill;
+    Color edgeColor;
+    float edgeWidth = 1;
+
+    bool operator==(const ModelHighlight&) const = default;
+};
+
+/// The geometries of overlays that the model's passes draw (Overlay::onModel).
+class ModelHighlights {
+public:
+    ModelHighlights() = default;
+    ModelHighlights(const Scene& scene, const Style& style);
+
+    /// Null where the model draws no highlight of the geometry.
+    const ModelHighlight* Of(const Geometry* geometry) const;
+    /// Whether the model draws the overlay's geometry of this index, so that the overlay leaves it out.
+    bool Draws(const Overlay& overlay, std::size_t geometry) const;
+    /// By the geometry, which is a node's as long as the scene's content stays.
+    const std::vector<std::pair<const Geometry*, ModelHighlight>>& All() const { return all; }
+
+private:
+    std::vector<std::pair<const Geometry*, ModelHighlight>> all;
+    std::map<const Overlay*, std::vector<bool>> drawn;
+};
+
 /// One picture being drawn. Its matrices take positions relative to the eye, which keeps floats precise anywhere.
 struct Frame {
     /// `pixelScale` is the number of pixels for one pixel of a line width, marker or label.
@@ -64,6 +92,7 @@ struct Frame {
     double nearDepth = 0;
     double farDepth = 0;
     glm::dmat4 viewProjection;
+    ModelHighlights highlights;
 
 private:
     void FitDepthRange();

@@ -18,8 +18,13 @@ const Framebuffer* ModelPicture::Prepare(const Frame& frame, bool multisample) {
         Allocate(frame.width, frame.height);
     if (!picture->IsComplete())
         return nullptr;
-    const Key wanted{
-        frame.scene.GetContentRevision(), frame.camera, frame.style, frame.sky, frame.pixelScale, multisample};
+    const Key wanted{frame.scene.GetContentRevision(),
+                     frame.camera,
+                     frame.style,
+                     frame.sky,
+                     frame.pixelScale,
+                     multisample,
+                     frame.highlights.All()};
     if (drawn != wanted) {
         Draw(frame, ChooseCanvas(multisample));
         ++revision;
@@ -63,6 +68,7 @@ void ModelPicture::Draw(const Frame& frame, const Framebuffer& canvas) {
         ApplyAmbientOcclusion(frame);
     DrawEdges(frame, list);
     DrawSectionOutlines(frame, list);
+    DrawHighlightedEdges(frame, list);
 }
 
 void ModelPicture::ApplyAmbientOcclusion(const Frame& frame) {

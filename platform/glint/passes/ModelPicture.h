@@ -20,6 +20,8 @@ private:
         Sky sky;
         float pixelScale;
         bool multisample;
+        /// The geometries are the nodes' of this content revision.
+        std::vector<std::pair<const Geometry*, ModelHighlight>> highlights;
 
         bool operator==(const Key&) const = default;
     };

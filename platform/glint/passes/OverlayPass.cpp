@@ -213,7 +213,10 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
     const glm::dmat4 rows = glm::transpose(projection * frame.FromWorld());
     const std::array sides{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1]};
     std::vector<glm::dmat4> places;
-    for (const OverlayGeometry& item : overlay.geometries) {
+    for (std::size_t index = 0; index < overlay.geometries.size(); ++index) {
+        const OverlayGeometry& item = overlay.geometries[index];
+        if (frame.highlights.Draws(overlay, index))
+            continue;
         places.clear();
         for (const glm::dmat4& transform : item.transforms) {
             const glm::dmat4 place = glm::translate(transform, item.geometry->origin);

@@ -134,6 +134,7 @@ void SurfacePass::Draw(const Item& item) const {
     program.Set("finish", glm::vec3(material.gloss, material.directReflection, material.obliqueReflection));
     program.Set("shading", material.underlay ? 0.0f : 1.0f);
     program.Set("dimming", item.batch->dimmed ? kDimming : 0.0f);
+    program.Set("highlight", item.batch->highlight ? item.batch->highlight->fill : Color{0, 0, 0, 0});
     list.DrawSurface(*item.batch, item.surface, item.culled);
 }
 

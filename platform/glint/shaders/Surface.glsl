@@ -33,6 +33,7 @@ uniform vec4 backColor;
 uniform vec3 finish;   // Gloss, direct reflection, oblique reflection.
 uniform float shading; // 0 for an underlay.
 uniform float dimming;
+uniform vec4 highlight; // Laid over the finished colour, as an overlay's fill would be.
 
 in vec3 point;
 in vec3 smoothNormal;
@@ -98,6 +99,7 @@ void main() {
 #ifdef FOG
     color.rgb = mix(color.rgb, SkyColor(normalize(point).z), FogAmount(DepthOf(point)));
 #endif
+    color.rgb = mix(color.rgb, highlight.rgb, highlight.a);
     fragmentColor = color;
 }
 

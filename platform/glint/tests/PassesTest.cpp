@@ -365,6 +365,46 @@ TEST_F(Passes, EachSurfaceOfAGeometryShowsItsOwnTrianglesInTheModelAndInAnOverla
     EXPECT_TRUE(IsYellow(At(picture, 2, 0)));
 }
 
+TEST_F(Passes, AHighlightThatTheModelDrawsLooksAsItsOverlayWouldAndGoesWithIt) {
+    const auto square = Square(true);
+    const glm::dmat4 placed = glm::translate(glm::dmat4(1), {0.5, 0, 0});
+    // The model's highlight (ModelHighlights) looks as the overlay's does: the square tinted blue and its outline in
+    // the highlight's colour. Without it, the model is as it was.
+    Scene().SetNode(Scene().NewNodeID(), square,
+                    std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{.transform = placed}}));
+    const QImage plain = OnScreen();
+    QImage overlaid;
+    for (const bool onModel : {false, true}) {
+        GN::Overlay overlay{.cutBySections = true, .onModel = onModel, .order = -1};
+        overlay.geometries.push_back({.geometry = square,
+                                      .transforms = {placed},
+                                      .fill = {0, 0, 1, 0.5f},
+                                      .edgeColor = {1, 1, 0, 1},
+                                      .edgeWidth = 2});
+        Scene().SetOverlay("Selection", overlay);
+        const QImage picture = OnScreen();
+        EXPECT_TRUE(AnyOnRow(picture, -0.55, -0.45, 0, IsYellow)) << onModel;
+        const QColor inside = At(picture, 0.5, 0);
+        EXPECT_GT(inside.blue(), At(plain, 0.5, 0).blue() + 60) << onModel;
+        if (!onModel) {
+            overlaid = picture;
+            continue;
+        }
+        for (const double x : {-0.5, 0.5, 1.5})
+            for (const double z : {-1.0, 0.0, 0.4}) {
+                const QColor was = At(overlaid, x, z), is = At(picture, x, z);
+                EXPECT_LE(std::abs(was.red() - is.red()) + std::abs(was.green() - is.green()) +
+                              std::abs(was.blue() - is.blue()),
+                          9)
+                    << x << ", " << z << ": " << was.name().toStdString() << " then " << is.name().toStdString();
+            }
+    }
+    Scene().SetOverlay("Selection", {});
+    const QImage after = OnScreen();
+    EXPECT_EQ(At(after, 0.5, 0), At(plain, 0.5, 0));
+    EXPECT_FALSE(AnyOnRow(after, -0.55, -0.45, 0, IsYellow));
+}
+
 TEST_F(Passes, AFrameThatRehearsesTheOverlaysOnScreenOrOffShowsNothingButTheScene) {
     // Such a frame draws each kind of overlay once, in the middle of the view, where it must leave no pixel behind:
     // the picture of an empty scene is the backdrop alone.
