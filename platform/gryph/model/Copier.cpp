@@ -2,9 +2,11 @@
 
 #include "gryph/model/Elements.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Threads.h"
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace Gryph {
 namespace {
@@ -37,24 +39,46 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     Require(sorted.others.empty(), "Only geometry, images and groups can be copied.");
     ObjectIDs copies;
     copies.reserve(sorted.elements.size());
-    // The bodies are read a batch at a time, so that the room for their copies' records is made at once.
-    constexpr std::size_t kBatch = 2048;
+    // The bodies are read a batch at a time, so that the room for their copies' records is made at once. Reading
+    // which records make up each body and making their copies, which is most of the work, go on several threads; the
+    // ids, the attributes, which may bring resources along, and storing the copies go in order on this one.
+    constexpr std::size_t kBatch = 2048, kBlock = 32;
     std::vector<ObjectIDs> parts;
+    std::vector<std::size_t> largest;
+    std::vector<BodyCopy> plans;
+    const auto onThreads = [](std::size_t count, const std::function<void(std::size_t)>& work) {
+        OnThreads(count > kBlock ? Cores() : 1, (count + kBlock - 1) / kBlock, [&](std::size_t block) {
+            for (std::size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i)
+                work(i);
+        });
+    };
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
         parts.assign(batch.size(), {});
-        std::size_t records = 0, largest = 0;
-        for (std::size_t i = 0; i < batch.size(); ++i)
+        largest.assign(batch.size(), 0);
+        onThreads(batch.size(), [&](std::size_t i) {
             if (from.TypeOf(batch[i]) == nObjectType::Body) {
-                records += (parts[i] = BodyRecords(from, batch[i])).size();
+                parts[i] = BodyRecords(from, batch[i]);
                 for (ObjectID part : parts[i])
-                    largest += from.TypeOf(part) == nObjectType::Face || from.TypeOf(part) == nObjectType::Vertex;
+                    largest[i] += from.TypeOf(part) == nObjectType::Face || from.TypeOf(part) == nObjectType::Vertex;
             }
-        PrepareRecords(largest);
+        });
+        std::size_t records = 0;
+        for (const ObjectIDs& list : parts)
+            records += list.size();
+        PrepareRecords(std::reduce(largest.begin(), largest.end()));
         target.ExpectEdits(records);
+        plans.assign(batch.size(), {});
+        const std::size_t firstCopy = copies.size();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (!parts[i].empty())
+                plans[i] = PlanBodyCopy(from, parts[i]);
+            copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform) : INVALID_ID);
+        }
+        onThreads(batch.size(), [&](std::size_t i) { MakeBodyCopy(plans[i], to); });
         for (std::size_t i = 0; i < batch.size(); ++i)
-            copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform)
-                                              : CopyBodyRecords(from, batch[i], parts[i], to, transform));
+            if (!parts[i].empty())
+                copies[firstCopy + i] = StoreBodyCopy(plans[i], batch[i], to, transform);
     }
 
     struct Parts {
@@ -176,50 +200,74 @@ ObjectID Copier::CopyShape(BodyShape shape, History& to, const Transf3d& transfo
 
 ObjectID Copier::CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& originals, History& to,
                                  const Transf3d& transform) {
+    BodyCopy plan = PlanBodyCopy(from, originals);
+    MakeBodyCopy(plan, to);
+    return StoreBodyCopy(plan, body, to, transform);
+}
+
+ObjectID Copier::BodyCopy::CopyOf(ObjectID original) const {
+    if (ids.empty())
+        return original >= first && original - first < byOffset.size() ? byOffset[original - first] : INVALID_ID;
+    const auto found = std::ranges::lower_bound(ids, std::pair(original, ObjectID{0}));
+    return found != ids.end() && found->first == original ? found->second : INVALID_ID;
+}
+
+Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& originals) {
     // The originals ascend, and the ids of one body mostly lie together, so each copy's id is found by its original's
     // distance from the first; the copies of dropped attributes, and the gaps, are none.
-    const ObjectID first = originals.front();
-    const std::size_t span = originals.back() - first + 1;
+    BodyCopy plan;
+    plan.first = originals.front();
+    const std::size_t span = originals.back() - plan.first + 1;
     const bool dense = span <= 4 * originals.size();
-    std::vector<ObjectID> byOffset(dense ? span : 0, INVALID_ID);
-    std::vector<std::pair<ObjectID, ObjectID>> ids;
-    std::vector<std::pair<const Record*, Record>> copies;
-    ids.reserve(dense ? 0 : originals.size());
-    copies.reserve(originals.size());
+    plan.byOffset.assign(dense ? span : 0, INVALID_ID);
+    plan.ids.reserve(dense ? 0 : originals.size());
+    plan.parts.reserve(originals.size());
     for (ObjectID id : originals) {
-        const RecordPtr& original = from.Share(id);
-        // An attribute that a copy leaves behind is dropped from its owner's list below.
-        const RecordPtr kept = IsAttribute(original->type) ? Translate(original) : original;
-        if (!kept)
-            continue;
-        Record& copy = copies.emplace_back(original.get(), DataOnly(*kept)).second;
-        copy.id = target.NewId();
+        const Record& original = from.Get(id);
+        const Record* kept = &original;
+        // An attribute that a copy leaves behind is dropped from its owner's list when the copies are made.
+        if (IsAttribute(original.type)) {
+            const RecordPtr& shared = from.Share(id);
+            RecordPtr translated = Translate(shared);
+            if (!translated)
+                continue;
+            if (translated != shared)
+                kept = plan.translated.emplace_back(std::move(translated)).get();
+        }
+        const ObjectID copy = target.NewId();
+        plan.parts.push_back({&original, kept, copy});
         if (dense)
-            byOffset[id - first] = copy.id;
+            plan.byOffset[id - plan.first] = copy;
         else
-            ids.emplace_back(id, copy.id);
+            plan.ids.emplace_back(id, copy);
     }
-    const auto copyOf = [&](ObjectID id) {
-        if (dense)
-            return id >= first && id - first < span ? byOffset[id - first] : INVALID_ID;
-        const auto found = std::ranges::lower_bound(ids, std::pair(id, ObjectID{0}));
-        return found != ids.end() && found->first == id ? found->second : INVALID_ID;
-    };
+    return plan;
+}
+
+void Copier::MakeBodyCopy(BodyCopy& plan, const History& to) {
     const auto translated = [&]<class List>(const List& list) {
         List result;
         result.reserve(list.size());
         for (ObjectID id : list)
-            if (const ObjectID copy = copyOf(id); copy != INVALID_ID)
+            if (const ObjectID copy = plan.CopyOf(id); copy != INVALID_ID)
                 result.push_back(copy);
         return result;
     };
-    const ObjectID copy = copyOf(body);
-    for (auto& [original, record] : copies) {
-        record.owners = translated(original->owners);
-        record.children = translated(original->children);
-        record.attributes = translated(original->attributes);
-        to.Put(std::move(record));
+    plan.made.reserve(plan.parts.size());
+    for (const BodyCopy::Part& part : plan.parts) {
+        Record copy = DataOnly(*part.kept);
+        copy.id = part.id;
+        copy.owners = translated(part.original->owners);
+        copy.children = translated(part.original->children);
+        copy.attributes = translated(part.original->attributes);
+        plan.made.push_back(to.MadeRecord(std::move(copy)));
     }
+}
+
+ObjectID Copier::StoreBodyCopy(BodyCopy& plan, ObjectID body, History& to, const Transf3d& transform) {
+    for (RecordPtr& made : plan.made)
+        to.PutShared(std::move(made));
+    const ObjectID copy = plan.CopyOf(body);
     if (transform != Transf3d::kIdentity && !TransformBody(to, copy, transform)) {
         BodyShape shape = ReadBody(to, copy);
         shape.Transform(transform);

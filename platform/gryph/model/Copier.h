@@ -35,11 +35,34 @@ public:
     const std::map<HistoryID, HistoryID>& Definitions() const { return definitions; }
 
 private:
+    /// A body to copy record by record: each record that the copy keeps, what it keeps of it and the id of its copy.
+    struct BodyCopy {
+        struct Part {
+            const Record* original;
+            const Record* kept; ///< The original, or its attribute as a copy has it.
+            ObjectID id;
+        };
+        std::vector<Part> parts;
+        std::vector<RecordPtr> translated; ///< Holds the attributes that the copy has otherwise.
+        /// The copies' ids by their originals' distance from the first, where the originals lie close together;
+        /// otherwise by original, ascending.
+        ObjectID first = INVALID_ID;
+        std::vector<ObjectID> byOffset;
+        std::vector<std::pair<ObjectID, ObjectID>> ids;
+        std::vector<RecordPtr> made; ///< The copies, in the order of `parts`.
+
+        ObjectID CopyOf(ObjectID original) const;
+    };
+
     ObjectID CopyShape(BodyShape shape, History& to, const Transf3d& transform);
     /// Copies a body record by record, which costs much less than building it again from its shape. `parts` are
     /// those of `BodyRecords`.
     ObjectID CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& parts, History& to,
                              const Transf3d& transform);
+    /// The steps of CopyBodyRecords. Only the second may run on several threads, with nothing writing to either model.
+    BodyCopy PlanBodyCopy(const History& from, const ObjectIDs& parts);
+    static void MakeBodyCopy(BodyCopy& plan, const History& to);
+    static ObjectID StoreBodyCopy(BodyCopy& plan, ObjectID body, History& to, const Transf3d& transform);
     ObjectID GroupFor(const History& from, const Record& group, History& to);
     /// Adds `data` to the target with copies of the original's textures and attributes.
     ObjectID CopyRecord(const History& from, const Record& original, Record data, History& to,

@@ -226,6 +226,11 @@ void History::Put(Record record) {
     StoreLogged(object, AllocateRecord(std::move(record)));
 }
 
+RecordPtr History::MadeRecord(Record record) const {
+    record.stamp = model.stamp;
+    return AllocateRecord(std::move(record));
+}
+
 void History::PutShared(RecordPtr record) {
     Require(record != nullptr, "There is no record to store.");
     // The record keeps the stamp of the edit that made it, and while a delta holds it too, `Modify` copies it.

@@ -149,7 +149,11 @@ public:
     void Put(Record record);
     /// Stores a record that another history of the model holds, as it is and shared, under its own id: for moving
     /// objects between histories, which keep their ids and links. The caller erases it from the other history.
+    /// Also stores a `MadeRecord` as `Put` would have stored its record.
     void PutShared(RecordPtr record);
+    /// The record as `Put` would store it, with an id from `Model::NewId`, to store with `PutShared`. Many may be made
+    /// on several threads while nothing writes to the table.
+    RecordPtr MadeRecord(Record record) const;
     /// The record, to change in place.
     Record& Modify(ObjectID object);
     /// A copy of the record changed by `edit`, for `PutCopy` to store in its place; null where `Modify` would change

@@ -1,6 +1,7 @@
 #include "gryph/tests/KernelFixture.h"
 
 #include "gryph/display/Tessellation.h"
+#include "gryph/model/Copier.h"
 #include "gryph/model/Placements.h"
 #include "gryph/storage/Codec.h"
 #include "gryph/storage/Patch.h"
@@ -289,6 +290,41 @@ TEST_F(Storage, ASelectionIsPastedInPlaceWithWhatItUses) {
     EXPECT_EQ(Root().AllOfType(nObjectType::Material), ObjectIDs{MaterialOf(Root(), Root().Get(pasted[0]))});
     EXPECT_EQ(Root().AllOfType(nObjectType::Layer), ObjectIDs{LayerOf(Root(), Root().Get(pasted[0]))});
     EXPECT_EQ(Count(nObjectType::Texture), 1);
+}
+
+TEST_F(Storage, ManyElementsAreCopiedIntoAnotherModelAsOneAtATimeWouldBe) {
+    // Enough bodies to be read and copied on several threads, painted, on a layer, with a string that a copy drops and
+    // one that it keeps, and with groups between them, which are copied in their turn.
+    ObjectIDs elements;
+    for (int i = 0; i < 300; ++i) {
+        const double x = 12.0 * i;
+        elements.push_back(i % 40 == 7 ? Group({Box({x, 0, 0}, {x + 3, 3, 3})})
+                                       : Box({x, 0, 0}, {x + 10, 10, 5.0 + i % 4}));
+        if (i % 3 == 0) {
+            EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, elements.back(), "serial", std::to_string(i),
+                                                                   CopyBehavior::DoNotCopy));
+            EXPECT_GOOD(Utils::SetOrCreateStringAttributeForObject(kRoot, elements.back(), "use", "shop"));
+        }
+    }
+    Painted(ObjectIDs(elements.begin(), elements.begin() + 100));
+    Layered(ObjectIDs(elements.begin() + 50, elements.begin() + 150));
+    for (const Transf3d& transform : {Transf3d{}, Shift(5, 0, 1)}) {
+        const auto copied = [&](bool together) {
+            Model target;
+            Transaction transaction(target);
+            Copier copier(CurrentModel(), target);
+            if (together) {
+                const ObjectIDs copies = copier.CopyObjects(Root(), elements, target.Root(), transform);
+                EXPECT_EQ(copies, target.Root().Elements());
+            } else {
+                for (ObjectID element : elements)
+                    copier.CopyObjects(Root(), {element}, target.Root(), transform);
+            }
+            transaction.Commit();
+            return WriteModel(target, false);
+        };
+        EXPECT_EQ(copied(true), copied(false));
+    }
 }
 
 TEST_F(Storage, PatchesRebuildAModelElsewhereAndRefuseAStaleOne) {
