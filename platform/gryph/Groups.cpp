@@ -144,8 +144,7 @@ Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& gro
 
         Copier copier(model, model, Copier::Purpose::Move);
         const Transf3d inwards = transforms.empty() ? Transf3d{} : transforms.front().invert();
-        for (ObjectID element : elements)
-            copier.MoveElement(h, element, content, inwards);
+        copier.MoveElements(h, elements, content, inwards);
         if (definition == INVALID_ID && newGroupHandler)
             newGroupHandler(content.Id());
         group = made;

@@ -29,6 +29,15 @@ Record DataOnly(const Record& record) {
     return {.type = record.type, .data = record.data};
 }
 
+/// Calls `work` with each number below `count`, on several threads, in blocks, where there are more than a block.
+void OnBlocks(std::size_t count, const std::function<void(std::size_t)>& work) {
+    constexpr std::size_t kBlock = 32;
+    OnThreads(count > kBlock ? Cores() : 1, (count + kBlock - 1) / kBlock, [&](std::size_t block) {
+        for (std::size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i)
+            work(i);
+    });
+}
+
 } // namespace
 
 Copier::Copier(const Model& source, Model& target, Purpose purpose)
@@ -42,21 +51,15 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     // The bodies are read a batch at a time, so that the room for their copies' records is made at once. Reading
     // which records make up each body and making their copies, which is most of the work, go on several threads; the
     // ids, the attributes, which may bring resources along, and storing the copies go in order on this one.
-    constexpr std::size_t kBatch = 2048, kBlock = 32;
+    constexpr std::size_t kBatch = 2048;
     std::vector<ObjectIDs> parts;
     std::vector<std::size_t> largest;
     std::vector<BodyCopy> plans;
-    const auto onThreads = [](std::size_t count, const std::function<void(std::size_t)>& work) {
-        OnThreads(count > kBlock ? Cores() : 1, (count + kBlock - 1) / kBlock, [&](std::size_t block) {
-            for (std::size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i)
-                work(i);
-        });
-    };
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
         parts.assign(batch.size(), {});
         largest.assign(batch.size(), 0);
-        onThreads(batch.size(), [&](std::size_t i) {
+        OnBlocks(batch.size(), [&](std::size_t i) {
             if (from.TypeOf(batch[i]) == nObjectType::Body) {
                 parts[i] = BodyRecords(from, batch[i]);
                 for (ObjectID part : parts[i])
@@ -75,7 +78,7 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
                 plans[i] = PlanBodyCopy(from, parts[i]);
             copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform) : INVALID_ID);
         }
-        onThreads(batch.size(), [&](std::size_t i) { MakeBodyCopy(plans[i], to); });
+        OnBlocks(batch.size(), [&](std::size_t i) { MakeBodyCopy(plans[i], to); });
         for (std::size_t i = 0; i < batch.size(); ++i)
             if (!parts[i].empty())
                 copies[firstCopy + i] = StoreBodyCopy(plans[i], batch[i], to, transform);
@@ -113,23 +116,54 @@ ObjectID Copier::CopyElement(const History& from, ObjectID element, History& to,
 }
 
 ObjectID Copier::MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform) {
-    if (from.TypeOf(element) == nObjectType::Body)
-        if (const ObjectIDs parts = BodyRecords(from, element); !parts.empty()) {
-            // Within one model a move keeps every attribute as it is, so a body that stays where it was is the same
-            // records, which the other history takes over rather than copies.
-            if (&source == &target && purpose == Purpose::Move && &from != &to && transform == Transf3d::kIdentity) {
-                // One history after the other, so that the commit meets long runs of each.
-                for (ObjectID part : parts)
-                    to.PutShared(from.Share(part));
-                for (ObjectID part : parts)
-                    from.Erase(part);
-                return element;
-            }
-            const ObjectID copy = CopyBodyRecords(from, element, parts, to, transform);
+    return MoveElement(from, element, to, transform, {});
+}
+
+ObjectIDs Copier::MoveElements(History& from, const ObjectIDs& elements, History& to, const Transf3d& transform) {
+    ObjectIDs moved;
+    moved.reserve(elements.size());
+    constexpr std::size_t kBatch = 2048;
+    std::vector<ObjectIDs> parts;
+    for (std::size_t first = 0; first < elements.size(); first += kBatch) {
+        const auto batch = std::span(elements).subspan(first, std::min(kBatch, elements.size() - first));
+        parts.assign(batch.size(), {});
+        OnBlocks(batch.size(), [&](std::size_t i) {
+            if (from.TypeOf(batch[i]) == nObjectType::Body)
+                parts[i] = BodyRecords(from, batch[i]);
+        });
+        // Each record is stored in one history and erased from the other.
+        std::size_t records = 0;
+        for (const ObjectIDs& list : parts)
+            records += list.size();
+        target.ExpectEdits(2 * records);
+        // A body whose records are its own stays so while others move; one that shares some is read again at its
+        // turn, as the moves before it may have changed that.
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            moved.push_back(MoveElement(from, batch[i], to, transform, std::move(parts[i])));
+    }
+    return moved;
+}
+
+ObjectID Copier::MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform, ObjectIDs parts) {
+    const bool isBody = from.TypeOf(element) == nObjectType::Body;
+    if (isBody && parts.empty())
+        parts = BodyRecords(from, element);
+    if (isBody && !parts.empty()) {
+        // Within one model a move keeps every attribute as it is, so a body that stays where it was is the same
+        // records, which the other history takes over rather than copies.
+        if (&source == &target && purpose == Purpose::Move && &from != &to && transform == Transf3d::kIdentity) {
+            // One history after the other, so that the commit meets long runs of each.
+            for (ObjectID part : parts)
+                to.PutShared(from.Share(part));
             for (ObjectID part : parts)
                 from.Erase(part);
-            return copy;
+            return element;
         }
+        const ObjectID copy = CopyBodyRecords(from, element, parts, to, transform);
+        for (ObjectID part : parts)
+            from.Erase(part);
+        return copy;
+    }
     const ObjectID copy = CopyElement(from, element, to, transform);
     RemoveObject(from, element);
     return copy;

@@ -20,6 +20,8 @@ public:
     /// Copies an element and removes it from `from`, reading a body once for both. Returns it as `to` has it: within
     /// one model, a body that the move leaves where it was keeps its records and id, which `to` takes over.
     ObjectID MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform);
+    /// MoveElement of each, in order, reading which records make up the bodies on several threads first.
+    ObjectIDs MoveElements(History& from, const ObjectIDs& elements, History& to, const Transf3d& transform);
     /// The history's levels, elements and attributes.
     void CopyContent(const History& from, History& to);
     /// A new definition with that content.
@@ -54,6 +56,8 @@ private:
         ObjectID CopyOf(ObjectID original) const;
     };
 
+    /// MoveElement, where `parts` are the body's `BodyRecords` if they are known and not empty.
+    ObjectID MoveElement(History& from, ObjectID element, History& to, const Transf3d& transform, ObjectIDs parts);
     ObjectID CopyShape(BodyShape shape, History& to, const Transf3d& transform);
     /// Copies a body record by record, which costs much less than building it again from its shape. `parts` are
     /// those of `BodyRecords`.

@@ -327,6 +327,18 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     std::map<const History*, std::vector<Key>> keys;
     std::vector<Key>* last = nullptr;
     const History* lastHistory = nullptr;
+    // Each history's list gets its room first: a large edit's would otherwise be moved each time that it grew.
+    std::map<const History*, std::size_t> counts;
+    std::size_t* count = nullptr;
+    for (std::size_t entry = logStart; entry < log.size(); ++entry)
+        if (const LogEntry& logged = log[entry]; isEdit(logged)) {
+            if (logged.history != lastHistory)
+                count = &counts[lastHistory = logged.history];
+            ++*count;
+        }
+    for (const auto& [history, edits] : counts)
+        keys[history].reserve(edits);
+    lastHistory = nullptr;
     for (std::size_t entry = logStart; entry < log.size(); ++entry) {
         const LogEntry& logged = log[entry];
         if (!isEdit(logged))
@@ -338,6 +350,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     for (auto& [history, list] : keys) {
         SortRuns(list);
         std::vector<std::size_t> oldest;
+        oldest.reserve(list.size());
         for (auto key = list.begin(); key != list.end(); ++key)
             if (key == list.begin() || key[-1].object != key->object)
                 oldest.push_back(key->entry);

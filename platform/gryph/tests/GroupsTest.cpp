@@ -128,10 +128,17 @@ TEST_F(Groups, ABodyThatSharesARecordIsCopiedIntoTheGroupAndKeepsItsLook) {
     }));
     EXPECT_EQ(BodyRecords(Root(), block), ObjectIDs{});
     EXPECT_EQ(BodyRecords(Root(), other), ObjectIDs{});
+    // Enough boxes besides for the bodies to be read on several threads.
+    ObjectIDs grouped{cylinder, block, other};
+    for (int i = 0; i < 100; ++i)
+        grouped.push_back(Box({0, 20.0 + 12 * i, 0}, {10, 30.0 + 12 * i, 10}));
     const Measurement before = Measure();
 
-    const History& definition = CurrentModel().Get(Definition(Group({cylinder, block, other})));
-    EXPECT_EQ(definition.Elements().size(), 3);
+    const History& definition = CurrentModel().Get(Definition(Group(grouped)));
+    EXPECT_EQ(definition.Elements().size(), grouped.size());
+    // Once the block is copied, the other body is all its own, and moves as it is.
+    for (ObjectID kept : grouped)
+        EXPECT_EQ(definition.Find(kept) != nullptr, kept != block) << kept;
     EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
     ObjectIDs used;
     EXPECT_GOOD(APIGetUsedMaterialsReadOnly(definition.Id(), used));
