@@ -2,6 +2,7 @@
 
 #include "core/app/AppMessages.h"
 #include "core/clipboard/Clipboard.h"
+#include "core/notifications/UI.h"
 #include "core/tools/ToolUI.h"
 #include "core/units/StringConversion.h"
 #include "ui/common/InputDialogs.h"
@@ -17,12 +18,21 @@ using namespace Velmo;
 
 namespace {
 
-/// In feet; nothing if the user cancels or types no length. The proposal is in feet, and offered in round figures.
+/// In feet; nothing if the user cancels. The proposal is in feet, and offered in round figures. A text that is no
+/// length is refused with the reason, and the question comes again with that text to mend.
 std::optional<double> AskForLength(QWidget* parent, const QString& title, const QString& label, double proposal) {
-    const std::string offered = StringConversion::LinearValueToString(RoundDefaultLength(proposal), false);
-    const QString text = Utils::GetTextInput(parent, title, label, QLineEdit::Normal, QString::fromStdString(offered));
-    const auto [parsed, length] = StringConversion::StringToLinearValue(text.toStdString(), false);
-    return parsed ? std::optional(length) : std::nullopt;
+    QString text = QString::fromStdString(StringConversion::LinearValueToString(RoundDefaultLength(proposal), false));
+    for (;;) {
+        bool confirmed = false;
+        text = Utils::GetTextInput(parent, title, label, QLineEdit::Normal, text, &confirmed);
+        if (!confirmed)
+            return std::nullopt;
+        if (const auto [parsed, length] = StringConversion::StringToLinearValue(text.toStdString(), false); parsed)
+            return length;
+        UI::ShowError(QTr("\"%1\" is no length. Type a number, with its unit if it is not the sketch's.")
+                          .arg(text.toHtmlEscaped())
+                          .toStdString());
+    }
 }
 
 std::optional<double> AskForOffset(QWidget* parent) {

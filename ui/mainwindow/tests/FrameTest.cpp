@@ -14,6 +14,7 @@
 #include "core/tools/Tools.h"
 #include "core/undo/UndoStep.h"
 #include "gryph/Json.h"
+#include "gryph/Measures.h"
 #include "gryph/Objects.h"
 #include "gryph/model/Model.h"
 #include "lingvel/L10nDictionary.h"
@@ -35,6 +36,7 @@
 #include "ui/view/ViewCursors.h"
 
 #include <QDockWidget>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTemporaryFile>
 #include <QTest>
@@ -281,6 +283,35 @@ TEST_F(Frame, HidingTheMenuBarNamesTheKeyThatBringsItBack) {
     EXPECT_FALSE(window->menuBar()->isVisible());
     Run(UICommand::kWindowMainMenu);
     EXPECT_TRUE(window->menuBar()->isVisible());
+}
+
+TEST_F(Frame, AValuePromptRefusesATextThatIsNoLengthAndAsksAgainWithIt) {
+    AddBox();
+    Run(kEditSelectAll);
+    const auto answer = [](const QString& text, QString* shown = nullptr) {
+        return [text, shown](QDialog& dialog) {
+            auto& input = dynamic_cast<QInputDialog&>(dialog);
+            if (shown)
+                *shown = input.textValue();
+            input.setTextValue(text);
+            text.isEmpty() ? input.reject() : input.accept();
+        };
+    };
+    QString shownAgain;
+    ExpectDialog(answer("ten <b>feet</b>"));
+    ExpectDialog(answer("", &shownAgain));
+    Run(kToolsOffsetBody);
+    EXPECT_EQ(shownAgain, "ten <b>feet</b>");
+    EXPECT_THAT(BalloonTexts(), HasSubstr("\"ten &lt;b&gt;feet&lt;/b&gt;\" is no length"));
+
+    Gryph::Measurement before;
+    ASSERT_TRUE(Gryph::APIMeasureReadOnly(Model::GetHistoryID(), Gryph::INVALID_ID, before));
+    ExpectDialog(answer("ten"));
+    ExpectDialog(answer("-1"));
+    Run(kToolsOffsetBody);
+    Gryph::Measurement after;
+    ASSERT_TRUE(Gryph::APIMeasureReadOnly(Model::GetHistoryID(), Gryph::INVALID_ID, after));
+    EXPECT_LT(after.volume, before.volume);
 }
 
 TEST_F(Frame, CommandKeysWorkFromAPanelButPlainKeysDoNot) {
