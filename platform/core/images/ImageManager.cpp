@@ -129,6 +129,16 @@ std::optional<std::vector<char>> ReadPicture(const std::string& path) {
     return std::vector(bytes.begin(), bytes.end());
 }
 
+std::string WhyNoPicture(const QFileInfo& file) {
+    if (!file.exists())
+        return Tr("The file does not exist.");
+    if (file.isDir())
+        return Tr("That is a folder, not a file.");
+    if (!file.isReadable())
+        return Tr("The file cannot be read.");
+    return Tr("The file is damaged, or is no picture that Velmo reads.");
+}
+
 } // namespace
 
 ObjectID AddImage(HistoryID history, const ImageData& image) {
@@ -157,7 +167,8 @@ ObjectID ImportImage(HistoryID history, const std::string& path, double width, d
                                    .placement = Gryph::Transf3d::frame({-width / 2, -height / 2, 0}, {width, 0, 0},
                                                                        {0, height, 0}, {0, 0, 1})});
     if (image == INVALID_ID)
-        UI::ShowError(QTr("Unable to import the image %1.").arg(file.fileName().toHtmlEscaped()).toStdString());
+        UI::ShowError(QTr("Unable to import the image %1.").arg(file.fileName().toHtmlEscaped()).toStdString() + "\n" +
+                      WhyNoPicture(file));
     else if (select && history == GroupEdit::GetEditingHistoryID())
         Selection::SetSelections({GroupEdit::GetPathInContext(image)});
     return image;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <gmock/gmock.h>
 
 using namespace Velmo;
 using namespace Velmo::ImageManager;
@@ -75,8 +76,19 @@ TEST_F(ImageManagerTest, PicturesAreEmbedded) {
     EXPECT_FALSE(after.bytes.empty());
     EXPECT_TRUE(after.bytes == before.bytes);
 
-    EXPECT_EQ(ImportImage(root, TempPath("a.vmd"), 1, 1, false), Gryph::INVALID_ID);
-    EXPECT_EQ(notifications.size(), 1U);
+    // A picture that cannot be placed says why.
+    const std::pair<std::string, std::string> failures[] = {
+        {TempPath("a.vmd"),
+         "Unable to import the image a.vmd.\nThe file is damaged, or is no picture that Velmo reads."},
+        {TempPath("gone.png"), "Unable to import the image gone.png.\nThe file does not exist."},
+        {TempPath("folder.png"), "Unable to import the image folder.png.\nThat is a folder, not a file."},
+    };
+    FileSystem::CreateDirectories(TempPath("folder.png"));
+    for (const auto& [path, message] : failures) {
+        notifications.clear();
+        EXPECT_EQ(ImportImage(root, path, 1, 1, false), Gryph::INVALID_ID);
+        EXPECT_THAT(notifications, testing::ElementsAre(message));
+    }
 }
 
 TEST_F(ImageManagerTest, APictureFromAnEarlierRunsScratchFolderIsReadableFromThisRuns) {
