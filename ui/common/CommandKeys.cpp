@@ -30,7 +30,8 @@ Field FieldOf(QObject* receiver) {
 }
 
 /// A drop-down list without a field takes every key with a text, Ctrl+Z among them, as the start of an entry's name,
-/// so a Ctrl key pressed on it would never reach the window.
+/// so a Ctrl key pressed on it would never reach the window. It has no text of its own to copy or select: only the keys
+/// that move in its list stay its own.
 bool IsDropDownList(QObject* receiver) {
     const auto* list = qobject_cast<QComboBox*>(receiver);
     return list && !list->isEditable();
@@ -43,11 +44,8 @@ bool BelongsTo(const QWidget* widget, const QWidget& window) {
     return false;
 }
 
-bool IsTextKey(const QKeyEvent& event) {
-    for (const QKeySequence::StandardKey key :
-         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Deselect})
-        if (event.matches(key))
-            return true;
+/// The keys that move in a text or a list, and the modifiers pressed on their own.
+bool IsMoveKey(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -55,14 +53,24 @@ bool IsTextKey(const QKeyEvent& event) {
     case Qt::Key_Down:
     case Qt::Key_Home:
     case Qt::Key_End:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Insert:
     case Qt::Key_Control:
     case Qt::Key_Shift:
     case Qt::Key_Alt:
     case Qt::Key_Meta: return true;
     default: return false;
+    }
+}
+
+bool IsTextKey(const QKeyEvent& event) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Deselect})
+        if (event.matches(key))
+            return true;
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert: return true;
+    default: return IsMoveKey(event);
     }
 }
 
@@ -128,7 +136,7 @@ public:
             if (event->type() != QEvent::KeyPress || !BelongsTo(static_cast<QWidget*>(receiver), window))
                 return false;
             const auto& key = static_cast<const QKeyEvent&>(*event);
-            return IsCommandKey(key) && RunCommand(key);
+            return key.modifiers().testFlag(Qt::ControlModifier) && !IsMoveKey(key) && RunCommand(key);
         }
         const Field field = FieldOf(receiver);
         if (!field.text || !BelongsTo(field.widget, window))

@@ -80,7 +80,7 @@ TEST_F(CommandKeys, UndoAndRedoReachTheModelFromEveryKindOfField) {
     }
 }
 
-TEST_F(CommandKeys, UndoAndRedoReachTheModelFromADropDownList) {
+TEST_F(CommandKeys, CommandKeysReachTheModelFromADropDownList) {
     const Gryph::ObjectID box = AddBox();
     Selection::SetSelections({{{Model::GetHistoryID(), box}}});
     AddBox({20, 0, 0}, {25, 5, 5});
@@ -90,6 +90,8 @@ TEST_F(CommandKeys, UndoAndRedoReachTheModelFromADropDownList) {
     EXPECT_EQ(Bodies(), 1u);
     Press(Qt::Key_Y);
     EXPECT_EQ(Bodies(), 2u);
+    Press(Qt::Key_A);
+    EXPECT_EQ(Selection::GetSelections().size(), 2u) << "the list has no text to select";
 }
 
 TEST_F(CommandKeys, AFieldUndoesItsOwnTypingUntilItIsCommitted) {
