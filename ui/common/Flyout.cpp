@@ -1,5 +1,7 @@
 #include "ui/common/Flyout.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -30,6 +32,15 @@ void Flyout::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(194, 194, 194));
     painter.drawPolyline(
         QPolygon({{gap + anchor->width() - 1, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}, {gap, 0}}));
+}
+
+void Flyout::keyPressEvent(QKeyEvent* event) {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || event->matches(QKeySequence::Cancel))
+        return QWidget::keyPressEvent(event);
+    // A popup is a window of its own, where the keys that its controls leave would end. The window that it hangs from
+    // gets them, as it gets those that its panels leave, so that Ctrl+S saves and Ctrl+Z undoes while it shows.
+    QCoreApplication::sendEvent(owner, event);
 }
 
 void Flyout::hideEvent(QHideEvent*) {

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 /// A popup that hangs from a tool button and reads as part of it. While it shows, the button has the property
-/// "flyoutVisible" for the themes.
+/// "flyoutVisible" for the themes, and the keys that the popup has no use for go to the window it hangs from.
 class Flyout : public QWidget {
 public:
     explicit Flyout(QWidget* parent);
@@ -14,6 +14,7 @@ protected:
     void ShowUnder(QWidget* button);
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -1,9 +1,11 @@
 #include "core/selection/Selection.h"
 #include "gryph/model/Model.h"
 #include "testing/WindowFixture.h"
+#include "ui/common/Flyout.h"
 #include "ui/panels/EditGeometry.h"
 
 #include <QComboBox>
+#include <QSlider>
 #include <QTest>
 
 using namespace Velmo;
@@ -92,6 +94,25 @@ TEST_F(CommandKeys, CommandKeysReachTheModelFromADropDownList) {
     EXPECT_EQ(Bodies(), 2u);
     Press(Qt::Key_A);
     EXPECT_EQ(Selection::GetSelections().size(), 2u) << "the list has no text to select";
+}
+
+TEST_F(CommandKeys, CommandKeysReachTheModelFromAFlyoutAndEscapeClosesIt) {
+    AddBox();
+    AddBox({20, 0, 0}, {25, 5, 5});
+    Flyout flyout(window.get());
+    auto* slider = new QSlider(&flyout);
+    flyout.show();
+    Settle();
+    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Bodies(), 1u);
+    QTest::keyClick(slider, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Bodies(), 2u);
+    EXPECT_TRUE(flyout.isVisible());
+    QTest::keyClick(slider, Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(flyout.isHidden());
 }
 
 TEST_F(CommandKeys, AFieldUndoesItsOwnTypingUntilItIsCommitted) {
