@@ -32,48 +32,43 @@ void AddHistory(GN::Overlay& content, const ModelScene& model, const History& hi
         AddHistory(content, model, CurrentModel().Get(definition), placed, look);
 }
 
-/// Bodies by the path to their history, drawn from the batches that hold them.
-class BodiesByParent {
-public:
-    void Add(const GroupInstancePath& path) {
-        // Neighbours in a selection mostly share their parent.
-        const bool sameParent = previous && previous->ids.size() == path.ids.size() &&
-                                std::equal(path.ids.begin(), path.ids.end() - 1, previous->ids.begin());
-        if (!sameParent)
-            previousBodies = &bodies.try_emplace(path.Parent(), Bodies{path.GetFinalHistoryID(), {}}).first->second;
-        previous = &path;
-        previousBodies->ids.push_back(path.GetFinalObjectID());
-    }
-
-    void Draw(GN::Overlay& content, const ModelScene& model, const GN::OverlayGeometry& look,
-              const Transf3d& transform) const {
-        for (const auto& [parent, chosen] : bodies) {
-            Transf3d toWorld;
-            if (!parent.GetObjectTransform(toWorld).IsGood())
-                continue;
-            for (Drawn& drawn : model.Gather(chosen.history, chosen.ids)) {
-                GN::OverlayGeometry& item = content.geometries.emplace_back(look);
-                item.geometry = std::move(drawn.geometry);
-                item.transforms = {glm::translate(ToGlint(transform * toWorld), drawn.offset)};
-            }
-        }
-    }
-
-private:
-    struct Bodies {
-        HistoryID history;
-        std::vector<ObjectID> ids;
-    };
-    std::map<GroupInstancePath, Bodies> bodies;
-    const GroupInstancePath* previous = nullptr;
-    Bodies* previousBodies = nullptr;
-};
-
 GN::OverlayGeometry LookOf(const Color& fill, const LineStyle& edges) {
     return {.fill = ToGlint(fill), .edgeColor = ToGlint(edges.color), .edgeWidth = edges.width, .space = edges.space};
 }
 
 } // namespace
+
+DrawnBodies::DrawnBodies(std::span<const GroupInstancePath* const> paths) {
+    const GroupInstancePath* previous = nullptr;
+    Bodies* previousBodies = nullptr;
+    for (const GroupInstancePath* path : paths) {
+        // Neighbours in a selection mostly share their parent.
+        const bool sameParent = previous && previous->ids.size() == path->ids.size() &&
+                                std::equal(path->ids.begin(), path->ids.end() - 1, previous->ids.begin());
+        if (!sameParent)
+            previousBodies = &bodies.try_emplace(path->Parent(), Bodies{path->GetFinalHistoryID(), {}}).first->second;
+        previous = path;
+        previousBodies->ids.push_back(path->GetFinalObjectID());
+    }
+}
+
+void DrawnBodies::Draw(GN::Overlay& content, const ModelScene& model, const GN::OverlayGeometry& look,
+                       const Transf3d& transform) const {
+    for (const auto& [parent, chosen] : bodies) {
+        Transf3d toWorld;
+        if (!parent.GetObjectTransform(toWorld).IsGood())
+            continue;
+        for (Drawn& drawn : model.Gather(chosen.history, chosen.ids)) {
+            GN::OverlayGeometry& item = content.geometries.emplace_back(look);
+            item.geometry = std::move(drawn.geometry);
+            item.transforms = {glm::translate(ToGlint(transform * toWorld), drawn.offset)};
+        }
+    }
+}
+
+void DrawnBodies::Draw(Overlay& overlay, const ModelScene& model, const Color& fill, const LineStyle& edges) const {
+    Draw(overlay.GetContent(), model, LookOf(fill, edges), {});
+}
 
 const Record* LiveObject(const GroupInstancePath& path) {
     if (!path.IsValid())
@@ -88,8 +83,8 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
                      const LineStyle& edges, const Transf3d& transform) {
     if (!model || edges.dashed || edges.space == Space::Screen)
         return overlay.AddObjects(paths, fill, edges, transform);
-    // Bodies by the path to their history, and the definitions of instances with where they are placed.
-    BodiesByParent bodies;
+    // Bodies, and the definitions of instances with where they are placed.
+    std::vector<const GroupInstancePath*> bodies;
     std::map<HistoryID, std::vector<glm::dmat4>> groups;
     GroupInstancePaths rest;
     for (const GroupInstancePath& path : paths) {
@@ -100,7 +95,7 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
         const History* definition = type == nObjectType::Instance ? DefinitionOf(*history, id) : nullptr;
         Transf3d toWorld;
         if (type == nObjectType::Body && model->Draws(path.GetFinalObjectHistoryID()))
-            bodies.Add(path);
+            bodies.push_back(&path);
         else if (definition && model->Holds(definition->Id()) && path.GetObjectTransform(toWorld).IsGood())
             groups[definition->Id()].push_back(ToGlint(transform * toWorld));
         else
@@ -109,18 +104,10 @@ void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const GroupInsta
 
     GN::Overlay& content = overlay.GetContent();
     const GN::OverlayGeometry look = LookOf(fill, edges);
-    bodies.Draw(content, *model, look, transform);
+    DrawnBodies(bodies).Draw(content, *model, look, transform);
     for (const auto& [definition, placed] : groups)
         AddHistory(content, *model, CurrentModel().Get(definition), placed, look);
     overlay.AddObjects(rest, fill, edges, transform);
-}
-
-void AddDrawnBodies(Overlay& overlay, const ModelScene& model, const std::vector<const GroupInstancePath*>& bodies,
-                    const Color& fill, const LineStyle& edges) {
-    BodiesByParent byParent;
-    for (const GroupInstancePath* path : bodies)
-        byParent.Add(*path);
-    byParent.Draw(overlay.GetContent(), model, LookOf(fill, edges), {});
 }
 
 std::size_t AppendMoved(Overlay& overlay, const GN::Overlay& content, const Transf3d& transform) {

@@ -3,6 +3,9 @@
 #include "core/graphics/Overlay.h"
 #include "gryph/model/Record.h"
 
+#include <map>
+#include <span>
+
 namespace Velmo::Graphics {
 
 class ModelScene;
@@ -14,11 +17,26 @@ class ModelScene;
 void AddDrawnObjects(Overlay& overlay, const ModelScene* model, const Gryph::GroupInstancePaths& paths,
                      const Gryph::Color& fill, const LineStyle& edges, const Gryph::Transf3d& transform = {});
 
-/// The same for paths that are known to lead to bodies that the view draws (ModelScene::Draws), which are not read
-/// again. The edges must be solid and in the world.
-void AddDrawnBodies(Overlay& overlay, const ModelScene& model,
-                    const std::vector<const Gryph::GroupInstancePath*>& bodies, const Gryph::Color& fill,
-                    const LineStyle& edges);
+/// Bodies that the view draws (ModelScene::Draws), by the path to their history, to be drawn from the batches that
+/// hold them wherever those are by then.
+class DrawnBodies {
+public:
+    DrawnBodies() = default;
+    /// The paths are known to lead to such bodies, and are not read again.
+    explicit DrawnBodies(std::span<const Gryph::GroupInstancePath* const> paths);
+
+    /// The edges must be solid and in the world.
+    void Draw(Overlay& overlay, const ModelScene& model, const Gryph::Color& fill, const LineStyle& edges) const;
+    void Draw(GN::Overlay& content, const ModelScene& model, const GN::OverlayGeometry& look,
+              const Gryph::Transf3d& transform) const;
+
+private:
+    struct Bodies {
+        Gryph::HistoryID history;
+        std::vector<Gryph::ObjectID> ids;
+    };
+    std::map<Gryph::GroupInstancePath, Bodies> bodies;
+};
 
 /// The record that a path leads to, or null if it leads nowhere. An object of the history at the path's start, the
 /// usual case, is read in one lookup.

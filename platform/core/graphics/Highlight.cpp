@@ -97,18 +97,23 @@ bool AddHighlight(Overlay& overlay, ModelScene& model, const GroupInstancePaths&
     return onlyDrawn;
 }
 
-/// Draws the bodies, numbered in `paths`, and the groups from the view's geometry.
-void AddDrawn(Overlay& overlay, ModelScene& model, const GroupInstancePaths& paths,
-              const std::vector<std::uint32_t>& bodies, const GroupInstancePaths& groups, const HighlightStyle& style) {
-    const Color fill{style.color.r, style.color.g, style.color.b, style.fillOpacity};
-    const LineStyle outline{style.color, kOutlineWidth};
-    LineStyle unstroked = outline;
-    unstroked.color.a = 0;
+/// The bodies, each numbered by its path in `paths`.
+DrawnBodies BodiesOf(const GroupInstancePaths& paths, const std::vector<std::uint32_t>& bodies) {
     std::vector<const GroupInstancePath*> drawn;
     drawn.reserve(bodies.size());
     for (const std::uint32_t index : bodies)
         drawn.push_back(&paths[index]);
-    AddDrawnBodies(overlay, model, drawn, fill, outline);
+    return DrawnBodies(drawn);
+}
+
+/// Draws the bodies and the groups from the view's geometry.
+void AddDrawn(Overlay& overlay, ModelScene& model, const DrawnBodies& bodies, const GroupInstancePaths& groups,
+              const HighlightStyle& style) {
+    const Color fill{style.color.r, style.color.g, style.color.b, style.fillOpacity};
+    const LineStyle outline{style.color, kOutlineWidth};
+    LineStyle unstroked = outline;
+    unstroked.color.a = 0;
+    bodies.Draw(overlay, model, fill, outline);
     AddDrawnObjects(overlay, &model, groups, fill, unstroked);
 }
 
@@ -127,7 +132,7 @@ Overlay MakeHighlight(ModelScene& model, const GroupInstancePaths& paths, const 
     std::vector<std::uint32_t> bodies;
     GroupInstancePaths groups;
     AddHighlight(overlay, model, paths, style, bodies, groups);
-    AddDrawn(overlay, model, paths, bodies, groups, style);
+    AddDrawn(overlay, model, BodiesOf(paths, bodies), groups, style);
     return overlay;
 }
 
@@ -136,17 +141,18 @@ Overlay SelectionHighlight::Make(ModelScene& model, const HighlightStyle& wanted
     // The selection changes seldom, so the batches that it fills are drawn with the model, at next to no cost.
     overlay.GetContent().onModel = true;
     if (revision == Selection::Revision() && Selection::IsKnownAlive() && style == wanted) {
-        AddDrawn(overlay, model, Selection::Selected(), bodies, {}, wanted);
+        AddDrawn(overlay, model, bodies, {}, wanted);
         return overlay;
     }
     revision.reset();
-    bodies.clear();
+    std::vector<std::uint32_t> found;
     GroupInstancePaths groups;
-    if (AddHighlight(overlay, model, Selection::Selected(), wanted, bodies, groups) && Selection::IsKnownAlive()) {
+    if (AddHighlight(overlay, model, Selection::Selected(), wanted, found, groups) && Selection::IsKnownAlive()) {
         revision = Selection::Revision();
         style = wanted;
     }
-    AddDrawn(overlay, model, Selection::Selected(), bodies, groups, wanted);
+    bodies = BodiesOf(Selection::Selected(), found);
+    AddDrawn(overlay, model, bodies, groups, wanted);
     return overlay;
 }
 

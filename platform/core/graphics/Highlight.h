@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphics/DrawnObjects.h"
 #include "core/graphics/Overlay.h"
 
 #include <optional>
@@ -29,9 +30,8 @@ public:
 private:
     std::optional<std::uint64_t> revision;
     HighlightStyle style{};
-    /// While `revision` is set, the highlight is all of these bodies, drawn from the view's geometry; each is the
-    /// number of its path in the selection.
-    std::vector<std::uint32_t> bodies;
+    /// While `revision` is set, the highlight is all of these bodies, drawn from the view's geometry.
+    DrawnBodies bodies;
 };
 
 } // namespace Velmo::Graphics
