@@ -239,6 +239,9 @@ void ModelScene::SetMaterial(ObjectID id, const GN::Material& material) {
 }
 
 void ModelScene::CatchUp() {
+    // The memory that a large change left free goes back once its picture has been drawn, rather than delaying it.
+    if (std::exchange(releaseDue, false))
+        ReleaseFreedMemory();
     const bool ids = DebugGetShowIds();
     if (touched.empty() && moved.empty() && !placementsStale && ids == idsShown)
         return;
@@ -266,8 +269,7 @@ void ModelScene::CatchUp() {
     extents.clear();
     ++revision;
     // A change of many elements, and drawing it, leave much memory free, in pieces that would stay with the program.
-    if (caught + built >= kManyElements)
-        ReleaseFreedMemory();
+    releaseDue = caught + built >= kManyElements;
 }
 
 std::size_t ModelScene::CountElements() const {

@@ -96,6 +96,8 @@ private:
     bool idsShown = false; ///< As the id view was at the last CatchUp.
     std::size_t built = 0; ///< Elements built since CatchUp began.
     std::uint64_t revision = 0;
+    /// Whether the next catch-up first hands the memory that is free back to the system.
+    bool releaseDue = false;
     Gryph::ModelObserver observer;
 };
 
