@@ -167,7 +167,8 @@ bool SaveFile(const std::string& path, SaveOptions scope, const std::vector<char
     if (native && native->withHistory && scope == SaveOptions::All)
         scope = SaveOptions::AllWithHistory;
 
-    const bool saved = AttemptOnFile(QTr("Unable to save %1."), path, [&] {
+    // Options come with an export, which the user knows by that name.
+    const bool saved = AttemptOnFile(options ? QTr("Unable to export %1.") : QTr("Unable to save %1."), path, [&] {
         if (!format || !format->write)
             throw Gryph::Error(Tr("Velmo cannot write this type of file."));
         ForEachArea(&Area::dropPreview);

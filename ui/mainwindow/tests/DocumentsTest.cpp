@@ -195,6 +195,7 @@ TEST_F(Documents, OnlyAnExportedSketchThatWorkedIsRecorded) {
     AddBox();
     ExpectFileDialog("/proc/box");
     window->ExportModel(Files::VmdExportOptions(), SaveOptions::All, {});
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Unable to export box.vmd.<br>No file can be made in this folder."));
     ExpectFileDialog(TempPath("box"));
     window->ExportModel(Files::VmdExportOptions(), SaveOptions::All, {});
     const std::pair<const char*, std::shared_ptr<Files::FileOptions>> others[] = {
