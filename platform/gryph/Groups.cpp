@@ -35,7 +35,7 @@ ObjectID GroupWithRoom(History& history, HistoryID definition) {
 
 void MoveToGroup(History& history, ObjectID instance, ObjectID group) {
     const ObjectID old = history.Get(instance).owners.front();
-    *history.Modify(instance).owners.begin() = group;
+    history.Modify(instance).owners.Replace(old, group);
     history.Modify(group).children.push_back(instance);
     history.Modify(old).children.remove(instance);
     if (history.Get(old).children.empty())

@@ -64,11 +64,11 @@ std::pair<std::size_t, std::size_t> OwnerCount(nObjectType type) {
     return {0, IsAttribute(type) ? 1 : 0};
 }
 
-bool HasCount(std::span<const ObjectID> list, std::pair<std::size_t, std::size_t> limits) {
+bool HasCount(const IdList& list, std::pair<std::size_t, std::size_t> limits) {
     return list.size() >= limits.first && list.size() <= limits.second;
 }
 
-bool HasRepeats(std::span<const ObjectID> list) {
+bool HasRepeats(const IdList& list) {
     if (list.size() <= 2)
         return list.size() == 2 && list[0] == list[1];
     if (std::adjacent_find(list.begin(), list.end(), std::greater_equal()) == list.end())
@@ -78,7 +78,7 @@ bool HasRepeats(std::span<const ObjectID> list) {
     return ids.size() != list.size();
 }
 
-void CheckOwned(const History& history, const Record& record, std::span<const ObjectID> list, bool areAttributes) {
+void CheckOwned(const History& history, const Record& record, const IdList& list, bool areAttributes) {
     for (ObjectID id : list) {
         const Record* owned = history.Find(id);
         Require(owned && CanOwn(record.type, owned->type) && IsAttribute(owned->type) == areAttributes,
@@ -93,7 +93,7 @@ void CheckOwners(const History& history, const Record& record) {
         Require(owner && CanOwn(owner->type, record.type), "An owner is missing or of the wrong type.");
         // Searching long lists for each of their members would take quadratic time; `CheckLinkCounts` covers those.
         constexpr std::size_t kShortList = 64;
-        const std::span<const ObjectID> list = owner->Owned(record.type);
+        const IdList& list = owner->Owned(record.type);
         Require(list.size() > kShortList || std::ranges::find(list, record.id) != list.end(),
                 "An owner does not know of it.");
     }
@@ -199,8 +199,8 @@ void CheckChanges(const History& history, const std::vector<Change>& changes) {
         if (change.after)
             affected.push_back(change.after.get());
         if (const Record* old = change.before.get())
-            for (const std::span<const ObjectID> list : old->Links())
-                for (ObjectID id : list)
+            for (const IdList* list : old->Links())
+                for (ObjectID id : *list)
                     if (const Record* neighbour = history.Find(id))
                         affected.push_back(neighbour);
     }

@@ -141,9 +141,8 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
         if (!reached[next].opened)
             continue;
         const Record& record = *reached[next].record;
-        for (const auto list :
-             {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
-            for (ObjectID id : list) {
+        for (const IdList* list : {&record.children, &record.attributes})
+            for (ObjectID id : *list) {
                 const Record& part = history.Get(id);
                 reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
             }

@@ -291,8 +291,8 @@ void History::Remove(ObjectID object) {
     for (ObjectID owner : record.owners)
         if (Find(owner))
             Modify(owner).RemoveOwned(object, record.type);
-    for (const auto list : {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
-        for (ObjectID owned : list)
+    for (const IdList* list : {&record.children, &record.attributes})
+        for (ObjectID owned : *list)
             if (Get(owned).owners.size() == 1)
                 Remove(owned);
             else

@@ -2,7 +2,9 @@
 
 #include "gryph/model/PoolLock.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -108,67 +110,164 @@ void FreeIdBlock(ObjectID* block, std::size_t words) {
     delete[] block;
 }
 
-static_assert(sizeof(IdList) == 16 && sizeof(AttributeIdList) == 8, "A record holds three.");
+static_assert(sizeof(IdList) == 8, "A record holds three.");
 
-template <std::size_t kInPlace>
-IdListOf<kInPlace>::IdListOf(std::span<const ObjectID> ids) : IdListOf() {
-    reserve(ids.size());
-    if (!OnHeap()) {
+IdList::IdList(std::span<const ObjectID> ids) {
+    const bool narrow = std::ranges::all_of(ids, IsNarrow);
+    if (narrow && ids.size() <= 2) {
         for (ObjectID id : ids)
             push_back(id);
         return;
     }
     // A shell's list of faces or a large face's of holes is copied whole each time that it changes.
-    std::ranges::copy(ids, HeapIds());
-    SetSize(ids.size());
+    MoveToHeap(ids.size(), !narrow);
+    if (narrow)
+        std::ranges::transform(ids, NarrowIds(), [](ObjectID id) { return std::uint32_t(id + 1); });
+    else
+        std::ranges::copy(ids, WideIds());
+    SetCount(ids.size());
 }
 
-template <std::size_t kInPlace>
-void IdListOf<kInPlace>::reserve(std::size_t size) {
-    if (size > Capacity())
-        MoveToHeap(size);
-}
-
-template <std::size_t kInPlace>
-void IdListOf<kInPlace>::push_back(ObjectID id) {
-    const std::size_t count = size();
-    if (!OnHeap() && count < kInPlace && FitsInPlace(id)) {
-        words[count] = id;
+IdList::IdList(const IdList& other) {
+    if (!other.OnHeap()) {
+        word = other.word;
         return;
     }
-    if (!OnHeap() || count == Capacity())
-        MoveToHeap(std::max(count + 1, count + count / 2));
-    HeapIds()[count] = id;
-    SetSize(count + 1);
+    const std::size_t count = other.size();
+    if (count <= 2 && std::ranges::all_of(other, IsNarrow)) {
+        for (ObjectID id : other)
+            push_back(id);
+        return;
+    }
+    MoveToHeap(count, other.Wide());
+    const std::size_t bytes = Wide() ? sizeof(ObjectID) : sizeof(std::uint32_t);
+    std::memcpy(Block() + bytes, other.Block() + bytes, count * bytes);
+    SetCount(count);
 }
 
-template <std::size_t kInPlace>
-void IdListOf<kInPlace>::remove(ObjectID id) {
-    SetSize(std::remove(begin(), end(), id) - begin());
+bool IdList::contains(ObjectID id) const {
+    if (!OnHeap())
+        return IsNarrow(id) && ((word & kLowHalf) == id + 1 || (word >> 32) == id + 1);
+    if (!Wide()) {
+        const std::uint32_t* ids = NarrowIds();
+        return IsNarrow(id) && std::find(ids, ids + size(), std::uint32_t(id + 1)) != ids + size();
+    }
+    const ObjectID* ids = WideIds();
+    return std::find(ids, ids + size(), id) != ids + size();
 }
 
-template <std::size_t kInPlace>
-void IdListOf<kInPlace>::MoveToHeap(std::size_t capacity) {
-    if (capacity > kCountMask)
-        throw std::length_error("Too many ids for one list.");
+void IdList::reserve(std::size_t size) {
+    if (size > Capacity())
+        MoveToHeap(size, Wide());
+}
+
+void IdList::push_back(ObjectID id) {
     const std::size_t count = size();
-    ObjectID* block = NewIdBlock(BlockWords(capacity));
-    std::copy(begin(), end(), block + (kInPlace == 0));
-    if (OnHeap())
-        FreeIdBlock(Block(), BlockWords(Capacity()));
-    words[0] = reinterpret_cast<ObjectID>(block);
-    SetHeader(capacity, count);
-}
-
-template <std::size_t kInPlace>
-void IdListOf<kInPlace>::SetSize(std::size_t size) {
-    if (OnHeap())
-        SetHeader(Capacity(), size);
+    if (!OnHeap()) {
+        if (count < 2 && IsNarrow(id)) {
+            word |= (id + 1) << (32 * count);
+            return;
+        }
+        MoveToHeap(count + 1, !IsNarrow(id));
+    } else if (!Wide() && !IsNarrow(id)) {
+        MoveToHeap(std::max(count + 1, Capacity()), true);
+    } else if (count == Capacity()) {
+        MoveToHeap(count + 1, Wide());
+    }
+    if (Wide())
+        WideIds()[count] = id;
     else
-        std::fill(words + size, words + kInPlace, kNone);
+        NarrowIds()[count] = std::uint32_t(id + 1);
+    SetCount(count + 1);
 }
 
-template class IdListOf<0>;
-template class IdListOf<2>;
+void IdList::remove(ObjectID id) {
+    if (!OnHeap()) {
+        const std::uint64_t first = word & kLowHalf, second = word >> 32;
+        word = 0;
+        for (std::uint64_t stored : {first, second})
+            if (stored != 0 && stored != id + 1)
+                word |= stored << (word == 0 ? 0 : 32);
+        return;
+    }
+    if (Wide()) {
+        ObjectID* ids = WideIds();
+        SetCount(std::remove(ids, ids + size(), id) - ids);
+    } else if (IsNarrow(id)) {
+        std::uint32_t* ids = NarrowIds();
+        SetCount(std::remove(ids, ids + size(), std::uint32_t(id + 1)) - ids);
+    }
+    ComeBackInPlace();
+}
+
+void IdList::Replace(ObjectID id, ObjectID replacement) {
+    if (!contains(id))
+        return;
+    ObjectIDs ids = toVector();
+    std::ranges::replace(ids, id, replacement);
+    *this = IdList(ids);
+}
+
+void IdList::Sort() {
+    if (!OnHeap()) {
+        const std::uint64_t first = word & kLowHalf, second = word >> 32;
+        if (second != 0 && second < first)
+            word = second | first << 32;
+    } else if (Wide()) {
+        std::sort(WideIds(), WideIds() + size());
+    } else {
+        // Each narrow id is kept one above its value, which keeps their order.
+        std::sort(NarrowIds(), NarrowIds() + size());
+    }
+}
+
+bool IdList::operator==(const IdList& other) const {
+    if (!OnHeap() && !other.OnHeap())
+        return word == other.word;
+    return size() == other.size() && std::equal(begin(), end(), other.begin());
+}
+
+void IdList::SetCount(std::size_t count) {
+    if (Wide())
+        reinterpret_cast<ObjectID*>(Block())[0] = count;
+    else
+        reinterpret_cast<std::uint32_t*>(Block())[0] = std::uint32_t(count);
+}
+
+void IdList::MoveToHeap(std::size_t capacity, bool wide) {
+    const std::size_t count = size();
+    capacity = std::max(capacity, count);
+    if (capacity > kMostIds)
+        throw std::length_error("Too many ids for one list.");
+    wide = wide || Wide();
+    const std::uint64_t roomClass = RoomClass(capacity);
+    std::byte* block = reinterpret_cast<std::byte*>(NewIdBlock(BlockWords(Capacity(roomClass), wide)));
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(block);
+    if (address > kAddress) {
+        FreeIdBlock(reinterpret_cast<ObjectID*>(block), BlockWords(Capacity(roomClass), wide));
+        throw std::runtime_error("An id block lies beyond the addresses that a list can hold.");
+    }
+    IdList moved;
+    moved.word = address | kOnHeap | (wide ? kWide : 0) | roomClass << kRoomShift;
+    if (wide)
+        std::copy(begin(), end(), moved.WideIds());
+    else
+        std::transform(begin(), end(), moved.NarrowIds(), [](ObjectID id) { return std::uint32_t(id + 1); });
+    moved.SetCount(count);
+    std::swap(word, moved.word);
+}
+
+void IdList::ComeBackInPlace() {
+    if (!OnHeap() || size() > 2 || !std::all_of(begin(), end(), IsNarrow))
+        return;
+    IdList inPlace;
+    for (ObjectID id : *this)
+        inPlace.push_back(id);
+    std::swap(word, inPlace.word);
+}
+
+void IdList::FreeBlock() {
+    FreeIdBlock(reinterpret_cast<ObjectID*>(Block()), BlockWords(Capacity(), Wide()));
+}
 
 } // namespace Gryph

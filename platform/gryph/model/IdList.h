@@ -2,110 +2,176 @@
 
 #include "gryph/Ids.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <span>
 
 namespace Gryph {
 
 /// Room for `words` words of a list. The heap would round a short block up and add a header to it, which for the
-/// lists of a vertex or a loop is half as much again, so short blocks come from pools of their own size.
+/// lists of a vertex or a loop is as much again, so short blocks come from pools of their own size.
 ObjectID* NewIdBlock(std::size_t words);
 void FreeIdBlock(ObjectID* block, std::size_t words);
 
-/// A list of ids that needs no allocation for up to `kInPlace` of them. A large model has three lists in each of its
-/// many records, so they are small: `IdList` takes 16 bytes and holds two in place, which is what most owners and
-/// children lists have; `AttributeIdList` takes 8 and holds none, since most records have no attributes.
-template <std::size_t kInPlace>
-class IdListOf {
-    static_assert(kInPlace == 0 || kInPlace == 2);
-
+/// A list of ids in one word. A large model has three lists in each of its many records, and most of them hold no
+/// more than two ids, each below 2^31: such a list holds them in place as 32-bit numbers. A longer one points to a
+/// block that holds 32-bit ids if all of them are that small (narrow) and 64-bit ones otherwise (wide), so that a
+/// loop's four coedges or a vertex's three edges take 16 or 24 bytes beside the list's word.
+///
+/// The ids are read by value: there is no array of `ObjectID` to point into, and changes go through the list's own
+/// calls.
+class IdList {
 public:
     using value_type = ObjectID;
 
-    IdListOf() { std::ranges::fill(words, kInPlace == 0 ? 0 : kNone); }
-    IdListOf(std::span<const ObjectID> ids);
-    IdListOf(const IdListOf& other) : IdListOf(std::span<const ObjectID>(other)) {}
-    IdListOf(IdListOf&& other) noexcept : IdListOf() { swap(other); }
-    IdListOf& operator=(IdListOf other) noexcept {
-        swap(other);
+    /// Reads narrow ids, kept one above their value so that 0 marks an unused place, or wide ones.
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using iterator_concept = std::random_access_iterator_tag;
+        using value_type = ObjectID;
+        using difference_type = std::ptrdiff_t;
+        using reference = ObjectID;
+        using pointer = void;
+
+        const_iterator() = default;
+        ObjectID operator*() const {
+            if (stride == sizeof(ObjectID)) {
+                ObjectID id;
+                std::memcpy(&id, at, sizeof id);
+                return id;
+            }
+            std::uint32_t stored;
+            std::memcpy(&stored, at, sizeof stored);
+            return ObjectID(stored) - 1;
+        }
+        ObjectID operator[](difference_type offset) const { return *(*this + offset); }
+        const_iterator& operator++() {
+            at += stride;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            at += stride;
+            return before;
+        }
+        const_iterator& operator--() {
+            at -= stride;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            at -= stride;
+            return before;
+        }
+        const_iterator& operator+=(difference_type offset) {
+            at += offset * stride;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type offset) {
+            at -= offset * stride;
+            return *this;
+        }
+        friend const_iterator operator+(const_iterator it, difference_type offset) { return it += offset; }
+        friend const_iterator operator+(difference_type offset, const_iterator it) { return it += offset; }
+        friend const_iterator operator-(const_iterator it, difference_type offset) { return it -= offset; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return (a.at - b.at) / a.stride;
+        }
+        bool operator==(const const_iterator& other) const { return at == other.at; }
+        auto operator<=>(const const_iterator& other) const { return at <=> other.at; }
+
+    private:
+        friend class IdList;
+        const_iterator(const std::byte* at, std::uint8_t stride) : at(at), stride(stride) {}
+
+        const std::byte* at = nullptr;
+        std::uint8_t stride = 4;
+    };
+    using iterator = const_iterator;
+
+    IdList() = default;
+    IdList(std::span<const ObjectID> ids);
+    IdList(std::initializer_list<ObjectID> ids) : IdList(std::span<const ObjectID>(ids.begin(), ids.size())) {}
+    IdList(const IdList& other);
+    IdList(IdList&& other) noexcept : word(std::exchange(other.word, 0)) {}
+    IdList& operator=(IdList other) noexcept {
+        std::swap(word, other.word);
         return *this;
     }
-    ~IdListOf() {
+    ~IdList() {
         if (OnHeap())
-            FreeIdBlock(Block(), BlockWords(Capacity()));
+            FreeBlock();
     }
 
-    const ObjectID* begin() const { return OnHeap() ? HeapIds() : words; }
-    const ObjectID* end() const { return begin() + size(); }
-    ObjectID* begin() { return OnHeap() ? HeapIds() : words; }
-    ObjectID* end() { return begin() + size(); }
-    std::size_t size() const {
-        if (OnHeap())
-            return Header() & kCountMask;
-        if constexpr (kInPlace == 0)
-            return 0;
-        else
-            return std::size_t(words[0] != kNone) + (words[1] != kNone);
+    const_iterator begin() const {
+        if (!OnHeap())
+            return {reinterpret_cast<const std::byte*>(&word), 4};
+        return {Block() + (Wide() ? sizeof(ObjectID) : sizeof(std::uint32_t)), std::uint8_t(Wide() ? 8 : 4)};
     }
-    bool empty() const { return size() == 0; }
-    ObjectID operator[](std::size_t index) const { return begin()[index]; }
+    const_iterator end() const { return begin() + std::ptrdiff_t(size()); }
+    std::size_t size() const {
+        if (!OnHeap())
+            return std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0);
+        std::uint32_t count;
+        std::memcpy(&count, Block(), sizeof count);
+        return count;
+    }
+    bool empty() const { return word == 0 || size() == 0; }
+    ObjectID operator[](std::size_t index) const { return begin()[std::ptrdiff_t(index)]; }
     ObjectID front() const { return *begin(); }
-    bool contains(ObjectID id) const { return std::find(begin(), end(), id) != end(); }
+    bool contains(ObjectID id) const;
     ObjectIDs toVector() const { return {begin(), end()}; }
-    operator std::span<const ObjectID>() const { return {begin(), size()}; }
 
     void reserve(std::size_t size);
     void push_back(ObjectID id);
+    /// Removes every `id`.
     void remove(ObjectID id);
-    bool operator==(const IdListOf& other) const { return std::ranges::equal(*this, other); }
+    /// Puts `replacement` wherever `id` was.
+    void Replace(ObjectID id, ObjectID replacement);
+    void Sort();
+    bool operator==(const IdList& other) const;
 
 private:
-    // In place, the ids come first and an unused word holds `kNone`. On the heap, the first word points to a block of
-    // the ids. The list's count and capacity go in the second word, tagged with `kOnHeap` in its top byte, or, for a
-    // list with a word alone, in the block's first word. No id that the model hands out has a top byte as high as
-    // that; a list that is given one anyway keeps its ids on the heap. A list that holds none in place has a null
-    // first word until it has ids.
-    static constexpr ObjectID kNone = ~ObjectID{0};
-    static constexpr ObjectID kOnHeap = ObjectID{0xfe} << 56;
-    static constexpr int kCapacityShift = kInPlace == 0 ? 32 : 28;
-    static constexpr ObjectID kCountMask = (ObjectID{1} << kCapacityShift) - 1;
+    // In place (the top bit clear), the word's low half holds the first id plus one and its high half the second, 0
+    // for none; on a little-endian machine they lie as a block's narrow ids do. On the heap, the top bit is set, the
+    // next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its address.
+    // A block holds its count, in 32 bits for a narrow block and 64 for a wide one, then the ids.
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::uint64_t kLowHalf = 0xffffffff;
+    static constexpr std::uint64_t kOnHeap = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t kWide = std::uint64_t{1} << 62;
+    static constexpr int kRoomShift = 56;
+    static constexpr std::uint64_t kAddress = (std::uint64_t{1} << kRoomShift) - 1;
+    /// The ids that a narrow list holds are those below this.
+    static constexpr ObjectID kNarrowLimit = 0x7fffffff;
+    static constexpr std::size_t kMostIds = std::size_t{1} << 31;
 
-    bool OnHeap() const {
-        if constexpr (kInPlace == 0)
-            return words[0] != 0;
-        else
-            return words[1] >= kOnHeap && words[1] != kNone;
+    static bool IsNarrow(ObjectID id) { return id < kNarrowLimit; }
+    bool OnHeap() const { return (word & kOnHeap) != 0; }
+    bool Wide() const { return (word & kWide) != 0; }
+    std::byte* Block() const { return reinterpret_cast<std::byte*>(word & kAddress); }
+    /// The room in the block of each class: exact up to eight ids, then doubling.
+    static std::size_t Capacity(std::uint64_t roomClass) {
+        return roomClass <= 8 ? roomClass : std::size_t{8} << (roomClass - 8);
     }
-    /// Whether the id may be held in place.
-    static bool FitsInPlace(ObjectID id) { return id < kOnHeap; }
-    ObjectID* Block() const { return reinterpret_cast<ObjectID*>(words[0]); }
-    ObjectID* HeapIds() const { return Block() + (kInPlace == 0); }
-    ObjectID Header() const {
-        if constexpr (kInPlace == 0)
-            return Block()[0];
-        else
-            return words[1] & ~kOnHeap;
+    static std::uint64_t RoomClass(std::size_t capacity) {
+        return capacity <= 8 ? capacity : 8 + std::bit_width((capacity - 1) / 8);
     }
-    void SetHeader(std::size_t capacity, std::size_t size) {
-        const ObjectID header = ObjectID(capacity) << kCapacityShift | size;
-        if constexpr (kInPlace == 0)
-            Block()[0] = header;
-        else
-            words[1] = kOnHeap | header;
-    }
-    static std::size_t BlockWords(std::size_t capacity) { return capacity + (kInPlace == 0); }
-    std::size_t Capacity() const { return OnHeap() ? Header() >> kCapacityShift : kInPlace; }
-    void MoveToHeap(std::size_t capacity);
-    void SetSize(std::size_t size);
-    void swap(IdListOf& other) noexcept { std::swap(words, other.words); }
+    std::size_t Capacity() const { return OnHeap() ? Capacity((word >> kRoomShift) & 63) : 2; }
+    static std::size_t BlockWords(std::size_t capacity, bool wide) { return wide ? capacity + 1 : (capacity + 2) / 2; }
+    void SetCount(std::size_t count);
+    /// Moves the ids to a block of room for at least `capacity`, wide if `wide` or already wide.
+    void MoveToHeap(std::size_t capacity, bool wide);
+    /// Holds the ids in place if there are two at most and all are narrow.
+    void ComeBackInPlace();
+    void FreeBlock();
+    std::uint32_t* NarrowIds() const { return reinterpret_cast<std::uint32_t*>(Block() + sizeof(std::uint32_t)); }
+    ObjectID* WideIds() const { return reinterpret_cast<ObjectID*>(Block() + sizeof(ObjectID)); }
 
-    ObjectID words[std::max<std::size_t>(kInPlace, 1)];
+    std::uint64_t word = 0;
 };
-
-using IdList = IdListOf<2>;
-using AttributeIdList = IdListOf<0>;
-
-extern template class IdListOf<0>;
-extern template class IdListOf<2>;
 
 } // namespace Gryph

@@ -12,8 +12,8 @@ void Record::RequireType(nObjectType expected) const {
                     ".");
 }
 
-std::span<const ObjectID> Record::Owned(nObjectType type) const {
-    return IsAttribute(type) ? std::span<const ObjectID>(attributes) : std::span<const ObjectID>(children);
+const IdList& Record::Owned(nObjectType type) const {
+    return IsAttribute(type) ? attributes : children;
 }
 
 void Record::AddOwned(ObjectID owned, nObjectType type) {
@@ -30,7 +30,7 @@ void Record::RemoveOwned(ObjectID owned, nObjectType type) {
         children.remove(owned);
 }
 
-static_assert(offsetof(Record, data) == 56 && sizeof(Record) == 96, "A large model is mostly records.");
+static_assert(offsetof(Record, data) == 40 && sizeof(Record) == 80, "A large model is mostly records.");
 
 void RecordData::TooLarge() {
     // The blocks hold a record's first bytes as far as what its data needs.

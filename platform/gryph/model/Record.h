@@ -26,7 +26,7 @@ struct Record;
 
 /// What a record holds apart from its links: nothing, a face's, coedge's, edge's or vertex's data, or boxed data that
 /// copies share. It keeps which of them it holds, and a coedge's or an edge's flag, in its first bytes, so that a
-/// record of no data or a flag is whole in the first 64 bytes of its `Record` and is shared in a block of that size
+/// record of no data or a flag is whole in the first 48 bytes of its `Record` and is shared in a block of that size
 /// (see `AllocateRecord`). Copying, comparing and destroying read only the bytes of what it holds.
 class RecordData {
 public:
@@ -73,7 +73,7 @@ private:
     using Boxed = std::shared_ptr<const BoxedData>;
 
     /// Where the wide data lies in a `Record`.
-    static constexpr std::size_t kWideStart = 64;
+    static constexpr std::size_t kWideStart = 48;
     static constexpr std::size_t BytesFor(Held held) {
         constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData),   kWideStart,
                                           kWideStart, kWideStart + sizeof(VertexData), kWideStart + sizeof(Boxed)};
@@ -131,14 +131,14 @@ private:
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
 /// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
-/// coedge or edge) needs only its first 64 bytes, one with boxed data 80 and a face or a vertex all 96, and each is
+/// coedge or edge) needs only its first 48 bytes, one with boxed data 64 and a face or a vertex all 80, and each is
 /// shared in a block of that size.
 struct Record {
     ObjectID id = INVALID_ID;
     /// The records that list this one as a child or attribute.
     IdList owners;
     IdList children;
-    AttributeIdList attributes;
+    IdList attributes;
     nObjectType type = nObjectType::Unspecified;
     /// The transaction that may still change this record in place. No part of its value.
     std::uint32_t stamp = 0;
@@ -173,9 +173,9 @@ struct Record {
     }
 
     /// The owners, the children and the attributes.
-    std::array<std::span<const ObjectID>, 3> Links() const { return {owners, children, attributes}; }
+    std::array<const IdList*, 3> Links() const { return {&owners, &children, &attributes}; }
     /// The children, or the attributes for a type of attribute.
-    std::span<const ObjectID> Owned(nObjectType type) const;
+    const IdList& Owned(nObjectType type) const;
     /// Lists `owned` among the children, or the attributes if it is of such a type.
     void AddOwned(ObjectID owned, nObjectType type);
     void RemoveOwned(ObjectID owned, nObjectType type);

@@ -119,7 +119,7 @@ private:
 };
 
 /// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
-constexpr std::size_t kSmall = 64, kBoxed = 80, kLarge = sizeof(Record);
+constexpr std::size_t kSmall = 48, kBoxed = 64, kLarge = sizeof(Record);
 
 void* TakeBlock(std::size_t bytes) {
     if (kAddressSanitized) {

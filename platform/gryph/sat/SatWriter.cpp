@@ -54,19 +54,19 @@ private:
     }
 
     /// The neighbour of the same type, `step` places along the list; around its end if `wrap`.
-    ObjectID Neighbour(std::span<const ObjectID> list, const Record& record, int step, bool wrap) const {
+    ObjectID Neighbour(const IdList& list, const Record& record, int step, bool wrap) const {
         const std::ptrdiff_t size = std::ssize(list);
-        const auto [place, isNew] = places.try_emplace({list.data(), record.id});
+        const auto [place, isNew] = places.try_emplace({&list, record.id});
         if (isNew)
             for (std::ptrdiff_t i = 0; i < size; ++i)
-                places[{list.data(), list[i]}] = i;
+                places[{&list, list[i]}] = i;
         for (std::ptrdiff_t i = place->second + step; wrap || (i >= 0 && i < size); i += step)
             if (const ObjectID other = list[(i + size) % size]; history.TypeOf(other) == record.type)
                 return other;
         return INVALID_ID;
     }
 
-    ObjectID FirstOfType(std::span<const ObjectID> list, nObjectType type) const {
+    ObjectID FirstOfType(const IdList& list, nObjectType type) const {
         const auto found = std::ranges::find(list, type, [&](ObjectID id) { return history.TypeOf(id); });
         return found == list.end() ? INVALID_ID : *found;
     }
@@ -141,8 +141,8 @@ private:
     std::unordered_map<ObjectID, int> lines;
     int lineCount = 0;
     ObjectIDs queue;
-    /// Where each id stands in each list that has been searched, which its first id's address tells apart.
-    mutable std::map<std::pair<const ObjectID*, ObjectID>, std::ptrdiff_t> places;
+    /// Where each id stands in each list that has been searched, which its address tells apart.
+    mutable std::map<std::pair<const IdList*, ObjectID>, std::ptrdiff_t> places;
 };
 
 } // namespace

@@ -334,7 +334,8 @@ void Encoder::Number(std::uint64_t value) {
     used = PutNumber(bytes.data() + used, value) - bytes.data();
 }
 
-void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
+template <class Ids>
+void Encoder::PutIds(const Ids& ids, ObjectID base) {
     // Room for the whole list at once, so that the digits are written without a check between them.
     Reserve(kLongestNumber * (ids.size() + 1));
     char* digit = PutNumber(bytes.data() + used, ids.size());
@@ -343,6 +344,14 @@ void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
         base = id;
     }
     used = digit - bytes.data();
+}
+
+void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
+    PutIds(ids, base);
+}
+
+void Encoder::Ids(const IdList& ids, ObjectID base) {
+    PutIds(ids, base);
 }
 
 template <class T>
@@ -400,8 +409,8 @@ void Encoder::OptionalRecord(const Record* record) {
     Value(record ? record->type : nObjectType::Unspecified);
     if (!record)
         return;
-    for (const std::span<const ObjectID> list : record->Links())
-        Ids(list, record->id);
+    for (const IdList* list : record->Links())
+        Ids(*list, record->id);
     record->data.Visit([&](const auto& data) { Value(data); });
 }
 
@@ -558,7 +567,7 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     record.type = type;
     record.owners = Ids(id);
     record.children = Ids(id);
-    record.attributes = AttributeIdList(Ids(id));
+    record.attributes = Ids(id);
     if (type <= nObjectType::Vertex)
         DataOfType(record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
     else

@@ -6,53 +6,65 @@
 
 #include <map>
 #include <random>
+#include <ranges>
 #include <set>
 
 namespace Gryph {
 namespace {
 
-template <std::size_t kInPlace>
-ObjectIDs Ids(const IdListOf<kInPlace>& list) {
+ObjectIDs Ids(const IdList& list) {
     return list.toVector();
 }
 
-template <class List>
-class IdListTest : public testing::Test {};
-using Lists = testing::Types<IdList, AttributeIdList>;
-TYPED_TEST_SUITE(IdListTest, Lists);
-
-// The list changes between holding its ids in place and on the heap; a vector says what it must hold.
-TYPED_TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
-    using IdList = TypeParam;
-    // Among the ids are the values that the lists use for themselves: for an unused word in place, and those whose
-    // top byte marks a list on the heap, one of them as a list of four with room for six would hold it.
-    const ObjectIDs pool{1,
+// The list changes between holding its ids in place, in a block of 32-bit ids and in one of 64-bit ids; a vector says
+// what it must hold. Among the ids are those at the edges of each form, and those that the lists use for
+// themselves: 0 marks an unused place, and a top bit set a list on the heap.
+TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
+    const ObjectIDs pool{0,
+                         1,
                          2,
-                         3,
                          7,
+                         0x7ffffffe,
+                         0x7fffffff,
+                         0x80000000,
+                         0xffffffff,
                          1ull << 52,
+                         1ull << 63,
+                         3ull << 62 | 5,
                          ~ObjectID{0},
-                         ~ObjectID{0} - 1,
-                         0,
-                         0xfeull << 56,
-                         0xfeull << 56 | 6ull << 28 | 4,
-                         0xfdull << 56};
+                         ~ObjectID{0} - 1};
     std::mt19937 random(7);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 300; ++round) {
         IdList list;
         ObjectIDs expected;
+        // Some rounds draw mostly small ids, so that lists go back from wide to narrow and to their place.
+        const std::size_t draw = round % 2 == 0 ? pool.size() : 6;
         for (int step = 0; step < 40; ++step) {
-            const ObjectID id = pool[random() % pool.size()];
-            if (random() % 3 == 0) {
+            const ObjectID id = pool[random() % draw];
+            switch (random() % 8) {
+            case 0:
+            case 1:
+            case 2:
                 list.remove(id);
                 std::erase(expected, id);
-            } else {
-                list.push_back(id);
-                expected.push_back(id);
+                break;
+            case 3: {
+                const ObjectID replacement = pool[random() % pool.size()];
+                list.Replace(id, replacement);
+                std::ranges::replace(expected, id, replacement);
+                break;
+            }
+            case 4:
+                list.Sort();
+                std::ranges::sort(expected);
+                break;
+            default: list.push_back(id); expected.push_back(id);
             }
             ASSERT_EQ(Ids(list), expected);
             ASSERT_EQ(list.size(), expected.size());
+            ASSERT_EQ(list.empty(), expected.empty());
             ASSERT_EQ(list.contains(id), std::ranges::find(expected, id) != expected.end());
+            ASSERT_EQ(std::ranges::equal(std::views::reverse(list), std::views::reverse(expected)), true);
 
             const IdList copy = list;
             ASSERT_EQ(copy, list);
@@ -60,26 +72,49 @@ TYPED_TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
             ASSERT_EQ(Ids(moved), expected);
             moved = IdList(std::span<const ObjectID>(expected));
             ASSERT_EQ(Ids(moved), expected);
+            ASSERT_EQ(moved, list);
+            if (!expected.empty()) {
+                moved.push_back(expected.front());
+                ASSERT_NE(moved, list);
+            }
         }
     }
 }
 
-TYPED_TEST(IdListTest, ReservingAndWritingInPlaceKeepTheIds) {
-    using IdList = TypeParam;
+TEST(IdListTest, ReservingSortingAndReplacingKeepTheIds) {
     IdList list;
     list.reserve(10);
     EXPECT_TRUE(list.empty());
     for (ObjectID id : {5, 3, 9})
         list.push_back(id);
-    std::sort(list.begin(), list.end());
+    list.Sort();
     EXPECT_EQ(Ids(list), (ObjectIDs{3, 5, 9}));
+    list.remove(5);
+    list.remove(9);
+    EXPECT_EQ(list, IdList{3});
 
-    IdList two(ObjectIDs{8, 4});
-    *two.begin() = 6;
-    std::sort(two.begin(), two.end());
+    IdList two{8, 4};
+    two.Replace(8, 6);
+    two.Sort();
     EXPECT_EQ(Ids(two), (ObjectIDs{4, 6}));
     EXPECT_EQ(two.front(), 4u);
     EXPECT_EQ(two[1], 6u);
+    two.Replace(4, ObjectID{1} << 40);
+    EXPECT_EQ(Ids(two), (ObjectIDs{ObjectID{1} << 40, 6}));
+    two.Sort();
+    EXPECT_EQ(two[1], ObjectID{1} << 40);
+
+    // A long list goes past the blocks that come from pools.
+    IdList many;
+    ObjectIDs expected;
+    for (ObjectID id = 1000; id >= 3; id -= 3) {
+        many.push_back(id);
+        expected.push_back(id);
+    }
+    many.Sort();
+    std::ranges::sort(expected);
+    EXPECT_EQ(Ids(many), expected);
+    EXPECT_EQ(many.end() - many.begin(), std::ptrdiff_t(expected.size()));
 }
 
 /// Runs of neighbouring ids, as records are made, and scattered ones, growing past the size first given.

@@ -18,7 +18,7 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     // A face lies in the largest block, which has room for any data.
     RecordPtr shared = AllocateRecord({.id = 9,
                                        .owners = IdList(ObjectIDs{1, 2}),
-                                       .attributes = AttributeIdList(ObjectIDs{3}),
+                                       .attributes = IdList(ObjectIDs{3}),
                                        .type = nObjectType::Face,
                                        .stamp = 77,
                                        .data = MakeRecord(FaceData{}).data});
@@ -63,12 +63,14 @@ std::vector<Record> RecordsOfEveryType() {
         (records.push_back(MakeRecord(std::variant_alternative_t<kIndex, Boxed>{})), ...);
     }
     (std::make_index_sequence<std::variant_size_v<Boxed>>());
+    // Links of every form: held in place, in a block of 32-bit ids, and in one of 64-bit ids.
     ObjectID id = 100;
-    for (Record& record : records) {
-        record.id = id += 10;
-        record.owners = IdList(ObjectIDs{id + 1, id + 2, id + 3});
-        record.children = IdList(ObjectIDs{id + 4});
-        record.attributes = AttributeIdList(ObjectIDs{id + 5, id + 6});
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        Record& record = records[i];
+        record.id = (id += 10) + (i % 3 == 2 ? ObjectID{1} << 40 : 0);
+        record.owners = i % 3 == 0 ? IdList{record.id + 1} : IdList{record.id + 1, record.id + 2, record.id + 3};
+        record.children = IdList{record.id + 4};
+        record.attributes = IdList{record.id + 5, record.id + 6};
         record.stamp = 7;
     }
     return records;
@@ -78,6 +80,8 @@ std::vector<Record> RecordsOfEveryType() {
 void ChangeLinksAndData(Record& record) {
     record.owners.push_back(record.id + 7);
     record.children.remove(record.id + 4);
+    // A narrow list turns wide.
+    record.attributes.Replace(record.id + 5, record.id + (ObjectID{1} << 45));
     const double seed = double(record.id);
     if (const auto* coedge = record.TryAs<CoedgeData>())
         record.Set(CoedgeData{!coedge->forward});

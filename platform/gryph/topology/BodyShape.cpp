@@ -17,7 +17,7 @@ public:
     void ReadFace(ObjectID id, std::span<const ObjectID> loops = {}) {
         const Record& record = history.Get(id, nObjectType::Face);
         BodyShape::Face face{{}, id, ReadAttributes(history, record)};
-        for (ObjectID loop : loops.empty() ? std::span<const ObjectID>(record.children) : loops) {
+        const auto readLoop = [&](ObjectID loop) {
             const Record& loopRecord = history.Get(loop, nObjectType::Loop);
             Require(loopRecord.owners.contains(id), "A loop is not in its face.");
             std::vector<int>& corners = face.loops.emplace_back();
@@ -26,7 +26,11 @@ public:
                 const BodyShape::Edge& edge = ReadEdge(coedge.children.front());
                 corners.push_back(coedge.As<CoedgeData>().forward ? edge.from : edge.to);
             }
-        }
+        };
+        if (loops.empty())
+            std::ranges::for_each(record.children, readLoop);
+        else
+            std::ranges::for_each(loops, readLoop);
         shape.faces.push_back(std::move(face));
     }
 

@@ -46,7 +46,7 @@ public:
         for (ObjectID id : unclaimed)
             history.Erase(id);
         for (Record& record : records) {
-            std::sort(record.owners.begin(), record.owners.end());
+            record.owners.Sort();
             if (const Record* old = history.Find(record.id); !old || *old != record)
                 history.Put(std::move(record));
         }
@@ -56,9 +56,8 @@ private:
     void Release(const Record& record) {
         if (!unclaimed.insert(record.id).second)
             return;
-        for (const auto list :
-             {std::span<const ObjectID>(record.children), std::span<const ObjectID>(record.attributes)})
-            for (ObjectID owned : list)
+        for (const IdList* list : {&record.children, &record.attributes})
+            for (ObjectID owned : *list)
                 Release(history.Get(owned));
     }
 

@@ -17,7 +17,7 @@ bool AllIn(const IdList& ids, const std::unordered_set<ObjectID>& set) {
     return std::all_of(ids.begin(), ids.end(), [&](ObjectID id) { return set.contains(id); });
 }
 
-bool SameAttributes(std::span<const ObjectID> ids, const Attributes& attributes) {
+bool SameAttributes(const IdList& ids, const Attributes& attributes) {
     return ids.size() == attributes.size() &&
            std::equal(ids.begin(), ids.end(), attributes.begin(),
                       [](ObjectID id, const RecordPtr& attribute) { return attribute->id == id; });
@@ -78,10 +78,10 @@ private:
 
     /// The loops of an old face that go with it: those that the shape was read with where another face keeps the
     /// rest, else all that no face keeps by name.
-    std::span<const ObjectID> LoopsGoing(size_t face, const Record& record) const {
+    ObjectIDs LoopsGoing(size_t face, const Record& record) const {
         if (restTaken[face])
             return readLoops[face];
-        return record.children;
+        return record.children.toVector();
     }
 
     /// Marks the old faces and loose edges, and all of theirs that the rest of the body does not use, as free to go.
@@ -367,7 +367,7 @@ private:
             if (!claimed.contains(id))
                 history.Erase(id);
         for (Record& record : records) {
-            std::sort(record.owners.begin(), record.owners.end());
+            record.owners.Sort();
             if (const Record* old = history.Find(record.id); !old || *old != record)
                 history.Put(std::move(record));
         }

@@ -445,7 +445,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
         std::vector<Record> records = Snapshot();
         for (Record& record : records)
             if (record.id == shell)
-                std::sort(record.children.begin(), record.children.end());
+                record.children.Sort();
         return records;
     };
     const std::vector<Record> before = records();
