@@ -124,6 +124,23 @@ public:
     ObjectID front() const { return *begin(); }
     bool contains(ObjectID id) const;
     ObjectIDs toVector() const { return {begin(), end()}; }
+    /// Calls `visit` with each id in order, for loops that read every list of many records.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        if (!OnHeap()) {
+            if (const std::uint64_t first = word & kLowHalf; first != 0) {
+                visit(first - 1);
+                if (const std::uint64_t second = word >> 32; second != 0)
+                    visit(second - 1);
+            }
+        } else if (Wide()) {
+            for (const ObjectID *id = WideIds(), *last = id + size(); id != last; ++id)
+                visit(*id);
+        } else {
+            for (const std::uint32_t *id = NarrowIds(), *last = id + size(); id != last; ++id)
+                visit(ObjectID(*id) - 1);
+        }
+    }
 
     void reserve(std::size_t size);
     void push_back(ObjectID id);

@@ -334,24 +334,24 @@ void Encoder::Number(std::uint64_t value) {
     used = PutNumber(bytes.data() + used, value) - bytes.data();
 }
 
-template <class Ids>
-void Encoder::PutIds(const Ids& ids, ObjectID base) {
+template <class ForEachId>
+void Encoder::PutIds(std::size_t count, ObjectID base, const ForEachId& forEach) {
     // Room for the whole list at once, so that the digits are written without a check between them.
-    Reserve(kLongestNumber * (ids.size() + 1));
-    char* digit = PutNumber(bytes.data() + used, ids.size());
-    for (ObjectID id : ids) {
+    Reserve(kLongestNumber * (count + 1));
+    char* digit = PutNumber(bytes.data() + used, count);
+    forEach([&](ObjectID id) {
         digit = PutNumber(digit, id >= base ? 2 * (id - base) : 2 * (base - id) - 1);
         base = id;
-    }
+    });
     used = digit - bytes.data();
 }
 
 void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
-    PutIds(ids, base);
+    PutIds(ids.size(), base, [&](const auto& visit) { std::ranges::for_each(ids, visit); });
 }
 
 void Encoder::Ids(const IdList& ids, ObjectID base) {
-    PutIds(ids, base);
+    PutIds(ids.size(), base, [&](const auto& visit) { ids.ForEach(visit); });
 }
 
 template <class T>

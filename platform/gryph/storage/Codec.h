@@ -102,8 +102,8 @@ private:
     void Value(const T& value);
     template <class T>
     void Array(const SharedArray<T>& array);
-    template <class Ids>
-    void PutIds(const Ids& ids, ObjectID base);
+    template <class ForEachId>
+    void PutIds(std::size_t count, ObjectID base, const ForEachId& forEach);
     void Append(std::string_view more);
     /// Makes room for so many more bytes, in this piece or a new one.
     void Reserve(std::size_t size) {
