@@ -79,6 +79,9 @@ void QtMainWindow::SubscribeToArdelMessages() {
             UI::ShowNotification(Tr("Velmo objects were sent to the\n") + pipe->GetArdelDocumentName() +
                                      Tr(" model in Ardel."),
                                  NotificationType::Information, kNotificationTime);
+        else
+            UI::ShowNotification(Tr("The sketch is saved, but Ardel is not connected: its model has not been updated."),
+                                 NotificationType::Warning, kNotificationTime);
         // From the first save on, the sketch is what Ardel links to.
         SetImportFromArdelType(ImportFromArdelType::EditingLink);
     });

@@ -48,6 +48,8 @@ TEST_F(ArdelLink, ASaveInALinkingModeMakesTheSketchTheLinkedOneAndReHomingItAsks
     ExpectFileDialog(TempPath("sketch.vmd"));
     window->SaveAs(); // without a question before the sketch is linked
     EXPECT_EQ(Ardel::GetImportFromArdelType(), ImportFromArdelType::EditingLink);
+    // No Ardel has connected to hear of it.
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Ardel is not connected"));
 
     ExpectQuestion("If you Save As", "Cancel");
     window->SaveAs();
