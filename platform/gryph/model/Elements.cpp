@@ -106,7 +106,13 @@ void TransformElements(History& history, std::span<const ObjectID> elements, con
     BodyMoves moves(history, bodies, transform);
     Model& model = history.GetModel();
     model.ExpectEdits(0, elements.size());
-    for (ObjectID element : elements) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        // Bodies in turn that have only their own records to write are written at once.
+        if (const std::size_t written = moves.WriteMany(elements.subspan(i)); written > 0) {
+            i += written - 1;
+            continue;
+        }
+        const ObjectID element = elements[i];
         const std::size_t mark = model.EditMark();
         std::size_t partsEnd = mark;
         const Record& record = history.Get(element);

@@ -279,6 +279,45 @@ bool History::PutCopy(ObjectID object, const Record* of, RecordPtr copy) {
     return true;
 }
 
+bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    // Fewer copies than this for each thread are put by the calling thread alone.
+    constexpr std::size_t kCopiesPerThread = 8192;
+    std::vector<std::size_t> starts{0};
+    starts.reserve(pieces.size() + 1);
+    for (const std::span<CopyInPlace> piece : pieces)
+        starts.push_back(starts.back() + piece.size());
+    const std::size_t count = starts.back();
+    const std::size_t threads = std::clamp<std::size_t>(count / kCopiesPerThread, 1, Cores());
+    // Each copy is of a record in its own slot, so the threads never write the same slot or entry, and reading the
+    // table while nothing else writes to it is safe.
+    std::atomic<bool> moved = false;
+    OnThreads(threads, pieces.size(), [&](std::size_t piece) {
+        for (const CopyInPlace& put : pieces[piece])
+            if (const RecordPtr* slot = Slot(put.object); !put.copy || !slot || slot->get() != put.of) {
+                moved.store(true, std::memory_order_relaxed);
+                return;
+            }
+    });
+    if (moved)
+        return false;
+    auto& log = model.log;
+    const std::size_t first = log.size();
+    log.resize(first + count);
+    OnThreads(threads, pieces.size(), [&](std::size_t piece) {
+        auto entry = log.begin() + std::ptrdiff_t(first + starts[piece]);
+        for (CopyInPlace& put : pieces[piece]) {
+            RecordPtr& slot = *const_cast<RecordPtr*>(Slot(put.object));
+            *entry++ = {this, put.object, std::exchange(slot, std::move(put.copy))};
+        }
+    });
+    model.revision += count;
+    for (const std::span<CopyInPlace> piece : pieces)
+        for (const CopyInPlace& put : piece)
+            faceIndex.Note(put.object);
+    return true;
+}
+
 void History::ReplaceData(ObjectID object, Record data) {
     Get(object, data.type);
     CheckData(data);

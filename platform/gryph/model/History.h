@@ -168,6 +168,16 @@ public:
     /// Puts an `EditedCopy` of the record `of` of the object in its place, as `Modify` and the same edit would have,
     /// without reading either record: false, having stored nothing, where the slot holds another record by now.
     bool PutCopy(ObjectID object, const Record* of, RecordPtr copy);
+    /// A copy to put in the place of the record `of` of the object, for `PutCopies`.
+    struct CopyInPlace {
+        ObjectID object;
+        const Record* of;
+        RecordPtr copy;
+    };
+    /// `PutCopy` of each of the copies, in the order of the pieces, several pieces at once on several threads, for an
+    /// edit that writes many records, each once. False, having stored nothing, where a copy is null or a slot holds
+    /// another record by now; the copies are then kept.
+    bool PutCopies(std::span<const std::span<CopyInPlace>> pieces);
     /// Replaces the data of an object of that type.
     template <class Data>
     void SetData(ObjectID object, Data data) {

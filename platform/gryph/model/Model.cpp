@@ -262,11 +262,11 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
         bool inOrder = true;
     };
     const std::size_t length = log.size() - std::min(logStart, log.size());
-    const std::size_t pieces = std::clamp<std::size_t>(length / kEntriesPerThread, 1, Cores());
+    const std::size_t pieces = PiecesOf(length);
     const auto bound = [&](std::size_t piece) { return logStart + length * piece / pieces; };
     std::vector<Stretch> stretches(pieces);
     // Each thread works on its own copy of what it finds, since the pieces' results share cache lines.
-    OnThreads(pieces, pieces, [&](std::size_t piece) {
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
         Stretch stretch;
         for (std::size_t entry = bound(piece); entry < bound(piece + 1) && stretch.inOrder; ++entry) {
             const LogEntry& logged = log[entry];
@@ -295,7 +295,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
             return changed;
         // Each piece keeps its own changes, and the pieces are joined in order.
         std::vector<std::vector<std::size_t>> kept(pieces);
-        OnThreads(pieces, pieces, [&](std::size_t piece) {
+        OnThreads(Cores(), pieces, [&](std::size_t piece) {
             std::vector<std::size_t> own;
             own.reserve(bound(piece + 1) - bound(piece));
             for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
@@ -391,6 +391,29 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
         {&history, element, motionTransforms.size() - 1, mark, std::clamp(partsEnd, mark, log.size()), log.size()});
 }
 
+std::size_t Model::PiecesOf(std::size_t entries) {
+    return std::clamp<std::size_t>(entries / kEntriesPerThread, 1, 4 * Cores());
+}
+
+void Model::NoteMotions(const History& history, std::span<const ObjectID> elements, std::span<const std::size_t> ends,
+                        const Transf3d& transform, std::size_t mark) {
+    Require(elements.size() == ends.size() && (ends.empty() || mark + ends.back() <= log.size()),
+            "The motions do not fit the log.");
+    if (!InTransaction())
+        return;
+    std::size_t begin = mark;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const std::size_t end = mark + ends[i];
+        // As `NoteMotion`, an element that wrote nothing did not move.
+        if (begin < end) {
+            if (motions.empty() || motionTransforms[motions.back().transform] != transform)
+                motionTransforms.push_back(transform);
+            motions.push_back({&history, elements[i], motionTransforms.size() - 1, begin, end, end});
+        }
+        begin = end;
+    }
+}
+
 std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     if (motions.empty())
         return {};
@@ -461,9 +484,9 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
         std::vector<std::size_t> others;
     };
     const std::size_t count = entries.size();
-    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
+    const std::size_t pieces = PiecesOf(count);
     std::vector<Piece> found(pieces);
-    OnThreads(pieces, pieces, [&](std::size_t piece) {
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
         // Each thread fills lists of its own, since the pieces' lists share cache lines.
         ObjectIDs touched;
         std::vector<std::size_t> others;

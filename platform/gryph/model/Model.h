@@ -55,6 +55,10 @@ public:
     /// not then read. The delta names it among its motions, unless another edit of the transaction changes it too.
     void NoteMotion(const History& history, ObjectID element, const Transf3d& transform, std::size_t mark,
                     std::size_t partsEnd = 0);
+    /// `NoteMotion` of elements whose edits follow each other from `mark`, all of their parts: those of the i-th end
+    /// where `ends[i]` edits have been made since `mark`.
+    void NoteMotions(const History& history, std::span<const ObjectID> elements, std::span<const std::size_t> ends,
+                     const Transf3d& transform, std::size_t mark);
 
     /// What the open transactions have changed so far, history by history.
     std::map<HistoryID, std::vector<Change>> PendingChanges() const { return ChangesSince(0); }
@@ -110,6 +114,10 @@ private:
                                  const std::vector<Motion>& moved) const;
     /// The motions of the open transactions, history by history, without elements that other edits changed too.
     std::map<HistoryID, std::vector<Motion>> PendingMotions() const;
+    /// Into how many pieces the commit cuts a list of log entries that it works through on several threads: one for a
+    /// short list, and for a long one several for each thread, so that a thread that the system holds back delays
+    /// little.
+    static std::size_t PiecesOf(std::size_t entries);
     /// Keeps the counter from giving out an id that came from elsewhere.
     void ReserveId(ObjectID id);
     void RequireNoPendingChanges() const;

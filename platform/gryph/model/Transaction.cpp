@@ -93,17 +93,16 @@ ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
     // The log ends here, so the delta takes what each record was before from it rather than sharing it. A long list
     // is made in pieces on several threads: each finds its runs, and once they are joined, moves its records into
     // their places.
-    constexpr std::size_t kEntriesPerThread = 16384;
     auto& log = model->log;
     const std::size_t count = entries.size();
-    const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
+    const std::size_t pieces = Model::PiecesOf(count);
     const auto bound = [&](std::size_t piece) { return count * piece / pieces; };
     struct Piece {
         std::vector<ChangeList::Run> runs;
         std::size_t firstSide = 0, sides = 0;
     };
     std::vector<Piece> found(pieces);
-    OnThreads(pieces, pieces, [&](std::size_t piece) {
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
         // Each thread fills a list of its own, since the pieces' results share cache lines.
         std::vector<ChangeList::Run> runs;
         std::size_t sides = 0;
@@ -140,7 +139,7 @@ ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
     if (list.runs.size() != runs)
         list.runs.shrink_to_fit();
     list.held.resize(sides);
-    OnThreads(pieces, pieces, [&](std::size_t piece) {
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
         auto side = list.held.begin() + found[piece].firstSide;
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
             if (RecordPtr& before = log[entries[i]].before)

@@ -134,6 +134,10 @@ public:
     /// nothing, where the plain way must move it. Throws what `TransformBody` would have thrown for it. It writes the
     /// body's parts first and then the attributes that move.
     bool Write(ObjectID body);
+    /// Writes the moves of as many of the next bodies as lead `bodies` and have only their own vertices and faces to
+    /// write, each once, several at once on several threads, and notes their motions: as `Write` and `NoteMotion`
+    /// would for each in turn. Returns how many it wrote, which may be none.
+    std::size_t WriteMany(std::span<const ObjectID> bodies);
     /// The model's `EditMark` where the last body written ended its parts and began its attributes.
     std::size_t PartsEnd() const { return partsEnd; }
 

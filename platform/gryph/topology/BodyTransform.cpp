@@ -48,7 +48,8 @@ public:
         bodies.push_back({body, settled, std::move(error), geometry.size(), held.size()});
     }
 
-    /// What moving one body writes: its slices of `geometry` and `held`, which end where the next body's begin.
+    /// What moving one body writes: its slices of `geometry`, `copies` and `held`, which end where the next body's
+    /// begin.
     struct Body {
         ObjectID id;
         /// False if the plain way must move it.
@@ -56,22 +57,34 @@ public:
         /// What reading it threw, to be thrown when its turn comes.
         std::exception_ptr error;
         std::size_t endGeometry, endHeld;
+        /// Whether it has nothing to write but copies of its own records, all made: see `WriteMany`.
+        bool plain = false;
     };
 
-    /// A vertex's new point or a face's new plane, and then the copy of its record that holds it.
+    /// A vertex's new point or a face's new plane.
     struct NewGeometry {
         ObjectID id;
         const Record* record;
         std::variant<Point3d, Plane> value;
-        RecordPtr copy = nullptr;
     };
 
     /// Makes the copies, each with its new geometry in place; false, keeping the error, if that failed.
     bool Copy() {
         try {
-            for (NewGeometry& change : geometry)
-                change.copy =
-                    history.EditedCopy(*change.record, [&](Record& record) { SetGeometry(record, change.value); });
+            copies.reserve(geometry.size());
+            for (const NewGeometry& change : geometry)
+                copies.push_back({change.id, change.record, history.EditedCopy(*change.record, [&](Record& record) {
+                                      SetGeometry(record, change.value);
+                                  })});
+            std::size_t start = 0, heldStart = 0;
+            for (Body& body : bodies) {
+                body.plain = body.settled && !body.error && body.endHeld == heldStart &&
+                             std::all_of(copies.begin() + std::ptrdiff_t(start),
+                                         copies.begin() + std::ptrdiff_t(body.endGeometry),
+                                         [](const History::CopyInPlace& put) { return put.copy != nullptr; });
+                start = body.endGeometry;
+                heldStart = body.endHeld;
+            }
             return true;
         } catch (...) {
             copyError = std::current_exception();
@@ -82,6 +95,9 @@ public:
     std::vector<Body> bodies;
     /// Body by body, ascending by id.
     std::vector<NewGeometry> geometry;
+    /// The copy of each of `geometry`'s records that holds its new point or plane, or null where `Modify` would change
+    /// the record in place.
+    std::vector<History::CopyInPlace> copies;
     /// The attributes of each body and its parts, body by body, ascending. They are moved as they are when the body
     /// is written, since bodies may share some.
     ObjectIDs held;
@@ -263,19 +279,18 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     for (std::size_t i = 0; i < blocks; ++i)
         settlers.push_back(std::make_unique<Settler>(history, this->transform));
     const std::size_t threads = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, Cores());
-    // The model is for one thread at a time, but reading it while nothing writes is safe.
+    // The model is for one thread at a time, but reading it while nothing writes is safe. Each new point or plane is
+    // written into a copy of its record, made here too while the block's records are fresh in the cache, so that
+    // writing a body costs its thread little more than putting the copies in their slots.
     OnThreads(threads, blocks, [&](std::size_t block) {
         for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
                                             std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock)))
             settlers[block]->Settle(body);
+        settlers[block]->Copy();
     });
-    // Each new point or plane is written into a copy of its record, made here too, so that writing a body costs its
-    // thread little more than putting the copies in their slots.
     std::size_t records = 0;
     for (const auto& settler : settlers)
         records += settler->geometry.size();
-    PrepareRecords(records);
-    OnThreads(threads, blocks, [&](std::size_t block) { settlers[block]->Copy(); });
     for (const auto& settler : settlers)
         if (settler->copyError)
             std::rethrow_exception(settler->copyError);
@@ -312,14 +327,62 @@ bool BodyMoves::Write(ObjectID body) {
     // Everything is settled: write the copies, or the records themselves where they have changed since they were
     // copied, or this edit may change them in place.
     for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
-        Settler::NewGeometry& change = from.geometry[i];
-        if (!history.PutCopy(change.id, change.record, std::move(change.copy)))
-            SetGeometry(history.Modify(change.id), change.value);
+        History::CopyInPlace& put = from.copies[i];
+        if (!history.PutCopy(put.object, put.of, std::move(put.copy)))
+            SetGeometry(history.Modify(put.object), from.geometry[i].value);
     }
     partsEnd = history.GetModel().EditMark();
     for (const auto& [id, attribute] : attributes)
         history.ReplaceData(id, *attribute);
     return true;
+}
+
+std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
+    // Fewer bodies than this are written one by one.
+    constexpr std::size_t kLeast = 64;
+    // The bodies taken: each after the last, with its records above those of the one before, so that no two write
+    // the same record.
+    std::vector<std::span<History::CopyInPlace>> pieces;
+    ObjectIDs taken;
+    std::vector<std::size_t> ends;
+    std::size_t at = settler, atNext = next, count = 0;
+    ObjectID last = INVALID_ID;
+    while (taken.size() < bodies.size()) {
+        for (; at < settlers.size() && settlers[at]->bodies.size() == atNext; ++at)
+            atNext = 0;
+        if (at == settlers.size())
+            break;
+        Settler& from = *settlers[at];
+        const Settler::Body& body = from.bodies[atNext];
+        if (body.id != bodies[taken.size()] || !body.plain)
+            break;
+        const std::size_t begin = atNext == 0 ? 0 : from.bodies[atNext - 1].endGeometry;
+        if (begin < body.endGeometry) {
+            if (count > 0 && from.copies[begin].object <= last)
+                break;
+            last = from.copies[body.endGeometry - 1].object;
+            const std::span<History::CopyInPlace> own(from.copies.data() + begin, body.endGeometry - begin);
+            if (!pieces.empty() && pieces.back().data() + pieces.back().size() == own.data())
+                pieces.back() = {pieces.back().data(), pieces.back().size() + own.size()};
+            else
+                pieces.push_back(own);
+            count += own.size();
+        }
+        taken.push_back(body.id);
+        ends.push_back(count);
+        ++atNext;
+    }
+    if (taken.size() < kLeast)
+        return 0;
+    Model& model = history.GetModel();
+    const std::size_t mark = model.EditMark();
+    if (!history.PutCopies(pieces))
+        return 0;
+    model.NoteMotions(history, taken, ends, transform, mark);
+    settler = at;
+    next = atNext;
+    partsEnd = model.EditMark();
+    return taken.size();
 }
 
 bool TransformBody(History& history, ObjectID body, const Transf3d& transform) {

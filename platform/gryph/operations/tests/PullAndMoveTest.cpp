@@ -249,15 +249,17 @@ TEST_F(Moving, WholeBodiesMoveRecordByRecordAsTheWriterWouldMoveThem) {
     }
 }
 
-/// A move of many bodies settles them on several threads before it writes them in turn. It must end as moving them one
-/// by one would, also where some of them, here the cylinders under a stretch, must go through the writer; and undo
-/// and redo must give back each state.
+/// A move of many bodies settles them on several threads before it writes them in turn, many at once where they have
+/// only their own records to write, as the boxes in the middle here. It must end as moving them one by one would, also
+/// where some of them, here the cylinders under a stretch, must go through the writer; and undo and redo must give
+/// back each state.
 TEST_F(Moving, ManyBodiesMovedAtOnceEndAsMovedOneByOne) {
     constexpr int kBodies = 1100;
     ObjectIDs bodies;
     for (int i = 0; i < kBodies; ++i) {
         const Point3d corner{i % 40 * 5.0, i / 40 * 5.0, 0};
-        bodies.push_back(i % 3 ? Box(corner, corner + Vector3d{2, 3, 4}) : Cylinder(corner, 1, 3));
+        const bool middle = i > kBodies / 3 && i < 2 * kBodies / 3;
+        bodies.push_back(i % 3 || middle ? Box(corner, corner + Vector3d{2, 3, 4}) : Cylinder(corner, 1, 3));
     }
     const struct {
         const char* name;
