@@ -88,6 +88,8 @@ struct SelectedProperties {
     std::string floorAreaRatioText;
     double targetArea = 0;
     double siteArea = 0;
+
+    bool operator==(const SelectedProperties&) const = default;
 };
 
 /// Whether the volume, surface area, area by level and material of solids are taken at once, or left to the caller,

@@ -100,8 +100,10 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
         // through moves along the ground, and the refresh goes on with them.
         measureTimer->stop();
         measuring = false;
-        if (!keepsMeasures)
+        if (!keepsMeasures) {
             measures.reset();
+            formStale = true;
+        }
     }
     if (refreshPending && !MustWait())
         Refresh();
@@ -109,6 +111,7 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
 
 void PropertiesPanel::Rebuild() {
     refreshPending = true;
+    formStale = true;
     if (!MustWait())
         Refresh();
 }
@@ -157,6 +160,9 @@ void PropertiesPanel::Refresh() {
             measureTimer->start();
         }
     }
+    // After a move of the selection along the ground the form stays as it is, with the field that is being typed in.
+    if (!formStale && shown == record)
+        return;
     ShowForm(record);
 }
 
@@ -173,13 +179,17 @@ void PropertiesPanel::MeasureMore() {
     measuring = false;
     Measured(measured);
     // The material is shown by a widget of its own, which only a new form takes in.
-    if (measured.isInstance || measured.isMesh)
+    if (measured.isInstance || measured.isMesh) {
         ShowForm(measured);
-    else
+    } else {
         ShowMeasures(measured);
+        shown = measured;
+    }
 }
 
 void PropertiesPanel::ShowForm(const Record& record) {
+    shown = record;
+    formStale = false;
     QWidget* oldForm = std::exchange(form, new QWidget(this));
     contentLayout = new QFormLayout(form);
     contentLayout->setObjectName("PropertiesPanelContent");

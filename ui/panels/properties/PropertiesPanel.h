@@ -111,6 +111,10 @@ private:
     /// Raised while one of the rows changes the model; the rebuild then waits for the next tick.
     bool editInProgress = false;
     bool refreshPending = true;
+    /// The record that the form shows, and whether something that it does not hold may have changed since: anything
+    /// but a move along the ground, such as a layer or a level.
+    std::optional<Record> shown;
+    bool formStale = true;
     /// The measures of the solids shown, while they are being taken and after, and the record that they complete.
     /// They hold while the selection's revision stays `measuresRevision` and the model changes by nothing but moves
     /// along the ground.

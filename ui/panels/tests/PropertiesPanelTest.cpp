@@ -290,6 +290,32 @@ TEST_F(PropertiesPanelTest, TheMeasuresOfALargeSelectionStayThroughMovesAlongThe
     }
 }
 
+TEST_F(PropertiesPanelTest, AMoveAlongTheGroundLeavesTheFormAsItIsAndOtherChangesShowInANewOne) {
+    const Path box = Box();
+    const Gryph::ObjectID id = box.GetFinalObjectID();
+    Selection::SetSelections({box});
+    const auto edit = [&](const std::function<void()>& change) {
+        UndoManagement::StateManager state;
+        change();
+        state.Apply("Edit");
+    };
+    const auto move = [&](const Gryph::Vector3d& by) {
+        return [&, by] { ASSERT_TRUE(Gryph::APITransformObjects(root, {id}, Gryph::Transf3d::translation(by))); };
+    };
+    const QPointer<QLineEdit> name = Find<QLineEdit>("Name");
+    const std::string volume = Field("Volume");
+    edit(move({5, 3, 0}));
+    EXPECT_EQ(Find<QLineEdit>("Name"), name.data());
+    EXPECT_EQ(Field("Volume"), volume);
+
+    edit(move({0, 0, 5}));
+    const QPointer<QLineEdit> raised = Find<QLineEdit>("Name");
+    EXPECT_TRUE(name.isNull());
+    edit([&] { ASSERT_TRUE(Model::SetObjectName(root, id, "Hall")); });
+    EXPECT_EQ(Field("Name"), "Hall");
+    EXPECT_TRUE(raised.isNull());
+}
+
 TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {
     Selection::SetSelections({Box()});
     for (const bool editable : {true, false}) {
