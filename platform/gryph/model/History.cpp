@@ -437,10 +437,64 @@ ObjectIDs ChangeList::Ids() const {
     return ids;
 }
 
+bool History::SwapOnThreads(ChangeList& changes) {
+    // Fewer changes than this are swapped by the calling thread alone, and about as many make a piece.
+    constexpr std::size_t kChangesPerThread = 16384;
+    if (changes.held.size() < 2 * kChangesPerThread)
+        return false;
+    // Pieces of whole runs, each with where its sides begin.
+    struct Piece {
+        std::size_t firstRun, endRun, firstSide;
+    };
+    std::vector<Piece> pieces;
+    std::size_t side = 0;
+    for (std::size_t run = 0; run < changes.runs.size(); ++run) {
+        if (pieces.empty() || side - pieces.back().firstSide >= kChangesPerThread)
+            pieces.push_back({run, run, side});
+        pieces.back().endRun = run + 1;
+        side += changes.runs[run].count;
+    }
+    const auto forEach = [&](const Piece& piece, const auto& visit) {
+        auto held = changes.held.begin() + std::ptrdiff_t(piece.firstSide);
+        for (std::size_t run = piece.firstRun; run < piece.endRun; ++run)
+            for (ObjectID object = changes.runs[run].first; object < changes.runs[run].first + changes.runs[run].count;
+                 ++object)
+                if (!visit(object, *held++))
+                    return;
+    };
+    // Where a slot and its side hold records of one type, swapping them leaves the pages, their counts and the lists
+    // by type as they are, and each thread writes only its own slots. Reading the table while nothing writes is safe.
+    std::atomic<bool> other = false;
+    OnThreads(Cores(), pieces.size(), [&](std::size_t piece) {
+        forEach(pieces[piece], [&](ObjectID object, const RecordPtr& held) {
+            const RecordPtr* slot = Slot(object);
+            if (slot && *slot && held && (*slot)->type == held->type)
+                return true;
+            other.store(true, std::memory_order_relaxed);
+            return false;
+        });
+    });
+    if (other)
+        return false;
+    OnThreads(Cores(), pieces.size(), [&](std::size_t piece) {
+        forEach(pieces[piece], [&](ObjectID object, RecordPtr& held) {
+            const_cast<RecordPtr*>(Slot(object))->swap(held);
+            return true;
+        });
+    });
+    model.revision += changes.held.size();
+    for (const ChangeList::Run& run : changes.runs)
+        for (ObjectID object = run.first; object < run.first + run.count; ++object)
+            faceIndex.Note(object);
+    return true;
+}
+
 void History::Roll(Delta& delta) {
     // Where each change is a record changed rather than made or deleted, as in a move, both sides are there either
     // way, and the sides are swapped in place.
     if (std::ranges::all_of(delta.changes.runs, &ChangeList::Run::held)) {
+        if (SwapOnThreads(delta.changes))
+            return;
         auto side = delta.changes.held.begin();
         bool lost = false;
         for (const ChangeList::Run& run : delta.changes.runs)

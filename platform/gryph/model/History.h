@@ -222,6 +222,9 @@ private:
     void StoreLogged(ObjectID object, RecordPtr record);
     /// Swaps the sides that the delta holds with the table's, which undoes it if it is applied and redoes it if not.
     void Roll(Delta& delta);
+    /// `Roll` of a long delta whose every change replaces a record by another of its type, as a move's do, on several
+    /// threads: false, having changed nothing, for any other.
+    bool SwapOnThreads(ChangeList& changes);
     /// What the table held of each of the ascending `objects` when the first `position` deltas were applied, leaving
     /// out what open transactions have changed since.
     std::vector<RecordPtr> RecordsAt(std::size_t position, std::span<const ObjectID> objects) const;

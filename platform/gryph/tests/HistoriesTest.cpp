@@ -265,6 +265,63 @@ TEST_F(Histories, EveryRunOfDeltasGivesWhatItChangedWhereverTheHistoryStands) {
     }
 }
 
+/// Undo and redo of a delta of many records, each changed to another of its type as by a move, swap them with the
+/// table's on several threads; one whose records were deleted, or a run that made some, goes the plain way. Each state
+/// must come back exactly, and the index of faces must follow, as it does for one record.
+TEST_F(Histories, LargeDeltasRollBackAndForthExactly) {
+    // Enough records for several threads.
+    constexpr int kBoxes = 3000;
+    ObjectIDs boxes;
+    for (int i = 0; i < kBoxes; ++i)
+        boxes.push_back(Box({i % 40 * 20.0, i / 40 * 20.0, 0}, {i % 40 * 20.0 + 10, i / 40 * 20.0 + 10, 10}));
+    const Interval3d nearOrigin = Interval3d{{0, 0, 0}, {0, 0, 0}}.inflated(1);
+    const auto facesNearOrigin = [&] {
+        std::vector<ObjectID> faces = Root().Faces().FacesMeeting(Root(), boxes.front(), nearOrigin);
+        std::ranges::sort(faces);
+        return faces;
+    };
+    // Every box is indexed, so that the index follows the records that a move or its undo stores rather than starting
+    // again.
+    for (ObjectID box : boxes)
+        Root().Faces().FacesMeeting(Root(), box, nearOrigin);
+    ASSERT_EQ(facesNearOrigin().size(), 3u);
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        bool faces;
+    } cases[] = {
+        {"moved", [&] { EXPECT_GOOD(APITransformObjects(kRoot, boxes, Shift(5, 0, 1))); }, true},
+        {"moved back and forth",
+         [&] {
+             EXPECT_GOOD(APITransformObjects(kRoot, boxes, Shift(0, 7, 1)));
+             EXPECT_GOOD(APITransformObjects(kRoot, boxes, Shift(0, -7, -1)));
+         },
+         true},
+        {"deleted", [&] { EXPECT_GOOD(APIDeleteObjects(kRoot, boxes)); }, false},
+    };
+    for (const auto& [name, edit, faces] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Record> start = Snapshot();
+        const std::vector<ObjectID> startFaces = facesNearOrigin();
+        const DeltaID before = Root().ActiveDelta();
+        edit();
+        const std::vector<Record> end = Snapshot();
+        const DeltaID after = Root().ActiveDelta();
+        const std::vector<ObjectID> endFaces = faces ? facesNearOrigin() : std::vector<ObjectID>{};
+        for (int round = 0; round < 2; ++round) {
+            CurrentModel().RollTo(kRoot, before);
+            ASSERT_TRUE(Snapshot() == start);
+            EXPECT_EQ(facesNearOrigin(), startFaces);
+            CurrentModel().RollTo(kRoot, after);
+            ASSERT_TRUE(Snapshot() == end);
+            if (faces)
+                EXPECT_EQ(facesNearOrigin(), endFaces);
+        }
+        CurrentModel().RollTo(kRoot, before);
+        CurrentModel().DiscardRedo(kRoot);
+    }
+}
+
 TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {
     CurrentModel().SetIdRange(1000, 1100);
     EXPECT_EQ(Box(), 1000);
