@@ -143,6 +143,12 @@ void Encoder::Grow(std::size_t size) {
     bytes.resize(std::max(kPieceSize, used + size));
 }
 
+void Encoder::Trim() {
+    bytes.resize(used);
+    if (sink && sink->KeepsAll())
+        bytes.shrink_to_fit();
+}
+
 namespace {
 
 /// The work of writing a stream in parts: each part is written on one of several threads, a few parts ahead of the
@@ -300,7 +306,10 @@ void Encoder::InParts(std::string_view signature, std::span<const std::function<
         size += piece.size();
         sink.Take(std::move(piece));
     };
-    PartSchedule(parts.size(), Cores() + 2)
+    // A sink that keeps every piece lets each part be written as a thread comes free. For another, parts are written
+    // only a few beyond the threads ahead of the one handed on, so that only those are held, and a thread that the
+    // system holds back seldom holds up the others.
+    PartSchedule(parts.size(), sink.KeepsAll() ? parts.size() : Cores() + 2)
         .Run(
             Cores(), [&](std::size_t i) { write(i, nullptr); }, number,
             [&](std::size_t i) { write(i, &renumbered[i]); },

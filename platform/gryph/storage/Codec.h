@@ -50,6 +50,9 @@ public:
     /// An empty string with the room of a piece that the sink is done with, for the next piece; or one without room.
     /// Called on any thread.
     virtual std::string Spare() { return {}; }
+    /// Whether the sink keeps every piece, so that the writer gains nothing by holding few and may write all parts at
+    /// once, as threads come free, rather than a few ahead of the one handed on.
+    virtual bool KeepsAll() const { return false; }
 };
 
 /// Keeps the pieces that it takes.
@@ -57,6 +60,7 @@ class KeptPieces final : public PieceSink {
 public:
     void Take(std::string piece) override { pieces.push_back(std::move(piece)); }
     void Replay(const std::function<void(std::string_view)>& use) override;
+    bool KeepsAll() const override { return true; }
 
     std::vector<std::string> pieces;
 };
@@ -111,8 +115,9 @@ private:
             Grow(size);
     }
     void Grow(std::size_t size);
-    /// Ends the last piece where its bytes end. Its room is kept, as the piece is handed on soon after.
-    void Trim() { bytes.resize(used); }
+    /// Ends the last piece where its bytes end. A sink that keeps every piece gets the unused room back; another
+    /// lends the room to a later piece.
+    void Trim();
 
     std::vector<std::string> pieces;
     /// The last of `pieces`, being filled: the first `used` bytes of it. Numbers are written into it in place, as a
