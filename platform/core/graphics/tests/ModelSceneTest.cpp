@@ -10,6 +10,7 @@
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
+#include "gryph/storage/Transfer.h"
 #include "testing/CoreFixture.h"
 
 #include <glm/geometric.hpp>
@@ -344,7 +345,7 @@ TEST_F(ModelSceneTest, EdgesKeepTheirColoursThroughMergesAndMoves) {
     EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
 }
 
-TEST_F(ModelSceneTest, ManyElementsBuiltTogetherAreEachDrawnAsItselfThroughGroupingUndoAndRedo) {
+TEST_F(ModelSceneTest, ManyElementsBuiltTogetherAreEachDrawnAsItselfThroughGroupingPastingUndoAndRedo) {
     // Enough boxes to be built together, of heights that tell them apart; every third is on a hidden layer, so that
     // elements to build alternate with others.
     ObjectID layer{};
@@ -360,30 +361,49 @@ TEST_F(ModelSceneTest, ManyElementsBuiltTogetherAreEachDrawnAsItselfThroughGroup
     }
     ASSERT_TRUE(APISetObjectsLayer(0, hidden, layer).IsGood());
     ASSERT_TRUE(APISetLayerData(0, layer, {"Hidden", false}).IsGood());
-    const auto drawsEachAsItself = [&](HistoryID history, HistoryID other) {
+    // Each of the elements, in the order of the boxes, is drawn in the history as its box moved by the offset, and
+    // not in the other history.
+    const auto drawsEachAsItself = [&](const ObjectIDs& elements, HistoryID history, HistoryID other,
+                                       const glm::dvec3& offset) {
         Nodes();
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            EXPECT_FALSE(model.Draws({other, boxes[i]})) << i;
-            const auto extent = model.MeasureElement({history, boxes[i]});
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            EXPECT_FALSE(model.Draws({other, elements[i]})) << i;
+            const auto extent = model.MeasureElement({history, elements[i]});
             ASSERT_EQ(extent.has_value(), i % 3 != 2) << i;
             if (extent)
-                EXPECT_LT(glm::distance(extent->bounds.max, top(i)), 1e-4) << i;
+                EXPECT_LT(glm::distance(extent->bounds.max, top(i) + offset), 1e-4) << i;
         }
         EXPECT_EQ(ShapeOf(model.GatherAll(history)), ShapeOf(Fresh(history)));
-        EXPECT_EQ(ShapeOf(model.GatherAll(history)).size(), 600 * 24u);
     };
-    drawsEachAsItself(0, INVALID_ID);
+    drawsEachAsItself(boxes, 0, INVALID_ID, {});
 
     const DeltaID before = CurrentModel().Root().ActiveDelta();
     ObjectID group{};
     ASSERT_TRUE(APICreateGroup(0, boxes, group, {}, INVALID_ID).IsGood());
     const DeltaID after = CurrentModel().Root().ActiveDelta();
     const HistoryID definition = CurrentModel().Root().DataOf<GroupData>(group).history;
-    drawsEachAsItself(definition, 0);
+    drawsEachAsItself(boxes, definition, 0, {});
     CurrentModel().RollTo(0, before);
-    drawsEachAsItself(0, definition);
+    drawsEachAsItself(boxes, 0, definition, {});
     CurrentModel().RollTo(0, after);
-    drawsEachAsItself(definition, 0);
+    drawsEachAsItself(boxes, definition, 0, {});
+
+    // A paste of copies of them beside them, and its undo.
+    CurrentModel().RollTo(0, before);
+    GroupInstancePaths paths;
+    for (const ObjectID box : boxes)
+        paths.push_back({{0, box}});
+    std::unique_ptr<Gryph::Model> copied;
+    ASSERT_TRUE(ExtractObjects(CurrentModel(), paths, copied).IsGood());
+    ObjectIDs pasted;
+    ASSERT_TRUE(MergeModel(*copied, 0, {.transform = Transf3d::translation({0, 5, 0})}, pasted).IsGood());
+    ASSERT_EQ(pasted.size(), boxes.size());
+    drawsEachAsItself(pasted, 0, INVALID_ID, {0, 5, 0});
+    drawsEachAsItself(boxes, 0, INVALID_ID, {});
+    CurrentModel().RollTo(0, before);
+    drawsEachAsItself(boxes, 0, INVALID_ID, {});
+    for (const ObjectID copy : pasted)
+        EXPECT_FALSE(model.Draws({0, copy}));
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
