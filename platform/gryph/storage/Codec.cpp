@@ -65,6 +65,21 @@ char* PutNumber(char* digit, std::uint64_t value) {
     return digit;
 }
 
+/// An id as its distance from the one before it: even for a step forward, odd for one back.
+std::uint64_t Step(ObjectID id, ObjectID base) {
+    return id >= base ? 2 * (id - base) : 2 * (base - id) - 1;
+}
+
+/// Writes a record's list of links as `Encoder::Ids` writes a list.
+char* PutLinks(char* digit, const IdList& ids, ObjectID base) {
+    digit = PutNumber(digit, ids.size());
+    ids.ForEach([&](ObjectID id) {
+        digit = PutNumber(digit, Step(id, base));
+        base = id;
+    });
+    return digit;
+}
+
 } // namespace
 
 std::uint64_t Checksum(std::string_view bytes) {
@@ -343,24 +358,15 @@ void Encoder::Number(std::uint64_t value) {
     used = PutNumber(bytes.data() + used, value) - bytes.data();
 }
 
-template <class ForEachId>
-void Encoder::PutIds(std::size_t count, ObjectID base, const ForEachId& forEach) {
-    // Room for the whole list at once, so that the digits are written without a check between them.
-    Reserve(kLongestNumber * (count + 1));
-    char* digit = PutNumber(bytes.data() + used, count);
-    forEach([&](ObjectID id) {
-        digit = PutNumber(digit, id >= base ? 2 * (id - base) : 2 * (base - id) - 1);
-        base = id;
-    });
-    used = digit - bytes.data();
-}
-
 void Encoder::Ids(std::span<const ObjectID> ids, ObjectID base) {
-    PutIds(ids.size(), base, [&](const auto& visit) { std::ranges::for_each(ids, visit); });
-}
-
-void Encoder::Ids(const IdList& ids, ObjectID base) {
-    PutIds(ids.size(), base, [&](const auto& visit) { ids.ForEach(visit); });
+    // Room for the whole list at once, so that the digits are written without a check between them.
+    Reserve(kLongestNumber * (ids.size() + 1));
+    char* digit = PutNumber(bytes.data() + used, ids.size());
+    for (ObjectID id : ids) {
+        digit = PutNumber(digit, Step(id, base));
+        base = id;
+    }
+    used = digit - bytes.data();
 }
 
 template <class T>
@@ -418,8 +424,13 @@ void Encoder::OptionalRecord(const Record* record) {
     Value(record ? record->type : nObjectType::Unspecified);
     if (!record)
         return;
-    for (const IdList* list : record->Links())
-        Ids(*list, record->id);
+    // Room for all three lists at once, so that their digits are written without a check between them.
+    const auto [owners, children, attributes] = record->Links();
+    Reserve(kLongestNumber * (owners->size() + children->size() + attributes->size() + 3));
+    char* digit = bytes.data() + used;
+    for (const IdList* list : {owners, children, attributes})
+        digit = PutLinks(digit, *list, record->id);
+    used = digit - bytes.data();
     record->data.Visit([&](const auto& data) { Value(data); });
 }
 

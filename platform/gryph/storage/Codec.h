@@ -85,7 +85,6 @@ public:
     void Number(std::uint64_t value);
     /// As their distances from `base`, which are small for related objects.
     void Ids(std::span<const ObjectID> ids, ObjectID base);
-    void Ids(const IdList& ids, ObjectID base);
     /// A record, or none, without its id.
     void OptionalRecord(const Record* record);
     /// The whole stream, in one piece.
@@ -106,8 +105,6 @@ private:
     void Value(const T& value);
     template <class T>
     void Array(const SharedArray<T>& array);
-    template <class ForEachId>
-    void PutIds(std::size_t count, ObjectID base, const ForEachId& forEach);
     void Append(std::string_view more);
     /// Makes room for so many more bytes, in this piece or a new one.
     void Reserve(std::size_t size) {
