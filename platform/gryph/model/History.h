@@ -54,6 +54,11 @@ private:
     friend class Transaction;
 
     struct Run {
+        /// Leaves the run unset, so that a long list of runs can be made to be filled on several threads, which then
+        /// find its memory fresh.
+        Run() {}
+        Run(ObjectID first, std::uint32_t count, bool held) : first(first), count(count), held(held) {}
+
         ObjectID first;
         std::uint32_t count;
         /// Whether the sides of these objects are in `held`, one each; otherwise they are null.

@@ -120,24 +120,39 @@ ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
         found[piece].runs = std::move(runs);
         found[piece].sides = sides;
     });
+    // A piece's first run may go on with the last one before it. Which do is settled first, so that the list is made
+    // at its size once, and each piece then copies the rest of its runs into their places.
     ChangeList list;
     std::size_t runs = 0, sides = 0;
-    for (Piece& piece : found) {
-        piece.firstSide = sides;
-        sides += piece.sides;
-        runs += piece.runs.size();
+    std::vector<std::size_t> at(pieces);
+    std::vector<bool> joins(pieces);
+    ChangeList::Run last{INVALID_ID, 0, false};
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        Piece& own = found[piece];
+        own.firstSide = sides;
+        sides += own.sides;
+        if (own.runs.empty()) {
+            at[piece] = runs;
+            continue;
+        }
+        const ChangeList::Run& first = own.runs.front();
+        joins[piece] = runs > 0 && last.first + last.count == first.first && last.held == first.held &&
+                       std::uint64_t(last.count) + first.count <= std::numeric_limits<std::uint32_t>::max();
+        if (joins[piece] && own.runs.size() == 1)
+            last.count += first.count;
+        else
+            last = own.runs.back();
+        at[piece] = runs;
+        runs += own.runs.size() - joins[piece];
     }
-    list.runs.reserve(runs);
-    for (const Piece& piece : found) {
-        auto run = piece.runs.begin();
-        if (ChangeList::Run* last = list.runs.empty() ? nullptr : &list.runs.back();
-            run != piece.runs.end() && last && last->first + last->count == run->first && last->held == run->held &&
-            std::uint64_t(last->count) + run->count <= std::numeric_limits<std::uint32_t>::max())
-            last->count += (run++)->count;
-        list.runs.insert(list.runs.end(), run, piece.runs.end());
-    }
-    if (list.runs.size() != runs)
-        list.runs.shrink_to_fit();
+    list.runs.resize(runs);
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
+        const auto& own = found[piece].runs;
+        std::copy(own.begin() + std::ptrdiff_t(joins[piece]), own.end(), list.runs.begin() + std::ptrdiff_t(at[piece]));
+    });
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        if (joins[piece])
+            list.runs[at[piece] - 1].count += found[piece].runs.front().count;
     list.held.resize(sides);
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
         auto side = list.held.begin() + found[piece].firstSide;
