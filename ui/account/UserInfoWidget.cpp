@@ -3,6 +3,7 @@
 #include "lingvel/I18N.h"
 #include "syndral/Request.h"
 #include "ui/account/SignInManager.h"
+#include "ui/common/Flyout.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -188,6 +189,11 @@ void UserInfoWidget::hideEvent(QHideEvent* event) {
     SetAnchorOpen(false);
     currentAnchor = nullptr;
     QFrame::hideEvent(event);
+}
+
+void UserInfoWidget::keyPressEvent(QKeyEvent* event) {
+    if (!Flyout::PassKeyToOwner(this, event))
+        QFrame::keyPressEvent(event);
 }
 
 void UserInfoWidget::paintEvent(QPaintEvent* event) {

@@ -11,7 +11,8 @@ class QNetworkReply;
 class QPushButton;
 
 /// The account flyout under the toolbar's account button: the signed-in user's picture, name, e-mail address and
-/// account id with a "Sign Out" button, or only a "Sign In" button.
+/// account id with a "Sign Out" button, or only a "Sign In" button. The keys it has no use for go to the window it
+/// hangs from, as a flyout's do.
 class UserInfoWidget : public QFrame, public Velmo::MessageListener {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void NetworkManagerFinished(QNetworkReply* reply);

@@ -34,13 +34,19 @@ void Flyout::paintEvent(QPaintEvent*) {
         QPolygon({{gap + anchor->width() - 1, 0}, {right, 0}, {right, bottom}, {0, bottom}, {0, 0}, {gap, 0}}));
 }
 
-void Flyout::keyPressEvent(QKeyEvent* event) {
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+bool Flyout::PassKeyToOwner(QWidget* popup, QKeyEvent* event) {
+    QWidget* owner = popup->parentWidget() ? popup->parentWidget()->window() : nullptr;
     if (!owner || event->matches(QKeySequence::Cancel))
-        return QWidget::keyPressEvent(event);
+        return false;
     // A popup is a window of its own, where the keys that its controls leave would end. The window that it hangs from
-    // gets them, as it gets those that its panels leave, so that Ctrl+S saves and Ctrl+Z undoes while it shows.
+    // gets them, so that Ctrl+S saves and Ctrl+Z undoes while it shows.
     QCoreApplication::sendEvent(owner, event);
+    return true;
+}
+
+void Flyout::keyPressEvent(QKeyEvent* event) {
+    if (!PassKeyToOwner(this, event))
+        QWidget::keyPressEvent(event);
 }
 
 void Flyout::hideEvent(QHideEvent*) {

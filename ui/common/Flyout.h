@@ -7,6 +7,10 @@
 /// "flyoutVisible" for the themes, and the keys that the popup has no use for go to the window it hangs from.
 class Flyout : public QWidget {
 public:
+    /// Hands a key that a popup has left to the window the popup hangs from, as that window gets the keys its panels
+    /// leave. Escape stays with the popup, which closes. Answers whether the key went on.
+    static bool PassKeyToOwner(QWidget* popup, QKeyEvent* event);
+
     explicit Flyout(QWidget* parent);
 
 protected:

@@ -1,6 +1,7 @@
 #include "core/selection/Selection.h"
 #include "gryph/model/Model.h"
 #include "testing/WindowFixture.h"
+#include "ui/account/UserInfoWidget.h"
 #include "ui/common/Flyout.h"
 #include "ui/panels/EditGeometry.h"
 
@@ -44,6 +45,22 @@ protected:
     }
 
     static std::size_t Bodies() { return Gryph::CurrentModel().Root().AllOfType(Gryph::nObjectType::Body).size(); }
+
+    /// Ctrl+Z and Ctrl+Y pressed on a control of the popup undo and redo the second of two boxes; Escape closes it.
+    static void ExpectKeysReachTheModel(QWidget& popup, QWidget* control) {
+        popup.show();
+        Settle();
+        QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(Bodies(), 1u);
+        QTest::keyClick(control, Qt::Key_Y, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(Bodies(), 2u);
+        EXPECT_TRUE(popup.isVisible());
+        QTest::keyClick(control, Qt::Key_Escape);
+        Settle();
+        EXPECT_TRUE(popup.isHidden());
+    }
 
     QDockWidget* Dock(const char* name) const { return window->findChild<QDockWidget*>(name); }
 
@@ -101,18 +118,14 @@ TEST_F(CommandKeys, CommandKeysReachTheModelFromAFlyoutAndEscapeClosesIt) {
     AddBox({20, 0, 0}, {25, 5, 5});
     Flyout flyout(window.get());
     auto* slider = new QSlider(&flyout);
-    flyout.show();
-    Settle();
-    QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
-    Settle();
-    EXPECT_EQ(Bodies(), 1u);
-    QTest::keyClick(slider, Qt::Key_Y, Qt::ControlModifier);
-    Settle();
-    EXPECT_EQ(Bodies(), 2u);
-    EXPECT_TRUE(flyout.isVisible());
-    QTest::keyClick(slider, Qt::Key_Escape);
-    Settle();
-    EXPECT_TRUE(flyout.isHidden());
+    ExpectKeysReachTheModel(flyout, slider);
+}
+
+TEST_F(CommandKeys, CommandKeysReachTheModelFromTheAccountFlyoutAndEscapeClosesIt) {
+    AddBox();
+    AddBox({20, 0, 0}, {25, 5, 5});
+    UserInfoWidget flyout(window.get());
+    ExpectKeysReachTheModel(flyout, flyout.GetSignInButton());
 }
 
 TEST_F(CommandKeys, AFieldUndoesItsOwnTypingUntilItIsCommitted) {
