@@ -21,17 +21,19 @@ QSize GetAvailableSize() {
 }
 
 void LoadFonts() {
-    for (const char* name : {"Text Bold", "Text Light", "Text Medium", "Text Thin", "Display Book", "Display Bold",
-                             "Display Light", "Display Medium", "Display Thin"})
+    // The four faces of the window. The bundle's other fonts repeat them, and the font database would keep each copy
+    // in memory.
+    for (const char* name : {"Text Bold", "Text Light", "Text Medium", "Display Book"})
         QFontDatabase::addApplicationFont(QString(":/fonts/Tavira %1.otf").arg(name));
     QFont font = QApplication::font();
     font.setFamily("Open Sans");
     QApplication::setFont(font);
 }
 
+/// Read as an image, which the pixmap cache would otherwise keep for as long as the program runs.
 QPixmap LoadSplashImage(const QApplication& application) {
-    return QPixmap(application.devicePixelRatio() > 1.0 ? ":/Images/SplashScreen/splash_screen@2x.png"
-                                                        : ":/Images/SplashScreen/splash_screen.png");
+    return QPixmap::fromImage(QImage(application.devicePixelRatio() > 1.0 ? ":/Images/SplashScreen/splash_screen@2x.png"
+                                                                          : ":/Images/SplashScreen/splash_screen.png"));
 }
 
 } // namespace
