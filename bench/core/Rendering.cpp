@@ -2,6 +2,7 @@
 #include "core/cameras/Cameras.h"
 #include "core/cameras/Navigation.h"
 #include "core/cameras/View.h"
+#include "core/clipboard/Clipboard.h"
 #include "core/graphics/Overlay.h"
 #include "gryph/Gryph.h"
 #include "gryph/picking/Picking.h"
@@ -80,6 +81,14 @@ void OrbitTenThousandBoxes(benchmark::State& state) {
     Orbit(state, screen, 100);
 }
 
+/// Each step draws the highlight of every box again, over a new picture.
+void OrbitTenThousandSelectedBoxes(benchmark::State& state) {
+    Screen screen;
+    AddCity();
+    Edit::SelectAll();
+    Orbit(state, screen, 300);
+}
+
 void OrbitMillionTriangles(benchmark::State& state) {
     Screen screen;
     AddTerrain();
@@ -130,6 +139,7 @@ void EditReachesTheRenderer(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(OrbitTenThousandBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(OrbitTenThousandSelectedBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(OrbitMillionTriangles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(MoveMarkerOverTenThousandBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 BENCHMARK(PickAmongTenThousandBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);

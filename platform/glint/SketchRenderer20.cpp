@@ -44,6 +44,7 @@ bool HasExtension(std::string_view wanted) {
 struct SketchRenderer20::Resources {
     explicit Resources(const TextureLoader& loader) : device(loader) {
         device.pinsGeometries = isSoftware && HasExtension("GL_AMD_pinned_memory");
+        device.work = DrawnWork(isSoftware);
     }
 
     Device device;

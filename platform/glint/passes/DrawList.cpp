@@ -13,7 +13,7 @@ bool IsOutside(const Bounds& bounds, const std::vector<glm::dvec4>& planes) {
 
 } // namespace
 
-DrawList::DrawList(const Frame& frame, const glm::dmat4& worldToClip) : scene(frame.scene) {
+DrawList::DrawList(const Frame& frame, const glm::dmat4& worldToClip) : scene(frame.scene), work(frame.device.work) {
     const glm::dmat4 rows = glm::transpose(worldToClip);
     std::vector planes{rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1]};
     planes.insert(planes.end(), frame.style.sections.planes.begin(), frame.style.sections.planes.end());
@@ -83,6 +83,7 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
     const Range& range = batch.buffers->surfaces[surface];
     glDrawElementsInstanced(GL_TRIANGLES, range.count, batch.buffers->indexType, batch.buffers->IndexOffset(range),
                             batch.instanceCount);
+    work.Add(std::size_t(range.count / 3) * batch.instanceCount);
     glDisable(GL_CULL_FACE);
 }
 
@@ -90,12 +91,14 @@ void DrawList::DrawLines(const Batch& batch, const Range& range, Program& progra
     batch.buffers->BindLines(program);
     BindInstances(instances, batch.firstInstance);
     glDrawArraysInstanced(GL_LINES, range.first, range.count, batch.instanceCount);
+    work.Add(std::size_t(range.count / 2) * batch.instanceCount);
 }
 
 void DrawList::DrawPoints(const Batch& batch) const {
     BindFlatVertices(batch.buffers->points);
     BindInstances(instances, batch.firstInstance);
     glDrawArraysInstanced(GL_POINTS, 0, batch.geometry->points.size(), batch.instanceCount);
+    work.Add(batch.geometry->points.size() * batch.instanceCount);
 }
 
 glm::vec2 TileScale(const Geometry& geometry, const Material& material) {

@@ -45,6 +45,7 @@ private:
     void AddNode(const Frame& frame, const Node& node, const std::vector<glm::dvec4>& planes);
 
     const Scene& scene;
+    DrawnWork& work;
     std::vector<Batch> batches;
     std::vector<glm::dmat4> transforms;
     GlObject instances;

@@ -2,6 +2,7 @@
 
 #include "glint/Scene.h"
 #include "glint/SkySettings.h"
+#include "glint/gl/DrawnWork.h"
 #include "glint/gl/EffectCache.h"
 #include "glint/gl/GeometryBuffers.h"
 #include "glint/gl/TextureCache.h"
@@ -18,6 +19,7 @@ struct Device {
     /// Whether geometries are drawn from their own memory rather than from copies (GeometryBuffers' `pinned`), as
     /// with a rasteriser that runs on the processor and can.
     bool pinsGeometries = false;
+    DrawnWork work;
     GlObject vertexArray{GlObject::Kind::VertexArray};
     GlObject frameUniforms{GlObject::Kind::Buffer};
 };

@@ -247,6 +247,7 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
                     const Range& range = buffers.surfaces[surface];
                     buffers.BindIndices(surface);
                     glDrawElements(GL_TRIANGLES, range.count, buffers.indexType, buffers.IndexOffset(range));
+                    frame.device.work.Add(range.count / 3);
                 }
             });
         }
@@ -256,7 +257,10 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
             Program& program = pen.Use(frame, projection, variant | kVariantIndexed);
             program.Set("ownColors", 0.0f);
             buffers.BindLines(program);
-            forEachPlace([&] { glDrawArrays(GL_LINES, buffers.edges.first, buffers.edges.count); });
+            forEachPlace([&] {
+                glDrawArrays(GL_LINES, buffers.edges.first, buffers.edges.count);
+                frame.device.work.Add(buffers.edges.count / 2);
+            });
         }
     }
 }
