@@ -189,6 +189,12 @@ void ContentLibraryWidget::resizeEvent(QResizeEvent* event) {
     LayoutButtons();
 }
 
+void ContentLibraryWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (listWhenShown)
+        RefreshContent();
+}
+
 void ContentLibraryWidget::PopulateLibraries() {
     if (!initialized)
         return;
@@ -260,10 +266,12 @@ DepotraContentLibraryComponent* ContentLibraryWidget::GetCloudPage() {
 void ContentLibraryWidget::RefreshContent() {
     ClearButtons();
     buttonHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A hidden panel, as at the start, lists nothing until it shows: the samples' pictures alone take megabytes.
+    listWhenShown = !isVisible();
     const Library* library = GetCurrentLibrary();
-    if (!library || library->kind == Kind::Samples)
+    if (!listWhenShown && (!library || library->kind == Kind::Samples))
         ListSamples();
-    else if (library->kind == Kind::Directory)
+    else if (!listWhenShown && library->kind == Kind::Directory)
         ListDirectory(currentDirectory);
     UpdateDirectoryLabel(QString::fromStdString(currentDirectory));
 }

@@ -47,6 +47,7 @@ public:
 protected:
     void enterEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class Kind { Samples, Cloud, Directory };
@@ -104,6 +105,8 @@ private:
     /// By file, the group that importing it made: the form that Gryph::Utils::GetReferenceHistoryID reads.
     std::map<std::string, std::uint64_t> placedContent;
     bool initialized = false;
+    /// The grid was to be listed while the panel was hidden, and will be once it shows.
+    bool listWhenShown = false;
     Velmo::DepotraDocs::DepotraDocsHelper* docsHelper = nullptr;
 
     QComboBox* directories = nullptr;

@@ -258,6 +258,23 @@ TEST_F(ContentLibrary, TheCloudAsksToSignInFirst) {
     EXPECT_TRUE(Panel().findChild<QScrollArea*>()->isVisible());
 }
 
+TEST_F(ContentLibrary, AHiddenPanelListsItsLibraryOnceItShows) {
+    const std::string folder = TempPath("Later");
+    QDir().mkpath(QString::fromStdString(folder));
+    SaveBox(folder + "/Stool.vmd");
+    auto* dock = window->findChild<QDockWidget*>("ContentLibrary");
+    ASSERT_TRUE(dock);
+    dock->hide();
+    QtMainWindow::SetContentLibraryDirs({folder});
+    kContentLibraryLocationsChanged.Broadcast();
+    ShowLibrary(2);
+    EXPECT_TRUE(Buttons().empty()) << "Listed while hidden";
+    dock->show();
+    EXPECT_TRUE(Button("Stool"));
+    ShowLibrary(0);
+    EXPECT_TRUE(Button("Chair")) << "The samples, while shown";
+}
+
 TEST_F(ContentLibrary, AsManyColumnsAsButtonsFit) {
     const std::tuple<int, int, int> cases[] = {{400, 6, 2}, {158, 6, 1}, {0, 6, 1}, {477, 6, 3}, {500, -1, 3}};
     for (const auto& [width, spacing, columns] : cases)
