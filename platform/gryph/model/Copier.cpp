@@ -30,9 +30,11 @@ Record DataOnly(const Record& record) {
 }
 
 /// How many edits to make room for before the batch of `size` elements from `first` of `count` writes `edits`: the
-/// first batch stands for all, so that the log grows once rather than with every batch.
+/// first batch stands for all, so that the log grows once rather than with every batch, and leaves room for what the
+/// edit writes after them, such as the name of a new group, for which the whole log would otherwise be moved.
 std::size_t Expected(std::size_t edits, std::size_t first, std::size_t size, std::size_t count) {
-    return first == 0 ? edits / size * count + edits % size : edits;
+    constexpr std::size_t kAfter = 4096;
+    return first == 0 ? edits / size * count + edits % size + kAfter : edits;
 }
 
 /// Calls `work` with each number below `count`, on several threads, in blocks, where there are more than a block.
