@@ -328,4 +328,27 @@ TEST_P(RefusalTest, ChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, RefusalTest, testing::ValuesIn(kRefusals), testing::PrintToStringParamName());
 
+using GroupUndoTest = ToolFixture;
+
+TEST_F(GroupUndoTest, AFaceDragUndoneInAGroupCanBeRedoneAfterTheGroupIsUndoneAndRedone) {
+    Select({AddBox()});
+    Do(kGroupGroup);
+    Do(kGroupEditInContext);
+    ASSERT_TRUE(GroupEdit::IsEditingInContext());
+    const Gryph::HistoryID group = GroupEdit::GetEditingHistoryID();
+    Tools::StartTool(ToolType::DragFace);
+    Click(kOnTop);
+    Type("4");
+    ASSERT_NEAR(Measure().volume, 1400, 1e-3);
+    Do(kEditUndo);
+    GroupEdit::EndEditInContext();
+    ASSERT_NEAR(Measure().volume, 1000, 1e-3);
+
+    Do(kEditUndo);
+    Do(kEditRedo);
+    EXPECT_TRUE(UndoManagement::CanRedo(group));
+    Do(kEditRedo);
+    EXPECT_NEAR(Measure().volume, 1400, 1e-3);
+}
+
 } // namespace
