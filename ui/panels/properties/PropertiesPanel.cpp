@@ -39,11 +39,19 @@ constexpr int kSpacing = 18;
 constexpr auto kMeasuringSlice = std::chrono::milliseconds(20);
 /// The property of a field that holds the text that the model last gave it, or that it last gave the model.
 constexpr char kShownText[] = "shownText";
+/// The text of the field that the model last refused, which stays in the field for the user to mend.
+constexpr char kRefusedText[] = "refusedText";
 
 void ShowText(QLineEdit* field, const QString& text) {
     field->setText(text);
     field->setCursorPosition(0);
     field->setProperty(kShownText, text);
+    field->setProperty(kRefusedText, QVariant());
+}
+
+bool WasRefused(const QLineEdit* field, const QString& text) {
+    const QVariant refused = field->property(kRefusedText);
+    return refused.isValid() && refused.toString() == text;
 }
 
 /// Whether a change only moved whole elements of the model's top level along the ground, which leaves every measure of
@@ -275,19 +283,24 @@ QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text,
         return field;
     }
     connect(field, &QLineEdit::editingFinished, this, [this, field, onEdited, shown = text] {
-        const std::string typed = field->text().toStdString();
-        if (field->property(kShownText).toString().toStdString() == typed)
+        const QString typedText = field->text();
+        // Leaving a field whose text was refused a moment ago does not refuse it again.
+        if (field->property(kShownText).toString() == typedText || WasRefused(field, typedText))
             return;
-        field->setProperty(kShownText, field->text());
+        const std::string typed = typedText.toStdString();
+        field->setProperty(kShownText, typedText);
         const bool wasPending = std::exchange(refreshPending, false);
         {
             const QScopedValueRollback guard(editInProgress, true);
             onEdited(typed);
         }
-        // An edit that the model took is reported and rebuilds the form; a refused one leaves the model's value.
+        // An edit that the model took is reported and rebuilds the form. A refused one keeps the typed text for the
+        // user to mend, and Escape brings back the model's value.
         const bool changed = std::exchange(refreshPending, refreshPending || wasPending);
-        if (!changed)
-            ShowText(field, QString::fromStdString(shown));
+        if (!changed) {
+            field->setProperty(kShownText, QString::fromStdString(shown));
+            field->setProperty(kRefusedText, typedText);
+        }
     });
     return field;
 }

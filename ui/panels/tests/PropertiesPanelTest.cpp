@@ -167,7 +167,7 @@ TEST_F(PropertiesPanelTest, ATypedVolumeScalesTheBody) {
     EXPECT_NEAR(Volume(), 1000, 1e-6);
 }
 
-TEST_F(PropertiesPanelTest, ARefusedValueGivesWayToTheModelsValue) {
+TEST_F(PropertiesPanelTest, ARefusedValueStaysToBeMendedAndEscapeBringsBackTheModelsValue) {
     const auto [cylinder, circleEdge] = CylinderAndCircleEdge(2 / kMetersPerFoot);
     Model::SetUnitTypeCurrent(UnitType::MetricMeter);
     EditGeometryEnabled = true;
@@ -187,8 +187,12 @@ TEST_F(PropertiesPanelTest, ARefusedValueGivesWayToTheModelsValue) {
         Selection::SetSelections(each.selection);
         const std::string shown = Field(each.label);
         Type(each.label, each.typed);
-        EXPECT_EQ(Field(each.label), shown) << each.label;
+        EXPECT_EQ(Field(each.label), each.typed) << each.label;
         EXPECT_THAT(BalloonTexts(), HasSubstr(each.balloon));
+        auto* field = Find<QLineEdit>(each.label);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(Field(each.label), shown) << each.label;
     }
     EXPECT_EQ(UndoManagement::GetHistoryStates(root).size(), 1u) << "only the cylinder was made";
 }
