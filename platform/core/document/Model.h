@@ -31,7 +31,8 @@ bool IsModified();
 /// For a change outside the kernel, which makes no undo state. It is ignored while a sketch is being loaded.
 void MarkModified();
 
-/// A group's name; "Main Sketch" for the root, and "Group <id>" for a group that was never named.
+/// A group's name; "Main Sketch" for the root, the name it bore for a group whose making is undone, and "Group <id>"
+/// for a group that was never named.
 std::string GetGroupHistoryName(std::uint64_t history);
 bool SetGroupHistoryName(std::uint64_t history, const std::string& name);
 /// Names a group that has just been made "Group <n>", <n> counting on from the highest such number among the model's

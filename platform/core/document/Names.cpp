@@ -8,19 +8,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
 namespace Velmo::Model {
-
-std::string GetGroupHistoryName(std::uint64_t history) {
-    Gryph::FamilyInformationData family;
-    if (history == GetHistoryID())
-        return Tr("Main Sketch");
-    if (Gryph::APIGetArdelFamilyInformationReadOnly(history, family) && !family.name.empty())
-        return family.name;
-    return Gryph::CurrentModel().Find(history) ? Tr("Group") + " " + std::to_string(history) : std::string();
-}
 
 namespace {
 
@@ -40,13 +32,19 @@ std::uint64_t NumberInName(const std::string& name) {
     return std::stoull(number);
 }
 
-/// The number in a group's name, as the model holds it now; 0 for a history that is no group.
-std::uint64_t NumberOf(Gryph::HistoryID history) {
+/// A group's family information as the model holds it now; none for a history that is no group or has none yet.
+std::optional<Gryph::FamilyInformationData> FamilyOf(Gryph::HistoryID history) {
     const Gryph::History* found = Gryph::CurrentModel().Find(history);
     Gryph::FamilyInformationData family;
     if (!found || !found->IsGroupDefinition() || !Gryph::APIGetArdelFamilyInformationReadOnly(history, family))
-        return 0;
-    return NumberInName(family.name);
+        return std::nullopt;
+    return family;
+}
+
+/// The number in a group's name, as the model holds it now; 0 for a history that is no group.
+std::uint64_t NumberOf(Gryph::HistoryID history) {
+    const auto family = FamilyOf(history);
+    return family ? NumberInName(family->name) : 0;
 }
 
 /// The numbers in the groups' names, kept up to date with the histories that each change of the model names, so that
@@ -68,6 +66,12 @@ public:
         return highest;
     }
 
+    /// The name that the group bore when it last had its information; empty when it never had any.
+    std::string LastName(Gryph::HistoryID history) const {
+        const auto found = lastNames.find(history);
+        return found == lastNames.end() ? std::string() : found->second;
+    }
+
     /// Inside the edit that gives a group that name.
     void Give(Gryph::HistoryID history, std::uint64_t number) { given[number] = history; }
 
@@ -79,14 +83,21 @@ private:
                 counts.erase(old->second);
             numbers.erase(old);
         }
-        if (const std::uint64_t number = NumberOf(history)) {
+        const auto family = FamilyOf(history);
+        if (const std::uint64_t number = family ? NumberInName(family->name) : 0) {
             numbers.emplace(history, number);
             ++counts[number];
         }
+        // A group whose making is undone loses its information with it, but not the name it is known by.
+        if (family)
+            lastNames[history] = family->name;
+        else if (!Gryph::CurrentModel().Find(history))
+            lastNames.erase(history);
     }
 
     void Clear() {
         numbers.clear();
+        lastNames.clear();
         counts.clear();
         given.clear();
     }
@@ -112,6 +123,7 @@ private:
     }
 
     std::unordered_map<Gryph::HistoryID, std::uint64_t> numbers;
+    std::unordered_map<Gryph::HistoryID, std::string> lastNames;
     /// How many groups bear each number.
     std::map<std::uint64_t, std::size_t> counts;
     /// The group given each number in the edit under way.
@@ -137,6 +149,19 @@ void GiveNumber(Gryph::HistoryID definition, std::uint64_t number) {
 }
 
 } // namespace
+
+std::string GetGroupHistoryName(std::uint64_t history) {
+    Gryph::FamilyInformationData family;
+    if (history == GetHistoryID())
+        return Tr("Main Sketch");
+    if (Gryph::APIGetArdelFamilyInformationReadOnly(history, family)) {
+        if (!family.name.empty())
+            return family.name;
+    } else if (std::string name = numbers.LastName(history); !name.empty()) {
+        return name;
+    }
+    return Gryph::CurrentModel().Find(history) ? Tr("Group") + " " + std::to_string(history) : std::string();
+}
 
 bool SetGroupHistoryName(std::uint64_t history, const std::string& name) {
     if (history == GetHistoryID() || !Gryph::CurrentModel().Find(history))

@@ -1,4 +1,6 @@
 #include "PanelFixture.h"
+#include "core/commands/CommandNames.h"
+#include "core/commands/Commands.h"
 #include "core/files/Files.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/kinetra/KinetraFile.h"
@@ -143,6 +145,20 @@ TEST_F(UndoPanelTest, RollingAGroupBackUndoesOnlyItsEdit) {
     EXPECT_TRUE(Row(1)->child(0)->font(0).bold() && !Row(1)->child(1)->font(0).bold());
     EXPECT_TRUE(Gryph::APIDeleteObject(Model::GetHistoryID(), instance.GetFinalObjectID()));
     EXPECT_TRUE(Row(1)->text(0).endsWith(" *Inactive*"));
+}
+
+TEST_F(UndoPanelTest, AGroupWhoseMakingIsUndoneKeepsTheNameItHad) {
+    Open("undo management dock");
+    Selection::SetSelections({Box()});
+    ASSERT_TRUE(Commands::DoCommand(kGroupGroup));
+    ASSERT_EQ(Tree()->topLevelItemCount(), 2);
+    const QString name = Row(1)->text(0);
+    ASSERT_TRUE(name.startsWith("Group ")) << name.toStdString();
+
+    ASSERT_TRUE(UndoManagement::Undo());
+    EXPECT_EQ(Row(1)->text(0), name + " *Inactive*");
+    ASSERT_TRUE(UndoManagement::Redo());
+    EXPECT_EQ(Row(1)->text(0), name);
 }
 
 TEST_F(UndoPanelTest, EveryColumnIsInSightAtTheDefaultWidth) {
