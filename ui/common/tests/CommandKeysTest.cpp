@@ -4,6 +4,7 @@
 #include "ui/account/UserInfoWidget.h"
 #include "ui/common/Flyout.h"
 #include "ui/panels/EditGeometry.h"
+#include "ui/view/QtGlintGLView.h"
 
 #include <QComboBox>
 #include <QSlider>
@@ -47,7 +48,12 @@ protected:
     static std::size_t Bodies() { return Gryph::CurrentModel().Root().AllOfType(Gryph::nObjectType::Body).size(); }
 
     /// Ctrl+Z and Ctrl+Y pressed on a control of the popup undo and redo the second of two boxes; Escape closes it.
-    static void ExpectKeysReachTheModel(QWidget& popup, QWidget* control) {
+    /// The view has the focus, as it has when the popup was opened over it.
+    void ExpectKeysReachTheModel(QWidget& popup, QWidget* control) const {
+        auto* view = window->findChild<QtGlintGLView*>();
+        view->setFocus();
+        Settle();
+        ASSERT_TRUE(view->hasFocus());
         popup.show();
         Settle();
         QTest::keyClick(control, Qt::Key_Z, Qt::ControlModifier);
