@@ -133,6 +133,12 @@ TEST(TypeAheadDialogTest, AKeyTypedWhileTheKeyThatClosesItIsAtWorkReachesTheWind
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(WaitFor([&] { return window.typed == "r"; })) << window.typed.toStdString();
+
+    // On a busy machine the window system may still send a key to the closed dialog after it has waited.
+    QKeyEvent late(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+    QCoreApplication::sendEvent(dialog.windowHandle(), &late);
+    EXPECT_TRUE(WaitFor([&] { return window.typed == "rs"; })) << window.typed.toStdString();
+    EXPECT_EQ(field->text(), "");
 }
 
 } // namespace

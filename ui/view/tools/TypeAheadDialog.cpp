@@ -17,6 +17,9 @@ constexpr std::chrono::milliseconds kUnmapWait{500};
 int TypeAheadDialog::exec() {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (windowHandle())
+        windowHandle()->removeEventFilter(this);
+    running = true;
     qApp->installEventFilter(this);
     show();
     loop.exec(QEventLoop::DialogExec);
@@ -31,6 +34,10 @@ int TypeAheadDialog::exec() {
         unmapping = nullptr;
     }
     qApp->removeEventFilter(this);
+    running = false;
+    // On a busy machine the window system may take longer still, so the closed window hands on what reaches it.
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
 
     for (const auto& [window, key] : std::exchange(lateKeys, {}))
         if (window)
@@ -62,9 +69,12 @@ bool TypeAheadDialog::eventFilter(QObject* watched, QEvent* event) {
         // closed it started a long operation. They are meant for the window beneath.
         const bool late = !isVisible() && parentWidget() &&
                           (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease);
-        if (late)
+        if (late && running)
             lateKeys.emplace_back(parentWidget()->window()->windowHandle(),
                                   std::make_shared<QKeyEvent>(*static_cast<QKeyEvent*>(event)));
+        else if (late)
+            QCoreApplication::postEvent(parentWidget()->window()->windowHandle(),
+                                        new QKeyEvent(*static_cast<QKeyEvent*>(event)));
         return late || QDialog::eventFilter(watched, event);
     }
 

@@ -12,7 +12,7 @@ class QKeyEvent;
 /// A modal dialog that opens while the user is typing. Qt drops the keys that reach a window which a modal dialog
 /// blocks, so an ordinary one loses what is typed before the window manager has given it the keyboard: "10" becomes
 /// "1". This one blocks the other windows itself, and takes their keys; those typed after it has closed go on to the
-/// window that they were meant for, or to its parent's when they reached it.
+/// window that they were meant for, or to its parent's when they reached it, however late they reach it.
 class TypeAheadDialog : public QDialog {
     Q_OBJECT
 
@@ -31,4 +31,6 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::shared_ptr<QKeyEvent>>> lateKeys;
     /// Runs after closing until the window system has unmapped the window, and so sends it no more keys.
     QEventLoop* unmapping = nullptr;
+    /// Whether `exec` runs: it watches every window then, and only its own once it has returned.
+    bool running = false;
 };
