@@ -129,9 +129,9 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
 void QtMainWindow::keyPressEvent(QKeyEvent* event) {
     // What a panel had no use for ends up here, so that Ctrl+S saves wherever the focus is. Plain keys stay the
     // panel's: Delete in a list must never reach the model.
-    // A key that a flyout hands on while it shows comes from the flyout, even though the view kept the focus under it.
     const bool isCommandKey =
         event->modifiers().testFlag(Qt::ControlModifier) || (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F24);
+    // A key that a flyout hands on while it shows comes from the flyout, even though the view kept the focus under it.
     const bool fromView = view->hasFocus() && !QApplication::activePopupWidget();
     if (fromView || !isCommandKey)
         return QMainWindow::keyPressEvent(event);
