@@ -10,19 +10,25 @@
 #include "gryph/topology/Topology.h"
 #include "lingvel/I18N.h"
 
+#include <set>
+
 using namespace Gryph;
 
 namespace Velmo {
 namespace {
 
-/// Sets the radius of a circle or an arc with the pointer.
+/// Sets the radius of the selected circles and arcs with the pointer, measured from the centre of the first. Every
+/// one of them takes that radius and keeps its own centre and plane.
 class EditCircleTool final : public OneShot<PointTool> {
 public:
-    EditCircleTool(ObjectID edge, const CircleData& circle) : edge(edge), circle(circle) {
+    /// `edges` lie on the `circles`, and the first of them on the first circle.
+    EditCircleTool(ObjectIDs edges, std::vector<CircleData> circles)
+        : edges(std::move(edges)), circles(std::move(circles)) {
+        const CircleData& first = this->circles.front();
         const Transf3d toWorld = EditContext::Current().toWorld;
-        center = toWorld * circle.center;
-        plane = Plane::through(center, toWorld.transformNormal(GetNormal()));
-        cursor.position = toWorld * (circle.center + circle.xAxis * circle.radius);
+        center = toWorld * first.center;
+        plane = Plane::through(center, toWorld.transformNormal(NormalOf(first)));
+        cursor.position = toWorld * (first.center + first.xAxis * first.radius);
     }
 
     ToolType GetType() const override { return ToolType::EditCircle; }
@@ -32,13 +38,16 @@ public:
     ToolStep OnDimension(size_t, double radius) override { return ClickAtDistance(center, radius); }
 
     Result Apply() override {
-        return APIEditCircleEdges(EditContext::Current().history, {edge}, GetLocalRadius(), circle.center, GetNormal(),
-                                  circle.xAxis, 0);
+        const CircleData& first = circles.front();
+        return APIEditCircleEdges(EditContext::Current().history, edges, GetLocalRadius(), first.center,
+                                  NormalOf(first), first.xAxis, 0);
     }
 
 private:
-    UnitVector3d GetNormal() const { return circle.xAxis.cross(circle.yAxis); }
-    double GetLocalRadius() const { return circle.center.distanceTo(EditContext::Current().toLocal * cursor.position); }
+    static UnitVector3d NormalOf(const CircleData& circle) { return circle.xAxis.cross(circle.yAxis); }
+    double GetLocalRadius() const {
+        return circles.front().center.distanceTo(EditContext::Current().toLocal * cursor.position);
+    }
 
     bool ClicksOnRelease() const override { return true; }
     SnapRequest GetSnapRequest() const override { return {.anchor = center, .plane = plane, .keepToPlane = true}; }
@@ -46,17 +55,20 @@ private:
 
     void Draw(Graphics::Overlay& overlay) const override {
         const Transf3d toWorld = EditContext::Current().toWorld;
-        Ring ring = CirclePoints(circle.center, GetNormal(), circle.xAxis, GetLocalRadius(),
-                                 Velmo::Model::GetCircleSideCount());
-        for (Point3d& point : ring)
-            point = toWorld * point;
-        overlay.AddPolyline(ring, Preview::kOutline, true);
+        const double radius = GetLocalRadius();
+        for (const CircleData& circle : circles) {
+            Ring ring =
+                CirclePoints(circle.center, NormalOf(circle), circle.xAxis, radius, Velmo::Model::GetCircleSideCount());
+            for (Point3d& point : ring)
+                point = toWorld * point;
+            overlay.AddPolyline(ring, Preview::kOutline, true);
+        }
         overlay.AddLine(center, cursor.position, Preview::kConstruction);
         overlay.AddMarker(center, Preview::kHandle);
     }
 
-    ObjectID edge;
-    CircleData circle;
+    ObjectIDs edges;
+    std::vector<CircleData> circles;
     Point3d center;
 };
 
@@ -138,25 +150,40 @@ private:
     std::optional<Plane> curvePlane;
 };
 
-/// The tool for the first selected edge that lies on such a curve.
-template <class CurveTool, class Curve>
-ToolPtr EditCurve(ToolType type, const char* prompt) {
-    return WithSelection(type, {prompt, Only({nObjectType::Edge})}, [prompt](const ObjectIDs& edges) -> ToolPtr {
-        for (const ObjectID edge : edges)
-            if (const Curve* curve = FindAttribute<Curve>(EditContext::Current().Records(), edge))
-                return std::make_shared<CurveTool>(edge, *curve);
-        return std::make_shared<RefusedTool>(Tr(prompt));
-    });
+/// A spline is edited one at a time: the first selected edge that lies on one.
+ToolPtr EditFirstSpline(const char* prompt) {
+    return WithSelection(
+        ToolType::EditSpline, {prompt, Only({nObjectType::Edge})}, [prompt](const ObjectIDs& edges) -> ToolPtr {
+            for (const ObjectID edge : edges)
+                if (const SplineData* spline = FindAttribute<SplineData>(EditContext::Current().Records(), edge))
+                    return std::make_shared<EditSplineTool>(edge, *spline);
+            return std::make_shared<RefusedTool>(Tr(prompt));
+        });
 }
 
 } // namespace
 
 ToolPtr MakeEditCircleTool() {
-    return EditCurve<EditCircleTool, CircleData>(ToolType::EditCircle, TrNoop("Select the circle or arc to edit."));
+    static constexpr const char* kPrompt = TrNoop("Select the circle or arc to edit.");
+    return WithSelection(
+        ToolType::EditCircle, {kPrompt, Only({nObjectType::Edge})}, [](const ObjectIDs& edges) -> ToolPtr {
+            ObjectIDs onCircles;
+            std::vector<CircleData> circles;
+            std::set<const CircleData*> seen;
+            for (const ObjectID edge : edges)
+                if (const CircleData* circle = FindAttribute<CircleData>(EditContext::Current().Records(), edge)) {
+                    onCircles.push_back(edge);
+                    if (seen.insert(circle).second)
+                        circles.push_back(*circle);
+                }
+            if (circles.empty())
+                return std::make_shared<RefusedTool>(Tr(kPrompt));
+            return std::make_shared<EditCircleTool>(std::move(onCircles), std::move(circles));
+        });
 }
 
 ToolPtr MakeEditSplineTool() {
-    return EditCurve<EditSplineTool, SplineData>(ToolType::EditSpline, TrNoop("Select the spline to edit."));
+    return EditFirstSpline(TrNoop("Select the spline to edit."));
 }
 
 } // namespace Velmo
