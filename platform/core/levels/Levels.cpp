@@ -4,6 +4,7 @@
 #include "core/undo/UndoStep.h"
 #include "core/units/StringConversion.h"
 #include "gryph/Levels.h"
+#include "gryph/ObjectData.h"
 #include "gryph/Objects.h"
 #include "gryph/model/Model.h"
 #include "lingvel/I18N.h"
@@ -34,6 +35,8 @@ constexpr HistoryID kRoot = Gryph::Model::kRootHistory;
 /// In feet; a metric sketch offers 3 m.
 constexpr double kDefaultLevelHeight = 10;
 constexpr const char* kDefaultName = TrNoop("Level %1");
+/// Above or below the ground, as far as the model's coordinates reach.
+constexpr double kMaxElevation = Gryph::kMaxCoordinate;
 
 /// The stored levels of a history, oldest first.
 using LevelTable = std::map<LevelID, Gryph::LevelData>;
@@ -80,6 +83,27 @@ bool IsNameTaken(const LevelTable& levels, const std::string& name, LevelID exce
                                [&](const auto& level) { return level.first != except && level.second.name == name; });
 }
 
+/// False for what is not a number, too.
+bool IsElevationInReach(double elevation) {
+    return std::abs(elevation) <= kMaxElevation;
+}
+
+QString FarthestElevation() {
+    return QString::fromStdString(StringConversion::LinearValueToString(kMaxElevation, true));
+}
+
+/// Whether `count` levels `distance` apart above the highest stay within reach. A refusal says why.
+bool FitAboveLevels(HistoryID history, std::uint64_t count, double distance, std::string& message) {
+    const double top = GetElevationAboveLevels(history, distance) +
+                       static_cast<double>(std::max<std::uint64_t>(count, 1) - 1) * distance;
+    if (IsElevationInReach(top))
+        return true;
+    message = QTr("These levels would rise above %1, the highest elevation in a sketch.")
+                  .arg(FarthestElevation())
+                  .toStdString();
+    return false;
+}
+
 template <class Value>
 void SetField(HistoryID history, LevelID level, Value Gryph::LevelData::*field, Value value) {
     Gryph::LevelData data;
@@ -116,6 +140,10 @@ double GetDefaultLevelHeight() {
     return RoundDefaultLength(kDefaultLevelHeight);
 }
 
+double GetElevationAboveLevels(HistoryID history, double distance) {
+    return GetLevels(history, false).empty() ? 0 : GetMaxLevelElevation(history) + distance;
+}
+
 bool AddLevels(HistoryID history, int count, double elevation, double height, std::vector<LevelID>& ids) {
     if (history != kRoot || count < 1 || static_cast<std::uint64_t>(count) > kMaxLevelsToAdd)
         return false;
@@ -127,7 +155,7 @@ bool AddLevels(HistoryID history, int count, double elevation, double height, st
             Gryph::LevelData level{DefaultName(++number), elevation + i * height};
             while (IsNameTaken(levels, level.name, INVALID_ID))
                 level.name = DefaultName(++number);
-            Require(std::isfinite(level.elevation) && !IsElevationTaken(levels, level.elevation, INVALID_ID),
+            Require(IsElevationInReach(level.elevation) && !IsElevationTaken(levels, level.elevation, INVALID_ID),
                     "The elevation is not free.");
             Require(Gryph::APICreateLevel(history, level, added.emplace_back()));
             levels[added.back()] = level;
@@ -151,7 +179,7 @@ bool ChangeLevelName(HistoryID history, LevelID level, const std::string& name) 
 }
 
 bool ChangeLevelElevation(HistoryID history, LevelID level, double elevation) {
-    return std::isfinite(elevation) && !IsElevationTaken(ReadLevels(history), elevation, level) &&
+    return IsElevationInReach(elevation) && !IsElevationTaken(ReadLevels(history), elevation, level) &&
            InUndoStep(Tr("Change Level Elevation"),
                       [&] { SetField(history, level, &Gryph::LevelData::elevation, elevation); });
 }
@@ -183,6 +211,8 @@ std::pair<bool, double> IsValidLevelElevation(HistoryID history, LevelID level, 
     const auto [parsed, elevation] = StringConversion::StringToLinearValue(text, false);
     if (!parsed)
         message = Tr("The elevation must be a length.");
+    else if (!IsElevationInReach(elevation))
+        message = QTr("A level can stand at most %1 above or below the ground.").arg(FarthestElevation()).toStdString();
     else if (IsElevationTaken(ReadLevels(history), elevation, level))
         message = Tr("Another level already has that elevation.");
     else
@@ -190,19 +220,23 @@ std::pair<bool, double> IsValidLevelElevation(HistoryID history, LevelID level, 
     return {false, 0};
 }
 
-std::pair<bool, std::uint64_t> IsValidNumberOfLevelsToAdd(const std::string& text, std::string& message) {
+std::pair<bool, std::uint64_t> IsValidNumberOfLevelsToAdd(HistoryID history, const std::string& text, double distance,
+                                                          std::string& message) {
     const auto [parsed, count] = StringConversion::StringToInt(text);
-    if (parsed && count >= 1 && static_cast<std::uint64_t>(count) <= kMaxLevelsToAdd)
+    if (!parsed || count < 1 || static_cast<std::uint64_t>(count) > kMaxLevelsToAdd)
+        message = QTr("The number of levels must be a whole number from 1 to %1.").arg(kMaxLevelsToAdd).toStdString();
+    else if (FitAboveLevels(history, count, distance, message))
         return {true, count};
-    message = QTr("The number of levels must be a whole number from 1 to %1.").arg(kMaxLevelsToAdd).toStdString();
     return {false, 0};
 }
 
-std::pair<bool, double> IsValidLevelDeltaElevation(const std::string& text, std::string& message) {
+std::pair<bool, double> IsValidLevelDeltaElevation(HistoryID history, const std::string& text, std::uint64_t count,
+                                                   std::string& message) {
     const auto [parsed, distance] = StringConversion::StringToLinearValue(text, false);
-    if (parsed && distance > Gryph::kTolerance)
+    if (!parsed || distance <= Gryph::kTolerance)
+        message = Tr("The distance between levels must be a length greater than zero.");
+    else if (FitAboveLevels(history, count, distance, message))
         return {true, distance};
-    message = Tr("The distance between levels must be a length greater than zero.");
     return {false, 0};
 }
 

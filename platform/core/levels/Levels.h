@@ -46,6 +46,8 @@ std::pair<bool, LevelData> GetLevelData(HistoryID history, LevelID level);
 /// 0 without levels.
 double GetMaxLevelElevation(HistoryID history);
 double GetDefaultLevelHeight();
+/// Where a level added `distance` above the highest stands: on the ground if there is none.
+double GetElevationAboveLevels(HistoryID history, double distance);
 
 /// Adds `count` levels named "Level N", `height` apart from `elevation` up, and appends their ids. Adds none when the
 /// count is out of range or any of the elevations is taken.
@@ -61,8 +63,11 @@ void AutoRenameLevels(HistoryID history);
 bool IsValidLevelName(HistoryID history, LevelID level, const std::string& name, std::string& message);
 std::pair<bool, double> IsValidLevelElevation(HistoryID history, LevelID level, const std::string& text,
                                               std::string& message);
-std::pair<bool, std::uint64_t> IsValidNumberOfLevelsToAdd(const std::string& text, std::string& message);
-std::pair<bool, double> IsValidLevelDeltaElevation(const std::string& text, std::string& message);
+/// The levels to add stand `distance` apart above the highest; none may rise beyond the highest elevation.
+std::pair<bool, std::uint64_t> IsValidNumberOfLevelsToAdd(HistoryID history, const std::string& text, double distance,
+                                                          std::string& message);
+std::pair<bool, double> IsValidLevelDeltaElevation(HistoryID history, const std::string& text, std::uint64_t count,
+                                                   std::string& message);
 
 // Assignment concerns bodies, meshes and instances. It counts only while the object reports its area by levels.
 

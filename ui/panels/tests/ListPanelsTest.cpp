@@ -125,4 +125,29 @@ TEST_F(LevelsPanelTest, AddsSeveralAndEditsThem) {
     EXPECT_THAT(Column(0), ElementsAre("Level 3", "Terrace", "Level 1"));
 }
 
+TEST_F(LevelsPanelTest, AValueRefusedAsReturnPressesOKKeepsTheDialogOpen) {
+    Open("LevelDock");
+    Storeys(1);
+    ExpectDialog([this](QDialog& dialog) {
+        const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+        // Each field is checked with the other's value: these would rise past the highest elevation.
+        const std::tuple<int, const char*, const char*, const char*> refused[] = {
+            {0, "5000", "from 1 to 1000", "10"},
+            {1, "0", "greater than zero", "10'"},
+            {1, "200000000'", "would rise above", "10'"},
+        };
+        for (const auto& [field, typed, reason, shown] : refused) {
+            Enter(fields[field], typed);
+            EXPECT_TRUE(dialog.isVisible()) << typed;
+            EXPECT_THAT(BalloonTexts(), HasSubstr(reason));
+            EXPECT_EQ(fields[field]->text(), shown);
+        }
+        Enter(fields[0], "2");
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    RunFromContextMenu("Add Multiple Levels");
+    EXPECT_THAT(Column(0), ElementsAre("Level 3", "Level 2", "Level 1"));
+    EXPECT_THAT(Column(2), ElementsAre("20'", "10'", "0'"));
+}
+
 } // namespace

@@ -106,9 +106,10 @@ TEST_F(LevelsTest, RefusalsGiveAReasonAndChangeNothing) {
         [&](auto& why) { return IsValidLevelName(root, levels[0], "Level 2", why); },
         [&](auto& why) { return IsValidLevelElevation(root, levels[0], "120\"", why).first; },
         [&](auto& why) { return IsValidLevelElevation(root, levels[0], "high", why).first; },
-        [](auto& why) { return IsValidNumberOfLevelsToAdd("0", why).first; },
-        [](auto& why) { return IsValidNumberOfLevelsToAdd("1001", why).first; },
-        [](auto& why) { return IsValidLevelDeltaElevation("0", why).first; },
+        [&](auto& why) { return IsValidLevelElevation(root, levels[0], "-2000000000'", why).first; },
+        [&](auto& why) { return IsValidNumberOfLevelsToAdd(root, "0", 10, why).first; },
+        [&](auto& why) { return IsValidNumberOfLevelsToAdd(root, "1001", 10, why).first; },
+        [&](auto& why) { return IsValidLevelDeltaElevation(root, "0", 10, why).first; },
     };
     for (const auto& check : checks) {
         std::string why;
@@ -118,6 +119,22 @@ TEST_F(LevelsTest, RefusalsGiveAReasonAndChangeNothing) {
     EXPECT_FALSE(AddLevels(root, 2, 100, 0, levels));
     EXPECT_FALSE(DeleteLevels(root, {Box().GetFinalObjectID()}));
     EXPECT_EQ(GetLevels(root, false), levels);
+}
+
+TEST_F(LevelsTest, LevelsToAddMustStayWithinTheSketchTogether) {
+    Storeys(2);
+    // From 10' up, a thousand levels a million feet apart would rise past a billion feet; one fewer stay below.
+    std::string why;
+    EXPECT_FALSE(IsValidNumberOfLevelsToAdd(root, "1000", 1e6, why).first);
+    EXPECT_THAT(why, testing::HasSubstr("would rise above"));
+    EXPECT_EQ(IsValidNumberOfLevelsToAdd(root, "999", 1e6, why), std::pair(true, std::uint64_t{999}));
+    EXPECT_FALSE(IsValidLevelDeltaElevation(root, "1000000'", 1000, why).first);
+    EXPECT_EQ(IsValidLevelDeltaElevation(root, "999000'", 1000, why), std::pair(true, 999000.0));
+
+    std::vector<LevelID> added;
+    EXPECT_TRUE(AddLevels(root, 999, GetElevationAboveLevels(root, 1e6), 1e6, added));
+    EXPECT_EQ(GetLevels(root, false).size(), 1001u);
+    EXPECT_EQ(GetMaxLevelElevation(root), 10 + 999e6);
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+"""The Levels panel and its Add Levels dialog, with the mouse and the keys."""
+import harness
+
+
+class Levels(harness.TestCase):
+    def find(self, velmo, text, rows_only=False):
+        # A panel that rebuilds itself lays its rows out after showing them, so the place must hold still.
+        places = [None]
+        def settled():
+            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text, rowsOnly=rows_only))
+            return places[-1] == places[-2] and places[-1]
+        return velmo.wait_for(settled, f"something showing {text}")
+
+    def press(self, velmo, text, times=1, rows_only=False):
+        x, y, width, height = self.find(velmo, text, rows_only)
+        velmo.click(x + width / 2, y + height / 2, times=times)
+
+    def levels(self, velmo):
+        return [(level["name"], level["elevation"])
+                for level in velmo.call("Velmo.Levels.GetLevelsData", history=velmo.root(), byElevation=True)]
+
+    def test_a_refused_value_keeps_the_dialog_open_until_ok_adds_what_it_shows(self):
+        velmo = self.start()
+        self.press(velmo, "Levels")
+        self.press(velmo, "Add Level")
+        velmo.wait_for(lambda: self.levels(velmo) == [("Level 1", 0)], "the first level")
+
+        self.press(velmo, "Add Multiple Levels")
+        velmo.window("Add Levels")
+        # Return presses OK at once; the count that it refuses gives way to the last valid one, and nothing is added.
+        velmo.type("5000")
+        velmo.key("Return")
+        self.find(velmo, "The number of levels must be a whole number from 1 to 1000.")
+        harness.screenshot("refused-count")
+        self.assertTrue(velmo.windows("Add Levels"))
+        self.assertEqual(self.levels(velmo), [("Level 1", 0)])
+
+        # The same with the mouse: the field lets go of the keyboard as OK is pressed.
+        velmo.window("Add Levels")
+        velmo.key("Tab", "ctrl+a")
+        velmo.type("0")
+        self.press(velmo, "OK")
+        self.find(velmo, "The distance between levels must be a length greater than zero.")
+        self.assertTrue(velmo.windows("Add Levels"))
+        self.assertEqual(self.levels(velmo), [("Level 1", 0)])
+
+        velmo.window("Add Levels")
+        velmo.key("shift+Tab", "ctrl+a")
+        velmo.type("2")
+        velmo.key("Tab", "ctrl+a")
+        velmo.type("12'")
+        self.press(velmo, "OK")
+        velmo.wait_until_closed("Add Levels")
+        velmo.wait_for(lambda: self.levels(velmo) == [("Level 1", 0), ("Level 2", 12), ("Level 3", 24)],
+                       "two levels 12' apart")
+        harness.screenshot("added")
+
+
+harness.main()
