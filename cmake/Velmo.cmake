@@ -27,6 +27,8 @@ add_link_options(-fuse-ld=mold -Wl,--as-needed)
 
 # Everything that a user runs, without tests and benchmarks.
 add_custom_target(product)
+# The modules (velmo_module), which whatever runs the program's code needs built, though it does not link them.
+add_custom_target(VelmoModules)
 
 # velmo_precompiled(<name> HEADERS ... LINK ...): a precompiled header that many targets share.
 function(velmo_precompiled name)
@@ -44,10 +46,10 @@ velmo_precompiled(StandardHeaders)
 velmo_precompiled(QtCoreHeaders HEADERS <QtCore> <QColor> <QImage> LINK Qt5::Gui)
 velmo_precompiled(QtWidgetsHeaders HEADERS <QtWidgets> LINK Qt5::Widgets)
 
-# The sources and headers below a folder, without its tests.
+# The sources and headers below a folder, without its tests and modules.
 function(velmo_sources result folder)
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${folder} ${folder}/*.cpp ${folder}/*.h)
-    list(FILTER files EXCLUDE REGEX "(^|/)tests/")
+    list(FILTER files EXCLUDE REGEX "(^|/)(tests|module)/")
     list(TRANSFORM files PREPEND ${folder}/)
     set(${result} ${files} PARENT_SCOPE)
 endfunction()
@@ -75,7 +77,7 @@ function(velmo_tests folder library pch main)
         add_executable(${name} ${sources})
         target_link_libraries(${name} PRIVATE ${library} ${main})
         target_precompile_headers(${name} REUSE_FROM ${pch})
-        add_dependencies(${name} ${library})
+        add_dependencies(${name} ${library} VelmoModules)
         gtest_discover_tests(${name} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                              NO_PRETTY_VALUES PROPERTIES TIMEOUT 600)
     endforeach()
@@ -100,5 +102,18 @@ function(velmo_library target folder)
     target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
     velmo_expose_headers(${target} PUBLIC ${folder})
     velmo_tests(${folder} ${target} ${ARG_PCH} ${ARG_TEST_MAIN})
+    velmo_ship(${target})
+endfunction()
+
+# velmo_module(<target> <folder> PCH <headers> LINK ...): a folder named module/ is the part of the code beside it
+# that links a large library. It is a library of its own, which that code loads on first use from the folder of the
+# program's libraries (gryph/Module.h), so that a run which never uses it does not load the large library.
+function(velmo_module target folder)
+    cmake_parse_arguments(ARG "" "PCH" "LINK" ${ARGN})
+    velmo_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    add_library(${target} MODULE ${sources})
+    target_link_libraries(${target} PRIVATE ${ARG_LINK})
+    target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
+    add_dependencies(VelmoModules ${target})
     velmo_ship(${target})
 endfunction()

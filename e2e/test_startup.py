@@ -1,10 +1,15 @@
 """The command line and the start, seen from outside the process."""
 import io
 import json
+import re
 import subprocess
 import zipfile
 
 import harness
+
+# The video and solid modelling libraries, which only the modules that use them load, and the modules.
+VIDEO = ["libVelmoVideo.so", "libavcodec.so", "libavformat.so"]
+SOLIDS = ["libGryphEngine.so", "libTKernel.so", "libTKFillet.so"]
 
 
 def german_pack(texts):
@@ -31,6 +36,34 @@ class Startup(harness.TestCase):
         result = self.profile.run("-j", "maße.js", LANG="C")
         self.assertEqual(result.returncode, 0)
         self.assertRegex(result.stdout, "42\n(.|\n)*Script succeeded")
+
+    def test_a_script_loads_the_solid_engine_only_to_round_an_edge_and_never_the_video_libraries(self):
+        (self.profile.home / "_pretest.jst").write_text("function pretest() { return true; } "
+                                                         "function posttest() { return true; }")
+        box = "var box = Gryph.APIAddBox(0, [0, 0, 0], [10, 10, 10]);"
+        for name, body, loaded in [("plain", box + " return true;", []),
+                                   ("rounding", box + " return Gryph.APIFillet(0, [box], 1);", SOLIDS)]:
+            (self.profile.home / f"{name}.js").write_text(f"function runtest() {{ {body} }}")
+            result = self.profile.run("-t", f"{name}.js", LD_DEBUG="files")
+            self.assertEqual(result.returncode, 0, result.stdout)
+            # The loader names each library that it maps, with the path it was found at or as it was asked for.
+            opened = set(re.findall(r"file=(?:\S*/)?(lib\S+?\.so)[.\d]* \[0\];  generating link map", result.stderr))
+            self.assertIn("libGryph.so", opened)
+            for library in VIDEO + SOLIDS:
+                self.assertEqual(library in opened, library in loaded, (name, library))
+
+    def test_the_window_maps_the_solid_engine_once_an_edge_is_rounded_and_never_the_video_libraries(self):
+        velmo = self.start()
+
+        def mapped():
+            with open(f"/proc/{velmo.process.pid}/maps") as maps:
+                maps = maps.read()
+            return {library for library in VIDEO + SOLIDS if "/" + library in maps}
+
+        self.assertEqual(mapped(), set())
+        box = velmo.add_box([0, 0, 0], [10, 10, 10])
+        self.assertTrue(velmo.call("Gryph.APIFillet", history=velmo.root(), objects=[box], radius=1))
+        self.assertEqual(mapped(), set(SOLIDS))
 
     def test_missing_opengl_is_explained(self):
         environment = dict(self.profile.environment, QT_XCB_GL_INTEGRATION="none")

@@ -27,5 +27,12 @@ function runtest() {
     var root = Velmo.Model.GetHistoryID();
     check(Gryph.APIGetAllObjectsByTypeReadOnly(root, 4).length > 0, samples[0].fileName + " has no faces");
     Velmo.NewFile(true);
+
+    // Rounding loads the solid engine's module, which lies beside the installed libraries.
+    root = Velmo.Model.GetHistoryID();
+    var box = Gryph.APIAddBox(root, [0, 0, 0], [10, 10, 10]);
+    check(Gryph.APIFillet(root, [box], 1) === true, "rounding a box");
+    check(Gryph.APIGetAllObjectsByTypeReadOnly(root, 30).length > 0, "the rounded box has no blends");
+    Velmo.NewFile(true);
     return true;
 }

@@ -3,6 +3,7 @@
 Usage: install.py BUILD_DIR"""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -39,6 +40,19 @@ class Installed(unittest.TestCase):
         for file in files:
             dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
             self.assertNotIn(str(BUILD), dynamic, file)
+
+    def test_only_the_modules_link_the_video_and_solid_modelling_libraries(self):
+        """The program loads each module when it is first used, from the folder of its own libraries."""
+        libraries = self.prefix / "lib/velmo"
+        modules = {"libGryphEngine.so": "libTKernel.so", "libVelmoVideo.so": "libavcodec.so"}
+        files = [*(self.prefix / "bin").iterdir(), *libraries.glob("*.so")]
+        for file in files:
+            dynamic = subprocess.run(["readelf", "-d", file], check=True, capture_output=True, text=True).stdout
+            needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[(lib[^\]]+?\.so)", dynamic))
+            self.assertEqual({used for used in modules.values() if used in needed},
+                             {modules[file.name]} if file.name in modules else set(), file)
+            self.assertFalse(needed & modules.keys(), file)
+        self.assertLessEqual(modules.keys(), {file.name for file in files})
 
     def test_bin_holds_only_the_programs_users_start(self):
         self.assertEqual(sorted(entry.name for entry in (self.prefix / "bin").iterdir()), ["velmo", "velmo-relay"])

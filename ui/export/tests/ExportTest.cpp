@@ -3,6 +3,7 @@
 #include "core/scenes/Playback.h"
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
+#include "gryph/Module.h"
 #include "testing/WindowFixture.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/export/ExportMovie.h"
@@ -165,6 +166,23 @@ TEST_F(Export, CancellingKeepsAShorterVideoAndFailingKeepsTheOldFile) {
     Record(options, TempPath("short.mp4"));
     EXPECT_EQ(Probe(TempPath("short.mp4")), "h264,320,240,3");
     EXPECT_TRUE(window->findChild<QDockWidget*>("ScenesDock")->isEnabled());
+}
+
+TEST_F(Export, WithoutTheVideoModuleTheUserIsToldAndTheOldFileStays) {
+    const Files::WmvExportOptions options = MakeAnimation();
+    std::ofstream(TempPath("old.mp4")) << "old";
+    Gryph::SetModuleFolderForTests(TempPath("no such folder"));
+    Record(options, TempPath("old.mp4"));
+    Gryph::SetModuleFolderForTests({});
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Export video failed: the video encoder could not be loaded ("));
+    EXPECT_THAT(BalloonTexts(), HasSubstr("no such folder/libVelmoVideo.so"));
+    EXPECT_EQ(FileSystem::ReadFile(TempPath("old.mp4")), "old");
+    EXPECT_EQ(FileSystem::GetContentsOfDirectory(TempPath("")).size(), 1U);
+    EXPECT_TRUE(window->findChild<QDockWidget*>("ScenesDock")->isEnabled());
+
+    // The next export looks for the module again.
+    Record(options, TempPath("old.mp4"));
+    EXPECT_EQ(Probe(TempPath("old.mp4")), "h264,320,240,20");
 }
 
 TEST_F(Export, ATypedExtensionIsKeptOrRefusedBeforeAnythingIsWritten) {

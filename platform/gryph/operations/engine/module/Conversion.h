@@ -7,7 +7,7 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 
-/// Between drafts and Open CASCADE's shapes. Only this folder includes it.
+/// Between drafts and Open CASCADE's shapes. Only this folder, the engine's module, includes it.
 namespace Gryph::Modelling::Engine {
 
 /// A closed draft as the engine's solid, or as a compound of them if it is in pieces.

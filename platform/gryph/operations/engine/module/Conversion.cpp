@@ -1,4 +1,4 @@
-#include "gryph/operations/engine/Conversion.h"
+#include "gryph/operations/engine/module/Conversion.h"
 
 #include "gryph/operations/draft/DisjointSets.h"
 #include "gryph/operations/draft/Merging.h"
