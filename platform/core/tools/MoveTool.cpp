@@ -17,10 +17,18 @@ public:
                               : Tr("Click where it should go, or type a distance. Hold Shift to keep a direction.");
     }
     std::vector<Dimension> GetDimensions() const override { return GetLengthToCursor(); }
-    ToolStep OnDimension(size_t, double length) override { return ClickAtDistance(points.front(), length); }
+    /// A typed length of zero is refused with a reason, where a click back on the reference point is only ignored.
+    ToolStep OnDimension(size_t, double length) override {
+        ClickAtDistance(points.front(), length);
+        return ToolStep::Commit;
+    }
+    Result Apply() final {
+        return GetDisplacement().isNull() ? Result::Bad(TrNoop("The distance must not be zero.")) : ApplyDisplacement();
+    }
 
 protected:
     Vector3d GetDisplacement() const { return cursor.position - points.front(); }
+    virtual Result ApplyDisplacement() = 0;
     virtual void DrawDisplaced(Graphics::Overlay& overlay) const = 0;
 
 private:
@@ -52,7 +60,7 @@ public:
                    ? Tr("Click where the last copy should go, or type the total length.")
                    : Tr("Click where the first copy should go, or type the length between copies.");
     }
-    Result Apply() override { return subject.Apply(GetStep()); }
+    Result ApplyDisplacement() override { return subject.Apply(GetStep()); }
 
 private:
     /// What is held by the middle of a face slides level; what is held by a corner can be put on other faces.
@@ -79,7 +87,7 @@ public:
     ToolType GetType() const override { return ToolType::ExtrudeEdges; }
     std::string GetUndoName() const override { return Tr("Extrude Edges"); }
 
-    Result Apply() override {
+    Result ApplyDisplacement() override {
         const EditContext context = EditContext::Current();
         ObjectIDs faces;
         return APIExtrudeEdges(context.history, edges, context.toLocal * GetDisplacement(), faces);

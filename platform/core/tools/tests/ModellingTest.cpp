@@ -306,6 +306,7 @@ const Refusal kRefusals[] = {
     {"UnreadableDimension", Nothing, [] { Do(kDrawPolyline); Click({5, 5, 0}); EXPECT_FALSE(Type("far")); }, 0},
     {"Escape", Nothing, [] { Do(kDrawRectangle); Click({5, 5, 0}); Escape(); Click({15, 15, 0}); }, 0},
     {"ScaleToNothing", SelectedBox, [] { Do(kToolsScale); Click({0, 0, 0}); Type("0"); }, 1},
+    {"ArrayWithATypedStepOfZero", SelectedBox, [] { ToolUI::CopyArray(2, false, false, false); Click({0, 0, 0}); Hover({10, 0, 0}); Type("0"); }, 1},
     {"FilletTooLarge", SelectedBox, [] { ToolUI::BlendFacesOrEdges(20); }, 1},
     {"CutOfDistantSolids", [] { SelectedBox(); AddBox({20, 0, 0}, {25, 5, 5}); }, [] { Do(kToolsBoolCut); Click({22, 0, 2}); Enter(); }, 1},
     {"CancelledCut", OverlappingBoxes,
