@@ -19,8 +19,12 @@ public:
     std::string GetPrompt() const override {
         if (points.empty())
             return Tr("Click the center of the rotation. Inside a face, it turns in that face's plane.");
-        return IsTurning() ? Tr("Click where it should turn to, or type an angle.")
-                           : Tr("Click a reference point, or type an angle.");
+        if (!IsTurning())
+            return Tr("Click a reference point, or type an angle.");
+        if (const std::optional<ArraySettings>& array = subject.GetArray())
+            return array->total ? Tr("Click where the last copy should turn to, or type the total angle.")
+                                : Tr("Click where the first copy should turn to, or type the angle between copies.");
+        return Tr("Click where it should turn to, or type an angle.");
     }
     Result Apply() override {
         return std::abs(angle) > kTolerance ? subject.Apply(GetStep())
