@@ -1,12 +1,16 @@
 #include "testing/ToolFixture.h"
 
+#include "core/units/StringConversion.h"
 #include "testing/TestApplication.h"
+#include "ui/common/Theme.h"
 #include "ui/view/tools/ArrayDialog.h"
 #include "ui/view/tools/ToolOptionsDialog.h"
 #include "ui/view/tools/TypeAheadDialog.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
@@ -51,6 +55,79 @@ TEST_F(ToolDialogsTest, OptionsChangeAtOnceAndOnlyCancelPutsThemBack) {
     EXPECT_EQ(std::pair(Option<int>(0), Option<int>(1)), std::pair(sides, 0));
 }
 
+TEST_F(ToolDialogsTest, CancelPutsBackEachChangedOptionBetweenItsOwnNoticesAndLeavesTheRest) {
+    Do(kPrimitiveCube);
+    ToolOptionsDialog dialog(nullptr, kNoDimension, "", 0, false);
+    const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 3);
+    const auto sizes = [] { return std::vector{Option<double>(0), Option<double>(1), Option<double>(2)}; };
+    const std::vector<double> initial = sizes();
+    // Each notice, with the sizes that the tool had at that moment.
+    std::vector<std::pair<bool, std::vector<double>>> notices;
+    MessageListener listener;
+    listener.On(kDimensionEditUnderWay, [&](bool underWay) { notices.emplace_back(underWay, sizes()); });
+
+    Edit(fields[0], "wide");
+    EXPECT_TRUE(notices.empty()) << "a text that is no length changes nothing";
+    Edit(fields[0], "20'");
+    Edit(fields[1], "30'");
+    Edit(fields[2], "40'");
+    Edit(fields[2], QString::fromStdString(StringConversion::LinearValueToString(initial[2], false)));
+    EXPECT_EQ(sizes(), (std::vector<double>{20, 30, initial[2]}));
+    notices.clear();
+
+    dialog.onCancel();
+    EXPECT_EQ(sizes(), initial);
+    const std::vector<std::pair<bool, std::vector<double>>> expected{
+        {true, {20, 30, initial[2]}},
+        {false, {initial[0], 30, initial[2]}},
+        {true, {initial[0], 30, initial[2]}},
+        {false, initial},
+    };
+    EXPECT_EQ(notices, expected);
+}
+
+TEST_F(ToolDialogsTest, OKSendsTheDimensionOnlyWhenItWasTouchedAndToTheOneCreatedMeanwhile) {
+    Do(kDrawPolyline);
+    Click({5, 5, 0});
+    Hover({15, 5, 0});
+    ToolOptionsDialog untouched(nullptr, 0, "1'", 0, false);
+    untouched.onOK();
+    EXPECT_EQ(untouched.result(), QDialog::Accepted);
+    EXPECT_EQ(Measure().length, 0);
+
+    ToolOptionsDialog clickedInto(nullptr, 0, "1'", 0, false);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(clickedInto.findChild<QLineEdit*>(), &focusIn);
+    clickedInto.onOK();
+    EXPECT_NEAR(Measure().length, 1, 1e-9);
+    Escape();
+
+    Do(kDrawRectangle);
+    Click({20, 0, 0});
+    Hover({30, 5, 0});
+    ASSERT_TRUE(Type("10"));
+    ToolOptionsDialog dialog(nullptr, 0, "10'", 0, false);
+    kDimensionCreated.Broadcast(1);
+    Edit(dialog.findChild<QLineEdit*>(), "3'");
+    dialog.onOK();
+    // The second side is known now too, so the rectangle is drawn: ten by three.
+    EXPECT_NEAR(Measure().area, 30, 1e-9);
+}
+
+TEST_F(ToolDialogsTest, TheThemeSetsTheLabelsApartFromEachOther) {
+    Do(kPrimitiveCube);
+    ToolOptionsDialog dialog(nullptr, 0, "10'", 0, false);
+    const QLabel* label = dialog.findChild<QLabel*>();
+    const int plain = label->sizeHint().height();
+    ASSERT_TRUE(Theme::Apply(":/Themes/Default/default.qss"));
+    dialog.ensurePolished();
+    for (QWidget* child : dialog.findChildren<QWidget*>())
+        child->ensurePolished();
+    // A margin of 0.35em above and below.
+    EXPECT_GE(label->sizeHint().height(), plain + label->fontInfo().pixelSize() * 7 / 10 - 1);
+}
+
 TEST_F(ToolDialogsTest, TheDimensionGoesToTheToolOnOK) {
     Do(kDrawPolyline);
     Click({5, 5, 0});
@@ -88,6 +165,27 @@ TEST_F(ToolDialogsTest, AnAngleEndsInOneDegreeSign) {
         ToolOptionsDialog dialog(nullptr, 0, given, static_cast<uint64_t>(DimensionType::Angle), false);
         EXPECT_EQ(dialog.findChild<QLineEdit*>()->text().toStdString(), shown);
     }
+}
+
+TEST(ArrayDialogTest, EachChoiceIsOneOfAPair) {
+    ArrayDialog dialog(nullptr);
+    const auto button = [&](const QString& text) {
+        for (QRadioButton* found : dialog.findChildren<QRadioButton*>())
+            if (found->text() == text)
+                return found;
+        ADD_FAILURE() << text.toStdString();
+        return static_cast<QRadioButton*>(nullptr);
+    };
+    button("Length between copies")->click();
+    EXPECT_FALSE(dialog.IsTotalLength());
+    EXPECT_FALSE(button("Total Length")->isChecked());
+    button("Total Length")->click();
+    EXPECT_TRUE(dialog.IsTotalLength());
+    EXPECT_FALSE(button("Length between copies")->isChecked());
+    button("Radial")->click();
+    EXPECT_FALSE(button("Linear")->isChecked());
+    button("Linear")->click();
+    EXPECT_FALSE(dialog.IsRadial());
 }
 
 TEST(ArrayDialogTest, ItsTwoChoicesAreIndependent) {
