@@ -3,6 +3,9 @@
 #include "core/images/ImageManager.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
+#include "core/levels/Levels.h"
+#include "core/properties/SelectedProperties.h"
+#include "core/tools/Tools.h"
 #include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
@@ -345,6 +348,73 @@ TEST_F(PropertiesPanelTest, NamesAndLayersGoToTheObjectShown) {
     EXPECT_EQ(Find<QComboBox>()->currentText(), "Multiple");
     Choose("No Layer");
     EXPECT_TRUE(Layers::GetObjectsLayerList({first}, false).empty());
+}
+
+TEST_F(PropertiesPanelTest, NamesInsideAGroupGoToTheObjectAndToTheGroupBeingEdited) {
+    const Path instance = Group(Box());
+    const Path body = FirstIn(instance, nObjectType::Body);
+    GroupEdit::SetInContextEditingPath(instance);
+    Selection::SetSelections({body});
+    Type("Name", "Core");
+    EXPECT_EQ(Model::GetObjectName(Inside(instance), body.GetFinalObjectID()), "Core");
+    EXPECT_EQ(Model::GetObjectName(root, instance.GetFinalObjectID()), "");
+
+    Selection::ClearSelections();
+    Type("Name", "Tower");
+    EXPECT_EQ(Model::GetGroupHistoryName(Inside(instance)), "Tower");
+}
+
+TEST_F(PropertiesPanelTest, LevelBoxesAddAndTakeOneLevelOrAll) {
+    const Gryph::ObjectIDs levels = Storeys(4);
+    const Path box = Box();
+    ASSERT_TRUE(Levels::SetLevelsToObjects({levels[0], levels[2]}, {box}));
+    Selection::SetSelections({box});
+    const auto assigned = [] {
+        std::set<Levels::LevelID> ids;
+        Levels::GetLevelIDsFromSelectedObjects(Model::GetHistoryID(), ids);
+        return std::vector(ids.begin(), ids.end());
+    };
+    const auto click = [this](const QString& name) { Find<QCheckBox>(name)->click(); };
+    const auto level = [&](int index) { return QString("Level%1").arg(levels[index]); };
+
+    EXPECT_FALSE(Find<QCheckBox>("CheckAllLevels")->isChecked());
+    click(level(1));
+    EXPECT_THAT(assigned(), ElementsAre(levels[0], levels[1], levels[2]));
+    click(level(2));
+    EXPECT_THAT(assigned(), ElementsAre(levels[0], levels[1]));
+    click("CheckAllLevels");
+    EXPECT_EQ(assigned(), levels);
+    EXPECT_TRUE(Find<QCheckBox>(level(3))->isChecked());
+    click("CheckAllLevels");
+    EXPECT_THAT(assigned(), ElementsAre());
+
+    click("UseLevelsCheckbox");
+    EXPECT_FALSE(GetPropertiesForSelected().reportAreaByLevels);
+    EXPECT_THROW(Find<QCheckBox>("CheckAllLevels"), std::runtime_error) << "the levels go with the areas";
+    click("UseLevelsCheckbox");
+    EXPECT_TRUE(GetPropertiesForSelected().reportAreaByLevels);
+}
+
+TEST_F(PropertiesPanelTest, EditActionStartsTheEditToolOfTheSelectedCurveOnly) {
+    EditGeometryEnabled = true;
+    Gryph::ObjectIDs circle, spline;
+    ASSERT_TRUE(Gryph::APIAddCircle(root, {40, 0, 0}, {0, 0, 1}, {1, 0, 0}, 3, 24, circle));
+    ASSERT_TRUE(Gryph::APIAddSpline(root, {{0, 40, 0}, {5, 45, 0}, {10, 40, 0}, {15, 45, 0}}, false, 8, spline));
+    const Path box = Box();
+    const Path face = FirstIn({}, nObjectType::Face), straight = FirstIn({}, nObjectType::Edge);
+
+    const std::pair<Path, ToolType> cases[] = {
+        {Path{{root, circle[5]}}, ToolType::EditCircle},
+        {Path{{root, spline[3]}}, ToolType::EditSpline},
+        {face, ToolType::Selection},
+        {box, ToolType::Selection},
+    };
+    for (const auto& [selected, tool] : cases) {
+        Tools::StartTool(ToolType::Selection);
+        Selection::SetSelections({selected});
+        Find<QToolBar>("PropertiesToolbar")->actions().at(0)->trigger();
+        EXPECT_EQ(Tools::GetActiveToolType(), tool) << selected.GetFinalObjectID();
+    }
 }
 
 TEST_F(PropertiesPanelTest, EscapeInAFieldDropsTheTypedTextAndGivesTheViewTheKeys) {
