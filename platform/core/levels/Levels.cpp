@@ -78,6 +78,11 @@ bool IsElevationTaken(const LevelTable& levels, double elevation, LevelID except
     });
 }
 
+/// A name as it is kept: without the spaces around it, which would make two names look alike.
+std::string Tidied(const std::string& name) {
+    return QString::fromStdString(name).trimmed().toStdString();
+}
+
 bool IsNameTaken(const LevelTable& levels, const std::string& name, LevelID except) {
     return std::ranges::any_of(levels,
                                [&](const auto& level) { return level.first != except && level.second.name == name; });
@@ -174,8 +179,11 @@ bool DeleteLevels(HistoryID history, const std::vector<LevelID>& levels) {
 
 bool ChangeLevelName(HistoryID history, LevelID level, const std::string& name) {
     std::string refusal;
-    return IsValidLevelName(history, level, name, refusal) &&
-           InUndoStep(Tr("Rename Level"), [&] { SetField(history, level, &Gryph::LevelData::name, name); });
+    if (!IsValidLevelName(history, level, name, refusal))
+        return false;
+    const std::string tidied = Tidied(name);
+    return GetLevelData(history, level).second.name == tidied ||
+           InUndoStep(Tr("Rename Level"), [&] { SetField(history, level, &Gryph::LevelData::name, tidied); });
 }
 
 bool ChangeLevelElevation(HistoryID history, LevelID level, double elevation) {
@@ -197,9 +205,9 @@ void AutoRenameLevels(HistoryID history) {
 }
 
 bool IsValidLevelName(HistoryID history, LevelID level, const std::string& name, std::string& message) {
-    if (QString::fromStdString(name).trimmed().isEmpty())
+    if (Tidied(name).empty())
         message = Tr("A level name cannot be empty.");
-    else if (IsNameTaken(ReadLevels(history), name, level))
+    else if (IsNameTaken(ReadLevels(history), Tidied(name), level))
         message = Tr("Another level already has that name.");
     else
         return true;

@@ -53,6 +53,7 @@ double GetElevationAboveLevels(HistoryID history, double distance);
 /// count is out of range or any of the elevations is taken.
 bool AddLevels(HistoryID history, int count, double elevation, double height, std::vector<LevelID>& ids);
 bool DeleteLevels(HistoryID history, const std::vector<LevelID>& levels);
+/// Without the spaces around the name.
 bool ChangeLevelName(HistoryID history, LevelID level, const std::string& name);
 bool ChangeLevelElevation(HistoryID history, LevelID level, double elevation);
 /// Renumbers the levels that have default names by their place from the bottom.

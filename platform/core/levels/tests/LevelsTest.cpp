@@ -99,6 +99,18 @@ TEST_F(LevelsTest, OnlyDefaultNamesAreRenumbered) {
     EXPECT_THAT(Names(), ElementsAre("Level 2", "Level 3", "Level 4"));
 }
 
+TEST_F(LevelsTest, NamesAreKeptWithoutTheSpacesAroundThem) {
+    const auto levels = Storeys(2);
+    std::string why;
+    EXPECT_FALSE(IsValidLevelName(root, levels[0], " Level 2\t", why));
+    EXPECT_TRUE(ChangeLevelName(root, levels[0], "  Hall "));
+    EXPECT_TRUE(ChangeLevelName(root, levels[0], "Hall "));
+    EXPECT_THAT(Names(), ElementsAre("Hall", "Level 2"));
+    // The second rename changed nothing, and so made no step to undo.
+    UndoManagement::Undo();
+    EXPECT_THAT(Names(), ElementsAre("Level 1", "Level 2"));
+}
+
 TEST_F(LevelsTest, RefusalsGiveAReasonAndChangeNothing) {
     auto levels = Storeys(2);
     const std::function<bool(std::string&)> checks[] = {
