@@ -1,7 +1,10 @@
 #include "ui/panels/common/TreeRows.h"
 
+#include "core/commands/KeyboardInput.h"
 #include "ui/common/ExWidgets.h"
+#include "ui/common/VirtualKeys.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyledItemDelegate>
 
@@ -31,6 +34,28 @@ private:
 
     QTreeWidget* tree;
     CellEditHandler onEdited;
+};
+
+class DeleteKeyFilter : public QObject {
+public:
+    DeleteKeyFilter(QTreeWidget* tree, std::function<void()> onDelete)
+        : QObject(tree), tree(tree), onDelete(std::move(onDelete)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (Utils::ToVirtualKey(key) != VirtualKey::Delete || (key.modifiers() & ~Qt::KeypadModifier))
+            return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress && !key.isAutoRepeat() && tree->selectionModel()->hasSelection())
+            onDelete();
+        return true;
+    }
+
+private:
+    QTreeWidget* tree;
+    std::function<void()> onDelete;
 };
 
 } // namespace
@@ -98,6 +123,10 @@ void SetContextMenu(QTreeWidget* tree, const std::function<void(QMenu&)>& fill) 
         if (!menu.isEmpty())
             menu.exec(tree->viewport()->mapToGlobal(position));
     });
+}
+
+void SetDeleteKeyHandler(QTreeWidget* tree, const std::function<void()>& onDelete) {
+    tree->installEventFilter(new DeleteKeyFilter(tree, onDelete));
 }
 
 } // namespace Velmo::Panels

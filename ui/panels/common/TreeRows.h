@@ -37,4 +37,8 @@ void EditCell(QTreeWidgetItem* row, int column);
 /// Runs a context menu, which `fill` builds anew each time.
 void SetContextMenu(QTreeWidget* tree, const std::function<void(QMenu&)>& fill);
 
+/// The Delete key calls `onDelete` while rows are selected, rather than letting the window's shortcut act on the
+/// model's selection.
+void SetDeleteKeyHandler(QTreeWidget* tree, const std::function<void()>& onDelete);
+
 } // namespace Velmo::Panels

@@ -63,9 +63,11 @@ LevelWidget::LevelWidget(QWidget* parent) : QWidget(parent) {
     OnAny({&kLoadComplete, &kTestRunning, &kUnitTypeChanged, &kLayerVisibilityChanged, &kLevelManagerChanged},
           [this] { Rebuild(); });
     On(kModelChanged, [this](const Gryph::ModelChangeData& change) {
-        if (change.kind == Gryph::ChangeKind::ModelEmptying)
+        using enum Gryph::ChangeKind;
+        if (change.kind == ModelEmptying)
             list->clear();
-        else if (change.HasDeltas() || change.kind == Gryph::ChangeKind::ModelReplaced)
+        else if (change.HasDeltas() || change.kind == ModelReplaced || change.kind == HistoryCreated ||
+                 change.kind == HistoryRewritten)
             Rebuild();
     });
     Rebuild();
@@ -109,6 +111,14 @@ void LevelWidget::SetupList() {
 
     SetCellEditHandler(list, OnCellEdited);
     SetContextMenu(list, [this](QMenu& menu) { FillContextMenu(menu); });
+    SetDeleteKeyHandler(list, [this] { DeleteSelectedLevels(); });
+    // The rest of the panel, such as the toolbar's free end, offers the same.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu menu;
+        FillContextMenu(menu);
+        menu.exec(mapToGlobal(position));
+    });
     connect(list, &QTreeWidget::itemSelectionChanged, this,
             [this] { deleteAction->setEnabled(list->selectionModel()->hasSelection()); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [](QTreeWidgetItem* row, int column) {

@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
 #include "core/layers/Layers.h"
 
+#include <QContextMenuEvent>
+#include <QToolBar>
+
 using namespace Velmo;
 using namespace Massing;
 using testing::ElementsAre;
@@ -123,6 +126,61 @@ TEST_F(LevelsPanelTest, AddsSeveralAndEditsThem) {
     EditCell(Row(1), 0, "Terrace");
     Find<QAction>("RenameLevelsButton")->trigger();
     EXPECT_THAT(Column(0), ElementsAre("Level 3", "Terrace", "Level 1"));
+}
+
+TEST_F(LevelsPanelTest, DeleteRemovesTheSelectedLevelsInOneStep) {
+    Open("LevelDock");
+    Storeys(4);
+    const Path box = Box();
+    Selection::SetSelections({box});
+    Click(Row(0));
+    Click(Row(2), 0, Qt::ControlModifier);
+    QTest::keyClick(Tree(), Qt::Key_Delete);
+    EXPECT_THAT(Column(0), ElementsAre("Level 3", "Level 1"));
+    EXPECT_TRUE(box.IsAlive()) << "the model's selection stays";
+    UndoManagement::Undo();
+    EXPECT_THAT(Column(0), ElementsAre("Level 4", "Level 3", "Level 2", "Level 1"));
+}
+
+TEST_F(LevelsPanelTest, TheToolbarOffersTheMenuOfTheList) {
+    Open("LevelDock");
+    auto* toolbar = Find<QToolBar>("LevelsToolbar");
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                entries << action->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent request(QContextMenuEvent::Mouse, {toolbar->width() - 2, toolbar->height() / 2});
+    QApplication::sendEvent(toolbar, &request);
+    EXPECT_EQ(entries, QStringList({"Add Level", "Add Multiple Levels", "", "", "Select All Levels"}));
+}
+
+TEST_F(LevelsPanelTest, ChangesOfTheModelFillTheListAgainAndEmptyingItClearsIt) {
+    Open("LevelDock");
+    Storeys(2);
+    using enum Gryph::ChangeKind;
+    const std::pair<Gryph::ChangeKind, int> kinds[] = {
+        {ModelReplaced, 2},
+        {Undo, 2},
+        {NewDelta, 2},
+        {Redo, 2},
+        {HistoryCreated, 2},
+        {HistoryRewritten, 2},
+        {static_cast<Gryph::ChangeKind>(-2), 0},
+        {static_cast<Gryph::ChangeKind>(4), 0},
+        {HistoryDeleted, 0},
+        {Transient, 0},
+    };
+    constexpr Gryph::HistoryID kNoHistory = 1 << 30;
+    for (const auto& [kind, rows] : kinds) {
+        kModelChanged.Broadcast({.history = kNoHistory, .kind = ModelEmptying});
+        ASSERT_EQ(Tree()->topLevelItemCount(), 0);
+        kModelChanged.Broadcast({.history = kNoHistory, .kind = kind});
+        EXPECT_EQ(Tree()->topLevelItemCount(), rows) << static_cast<int>(kind);
+    }
 }
 
 TEST_F(LevelsPanelTest, AValueRefusedAsReturnPressesOKKeepsTheDialogOpen) {
