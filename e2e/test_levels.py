@@ -55,5 +55,40 @@ class Levels(harness.TestCase):
                        "two levels 12' apart")
         harness.screenshot("added")
 
+    def test_levels_are_renamed_moved_and_deleted_with_the_keys(self):
+        velmo = self.start()
+        box = velmo.add_box([0, 0, 0], [30, 20, 25])
+        self.press(velmo, "Levels")
+        self.press(velmo, "Add Multiple Levels")
+        velmo.window("Add Levels")
+        velmo.type("3")
+        velmo.key("Return")
+        velmo.wait_until_closed("Add Levels")
+        velmo.window("Velmo")
+        velmo.wait_for(lambda: len(self.levels(velmo)) == 3, "three levels")
+
+        self.press(velmo, "Level 2", times=2, rows_only=True)
+        velmo.key("ctrl+a")
+        velmo.type(" Ground floor ")
+        velmo.key("Return")
+        velmo.wait_for(lambda: self.levels(velmo)[1] == ("Ground floor", 10), "the new name")
+        self.press(velmo, "20'", times=2, rows_only=True)
+        velmo.key("ctrl+a")
+        velmo.type("high")
+        velmo.key("Return")
+        self.find(velmo, "The elevation must be a length.")
+        self.find(velmo, "20'", rows_only=True)
+        harness.screenshot("refused-elevation")
+
+        # Delete takes the selected levels and leaves the model's selection alone.
+        velmo.select(box)
+        self.press(velmo, "Level 3", rows_only=True)
+        velmo.key("Delete")
+        velmo.wait_for(lambda: len(self.levels(velmo)) == 2, "a level less")
+        self.assertEqual(velmo.objects(1), [box])
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: len(self.levels(velmo)) == 3, "the level back")
+        self.assertEqual(self.levels(velmo), [("Level 1", 0), ("Ground floor", 10), ("Level 3", 20)])
+
 
 harness.main()
