@@ -3,7 +3,10 @@
 #include "gryph/ModelChangeData.h"
 #include "gryph/Result.h"
 #include "gryph/model/Record.h"
+#include "gryph/model/SmallList.h"
 #include "gryph/topology/FaceIndex.h"
+
+#include <boost/container/vector.hpp>
 
 #include <array>
 #include <functional>
@@ -13,6 +16,11 @@
 namespace Gryph {
 
 class Model;
+
+/// A vector that counts in 32 bits, for what each delta keeps.
+template <class T>
+using DeltaVector =
+    boost::container::vector<T, void, boost::container::vector_options_t<boost::container::stored_size<std::uint32_t>>>;
 
 /// One record's step: `before` is null for a created record and `after` for a deleted one.
 struct Change {
@@ -65,8 +73,9 @@ private:
         bool held;
     };
 
-    std::vector<Run> runs;
-    std::vector<RecordPtr> held;
+    /// Mostly one, as for an edit that made one body.
+    SmallList<Run> runs;
+    DeltaVector<RecordPtr> held;
 };
 
 /// What one edit did to one history.
@@ -74,8 +83,8 @@ struct Delta {
     DeltaID id = kStartDelta;
     ChangeList changes;
     /// See `ModelChangeData::touched` and `motions`.
-    ObjectIDs touched;
-    std::vector<Motion> motions = {};
+    SmallList<ObjectID> touched;
+    DeltaVector<Motion> motions = {};
 };
 
 /// A table of objects with its own list of deltas: the model's root, or a group's definition.

@@ -35,7 +35,7 @@ void NotifyObservers(const std::vector<ModelChangeData>& changes) {
 
 ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
     if (deltas.size() == 1)
-        return deltas.front().touched;
+        return deltas.front().touched.ToVector();
     std::set<ObjectID> touched;
     for (const Delta& delta : deltas)
         touched.insert(delta.touched.begin(), delta.touched.end());
@@ -43,7 +43,8 @@ ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
 }
 
 /// Undoing a motion moves back.
-std::vector<Motion> Reversed(std::vector<Motion> motions) {
+std::vector<Motion> Reversed(const DeltaVector<Motion>& done) {
+    std::vector<Motion> motions(done.begin(), done.end());
     for (Motion& motion : motions)
         motion.transform = motion.transform.invert();
     return motions;
@@ -193,7 +194,8 @@ void Model::RollTo(HistoryID id, DeltaID delta) {
     const auto rolled = all.first(std::max(from, to)).subspan(std::min(from, to));
     std::vector<Motion> motions;
     if (rolled.size() == 1)
-        motions = to < from ? Reversed(rolled.front().motions) : rolled.front().motions;
+        motions = to < from ? Reversed(rolled.front().motions)
+                            : std::vector<Motion>(rolled.front().motions.begin(), rolled.front().motions.end());
     Notify({{id, to < from ? ChangeKind::Undo : ChangeKind::Redo, rolled.front().id, rolled.back().id,
              TouchedByAll(rolled), std::move(motions)}});
 }

@@ -81,7 +81,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         ChangeList changes = TakeBefores(entries);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, std::move(changes), touched, moved});
+        history.deltas.push_back({delta, std::move(changes), touched, {moved.begin(), moved.end()}});
         news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
     model->log.clear();

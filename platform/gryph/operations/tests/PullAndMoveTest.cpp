@@ -408,7 +408,7 @@ TEST_F(Moving, ManyBodiesMovedByTheEditThatMadeThemOrRolledBackEndAsTheWriterWou
         if (sameEdit)
             EXPECT_TRUE(delta.motions.empty()) << "the bodies were made, not only moved";
         else
-            EXPECT_EQ(delta.motions, (std::vector<Motion>{{shift, bodies}}));
+            EXPECT_EQ(std::vector(delta.motions.begin(), delta.motions.end()), (std::vector<Motion>{{shift, bodies}}));
         const DeltaID after = delta.id;
         ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
         EXPECT_TRUE(Snapshot() == start);
