@@ -51,9 +51,33 @@ void TypeAheadDialog::done(int result) {
     QDialog::done(result);
 }
 
+bool TypeAheadDialog::TakenByPopup(const QWindow& window, const QEvent& event) {
+    const bool isKey = event.type() == QEvent::ShortcutOverride || event.type() == QEvent::KeyPress ||
+                       event.type() == QEvent::KeyRelease;
+    if (window.type() != Qt::Popup || !isKey)
+        return false;
+    const int key = static_cast<const QKeyEvent&>(event).key();
+    if (QApplication::activePopupWidget()) {
+        // A popup of the dialog's own, such as the list of a menu, takes its keys while it shows. It may act on one
+        // before the key itself arrives, as the list does on the Return that chooses an item, and close.
+        keyTakenByPopup =
+            event.type() == QEvent::ShortcutOverride ? std::optional(std::pair(&window, key)) : std::nullopt;
+        return false;
+    }
+    // That key then reaches the closed popup's window, which would hand it to the dialog and press its OK.
+    const bool taken = keyTakenByPopup == std::pair(&window, key);
+    if (taken && event.type() == QEvent::KeyRelease)
+        keyTakenByPopup.reset();
+    return taken;
+}
+
 bool TypeAheadDialog::eventFilter(QObject* watched, QEvent* event) {
     // All input passes through a QWindow on its way to a widget.
-    if (!watched->isWindowType() || QApplication::activePopupWidget())
+    if (!watched->isWindowType())
+        return QDialog::eventFilter(watched, event);
+    if (TakenByPopup(*static_cast<QWindow*>(watched), *event))
+        return true;
+    if (QApplication::activePopupWidget())
         return QDialog::eventFilter(watched, event);
     if (watched == windowHandle()) {
         if (event->type() == QEvent::Expose && unmapping)

@@ -4,10 +4,12 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
 class QKeyEvent;
+class QWindow;
 
 /// A modal dialog that opens while the user is typing. Qt drops the keys that reach a window which a modal dialog
 /// blocks, so an ordinary one loses what is typed before the window manager has given it the keyboard: "10" becomes
@@ -27,10 +29,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Whether the event is a key that a popup has already acted on, which is to go no further.
+    bool TakenByPopup(const QWindow& window, const QEvent& event);
+
     /// Keys typed after the one that closed the dialog, and the windows that they were meant for.
     std::vector<std::pair<QPointer<QObject>, std::shared_ptr<QKeyEvent>>> lateKeys;
     /// Runs after closing until the window system has unmapped the window, and so sends it no more keys.
     QEventLoop* unmapping = nullptr;
     /// Whether `exec` runs: it watches every window then, and only its own once it has returned.
     bool running = false;
+    /// The popup window, and the key, that the popup acted on as the key was about to reach it.
+    std::optional<std::pair<const QWindow*, int>> keyTakenByPopup;
 };
