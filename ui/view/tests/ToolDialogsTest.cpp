@@ -45,7 +45,11 @@ TEST_F(ToolDialogsTest, OptionsChangeAtOnceAndOnlyCancelPutsThemBack) {
     Edit(field, "9");
     Edit(field, "many");
     Edit(field, "2");
+    std::vector<std::pair<bool, int>> notices;
+    MessageListener listener;
+    listener.On(kDimensionEditUnderWay, [&](bool underWay) { notices.emplace_back(underWay, Option<int>(1)); });
     dialog.findChild<QComboBox*>()->setCurrentIndex(1);
+    EXPECT_EQ(notices, (std::vector<std::pair<bool, int>>{{true, 0}, {false, 1}})) << "the tool shows the choice";
     EXPECT_EQ(field->text(), "9");
     EXPECT_EQ(notifications, (std::vector<std::string>{"Invalid number format", "A polygon has 3 to 100 sides."}));
 
@@ -237,6 +241,29 @@ TEST(TypeAheadDialogTest, AKeyTypedWhileTheKeyThatClosesItIsAtWorkReachesTheWind
     QCoreApplication::sendEvent(dialog.windowHandle(), &late);
     EXPECT_TRUE(WaitFor([&] { return window.typed == "rs"; })) << window.typed.toStdString();
     EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(ToolDialogsTest, AChoiceMadeWithReturnInAMenuLeavesTheDialogOpen) {
+    Do(kDrawPolygon);
+    Click({0, 0, 0});
+    Hover({6, 0, 0});
+    ToolOptionsDialog dialog(nullptr, 0, "6'", 0, true);
+    auto* menu = dialog.findChild<QComboBox*>();
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_TRUE(WaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
+        menu->setFocus(Qt::TabFocusReason);
+        menu->showPopup();
+        ASSERT_TRUE(WaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        TypeKey("Down");
+        TypeKey("Return");
+        // A key after it, which the menu takes once its list has closed, shows that the Return has been dealt with.
+        TypeKey("Up");
+        EXPECT_TRUE(WaitFor([&] { return menu->currentIndex() == 0 && !QApplication::activePopupWidget(); }));
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(Measure().length, 0) << "the polygon is still being drawn";
 }
 
 } // namespace

@@ -54,8 +54,9 @@ QComboBox* CreateMenu(const std::shared_ptr<ToolOptionMenu>& option) {
     auto* menu = new QComboBox;
     for (const std::string& item : option->GetItems())
         menu->addItem(QString::fromStdString(item));
+    // Told as the other options' changes are, so that the tool shows the new choice at once.
     QObject::connect(menu, qOverload<int>(&QComboBox::currentIndexChanged), menu,
-                     [option](int index) { option->SetValue(index); });
+                     [option](int index) { ChangeOption(*option, index); });
     menu->setCurrentIndex(std::any_cast<int>(option->GetValue()));
     return menu;
 }
