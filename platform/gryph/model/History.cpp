@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <unordered_map>
 
 namespace Gryph {
 namespace {
@@ -82,10 +83,10 @@ const RecordPtr* History::Slot(ObjectID object) const {
     const std::uint64_t generation = pageGeneration.load(std::memory_order_relaxed);
     if (lastRead.page == nullptr || lastRead.history != this || lastRead.number != number ||
         lastRead.generation != generation) {
-        const auto page = pages.find(number);
-        if (page == pages.end())
+        const Page* page = FindPage(number);
+        if (!page)
             return nullptr;
-        lastRead = {this, generation, number, &page->second};
+        lastRead = {this, generation, number, page};
     }
     return &static_cast<const Page*>(lastRead.page)->records[object % kPageSize];
 }
@@ -153,36 +154,101 @@ void History::ForEachRecord(const std::function<void(const Record&)>& visit) con
     Runs(std::numeric_limits<std::size_t>::max()).front().ForEach(visit);
 }
 
-std::vector<History::Run> History::Runs(std::size_t size) const {
-    // Walking the table's pages costs a cache miss each, so a large table is walked on several threads, a range of its
-    // buckets each, whose pages are sorted there and then merged.
-    constexpr std::size_t kPagesPerThread = 1 << 12;
-    using Numbered = std::pair<ObjectID, const Page*>;
-    const std::size_t buckets = pages.bucket_count();
-    const std::size_t ranges = std::clamp<std::size_t>(pages.size() / kPagesPerThread, 1, Cores());
-    std::vector<std::vector<Numbered>> found(ranges);
-    OnThreads(Cores(), ranges, [&](std::size_t range) {
-        std::vector<Numbered>& numbered = found[range];
-        numbered.reserve(pages.size() / ranges + kPagesPerThread);
-        for (std::size_t bucket = buckets * range / ranges; bucket < buckets * (range + 1) / ranges; ++bucket)
-            for (auto page = pages.begin(bucket); page != pages.end(bucket); ++page)
-                numbered.emplace_back(page->first, &page->second);
-        std::ranges::sort(numbered);
-    });
-    std::vector<Numbered> ordered = std::move(found.front());
-    for (std::size_t range = 1; range < ranges; ++range) {
-        const std::size_t middle = ordered.size();
-        ordered.insert(ordered.end(), found[range].begin(), found[range].end());
-        found[range] = {};
-        std::inplace_merge(ordered.begin(), ordered.begin() + middle, ordered.end());
+const History::Page* History::FindPage(ObjectID number) const {
+    const ObjectID sectionNumber = number / kSectionBlocks / kBlockPages;
+    const auto section = std::ranges::lower_bound(sections, sectionNumber, {}, &Section::number);
+    if (section == sections.end() || section->number != sectionNumber)
+        return nullptr;
+    const ObjectID block = number / kBlockPages % kSectionBlocks - section->firstBlock;
+    if (block >= section->blocks.size() || !section->blocks[block])
+        return nullptr;
+    return section->blocks[block]->pages[number % kBlockPages].get();
+}
+
+History::PlaceOfPage History::FindPage(ObjectID number, bool make) {
+    const ObjectID sectionNumber = number / kSectionBlocks / kBlockPages;
+    auto section = std::ranges::lower_bound(sections, sectionNumber, {}, &Section::number);
+    if (section == sections.end() || section->number != sectionNumber) {
+        if (!make)
+            return {};
+        section = sections.insert(section, {sectionNumber});
     }
+    const ObjectID blockNumber = number / kBlockPages % kSectionBlocks;
+    auto& blocks = section->blocks;
+    if (blocks.empty()) {
+        if (!make)
+            return {};
+        section->firstBlock = blockNumber;
+    }
+    if (blockNumber < section->firstBlock) {
+        if (!make)
+            return {};
+        std::vector<std::unique_ptr<Block>> grown(section->firstBlock - blockNumber + blocks.size());
+        std::ranges::move(blocks, grown.end() - std::ptrdiff_t(blocks.size()));
+        blocks = std::move(grown);
+        section->firstBlock = blockNumber;
+    } else if (blockNumber - section->firstBlock >= blocks.size()) {
+        if (!make)
+            return {};
+        blocks.resize(blockNumber - section->firstBlock + 1);
+    }
+    std::unique_ptr<Block>& block = blocks[blockNumber - section->firstBlock];
+    if (!block) {
+        if (!make)
+            return {};
+        block = std::make_unique<Block>();
+    }
+    const PlaceOfPage place{block.get(), number % kBlockPages};
+    std::unique_ptr<Page>& page = block->pages[place.index];
+    if (!page) {
+        if (!make)
+            return {};
+        page = std::make_unique<Page>();
+        ++block->pageCount;
+    }
+    return place;
+}
+
+void History::DropPage(ObjectID number) {
+    const ObjectID sectionNumber = number / kSectionBlocks / kBlockPages;
+    const auto section = std::ranges::lower_bound(sections, sectionNumber, {}, &Section::number);
+    auto& blocks = section->blocks;
+    std::unique_ptr<Block>& block = blocks[number / kBlockPages % kSectionBlocks - section->firstBlock];
+    block->pages[number % kBlockPages].reset();
+    if (--block->pageCount > 0)
+        return;
+    block.reset();
+    // The first and last blocks of a section stay its ends.
+    while (!blocks.empty() && !blocks.back())
+        blocks.pop_back();
+    const auto first = std::ranges::find_if(blocks, [](const auto& held) { return held != nullptr; });
+    section->firstBlock += ObjectID(first - blocks.begin());
+    blocks.erase(blocks.begin(), first);
+    if (blocks.empty())
+        sections.erase(section);
+    else if (blocks.capacity() > 2 * blocks.size() + 64)
+        blocks.shrink_to_fit();
+}
+
+template <class Visit>
+void History::ForEachPage(Visit&& visit) const {
+    for (const Section& section : sections)
+        for (const std::unique_ptr<Block>& block : section.blocks)
+            if (block)
+                for (std::size_t index = 0; index < kBlockPages; ++index)
+                    if (block->pages[index])
+                        visit(PlaceOfPage{block.get(), index});
+}
+
+std::vector<History::Run> History::Runs(std::size_t size) const {
+    // The blocks list their pages in order, and how many records each holds, so this reads no page.
     std::vector<Run> runs(1);
-    for (const auto& [number, page] : ordered) {
+    ForEachPage([&](const PlaceOfPage& place) {
         if (runs.back().count >= std::max<std::size_t>(size, 1))
             runs.emplace_back();
-        runs.back().pages.push_back(page);
-        runs.back().count += page->used;
-    }
+        runs.back().pages.push_back(place.page());
+        runs.back().count += place.used();
+    });
     return runs;
 }
 
@@ -203,8 +269,7 @@ ObjectID History::Run::Last() const {
 
 std::size_t History::RecordCount() const {
     std::size_t count = 0;
-    for (const auto& [number, page] : pages)
-        count += page.used;
+    ForEachPage([&](const PlaceOfPage& place) { count += place.used(); });
     return count;
 }
 
@@ -353,23 +418,26 @@ RecordPtr History::Store(ObjectID object, RecordPtr record) {
     ++model.revision;
     faceIndex.Note(object);
     const ObjectID number = object / kPageSize;
-    if (!lastStored || lastStoredNumber != number) {
-        lastStored = &pages[number];
+    if (!lastStored.block || lastStoredNumber != number) {
+        lastStored = FindPage(number, record != nullptr);
         lastStoredNumber = number;
+        // Emptying a slot of a page that is not there leaves it so.
+        if (!lastStored.block)
+            return nullptr;
     }
-    Page& page = *lastStored;
-    RecordPtr& slot = page.records[object % kPageSize];
+    const PlaceOfPage place = lastStored;
+    RecordPtr& slot = place.page()->records[object % kPageSize];
     if (!slot || !record || slot->type != record->type) {
         if (slot && !IsBodyPart(slot->type))
             idsByType[slot->type].erase(object);
         if (record && !IsBodyPart(record->type))
             idsByType[record->type].insert(object);
     }
-    page.used += int(record != nullptr) - int(slot != nullptr);
+    place.used() += int(record != nullptr) - int(slot != nullptr);
     slot.swap(record);
-    if (page.used == 0) {
-        pages.erase(number);
-        lastStored = nullptr;
+    if (place.used() == 0) {
+        DropPage(number);
+        lastStored = {};
         pageGeneration.fetch_add(1, std::memory_order_relaxed);
     }
     return record;

@@ -10,8 +10,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <set>
-#include <unordered_map>
 
 namespace Gryph {
 
@@ -220,16 +220,51 @@ private:
     friend class Transaction;
     friend std::vector<Change> CombineChanges(const History& history, std::span<const Delta> deltas);
 
-    /// Ids that are made together lie together, so the table is kept in pages of consecutive ids.
+    /// Ids that are made together lie together, so the table is kept in pages of consecutive ids, and the pages in
+    /// blocks of consecutive pages. A section of ids lists its blocks in order from the first that it holds, so that
+    /// a page is found by its number alone, and a walk meets them in order. Ids come from one counter for each model,
+    /// mostly near each other, but a collaborator's range begins far above, and a group's definition may hold a few
+    /// ids from all over the model, so a section is not large: the list of one that holds records near each end of
+    /// it is 2^17 words at most.
     static constexpr std::size_t kPageSize = 32;
+    static constexpr std::size_t kBlockPages = 64;
+    static constexpr int kSectionBits = 28;
+    static constexpr ObjectID kSectionBlocks = (ObjectID{1} << kSectionBits) / (kPageSize * kBlockPages);
     struct Page {
         std::array<RecordPtr, kPageSize> records;
-        std::size_t used = 0;
+    };
+    struct Block {
+        std::array<std::unique_ptr<Page>, kBlockPages> pages;
+        /// Of each page, kept here so that counting and listing pages read only the blocks.
+        std::array<std::uint8_t, kBlockPages> used{};
+        std::size_t pageCount = 0;
+    };
+    struct Section {
+        ObjectID number;
+        /// The number within the section of the first block in `blocks`, which is never null, nor is the last.
+        ObjectID firstBlock = 0;
+        std::vector<std::unique_ptr<Block>> blocks;
+    };
+    /// Where a page lies.
+    struct PlaceOfPage {
+        Block* block = nullptr;
+        std::size_t index = 0;
+
+        Page* page() const { return block->pages[index].get(); }
+        std::uint8_t& used() const { return block->used[index]; }
     };
 
     RecordPtr StampedCopy(const Record& record) const;
     /// Null where the page of the id holds no records.
     const RecordPtr* Slot(ObjectID object) const;
+    /// The page of that number; a null block where there is none, or with `make`, a new one.
+    PlaceOfPage FindPage(ObjectID number, bool make);
+    const Page* FindPage(ObjectID number) const;
+    /// Drops a page that holds no records, and its block and section if nothing else is left in them.
+    void DropPage(ObjectID number);
+    /// Calls `visit(place)` for each page, ascending.
+    template <class Visit>
+    void ForEachPage(Visit&& visit) const;
     [[noreturn]] void NoSuchObject(ObjectID object) const;
     /// Fills or empties a slot, unknown to any transaction. Returns what it held.
     RecordPtr Store(ObjectID object, RecordPtr record);
@@ -246,9 +281,10 @@ private:
     Model& model;
     HistoryID id;
     bool isGroupDefinition;
-    std::unordered_map<ObjectID, Page> pages;
+    /// Ascending by number.
+    std::vector<Section> sections;
     /// The page of the last `Store`, since edits, undo and redo mostly go through ids in order.
-    Page* lastStored = nullptr;
+    PlaceOfPage lastStored;
     ObjectID lastStoredNumber = 0;
     std::map<nObjectType, std::set<ObjectID>> idsByType;
     std::vector<Delta> deltas;

@@ -1,7 +1,9 @@
 #include "gryph/storage/Serialization.h"
 #include "gryph/tests/KernelFixture.h"
 
+#include <map>
 #include <random>
+#include <ranges>
 
 namespace Gryph {
 namespace {
@@ -320,6 +322,108 @@ TEST_F(Histories, LargeDeltasRollBackAndForthExactly) {
         CurrentModel().RollTo(kRoot, before);
         CurrentModel().DiscardRedo(kRoot);
     }
+}
+
+// The table keeps pages of 32 ids in blocks of 64 pages, in sections of 2^28 ids; a map says what it must hold. The
+// ids lie at the edges of each, in a collaborator's range and at the top of the ids, and whole pages and blocks are
+// emptied and filled again, by edits and by undo and redo.
+TEST_F(Histories, TheTableHoldsWhatAMapHoldsThroughRandomEdits) {
+    constexpr ObjectID kBlock = 32 * 64, kSection = ObjectID{1} << 28, kCollaborator = ObjectID{5} << 36;
+    ObjectIDs pool;
+    for (const ObjectID base : {ObjectID{1}, 3 * kBlock, kSection, 7 * kSection, kCollaborator, kIdLimit - kBlock})
+        for (const ObjectID near :
+             {ObjectID{0}, ObjectID{31}, ObjectID{32}, ObjectID{33}, kBlock - 1, kBlock, kBlock + 1})
+            for (const ObjectID id : {base + near, base + near + 7 * 32, base - near - 1})
+                if (id >= 1 && id < kIdLimit && id != kScriptInvalidID)
+                    pool.push_back(id);
+    std::ranges::sort(pool);
+    pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
+
+    std::mt19937 random(3);
+    std::map<ObjectID, std::string> expected;
+    std::vector<std::pair<DeltaID, std::map<ObjectID, std::string>>> states{{Root().ActiveDelta(), expected}};
+    std::size_t largest = 0;
+    const auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(Root().RecordCount(), expected.size());
+        ObjectIDs ids;
+        for (const Record* record : Root().Records()) {
+            ids.push_back(record->id);
+            EXPECT_EQ(record->As<StringAttributeData>().value, expected.at(record->id));
+        }
+        EXPECT_EQ(ids, ObjectIDs(std::views::keys(expected).begin(), std::views::keys(expected).end()));
+        EXPECT_EQ(Root().AllOfType(nObjectType::StringAttribute), ids);
+        for (const ObjectID id : pool)
+            ASSERT_EQ(Root().Find(id) != nullptr, expected.contains(id)) << id;
+        const std::size_t size = random() % 100 + 1;
+        const std::vector<History::Run> runs = Root().Runs(size);
+        ObjectIDs walked;
+        for (const History::Run& run : runs) {
+            std::size_t count = 0;
+            run.ForEach([&](const Record& record) {
+                walked.push_back(record.id);
+                ++count;
+            });
+            EXPECT_EQ(run.Count(), count);
+            EXPECT_EQ(run.Last(), count ? walked.back() : INVALID_ID);
+            if (&run != &runs.back())
+                EXPECT_GE(run.Count(), size);
+        }
+        EXPECT_EQ(walked, ids);
+    };
+    for (int round = 0; round < 60; ++round) {
+        const int action = int(random() % 6);
+        if (action == 0 && states.size() > 1) {
+            // Back a few edits and forth again, or not.
+            const std::size_t back = states.size() - 2 - random() % std::min<std::size_t>(states.size() - 1, 3);
+            CurrentModel().RollTo(kRoot, states[back].first);
+            expected = states[back].second;
+            check("undo");
+            if (random() % 2) {
+                CurrentModel().RollTo(kRoot, states.back().first);
+                expected = states.back().second;
+                check("redo");
+            } else {
+                CurrentModel().DiscardRedo(kRoot);
+                states.resize(back + 1);
+            }
+            continue;
+        }
+        EXPECT_GOOD(Edit(kRoot, [&](History& history) {
+            for (int change = 0, changes = int(random() % 200); change < changes; ++change) {
+                // Mostly ids of the pool, and some runs of neighbours, as a body's are.
+                const ObjectID id = pool[random() % pool.size()] + (random() % 3 == 0 ? random() % 100 : 0);
+                if (id >= kIdLimit || id == kScriptInvalidID)
+                    continue;
+                if (expected.contains(id) && random() % 2) {
+                    history.Erase(id);
+                    expected.erase(id);
+                } else {
+                    const std::string value = std::to_string(random());
+                    Record record = MakeRecord(StringAttributeData{.key = "k", .value = value});
+                    record.id = id;
+                    if (expected.contains(id))
+                        history.Erase(id);
+                    history.Put(std::move(record));
+                    expected[id] = value;
+                }
+            }
+            // Now and then the records of a whole block or more go.
+            if (action == 1) {
+                const ObjectID from = pool[random() % pool.size()] / kBlock * kBlock;
+                for (auto at = expected.lower_bound(from); at != expected.end() && at->first < from + 2 * kBlock;) {
+                    history.Erase(at->first);
+                    at = expected.erase(at);
+                }
+            }
+        }));
+        if (Root().ActiveDelta() != states.back().first)
+            states.emplace_back(Root().ActiveDelta(), expected);
+        check("an edit");
+        largest = std::max(largest, expected.size());
+    }
+    EXPECT_GT(states.size(), 20u);
+    EXPECT_GT(largest, 500u);
 }
 
 TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {
