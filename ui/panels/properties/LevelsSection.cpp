@@ -61,8 +61,9 @@ QGridLayout* MakeLevelGrid() {
     grid->setVerticalSpacing(kRowSpacing);
     grid->setHorizontalSpacing(kColumnSpacing);
     grid->setColumnStretch(kName, 1);
-    QCheckBox* all =
-        MakeCheckBox(Tr("Check All"), "CheckAllLevels", assigned.size() == levels.size(), OnAllLevelsToggled);
+    // Without levels there is nothing to tick, and the box says so.
+    QCheckBox* all = MakeCheckBox(Tr("Check All"), "CheckAllLevels",
+                                  !levels.empty() && assigned.size() == levels.size(), OnAllLevelsToggled);
     all->setEnabled(!levels.empty());
     grid->addWidget(all, 0, kName, 1, 2);
 

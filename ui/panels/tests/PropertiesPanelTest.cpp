@@ -365,10 +365,12 @@ TEST_F(PropertiesPanelTest, NamesInsideAGroupGoToTheObjectAndToTheGroupBeingEdit
 }
 
 TEST_F(PropertiesPanelTest, LevelBoxesAddAndTakeOneLevelOrAll) {
-    const Gryph::ObjectIDs levels = Storeys(4);
     const Path box = Box();
-    ASSERT_TRUE(Levels::SetLevelsToObjects({levels[0], levels[2]}, {box}));
     Selection::SetSelections({box});
+    Find<QCheckBox>("UseLevelsCheckbox")->click();
+    EXPECT_FALSE(Find<QCheckBox>("CheckAllLevels")->isEnabled() || Find<QCheckBox>("CheckAllLevels")->isChecked());
+    const Gryph::ObjectIDs levels = Storeys(4);
+    ASSERT_TRUE(Levels::SetLevelsToObjects({levels[0], levels[2]}, {box}));
     const auto assigned = [] {
         std::set<Levels::LevelID> ids;
         Levels::GetLevelIDsFromSelectedObjects(Model::GetHistoryID(), ids);
