@@ -9,8 +9,8 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(SelectedProperties, isObject, isFace, isImage
                                    faceCount, edgeCount, imageCount, meshCount, lineMeshCount, pointMeshCount, name,
                                    areaText, surfaceAreaText, volumeText, reportAreaByLevels, multipleMaterials,
                                    imageAlpha, elementCountText, curveType, surfaceType, lengthText, radiusText,
-                                   splinePointsText, center, normal, category, categoryEditable, family, location,
-                                   grossAreaText, floorAreaRatioText, targetArea, siteArea)
+                                   splinePointsText, roundShapeCount, center, normal, category, categoryEditable,
+                                   family, location, grossAreaText, floorAreaRatioText, targetArea, siteArea)
 
 namespace Scripting {
 namespace {

@@ -18,6 +18,7 @@
 #include "lingvel/I18N.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Velmo {
 
@@ -72,6 +73,40 @@ const Data* CommonRoundShape(const Paths& paths) {
     return paths.front().GetFinalHistoryTransform().isUniform() ? CommonShape<Data>(paths) : nullptr;
 }
 
+/// The circles, cylinders or spheres that the edges or faces lie on, when every one of them lies on such a shape in an
+/// instance that is scaled alike in all directions.
+template <class Data>
+struct RoundShapes {
+    const Data* first = nullptr;
+    std::size_t count = 0;
+    /// In the world; none when the shapes' radii differ.
+    std::optional<double> radius;
+};
+
+template <class Data>
+RoundShapes<Data> FindRoundShapes(const Paths& paths) {
+    RoundShapes<Data> shapes;
+    // A shape is seen once for each scale that it is shown at.
+    std::set<std::pair<const Data*, double>> seen;
+    for (const Path& path : paths) {
+        const Gryph::Transf3d toWorld = path.GetFinalHistoryTransform();
+        const Data* shape =
+            toWorld.isUniform() ? Gryph::FindAttribute<Data>(HistoryOf(path), path.GetFinalObjectID()) : nullptr;
+        if (!shape)
+            return {};
+        const double scale = toWorld.axis(0).length();
+        if (!seen.emplace(shape, scale).second)
+            continue;
+        const double radius = shape->radius * scale;
+        if (!shapes.first)
+            shapes = {shape, 0, radius};
+        else if (shapes.radius && std::abs(*shapes.radius - radius) > Gryph::kTolerance)
+            shapes.radius.reset();
+        ++shapes.count;
+    }
+    return shapes;
+}
+
 void DescribeRadius(const Path& path, double radius, SelectedProperties& record) {
     record.radiusText = LinearValueToString(radius * path.GetFinalHistoryTransform().axis(0).length());
 }
@@ -82,6 +117,17 @@ void DescribeRoundShape(const Path& path, double radius, const Gryph::Point3d& c
     DescribeRadius(path, radius, record);
     record.center = toWorld * center;
     record.normal = toWorld.transformNormal(axis);
+}
+
+/// One shape has its centre and axis; several have a radius only, and that only if they share it.
+template <class Data>
+void DescribeRoundShapes(const Paths& paths, const RoundShapes<Data>& shapes, const Gryph::Vector3d& axis,
+                         SelectedProperties& record) {
+    record.roundShapeCount = shapes.count;
+    if (shapes.count == 1)
+        DescribeRoundShape(paths.front(), shapes.first->radius, shapes.first->center, axis, record);
+    else if (shapes.radius)
+        record.radiusText = LinearValueToString(*shapes.radius);
 }
 
 void DescribeMaterial(const Paths& paths, SelectedProperties& record) {
@@ -174,12 +220,12 @@ void DescribeFaces(const Paths& faces, SelectedProperties& record) {
     DescribeMaterial(faces, record);
     record.faceArea = MeasureAll(faces).area;
     record.areaText = AreaValueToString(*record.faceArea);
-    if (const auto* cylinder = CommonRoundShape<Gryph::CylinderData>(faces)) {
+    if (const auto cylinders = FindRoundShapes<Gryph::CylinderData>(faces); cylinders.first) {
         record.surfaceType = SurfaceType::Cylinder;
-        DescribeRoundShape(faces.front(), cylinder->radius, cylinder->center, cylinder->axis, record);
-    } else if (const auto* sphere = CommonRoundShape<Gryph::SphereData>(faces)) {
+        DescribeRoundShapes(faces, cylinders, cylinders.first->axis, record);
+    } else if (const auto spheres = FindRoundShapes<Gryph::SphereData>(faces); spheres.first) {
         record.surfaceType = SurfaceType::Sphere;
-        DescribeRoundShape(faces.front(), sphere->radius, sphere->center, sphere->axis, record);
+        DescribeRoundShapes(faces, spheres, spheres.first->axis, record);
     } else if (const auto* extrusion = CommonShape<Gryph::ExtrusionData>(faces)) {
         record.surfaceType = SurfaceType::Extrude;
         record.splinePointsText = std::to_string(extrusion->profile.controlPoints.size());
@@ -191,9 +237,9 @@ void DescribeFaces(const Paths& faces, SelectedProperties& record) {
 
 void DescribeEdges(const Paths& edges, SelectedProperties& record) {
     record.lengthText = LinearValueToString(MeasureAll(edges).length, true);
-    if (const auto* circle = CommonRoundShape<Gryph::CircleData>(edges)) {
+    if (const auto circles = FindRoundShapes<Gryph::CircleData>(edges); circles.first) {
         record.curveType = CurveType::Circle;
-        DescribeRoundShape(edges.front(), circle->radius, circle->center, circle->xAxis.cross(circle->yAxis), record);
+        DescribeRoundShapes(edges, circles, circles.first->xAxis.cross(circles.first->yAxis), record);
     } else if (const auto* spline = CommonShape<Gryph::SplineData>(edges)) {
         record.curveType = CurveType::Spline;
         record.splinePointsText = std::to_string(spline->controlPoints.size());

@@ -65,12 +65,15 @@ struct SelectedProperties {
     /// The number of triangles, segments or points.
     std::string elementCountText;
 
-    // The one curve or surface that all the edges or faces lie on.
+    // The one curve or surface that all the edges or faces lie on; or the circles, cylinders or spheres that they do.
     CurveType curveType = CurveType::Other;
     SurfaceType surfaceType = SurfaceType::Other;
     std::string lengthText;
+    /// Of several circles, cylinders or spheres, empty unless they share it.
     std::string radiusText;
     std::string splinePointsText;
+    /// How many circles, cylinders or spheres: the centre and the normal are known of one alone.
+    std::uint64_t roundShapeCount = 0;
     Gryph::Point3d center;
     Gryph::Vector3d normal;
 

@@ -61,6 +61,8 @@ void PropertiesPanel::AddSurfaceSection(const Record& record) {
 
 void PropertiesPanel::AddRoundShapeRows(const Record& record, const EditHandler& onRadiusEdited) {
     AddGeometryField(TrNoop("Radius"), record.radiusText, onRadiusEdited);
+    if (record.roundShapeCount > 1)
+        return;
     AddVectorRow(TrNoop("Center"), record.center.asVector());
     AddVectorRow(TrNoop("Normal"), record.normal);
 }

@@ -11,6 +11,7 @@
 #include "gryph/operations/Operations.h"
 #include "lingvel/I18N.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Velmo::Panels {
@@ -37,28 +38,54 @@ void ApplyEdit(const std::string& stateName, const std::function<Result()>& edit
         UI::ShowError(Tr(result.GetErrorString()));
 }
 
-/// Gives the circle, cylinder or sphere of the selection a new radius, and keeps its centre and axes.
+/// Gives every circle, cylinder or sphere of the selection the radius, and keeps each one's centre and axes.
 void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query,
                 decltype(APIEditSphereFaces)* edit) {
     const auto radius =
         PositiveValue(text, StringToLinearValue(text, false), Tr("The input radius has an invalid format."));
-    const GroupInstancePaths selection = Selection::GetSelections();
-    if (!radius || selection.empty())
+    if (!radius)
         return;
 
-    const ObjectHistoryID first = selection.front().GetFinalObjectHistoryID();
-    double oldRadius = 0;
-    Point3d center;
-    UnitVector3d axis, xAxis;
-    ObjectIDs siblings;
-    bool onShape = false;
-    ReadOrDefault(query(first.history, first.object, oldRadius, center, axis, xAxis, siblings, onShape));
-    if (!onShape)
+    // The kernel changes every shape that the objects of one call lie on, and moves only the first, to the centre and
+    // axes given, which are its own. A call takes the objects of a history that are shown at one scale.
+    struct Batch {
+        HistoryID history;
+        double scale;
+        Point3d center;
+        UnitVector3d axis, xAxis;
+        ObjectIDs objects;
+    };
+    std::vector<Batch> batches;
+    for (const GroupInstancePath& path : Selection::GetSelections()) {
+        const ObjectHistoryID object = path.GetFinalObjectHistoryID();
+        // The radius was typed as it is to be in the world.
+        const double scale = path.GetFinalHistoryTransform().axis(0).length();
+        auto batch = std::ranges::find_if(batches, [&](const Batch& known) {
+            return known.history == object.history && std::abs(known.scale - scale) <= kTolerance * known.scale;
+        });
+        if (batch == batches.end()) {
+            Batch first{object.history, scale};
+            double oldRadius = 0;
+            ObjectIDs siblings;
+            bool onShape = false;
+            ReadOrDefault(query(object.history, object.object, oldRadius, first.center, first.axis, first.xAxis,
+                                siblings, onShape));
+            if (!onShape)
+                continue;
+            batch = batches.insert(batches.end(), std::move(first));
+        }
+        batch->objects.push_back(object.object);
+    }
+    if (batches.empty())
         return;
-
-    // The radius was typed as it is to be in the world.
-    const double scale = selection.front().GetFinalHistoryTransform().axis(0).length();
-    ApplyEdit(Tr("Edit Radius"), [&] { return edit(first.history, siblings, *radius / scale, center, axis, xAxis); });
+    ApplyEdit(Tr("Edit Radius"), [&] {
+        for (const Batch& batch : batches)
+            if (Result result =
+                    edit(batch.history, batch.objects, *radius / batch.scale, batch.center, batch.axis, batch.xAxis);
+                !result)
+                return result;
+        return Result();
+    });
 }
 
 /// By how much a measure of the one selected object is to grow. Nothing if there is no edit to make.

@@ -97,6 +97,40 @@ TEST_F(PropertiesPanelTest, ATypedRadiusIsInTheUsersUnitAndInTheWorld) {
     EXPECT_NEAR(Volume(), before, 1e-6);
 }
 
+TEST_F(PropertiesPanelTest, EverySelectedCircleTakesTheTypedRadiusAboutItsOwnCentre) {
+    // Two column bases, of radii 1 and 2.
+    Gryph::ObjectIDs small, large;
+    ASSERT_TRUE(Gryph::APIAddCircle(root, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1, 24, small));
+    ASSERT_TRUE(Gryph::APIAddCircle(root, {10, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2, 24, large));
+    const auto circle = [&](Gryph::ObjectID edge) {
+        double radius = 0;
+        Gryph::Point3d center;
+        Gryph::UnitVector3d normal, xAxis;
+        Gryph::ObjectIDs siblings;
+        bool onCircle = false;
+        EXPECT_TRUE(Gryph::APIIsEdgeOnCircleReadOnly(root, edge, radius, center, normal, xAxis, siblings, onCircle));
+        const auto rounded = [](double value) { return std::round(value * 1e9) / 1e9; };
+        return std::pair(rounded(radius), rounded(center.x));
+    };
+    using Circles = std::vector<std::pair<double, double>>;
+    const auto circles = [&] { return Circles{circle(small.front()), circle(large.front())}; };
+    Gryph::GroupInstancePaths both;
+    for (const Gryph::ObjectID edge : small)
+        both.push_back(Path{{root, edge}});
+    for (const Gryph::ObjectID edge : large)
+        both.push_back(Path{{root, edge}});
+    EditGeometryEnabled = true;
+    Selection::SetSelections(both);
+    EXPECT_EQ(Field("Radius"), "") << "the circles differ";
+    EXPECT_THROW(Find<QTreeWidget>("Center"), std::runtime_error) << "each has a centre of its own";
+
+    Type("Radius", "3");
+    EXPECT_EQ(circles(), (Circles{{3, 0}, {3, 10}}));
+    EXPECT_EQ(Field("Radius"), "3'");
+    UndoManagement::Undo();
+    EXPECT_EQ(circles(), (Circles{{1, 0}, {2, 10}}));
+}
+
 TEST_F(PropertiesPanelTest, TheEditToolComesBackForACircleAfterAKinetraGroup) {
     const Path circleEdge = CylinderAndCircleEdge(2).second;
     const Path generated = Group(Box({20, 0, 0}, {21, 1, 1}));
