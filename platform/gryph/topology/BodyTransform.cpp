@@ -68,14 +68,21 @@ public:
         std::variant<Point3d, Plane> value;
     };
 
-    /// Makes the copies, each with its new geometry in place; false, keeping the error, if that failed.
+    /// Makes the copies, each with its new geometry in place, and lets go of `geometry` but for the records that got
+    /// no copy; false, keeping the error, if that failed.
     bool Copy() {
         try {
             copies.reserve(geometry.size());
-            for (const NewGeometry& change : geometry)
+            for (const NewGeometry& change : geometry) {
                 copies.push_back({change.id, change.record, history.EditedCopy(*change.record, [&](Record& record) {
                                       SetGeometry(record, change.value);
                                   })});
+                if (!copies.back().copy)
+                    uncopied.emplace_back(copies.size() - 1, change.value);
+            }
+            // Every block's list would otherwise stay until the last body is written: for a move of 100,000 boxes,
+            // 56 bytes for each of their million vertices and faces, more than the copies themselves.
+            std::vector<NewGeometry>().swap(geometry);
             std::size_t start = 0, heldStart = 0;
             for (Body& body : bodies) {
                 body.plain = body.settled && !body.error && body.endHeld == heldStart &&
@@ -92,12 +99,24 @@ public:
         }
     }
 
+    /// The new point or plane of the record of `copies[index]`, as `Write` falls back on where the record has changed
+    /// since it was copied, or has no copy.
+    std::variant<Point3d, Plane> NewValue(std::size_t index) const {
+        if (const Record* copy = copies[index].copy.get())
+            return copy->type == nObjectType::Vertex ? std::variant<Point3d, Plane>(copy->As<VertexData>().point)
+                                                     : copy->As<FaceData>().plane;
+        return std::ranges::lower_bound(uncopied, index, {}, &Uncopied::first)->second;
+    }
+
     std::vector<Body> bodies;
-    /// Body by body, ascending by id.
+    /// Body by body, ascending by id, until the copies are made.
     std::vector<NewGeometry> geometry;
     /// The copy of each of `geometry`'s records that holds its new point or plane, or null where `Modify` would change
     /// the record in place.
     std::vector<History::CopyInPlace> copies;
+    /// The new values of the records without a copy, by their index in `copies`, ascending.
+    using Uncopied = std::pair<std::size_t, std::variant<Point3d, Plane>>;
+    std::vector<Uncopied> uncopied;
     /// The attributes of each body and its parts, body by body, ascending. They are moved as they are when the body
     /// is written, since bodies may share some.
     ObjectIDs held;
@@ -290,7 +309,7 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     });
     std::size_t records = 0;
     for (const auto& settler : settlers)
-        records += settler->geometry.size();
+        records += settler->copies.size();
     for (const auto& settler : settlers)
         if (settler->copyError)
             std::rethrow_exception(settler->copyError);
@@ -328,8 +347,10 @@ bool BodyMoves::Write(ObjectID body) {
     // copied, or this edit may change them in place.
     for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
         History::CopyInPlace& put = from.copies[i];
+        // Read before the copy goes, as storing it may fail.
+        const std::variant<Point3d, Plane> value = from.NewValue(i);
         if (!history.PutCopy(put.object, put.of, std::move(put.copy)))
-            SetGeometry(history.Modify(put.object), from.geometry[i].value);
+            SetGeometry(history.Modify(put.object), value);
     }
     partsEnd = history.GetModel().EditMark();
     for (const auto& [id, attribute] : attributes)
