@@ -393,6 +393,18 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
         {&history, element, motionTransforms.size() - 1, mark, std::clamp(partsEnd, mark, log.size()), log.size()});
 }
 
+void Model::EmptyLog() {
+    // Entries for this many records, a few hundred kilobytes, are kept for the next edit.
+    constexpr std::size_t kKeptEntries = 16384;
+    if (log.capacity() > kKeptEntries)
+        std::vector<LogEntry>().swap(log);
+    log.clear();
+    if (motions.capacity() > kKeptEntries)
+        std::vector<MotionEntry>().swap(motions);
+    motions.clear();
+    motionTransforms.clear();
+}
+
 std::size_t Model::PiecesOf(std::size_t entries) {
     return std::clamp<std::size_t>(entries / kEntriesPerThread, 1, 4 * Cores());
 }

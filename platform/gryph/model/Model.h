@@ -118,6 +118,9 @@ private:
     /// short list, and for a long one several for each thread, so that a thread that the system holds back delays
     /// little.
     static std::size_t PiecesOf(std::size_t entries);
+    /// Empties the log and the motions once no transaction holds entries in them, and lets go of their room after a
+    /// large edit, which would otherwise keep it for as long as the model lives.
+    void EmptyLog();
     /// Keeps the counter from giving out an id that came from elsewhere.
     void ReserveId(ObjectID id);
     void RequireNoPendingChanges() const;

@@ -46,6 +46,8 @@ void Transaction::Rollback() {
     while (!model->motions.empty() && model->motions.back().end > logStart)
         model->motions.pop_back();
     model->motionTransforms.resize(model->motions.empty() ? 0 : model->motions.back().transform + 1);
+    if (logStart == 0)
+        model->EmptyLog();
     model->nextId = firstId;
     ++model->stamp;
     model->NotifyTakenBack(std::exchange(shown, {}));
@@ -84,9 +86,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         history.deltas.push_back({delta, std::move(changes), touched, {moved.begin(), moved.end()}});
         news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
     }
-    model->log.clear();
-    model->motions.clear();
-    model->motionTransforms.clear();
+    model->EmptyLog();
 }
 
 ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
