@@ -32,6 +32,8 @@ def run_compiled(program):
         report(name, result["real_time"] * MILLISECONDS[result["time_unit"]], result.get("budget_ms"), "ms")
         if "peak_mb" in result:
             report(name, result["peak_mb"], result["budget_mb"], "MB")
+        if "kept_mb" in result:
+            report(name + " kept", result["kept_mb"], result["budget_kept_mb"], "MB")
         if "growth" in result:
             report(name + " growth", result["growth"], result["budget_growth"], "x")
     return not any(result.get("error_occurred") for result in results)
