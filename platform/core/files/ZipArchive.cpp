@@ -56,7 +56,7 @@ Gryph::Error NoMemory() {
 }
 
 /// Deflates slices one after another with the same stream and room, which a new stream for each would allocate and
-/// clear again.
+/// clear again. A slice's bytes may come a few at a time.
 class SliceCompressor {
 public:
     SliceCompressor() {
@@ -70,30 +70,67 @@ public:
     /// Deflates one slice as a part of the whole stream: it may refer to the bytes before it, and all but the last end
     /// on a byte boundary, with an empty stored block, so that the next can follow at once.
     std::string Deflate(std::string_view before, std::string_view slice, bool last) {
+        Begin(before);
+        Add(slice);
+        return End(last);
+    }
+
+    void Begin(std::string_view before) {
         if (deflateReset(&stream) != Z_OK)
             throw NoMemory();
         if (!before.empty())
             deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), before.size());
-        if (const std::size_t bound = deflateBound(&stream, slice.size()) + 16; room.size() < bound)
-            room.resize(bound);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(slice.data()));
-        stream.avail_in = slice.size();
-        int status = Z_OK;
-        do {
-            if (stream.total_out == room.size())
-                room.resize(2 * room.size());
-            stream.next_out = reinterpret_cast<Bytef*>(room.data() + stream.total_out);
-            stream.avail_out = room.size() - stream.total_out;
-            status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        } while (status == Z_OK && (last || stream.avail_out == 0));
-        if (status != (last ? Z_STREAM_END : Z_OK))
+        written = 0;
+    }
+    void Add(std::string_view bytes) { Run(bytes, Z_NO_FLUSH); }
+    std::string End(bool last) {
+        Run({}, last ? Z_FINISH : Z_SYNC_FLUSH);
+        return {room.get(), written};
+    }
+    /// The last bytes that the slice may refer back to, of a slice at least as long as those.
+    std::string Window() {
+        std::string window(kWindowSize, '\0');
+        uInt size = window.size();
+        if (deflateGetDictionary(&stream, reinterpret_cast<Bytef*>(window.data()), &size) != Z_OK)
             throw NoMemory();
-        return {room.data(), stream.total_out};
+        window.resize(size);
+        return window;
     }
 
 private:
+    /// A flush that fills the room would be repeated by the next call, with another empty block, so a flush has room
+    /// for the most that a block and the output before it can take.
+    static constexpr std::size_t kFlushRoom = 256 << 10;
+
+    void Run(std::string_view bytes, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        stream.avail_in = bytes.size();
+        for (;;) {
+            if (const std::size_t free = size - written; free < kFlushRoom) {
+                // Uninitialized: only what deflate writes is touched.
+                const std::size_t larger = std::max(2 * size, written + kFlushRoom);
+                std::unique_ptr<char[]> more(new char[larger]);
+                std::copy_n(room.get(), written, more.get());
+                room = std::move(more);
+                size = larger;
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(room.get() + written);
+            stream.avail_out = size - written;
+            const int status = deflate(&stream, flush);
+            written = size - stream.avail_out;
+            if (flush == Z_FINISH
+                    ? status == Z_STREAM_END
+                    : status == Z_OK && stream.avail_in == 0 && (flush == Z_NO_FLUSH || stream.avail_out > 0))
+                return;
+            if (status != Z_OK || flush == Z_SYNC_FLUSH)
+                throw NoMemory();
+        }
+    }
+
     z_stream stream{};
-    std::vector<char> room;
+    std::unique_ptr<char[]> room;
+    std::size_t size = 0;
+    std::size_t written = 0;
 };
 
 /// Unpacks a slice that `SliceCompressor` deflated, given the bytes before it, into room of its unpacked size.
@@ -167,12 +204,31 @@ public:
         return TakeSpare();
     }
 
+    std::size_t Lookback() const override { return kWindowSize; }
+
+    // The pieces that come through writers are cut into slices here at once, and each writer deflates its pieces'
+    // slices as their bytes come.
+    void Expect(std::span<const std::uint64_t> sizes) override {
+        const std::lock_guard lock(mutex);
+        RethrowFailure();
+        if (held)
+            Queue({Task::Deflate, slices.size() - 1});
+        held = false;
+        for (const std::uint64_t size : sizes) {
+            firstSlices.push_back(slices.size());
+            for (std::uint64_t at = 0; at == 0 || at < size; at += kSliceSize)
+                slices.push_back({.size = std::size_t(std::min<std::uint64_t>(size - at, kSliceSize)), .taken = true});
+        }
+    }
+
+    std::unique_ptr<Gryph::PieceWriter> Writer() override { return std::make_unique<SliceWriter>(*this); }
+
     void Replay(const std::function<void(std::string_view)>& use) override {
         std::unique_lock lock(mutex);
         const std::size_t count = slices.size() - (held ? 1 : 0);
         for (std::size_t used = 0, asked = 0; used < count;) {
             RethrowFailure();
-            for (; asked < count && asked < used + kMostWaiting && slices[asked].state != State::Raw; ++asked) {
+            for (; asked < count && asked < used + kMostUnpacked && slices[asked].state != State::Raw; ++asked) {
                 if (slices[asked].taken)
                     Queue({Task::Expand, asked});
                 else
@@ -223,6 +279,87 @@ public:
     }
 
 private:
+    /// Deflates the slices of the pieces that one thread writes, as their bytes come.
+    class SliceWriter final : public Gryph::PieceWriter {
+    public:
+        explicit SliceWriter(SliceDeflater& deflater) : deflater(deflater) {}
+
+        void Begin(std::size_t index, std::string_view before) override {
+            slice = deflater.firstSlices.at(index);
+            // Unless this writer has just ended the piece before, `end` is that of another: of the entry's bytes
+            // added before the pieces, or the end of that piece's last slice, which its writer then need not keep.
+            if (slice == 0) {
+                end.clear();
+            } else if (index == 0 || index != piece + 1 || !ended) {
+                const std::lock_guard lock(deflater.mutex);
+                Slice& last = deflater.slices[slice - 1];
+                if (index > 0 && last.end.empty())
+                    last.end = before.substr(before.size() - std::min(before.size(), last.size));
+                end = last.end;
+            }
+            piece = index;
+            ended = false;
+            Open();
+        }
+
+        void Add(std::string_view bytes) override {
+            while (!bytes.empty()) {
+                if (filled == deflater.slices[slice].size) {
+                    Close();
+                    ++slice;
+                    Open();
+                }
+                const std::string_view taken = bytes.substr(0, deflater.slices[slice].size - filled);
+                compressor.Add(taken);
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(taken.data()), taken.size());
+                if (filled < kWindowSize)
+                    end.append(taken.substr(0, kWindowSize - filled));
+                filled += taken.size();
+                bytes.remove_prefix(taken.size());
+            }
+        }
+
+        void End() override {
+            Close();
+            ended = true;
+        }
+
+    private:
+        /// Begins the next slice, which refers back to `end`.
+        void Open() {
+            compressor.Begin(end);
+            end.clear();
+            filled = 0;
+            crc = crc32(0, nullptr, 0);
+        }
+        void Close() {
+            Slice& done = deflater.slices[slice];
+            // Only a writer that wrote other bytes than it measured could end a slice elsewhere; the file would not
+            // read back.
+            if (filled != done.size)
+                throw NoMemory();
+            std::string deflated = compressor.End(false);
+            if (filled >= kWindowSize)
+                end = compressor.Window();
+            const std::lock_guard lock(deflater.mutex);
+            done.deflated = std::move(deflated);
+            done.crc = crc;
+            if (done.end.empty())
+                done.end = end;
+            done.state = State::Deflated;
+        }
+
+        SliceDeflater& deflater;
+        SliceCompressor compressor;
+        std::size_t piece = 0;
+        bool ended = false;
+        std::size_t slice = 0;
+        std::size_t filled = 0;
+        uLong crc = 0;
+        /// Of the slice before, then of this slice as it comes: its first bytes, or once it is longer, its last.
+        std::string end;
+    };
+
     struct Piece {
         std::string bytes;
         std::size_t slicesLeft = 0;
@@ -255,9 +392,11 @@ private:
         std::optional<SliceExpander> expander;
     };
 
-    /// Slices that wait beyond these hold up the thread that adds more, and as many are unpacked ahead of the one that
-    /// is handed back.
+    /// Slices that wait beyond these hold up the thread that adds more.
     static constexpr std::size_t kMostWaiting = kMostThreads;
+    /// Slices unpacked ahead of the one handed back. Each is held whole, so fewer hold fewer bytes, but each slice is
+    /// unpacked on one thread, and the one handed back is summed the faster for as many.
+    static constexpr std::size_t kMostUnpacked = kMostThreads;
 
     void RethrowFailure() const {
         if (failure)
@@ -314,6 +453,8 @@ private:
             } else {
                 if (!streams.expander)
                     streams.expander.emplace();
+                // Room of a whole slice, so that it serves any slice after this one.
+                slice.expanded.reserve(kSliceSize);
                 slice.expanded.resize(slice.size);
                 streams.expander->Expand(before, slice.deflated, slice.expanded);
             }
@@ -376,6 +517,8 @@ private:
     std::deque<Slice> slices;
     /// Whether the last slice waits for the next, or for the end.
     bool held = false;
+    /// Of pieces that come through writers: the slice that each begins with.
+    std::vector<std::size_t> firstSlices;
     std::deque<Task> tasks;
     std::size_t running = 0;
     std::size_t busy = 0;

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <span>
 #include <system_error>
@@ -147,6 +148,8 @@ void KeptPieces::Replay(const std::function<void(std::string_view)>& use) {
 }
 
 void Encoder::Grow(std::size_t size) {
+    if (out)
+        return GrowOut(size);
     if (used > 0 && used + size > kPieceSize) {
         bytes.resize(used);
         pieces.push_back(std::move(bytes));
@@ -156,6 +159,37 @@ void Encoder::Grow(std::size_t size) {
     if (used == 0 && bytes.capacity() < kPieceSize && sink)
         bytes = sink->Spare();
     bytes.resize(std::max(kPieceSize, used + size));
+}
+
+// The piece ends, or grows, where a kept one would: `pieceSize` stands for the size that its string would have.
+void Encoder::GrowOut(std::size_t size) {
+    if (const std::size_t inPiece = spilled + used; inPiece + size > pieceSize) {
+        if (inPiece > 0 && inPiece + size > kPieceSize) {
+            Spill();
+            out->End();
+            spilled = 0;
+        }
+        pieceSize = std::max(kPieceSize, spilled + used + size);
+    }
+    if (used > 0 && used + size > kOutSize)
+        Spill();
+    // Room up to where the piece would end, so that a value that passes it comes here first.
+    bytes.resize(std::min(std::max(kOutSize, used + size), pieceSize - spilled));
+}
+
+void Encoder::Spill() {
+    if (used == 0)
+        return;
+    out->Add({bytes.data(), used});
+    spilled += used;
+    used = 0;
+}
+
+void Encoder::Close() {
+    Spill();
+    if (spilled > 0)
+        out->End();
+    spilled = 0;
 }
 
 void Encoder::Trim() {
@@ -283,6 +317,8 @@ private:
 
 void Encoder::InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
                       PieceSink& sink) {
+    if (std::unique_ptr<PieceWriter> writer = sink.Writer())
+        return InPartsPacked(signature, parts, sink, std::move(writer));
     std::vector<std::unique_ptr<Encoder>> encoders(parts.size());
     // The numbers of the whole stream, and of a part that is written again, the numbers of its own arrays.
     ArrayNumbers numbers;
@@ -337,6 +373,195 @@ void Encoder::InParts(std::string_view signature, std::span<const std::function<
                 held = std::move(part->bytes);
             });
 
+    RunningChecksum sum(size + held.size());
+    sink.Replay([&](std::string_view piece) { sum.Add(piece); });
+    sum.Add(held);
+    const std::uint64_t checksum = sum.Finish();
+    if (!held.empty() && held.size() + sizeof checksum > kPieceSize)
+        sink.Take(std::exchange(held, {}));
+    held += BytesOf(&checksum);
+    sink.Take(std::move(held));
+}
+
+namespace {
+
+/// Hands back to the system the memory that the threads of a step freed. The allocator would keep it for them, and
+/// the next step's threads, which allocate elsewhere, would add their peak to it.
+void GiveBackFreed() {
+    malloc_trim(0);
+}
+
+/// Measures a part as it is written: the sizes of its pieces, and the end of its last.
+class Measure final : public PieceWriter {
+public:
+    explicit Measure(std::size_t lookback) : lookback(lookback) {}
+
+    void Begin(std::size_t, std::string_view) override {}
+    void Add(std::string_view bytes) override {
+        size += bytes.size();
+        if (bytes.size() >= lookback) {
+            end.assign(bytes.substr(bytes.size() - lookback));
+        } else {
+            end += bytes;
+            end.erase(0, end.size() - std::min(end.size(), lookback));
+        }
+    }
+    void End() override {
+        sizes.push_back(std::exchange(size, 0));
+        lastEnd = std::exchange(end, {});
+    }
+
+    std::vector<std::uint64_t> sizes;
+    std::string lastEnd;
+
+private:
+    std::size_t lookback;
+    std::uint64_t size = 0;
+    std::string end;
+};
+
+/// Hands a part's pieces to a sink's writer as the stream numbers them, but keeps the one that ends the stream, which
+/// goes to the sink once the checksum is known.
+class Route final : public PieceWriter {
+public:
+    Route(PieceWriter& writer, std::size_t first, std::string_view before, std::size_t kept, std::string& keep)
+        : writer(writer), index(first), before(before), kept(kept), keep(keep) {}
+
+    void Begin(std::size_t, std::string_view) override {}
+    void Add(std::string_view bytes) override {
+        if (index == kept) {
+            keep += bytes;
+            return;
+        }
+        if (!begun)
+            writer.Begin(index, std::exchange(before, {}));
+        begun = true;
+        writer.Add(bytes);
+    }
+    void End() override {
+        if (index != kept)
+            writer.End();
+        begun = false;
+        ++index;
+    }
+
+private:
+    PieceWriter& writer;
+    std::size_t index;
+    std::string_view before;
+    const std::size_t kept;
+    std::string& keep;
+    bool begun = false;
+};
+
+} // namespace
+
+// The pieces are cut as `InParts` cuts them. Each part is written twice: once to measure where its pieces end, which
+// numbers them, with the end of its last piece for the one after it, and once into the sink, which may then pack it
+// at once. The checksum is summed from the bytes that the sink hands back.
+void Encoder::InPartsPacked(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
+                            PieceSink& sink, std::unique_ptr<PieceWriter> writer) {
+    // What the caller freed before, such as the table's walk to cut the parts, goes back first.
+    GiveBackFreed();
+    const std::size_t lookback = sink.Lookback();
+    std::vector<Measure> measured(parts.size(), Measure(lookback));
+    std::vector<std::map<const void*, std::uint64_t>> met(parts.size());
+    const auto measure = [&](std::size_t i, const ArrayNumbers* numbers) {
+        measured[i] = Measure(lookback);
+        Encoder encoder(numbers, i, &measured[i]);
+        parts[i](encoder);
+        encoder.Close();
+        met[i] = std::move(encoder.arrays);
+    };
+    OnThreads(Cores(), parts.size(), [&](std::size_t i) { measure(i, nullptr); });
+    // As `InParts` numbers them: the first part that meets arrays numbers them, and a later one that meets any is
+    // measured again with the numbers of the whole stream.
+    ArrayNumbers numbers;
+    std::vector<ArrayNumbers> renumbered(parts.size());
+    std::vector<std::size_t> again;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (met[i].empty())
+            continue;
+        const bool isAgain = !numbers.empty();
+        std::vector<std::pair<std::uint64_t, const void*>> inOrder;
+        for (const auto& [array, number] : met[i])
+            inOrder.emplace_back(number, array);
+        std::ranges::sort(inOrder);
+        for (const auto& [number, array] : inOrder) {
+            const auto entry = numbers.try_emplace(array, numbers.size() + 1, i).first;
+            if (isAgain)
+                renumbered[i].insert(*entry);
+        }
+        if (isAgain)
+            again.push_back(i);
+    }
+    OnThreads(Cores(), again.size(), [&](std::size_t i) { measure(again[i], &renumbered[again[i]]); });
+    const auto numbersOf = [&](std::size_t i) { return renumbered[i].empty() ? nullptr : &renumbered[i]; };
+
+    // The signature and version are a piece of their own, and the last part's last piece ends the stream. Without
+    // parts, the first piece is the last.
+    Encoder whole(signature);
+    std::string header = std::move(whole.bytes);
+    header.resize(whole.used);
+    header.shrink_to_fit();
+    met.clear();
+    std::vector<std::uint64_t> sizes;
+    std::vector<std::size_t> firsts;
+    // Each end is let go once the parts that begin after it are written.
+    std::vector<std::shared_ptr<const std::string>> befores;
+    auto before = std::make_shared<const std::string>(header.substr(header.size() - std::min(header.size(), lookback)));
+    if (!parts.empty())
+        sizes.push_back(header.size());
+    for (Measure& part : measured) {
+        firsts.push_back(sizes.size());
+        befores.push_back(before);
+        sizes.insert(sizes.end(), part.sizes.begin(), part.sizes.end());
+        if (!part.sizes.empty())
+            before = std::make_shared<const std::string>(std::move(part.lastEnd));
+    }
+    before = nullptr;
+    measured.clear();
+    GiveBackFreed();
+    std::string held = parts.empty() ? std::move(header) : std::string();
+    if (!parts.empty() && firsts.back() < sizes.size())
+        sizes.pop_back();
+    // The index of the last piece, or of none when the last part is empty and the checksum is a piece of its own.
+    const std::size_t kept = sizes.size();
+    sink.Expect(sizes);
+
+    if (!parts.empty()) {
+        writer->Begin(0, {});
+        writer->Add(header);
+        writer->End();
+    }
+    std::mutex mutex;
+    std::vector<std::unique_ptr<PieceWriter>> writers;
+    writers.push_back(std::move(writer));
+    OnThreads(Cores(), parts.size(), [&](std::size_t i) {
+        std::unique_ptr<PieceWriter> own;
+        {
+            const std::lock_guard lock(mutex);
+            if (!writers.empty()) {
+                own = std::move(writers.back());
+                writers.pop_back();
+            }
+        }
+        if (!own)
+            own = sink.Writer();
+        const std::shared_ptr<const std::string> end = std::exchange(befores[i], nullptr);
+        Route route(*own, firsts[i], *end, kept, held);
+        Encoder encoder(numbersOf(i), i, &route);
+        parts[i](encoder);
+        encoder.Close();
+        const std::lock_guard lock(mutex);
+        writers.push_back(std::move(own));
+    });
+    writers.clear();
+    GiveBackFreed();
+
+    std::uint64_t size = 0;
+    for (std::uint64_t piece : sizes)
+        size += piece;
     RunningChecksum sum(size + held.size());
     sink.Replay([&](std::string_view piece) { sum.Add(piece); });
     sum.Add(held);

@@ -7,6 +7,7 @@
 #include <any>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -37,6 +38,18 @@ std::uint64_t Checksum(std::span<const std::string> pieces);
 /// The pieces in one string. Each is freed once it is copied, so that the bytes are held not much more than once.
 std::string Joined(std::vector<std::string> pieces);
 
+/// Where the bytes of a stream's pieces go, a few at a time, as one thread writes them.
+class PieceWriter {
+public:
+    virtual ~PieceWriter() = default;
+    /// Begins the stream's piece `index`. `before` is the end of the piece before it, as much of it as the sink's
+    /// `Lookback` asks for and that piece holds; empty for the first.
+    virtual void Begin(std::size_t index, std::string_view before) = 0;
+    /// Takes the piece's next bytes, which are valid during the call only.
+    virtual void Add(std::string_view bytes) = 0;
+    virtual void End() = 0;
+};
+
 /// Where a stream goes a piece at a time as it is written, so that the writer never holds it whole. The checksum that
 /// ends the stream begins with the stream's length, which is known only once the rest is written, so the sink hands
 /// the bytes back once for it.
@@ -53,6 +66,15 @@ public:
     /// Whether the sink keeps every piece, so that the writer gains nothing by holding few and may write all parts at
     /// once, as threads come free, rather than a few ahead of the one handed on.
     virtual bool KeepsAll() const { return false; }
+
+    /// A sink that packs each piece as it is written, so that no piece is ever held whole, answers a writer for one
+    /// thread here. Every piece but the last then comes through such writers, on several threads at once and in any
+    /// order, and the sink is told their sizes before any comes (`Expect`); the last comes to `Take`, once the others
+    /// are all in. Another sink answers none, and takes whole pieces in order.
+    virtual std::unique_ptr<PieceWriter> Writer() { return nullptr; }
+    /// How many bytes of the end of each piece a writer needs when it begins the next.
+    virtual std::size_t Lookback() const { return 0; }
+    virtual void Expect(std::span<const std::uint64_t> /*sizes*/) {}
 };
 
 /// Keeps the pieces that it takes.
@@ -78,7 +100,9 @@ public:
     /// Writes a stream whose content is in parts, each written by a function of its own on one of several threads,
     /// and hands its pieces to `sink` in order as the parts are done, so that only a few parts are held at a time. The
     /// bytes and pieces are those of one encoder that called the functions one after the other, so a function may be
-    /// called twice: an array is numbered where the whole stream first meets it.
+    /// called twice: an array is numbered where the whole stream first meets it. A sink with writers gets the pieces
+    /// as they are written, and no piece is held whole: each function is then called once to measure its part, and
+    /// once more to write it.
     static void InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
                         PieceSink& sink);
 
@@ -100,6 +124,14 @@ private:
     /// sink's room.
     Encoder(const ArrayNumbers* numbers, std::size_t part, PieceSink* sink)
         : numbers(numbers), part(part), sink(sink) {}
+    /// A part whose bytes go to `out` a few at a time, through Add and End, where a part written whole would cut its
+    /// pieces.
+    Encoder(const ArrayNumbers* numbers, std::size_t part, PieceWriter* out) : numbers(numbers), part(part), out(out) {}
+
+    /// Measures each part, numbers the arrays as the whole stream does, and has each part written again straight into
+    /// the sink's writers.
+    static void InPartsPacked(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
+                              PieceSink& sink, std::unique_ptr<PieceWriter> writer);
 
     template <class T>
     void Value(const T& value);
@@ -112,6 +144,11 @@ private:
             Grow(size);
     }
     void Grow(std::size_t size);
+    /// Of an encoder with `out`: hands over the bytes written, and the piece's end once the next value would not fit.
+    void GrowOut(std::size_t size);
+    void Spill();
+    /// Of an encoder with `out`: hands over the rest of the last piece.
+    void Close();
     /// Ends the last piece where its bytes end. A sink that keeps every piece gets the unused room back; another
     /// lends the room to a later piece.
     void Trim();
@@ -127,6 +164,12 @@ private:
     const ArrayNumbers* numbers = nullptr;
     std::size_t part = 0;
     PieceSink* sink = nullptr;
+    /// Where the bytes go as they are written, when they are not kept: then `bytes` is only as large as a few values,
+    /// and `spilled` bytes of the piece are out already, of `pieceSize`, the size that a kept piece would have.
+    PieceWriter* out = nullptr;
+    std::size_t spilled = 0;
+    std::size_t pieceSize = 0;
+    static constexpr std::size_t kOutSize = 64 << 10;
 };
 
 /// Hands over a stream's next bytes, each piece valid until the next call; an empty piece ends the stream.

@@ -9,6 +9,8 @@
 #include "gryph/storage/Transfer.h"
 #include "gryph/tests/EarlierModel.h"
 
+#include <atomic>
+#include <mutex>
 #include <random>
 
 namespace Gryph {
@@ -134,6 +136,114 @@ TEST_F(Storage, AStreamHandedOnAsItIsWrittenIsSummedFromTheBytesHandedBack) {
     }
     for (std::size_t room : {std::size_t(0), whole.size() / 2, whole.size() - 1}) {
         Archive full;
+        full.room = room;
+        EXPECT_EQ(Attempt([&] { WriteModelInPieces(CurrentModel(), true, full, 100); }).GetErrorString(),
+                  "The disk is full.")
+            << room;
+    }
+}
+
+/// Packs a stream as an archive does, through writers on several threads, and keeps what each writer was given. It can
+/// fail as a full disk.
+class Packer final : public PieceSink {
+public:
+    class Writer final : public PieceWriter {
+    public:
+        explicit Writer(Packer& packer) : packer(packer) {}
+        void Begin(std::size_t index, std::string_view before) override {
+            const std::lock_guard lock(packer.mutex);
+            EXPECT_FALSE(packer.written.contains(index)) << index;
+            // A writer that has just ended the piece before has its end.
+            if (index == 0 || index != ended + 1)
+                packer.befores[index] = before;
+            piece = index;
+            bytes.clear();
+        }
+        void Add(std::string_view more) override {
+            packer.Count(more.size());
+            bytes += more;
+        }
+        void End() override {
+            const std::lock_guard lock(packer.mutex);
+            packer.written[piece] = bytes;
+            ended = piece;
+        }
+
+    private:
+        Packer& packer;
+        std::size_t piece = 0;
+        std::size_t ended = std::string::npos - 1;
+        std::string bytes;
+    };
+
+    std::unique_ptr<PieceWriter> Writer() override { return std::make_unique<class Writer>(*this); }
+    std::size_t Lookback() const override { return 100; }
+    void Expect(std::span<const std::uint64_t> sizes) override { expected.assign(sizes.begin(), sizes.end()); }
+    void Take(std::string piece) override {
+        Count(piece.size());
+        EXPECT_EQ(written.size(), expected.size()) << "The last pieces come once the others are in.";
+        taken.push_back(std::move(piece));
+    }
+    void Replay(const std::function<void(std::string_view)>& use) override {
+        EXPECT_TRUE(taken.empty());
+        ++replays;
+        for (const auto& [index, piece] : written)
+            use(piece);
+    }
+
+    void Count(std::size_t size) {
+        if ((bytes += size) > room)
+            throw Error("The disk is full.");
+    }
+
+    std::mutex mutex;
+    std::vector<std::uint64_t> expected;
+    std::map<std::size_t, std::string> written;
+    std::map<std::size_t, std::string> befores;
+    std::vector<std::string> taken;
+    int replays = 0;
+    std::atomic<std::size_t> bytes = 0;
+    std::size_t room = std::string::npos;
+};
+
+TEST_F(Storage, AStreamPackedAsItIsWrittenHasThePiecesOfOneWrittenWhole) {
+    for (int i = 0; i < 1500; ++i)
+        Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
+    // A piece larger than the others, and arrays that parts share.
+    std::string texture(Encoder::kPieceSize * 3 / 2, '\0');
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        texture[i] = char(i * 7919 % 251);
+    ObjectID image;
+    EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    Furnish();
+    // Runs of one page each, of a few pages, and the whole table in one.
+    for (std::size_t runSize : {std::size_t(1), std::size_t(1000), Root().RecordCount()}) {
+        for (bool withDeltas : {false, true}) {
+            const std::string what = std::to_string(runSize) + (withDeltas ? " with deltas" : "");
+            const std::vector<std::string> whole = WriteModelInPieces(CurrentModel(), withDeltas, runSize);
+            Packer packer;
+            WriteModelInPieces(CurrentModel(), withDeltas, packer, runSize);
+            EXPECT_EQ(packer.replays, 1) << what;
+            std::vector<std::string> pieces;
+            std::vector<std::uint64_t> sizes;
+            for (const auto& [index, piece] : packer.written) {
+                EXPECT_EQ(index, pieces.size()) << what;
+                pieces.push_back(piece);
+                sizes.push_back(piece.size());
+            }
+            EXPECT_EQ(sizes, packer.expected) << what;
+            for (const auto& [index, before] : packer.befores) {
+                const std::string& last = index > 0 ? pieces.at(index - 1) : "";
+                EXPECT_EQ(before, last.substr(last.size() - std::min<std::size_t>(last.size(), 100))) << what;
+            }
+            pieces.insert(pieces.end(), packer.taken.begin(), packer.taken.end());
+            EXPECT_TRUE(pieces == whole) << what << ": " << pieces.size() << " pieces against " << whole.size();
+        }
+    }
+    // Before the first piece, in the middle, and at the checksum, while other threads write.
+    const std::size_t size = WriteModel(CurrentModel(), true).size();
+    for (std::size_t room : {std::size_t(0), size / 2, size - 1}) {
+        Packer full;
         full.room = room;
         EXPECT_EQ(Attempt([&] { WriteModelInPieces(CurrentModel(), true, full, 100); }).GetErrorString(),
                   "The disk is full.")

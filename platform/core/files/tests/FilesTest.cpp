@@ -8,6 +8,7 @@
 #include "core/selection/Selection.h"
 #include "core/system/FileSystem.h"
 #include "core/undo/UndoManagement.h"
+#include "gryph/Images.h"
 #include "gryph/Materials.h"
 #include "gryph/Units.h"
 #include "gryph/model/Model.h"
@@ -16,12 +17,14 @@
 #include "gryph/operations/Operations.h"
 #include "gryph/sat/tests/SatSamples.h"
 #include "gryph/storage/Codec.h"
+#include "gryph/storage/Serialization.h"
 #include "testing/ModelFixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -451,6 +454,51 @@ TEST_F(FilesTest, AnEntryOfManyPiecesAndSlicesReadsBackWhole) {
     EXPECT_LT(std::filesystem::file_size(path), total / 10);
 }
 
+/// The deflated bytes of an archive's first entry.
+std::string FirstEntryPacked(const std::string& path) {
+    const std::string archive = FileSystem::ReadFile(path).value();
+    const auto number = [&](std::size_t at, std::size_t size) {
+        std::uint32_t value = 0;
+        for (std::size_t i = size; i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(archive.at(at + i));
+        return value;
+    };
+    EXPECT_EQ(number(0, 4), 0x04034b50u) << "A local file header begins the archive.";
+    return archive.substr(30 + number(26, 2) + number(28, 2), number(18, 4));
+}
+
+// A model that a save packs as it is written is deflated in the same slices as its pieces written whole, so that its
+// bytes in the file are the same, though no piece is held.
+TEST_F(FilesTest, AModelPackedAsItIsWrittenHasTheBytesOfItsPiecesWrittenWhole) {
+    for (int i = 0; i < 3000; ++i) {
+        const double x = 2 * (i % 60), y = 2 * (i / 60);
+        Gryph::ObjectID box = Gryph::INVALID_ID;
+        ASSERT_TRUE(Gryph::APIAddBox(root, {x, y, 0}, {x + 1, y + 1, 1.0 + i % 7}, box));
+    }
+    // A piece of several slices.
+    std::string texture(2'500'000, '\0');
+    for (std::size_t i = 0; i < texture.size(); ++i)
+        texture[i] = static_cast<char>(i * 7919 % 251);
+    Gryph::ObjectID image = Gryph::INVALID_ID;
+    ASSERT_TRUE(Gryph::APICreateImage(root, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    // Parts of a few pages each, and of whole runs; with the deltas, whose parts are of other sizes.
+    for (std::size_t runSize : {std::size_t(100), Gryph::kRecordsPerRun}) {
+        for (bool withDeltas : {false, true}) {
+            const std::string what = std::to_string(runSize) + (withDeltas ? " with deltas" : "");
+            const std::vector<std::string> pieces =
+                Gryph::WriteModelInPieces(Gryph::CurrentModel(), withDeltas, runSize);
+            const std::string whole = TempPath("whole.vmd"), packed = TempPath("packed.vmd");
+            Files::WriteZip(whole, {{"model.gryph", pieces}});
+            Files::WriteZip(packed, {{"model.gryph", [&](Gryph::PieceSink& sink) {
+                                          Gryph::WriteModelInPieces(Gryph::CurrentModel(), withDeltas, sink, runSize);
+                                      }}});
+            EXPECT_GT(pieces.size(), 3u) << what;
+            EXPECT_TRUE(Files::ZipReader(packed).Read("model.gryph") == Gryph::Joined(pieces)) << what;
+            EXPECT_TRUE(FirstEntryPacked(packed) == FirstEntryPacked(whole)) << what;
+        }
+    }
+}
+
 TEST_F(FilesTest, AnEntryThatFailsWhileItIsPackedLeavesTheOldFileAndNoDraft) {
     const std::string old = Write("old.vmd", "precious");
     const std::string piece(2'500'000, 'x');
@@ -466,6 +514,27 @@ TEST_F(FilesTest, AnEntryThatFailsWhileItIsPackedLeavesTheOldFileAndNoDraft) {
         EXPECT_EQ(FileSystem::ReadFile(old), "precious") << pieces;
         for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(old).parent_path()))
             EXPECT_FALSE(file.path().filename().string().starts_with(".velmo-")) << file.path();
+    }
+    // A stream of parts packed as they are written, one of which fails on its thread while others are deflated: as
+    // it is measured, or as it is written after the others were measured.
+    for (const auto& [part, call] : {std::pair{0, 1}, {10, 1}, {19, 1}, {0, 2}, {10, 2}, {19, 2}}) {
+        std::vector<std::atomic<int>> calls(20);
+        std::vector<std::function<void(Gryph::Encoder&)>> parts;
+        for (int i = 0; i < 20; ++i)
+            parts.push_back([&, i, part, call](Gryph::Encoder& out) {
+                for (std::uint64_t number = 0; number < 200'000; ++number)
+                    out.Number(number * number);
+                if (i == part && ++calls[i] == call)
+                    throw Gryph::Error("The disk is full.");
+            });
+        const Files::ZipEntry failing("model.gryph",
+                                      [&](Gryph::PieceSink& sink) { Gryph::Encoder::InParts("TEST", parts, sink); });
+        const auto write = [&] { Files::WriteZip(old, {{"manifest.json", "{}"}, failing}); };
+        const std::string what = std::to_string(part) + " at call " + std::to_string(call);
+        EXPECT_EQ(Gryph::Attempt(write).GetErrorString(), "The disk is full.") << what;
+        EXPECT_EQ(FileSystem::ReadFile(old), "precious") << what;
+        for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(old).parent_path()))
+            EXPECT_FALSE(file.path().filename().string().starts_with(".velmo-")) << what;
     }
 }
 
