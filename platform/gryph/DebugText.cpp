@@ -38,8 +38,8 @@ Result APIDebugObjectReadOnly(HistoryID history, ObjectID object, std::string& t
                 lines += "\n  " + label + ": " + value.dump(-1, ' ', false, json::error_handler_t::replace);
         };
         add("owners", record.owners.toVector());
-        add("children", record.children.toVector());
-        add("attributes", record.attributes.toVector());
+        add("children", record.Children().toVector());
+        add("attributes", record.Attributes().toVector());
         const json fields = record.data.Visit([](const auto& data) { return Describe(data); });
         for (const auto& [name, value] : fields.items())
             add(name, value);

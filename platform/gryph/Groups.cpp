@@ -36,9 +36,9 @@ ObjectID GroupWithRoom(History& history, HistoryID definition) {
 void MoveToGroup(History& history, ObjectID instance, ObjectID group) {
     const ObjectID old = history.Get(instance).owners.front();
     history.Modify(instance).owners.Replace(old, group);
-    history.Modify(group).children.push_back(instance);
-    history.Modify(old).children.remove(instance);
-    if (history.Get(old).children.empty())
+    history.Modify(group).Children().push_back(instance);
+    history.Modify(old).Children().remove(instance);
+    if (history.Get(old).Children().empty())
         history.Remove(old);
 }
 
@@ -49,7 +49,7 @@ std::size_t CountInstances(const Model& model, HistoryID definition) {
         const History& history = model.Get(id);
         for (const ObjectID group : history.AllOfType(nObjectType::Group))
             if (const Record& record = history.Get(group); record.As<GroupData>().history == definition)
-                count += record.children.size();
+                count += record.Children().size();
     }
     return count;
 }
@@ -149,7 +149,7 @@ Result APICreateGroup(HistoryID history, const ObjectIDs& objects, ObjectID& gro
             newGroupHandler(content.Id());
         group = made;
         if (instances)
-            *instances = h.Get(made).children.toVector();
+            *instances = h.Get(made).Children().toVector();
     });
 }
 

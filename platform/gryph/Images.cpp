@@ -19,7 +19,7 @@ Result APISetImageData(HistoryID history, ObjectID image, const ImageData& data,
     return Edit(history, [&](History& h) {
         h.SetData(image, data);
         if (texture)
-            h.SetData(h.Get(image).children.front(), *texture);
+            h.SetData(h.Get(image).Children().front(), *texture);
     });
 }
 
@@ -28,7 +28,7 @@ Result APIGetImageDataReadOnly(HistoryID history, ObjectID image, ImageData& dat
     return Query(history, [&](const History& h) {
         data = h.DataOf<ImageData>(image);
         if (texture)
-            *texture = h.DataOf<TextureData>(h.Get(image).children.front());
+            *texture = h.DataOf<TextureData>(h.Get(image).Children().front());
     });
 }
 

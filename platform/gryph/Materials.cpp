@@ -12,7 +12,7 @@ namespace Gryph {
 namespace {
 
 void SetTextures(History& root, ObjectID material, const std::vector<TextureData>& textures) {
-    const ObjectIDs old = root.Get(material).children.toVector();
+    const ObjectIDs old = root.Get(material).Children().toVector();
     for (std::size_t i = 0; i < std::max(old.size(), textures.size()); ++i)
         if (i >= textures.size())
             root.Remove(old[i]);
@@ -68,7 +68,7 @@ Result APIGetMaterialDataReadOnly(HistoryID history, ObjectID material, Material
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetMaterialDataReadOnly", history, material);
     return Query(RootFor(history), [&](const History& root) {
         data = root.DataOf<MaterialData>(material);
-        const IdList& textures = root.Get(material).children;
+        const IdRange textures = root.Get(material).Children();
         const auto color =
             std::ranges::find_if(textures, [&](ObjectID id) { return root.DataOf<TextureData>(id).role.empty(); });
         if (texture)
@@ -79,7 +79,7 @@ Result APIGetMaterialDataReadOnly(HistoryID history, ObjectID material, Material
 Result APIGetMaterialTexturesReadOnly(HistoryID history, ObjectID material, std::vector<TextureData>& textures) {
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetMaterialTexturesReadOnly", history, material);
     return Query(RootFor(history), [&](const History& root) {
-        const IdList& ids = root.Get(material, nObjectType::Material).children;
+        const IdRange ids = root.Get(material, nObjectType::Material).Children();
         textures.clear();
         for (ObjectID id : ids)
             textures.push_back(root.DataOf<TextureData>(id));

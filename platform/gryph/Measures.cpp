@@ -17,13 +17,13 @@ void ExtendByVertices(Interval3d& box, const History& history, const Record& rec
     if (const auto* vertex = record.TryAs<VertexData>())
         box.extend(transform * vertex->point);
     else if (record.type == nObjectType::Loop)
-        for (ObjectID coedge : record.children)
+        for (ObjectID coedge : record.Children())
             ExtendByVertices(box, history, history.Get(CoedgeStart(history, history.Get(coedge))), transform);
     // The holes of a face lie inside its outline.
     else if (record.type == nObjectType::Face)
-        ExtendByVertices(box, history, history.Get(record.children.front()), transform);
+        ExtendByVertices(box, history, history.Get(record.Children().front()), transform);
     else
-        for (ObjectID child : record.children)
+        for (ObjectID child : record.Children())
             ExtendByVertices(box, history, history.Get(child), transform);
 }
 
@@ -40,7 +40,7 @@ bool IsClosedShell(const History& history, ObjectID shell) {
 double SignedVolume(const History& history, ObjectID shell) {
     double volume = 0;
     std::optional<Point3d> origin;
-    for (ObjectID face : history.Get(shell).children) {
+    for (ObjectID face : history.Get(shell).Children()) {
         const Polygon polygon = FacePolygon(history, face);
         origin = origin.value_or(polygon[0][0]);
         volume += AreaVector(polygon).dot(polygon[0][0] - *origin) / 3;
@@ -125,7 +125,7 @@ private:
 
     /// As AddTopology, but reading each face's outline and each edge once: a selection may hold many bodies.
     void AddBody(const History& history, const Record& body, const Transf3d& transform) {
-        for (ObjectID child : body.children) {
+        for (ObjectID child : body.Children()) {
             const Record& part = history.Get(child);
             if (part.type == nObjectType::Edge)
                 AddLength(history, child, transform);
@@ -137,7 +137,7 @@ private:
     /// Adds the lump's lengths and areas, and returns its volume before the transform.
     double AddLump(const History& history, const Record& lump, const Transf3d& transform) {
         double volume = 0;
-        for (ObjectID shell : lump.children) {
+        for (ObjectID shell : lump.Children()) {
             // Each edge is run through as often one way as the other.
             bool closed = true;
             for (ObjectID edge : Below(history, shell, nObjectType::Edge)) {
@@ -149,7 +149,7 @@ private:
             }
             double signedVolume = 0;
             std::optional<Point3d> origin;
-            for (ObjectID face : history.Get(shell).children) {
+            for (ObjectID face : history.Get(shell).Children()) {
                 Polygon polygon = FacePolygon(history, face);
                 origin = origin.value_or(polygon[0][0]);
                 signedVolume += AreaVector(polygon).dot(polygon[0][0] - *origin) / 3;

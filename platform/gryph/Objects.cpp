@@ -99,7 +99,7 @@ Result APIGetTopLevelOwnersReadOnly(HistoryID history, ObjectID object, ObjectID
 Result APIGetObjectAttributesReadOnly(HistoryID history, ObjectID object, ObjectIDs& attributes) {
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIGetObjectAttributesReadOnly", history, object);
     return Query(history, [&](const History& h) {
-        attributes = object == INVALID_ID ? h.NonOwned() : h.Get(object).attributes.toVector();
+        attributes = object == INVALID_ID ? h.NonOwned() : h.Get(object).Attributes().toVector();
         std::erase_if(attributes, [&](ObjectID id) { return !IsAttribute(h.TypeOf(id)); });
     });
 }

@@ -64,11 +64,11 @@ std::pair<std::size_t, std::size_t> OwnerCount(nObjectType type) {
     return {0, IsAttribute(type) ? 1 : 0};
 }
 
-bool HasCount(const IdList& list, std::pair<std::size_t, std::size_t> limits) {
+bool HasCount(IdRange list, std::pair<std::size_t, std::size_t> limits) {
     return list.size() >= limits.first && list.size() <= limits.second;
 }
 
-bool HasRepeats(const IdList& list) {
+bool HasRepeats(IdRange list) {
     if (list.size() <= 2)
         return list.size() == 2 && list[0] == list[1];
     if (std::adjacent_find(list.begin(), list.end(), std::greater_equal()) == list.end())
@@ -78,7 +78,7 @@ bool HasRepeats(const IdList& list) {
     return ids.size() != list.size();
 }
 
-void CheckOwned(const History& history, const Record& record, const IdList& list, bool areAttributes) {
+void CheckOwned(const History& history, const Record& record, IdRange list, bool areAttributes) {
     for (ObjectID id : list) {
         const Record* owned = history.Find(id);
         Require(owned && CanOwn(record.type, owned->type) && IsAttribute(owned->type) == areAttributes,
@@ -93,7 +93,7 @@ void CheckOwners(const History& history, const Record& record) {
         Require(owner && CanOwn(owner->type, record.type), "An owner is missing or of the wrong type.");
         // Searching long lists for each of their members would take quadratic time; `CheckLinkCounts` covers those.
         constexpr std::size_t kShortList = 64;
-        const IdList& list = owner->Owned(record.type);
+        const IdRange list = owner->Owned(record.type);
         Require(list.size() > kShortList || std::ranges::find(list, record.id) != list.end(),
                 "An owner does not know of it.");
     }
@@ -104,7 +104,7 @@ bool LinkCountsAgree(const std::vector<const Record*>& records) {
     std::size_t up = 0, down = 0;
     for (const Record* record : records) {
         up += record->owners.size();
-        down += record->children.size() + record->attributes.size();
+        down += record->Children().size() + record->Attributes().size();
     }
     return up == down;
 }
@@ -112,19 +112,19 @@ bool LinkCountsAgree(const std::vector<const Record*>& records) {
 /// All of `CheckRecord` but `CheckOwners`.
 void CheckRecordDown(const History& history, const Record& record) {
     CheckData(record);
-    Require(HasCount(record.children, ChildCount(record.type)), "It has too few or too many parts.");
+    Require(HasCount(record.Children(), ChildCount(record.type)), "It has too few or too many parts.");
     Require(HasCount(record.owners, OwnerCount(record.type)), "It has too few or too many owners.");
-    Require(!HasRepeats(record.children) && !HasRepeats(record.attributes) && !HasRepeats(record.owners),
+    Require(!HasRepeats(record.Children()) && !HasRepeats(record.Attributes()) && !HasRepeats(record.owners),
             "It lists an object twice.");
-    CheckOwned(history, record, record.children, false);
-    CheckOwned(history, record, record.attributes, true);
+    CheckOwned(history, record, record.Children(), false);
+    CheckOwned(history, record, record.Attributes(), true);
 }
 
 void CheckLoop(const History& history, const Record& loop) {
     ObjectID first = INVALID_ID, previous = INVALID_ID;
-    for (ObjectID id : loop.children) {
+    for (ObjectID id : loop.Children()) {
         const Record& coedge = history.Get(id);
-        const IdList& ends = history.Get(coedge.children.front()).children;
+        const IdRange ends = history.Get(coedge.Children().front()).Children();
         const bool forward = coedge.As<CoedgeData>().forward;
         const ObjectID start = ends[forward ? 0 : 1];
         Require(previous == INVALID_ID || start == previous, "It does not close.");
@@ -199,8 +199,8 @@ void CheckChanges(const History& history, const std::vector<Change>& changes) {
         if (change.after)
             affected.push_back(change.after.get());
         if (const Record* old = change.before.get())
-            for (const IdList* list : old->Links())
-                for (ObjectID id : *list)
+            for (const IdRange list : {IdRange(old->owners), old->Owned()})
+                for (ObjectID id : list)
                     if (const Record* neighbour = history.Find(id))
                         affected.push_back(neighbour);
     }

@@ -48,7 +48,7 @@ std::unique_ptr<Gryph::Model> CopyAnalysed() {
     for (const HistoryID id : copy->HistoryIds()) {
         Gryph::History& history = copy->Get(id);
         for (const ObjectID group : history.AllOfType(Gryph::nObjectType::Group))
-            if (history.Get(group).children.empty())
+            if (history.Get(group).Children().empty())
                 history.Remove(group);
     }
     transaction.Commit();

@@ -29,7 +29,7 @@ void Transform(Tessellation& geometry, const Transf3d& transform) {
 
 const TextureData* FindColorTexture(const History& root, ObjectID material) {
     if (material != INVALID_ID)
-        for (const ObjectID child : root.Get(material).children)
+        for (const ObjectID child : root.Get(material).Children())
             if (const auto* texture = root.FindData<TextureData>(child); texture && texture->role.empty())
                 return texture;
     return nullptr;
@@ -43,7 +43,7 @@ bool IsSectionPlane(const History& history, const Record& element) {
 }
 
 std::string ExportedName(const History& history, const Record& element) {
-    for (const ObjectID attribute : element.attributes)
+    for (const ObjectID attribute : element.Attributes())
         if (const auto* properties = history.FindData<PropertiesData>(attribute);
             properties && !properties->name.empty())
             return properties->name;

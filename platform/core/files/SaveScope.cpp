@@ -23,7 +23,7 @@ void RemoveHiddenElements(History& history) {
         if (!IsDisplayed(history, history.Get(element)))
             history.Remove(element);
     for (const ObjectID group : history.AllOfType(nObjectType::Group))
-        if (history.Get(group).children.empty())
+        if (history.Get(group).Children().empty())
             history.Remove(group);
 }
 

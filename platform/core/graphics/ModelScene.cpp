@@ -36,7 +36,7 @@ void ReleaseFreedMemory() {
 
 std::vector<TextureData> TexturesOf(const History& history, const Record& owner) {
     std::vector<TextureData> textures;
-    for (const ObjectID child : owner.children)
+    for (const ObjectID child : owner.Children())
         if (const auto* texture = history.FindData<TextureData>(child))
             textures.push_back(*texture);
     return textures;

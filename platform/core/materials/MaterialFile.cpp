@@ -113,7 +113,7 @@ std::vector<MaterialData> ReadSketchMaterials(const std::string& path) {
     std::vector<MaterialData> materials;
     for (const Gryph::ObjectID id : ids) {
         std::vector<Gryph::TextureData> textures;
-        for (const Gryph::ObjectID texture : model->Root().Get(id).children)
+        for (const Gryph::ObjectID texture : model->Root().Get(id).Children())
             textures.push_back(model->Root().DataOf<Gryph::TextureData>(texture));
         materials.push_back(FromKernel(model->Root().DataOf<Gryph::MaterialData>(id), textures));
     }

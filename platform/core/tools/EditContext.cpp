@@ -39,7 +39,7 @@ bool Filter::*FlagOf(nObjectType type) {
 ObjectIDs StandIns(const History& history, ObjectID object, const Filter& filter) {
     const nObjectType type = history.TypeOf(object);
     if (Takes(filter, type))
-        return type == nObjectType::Group ? history.Get(object).children.toVector() : ObjectIDs{object};
+        return type == nObjectType::Group ? history.Get(object).Children().toVector() : ObjectIDs{object};
     if (IsBodyPart(type) && filter.bodies)
         return {ElementOf(history, object)};
     if (type != nObjectType::Body && type != nObjectType::Face)

@@ -13,7 +13,7 @@ namespace {
 std::map<ObjectID, ObjectIDs> EdgesByVertex(const History& history, const ObjectIDs& edges) {
     std::map<ObjectID, ObjectIDs> byVertex;
     for (const ObjectID edge : edges)
-        for (const ObjectID vertex : history.Get(edge).children)
+        for (const ObjectID vertex : history.Get(edge).Children())
             byVertex[vertex].push_back(edge);
     return byVertex;
 }
@@ -34,7 +34,7 @@ std::optional<Outline> Outline::OfChain(const EditContext& context, const Object
         outline.points.push_back(context.toWorld * history.DataOf<VertexData>(vertex).point);
         const ObjectIDs& onward = byVertex.at(vertex);
         edge = onward.front() == edge ? onward.back() : onward.front();
-        const IdList& ends = history.Get(edge).children;
+        const IdRange ends = history.Get(edge).Children();
         vertex = ends[0] == vertex ? ends[1] : ends[0];
     }
     return outline;
@@ -61,7 +61,7 @@ std::vector<ObjectIDs> SplitIntoChains(const EditContext& context, const ObjectI
             continue;
         ObjectIDs& chain = chains.emplace_back(ObjectIDs{first});
         for (size_t i = 0; i < chain.size(); ++i)
-            for (const ObjectID vertex : history.Get(chain[i]).children)
+            for (const ObjectID vertex : history.Get(chain[i]).Children())
                 std::ranges::copy_if(byVertex.at(vertex), std::back_inserter(chain),
                                      [&](ObjectID edge) { return taken.insert(edge).second; });
     }

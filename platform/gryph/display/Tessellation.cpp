@@ -29,7 +29,7 @@ public:
         for (ObjectID id : Below(history, object, nObjectType::Edge)) {
             const Record& edge = history.Get(id);
             AddEdge(edge);
-            vertices.insert(vertices.end(), edge.children.begin(), edge.children.end());
+            vertices.insert(vertices.end(), edge.Children().begin(), edge.Children().end());
         }
         if (history.TypeOf(object) == nObjectType::Vertex)
             vertices.push_back(object);
@@ -63,10 +63,10 @@ private:
     }
 
     void AddNormals(const Record& face) {
-        for (ObjectID loop : face.children) {
-            const IdList& coedges = history.Get(loop).children;
+        for (ObjectID loop : face.Children()) {
+            const IdRange coedges = history.Get(loop).Children();
             const auto isSmooth = [&](const Record& coedge) {
-                return history.DataOf<EdgeData>(coedge.children.front()).smooth;
+                return history.DataOf<EdgeData>(coedge.Children().front()).smooth;
             };
             bool arrivesSmooth = isSmooth(history.Get(coedges[coedges.size() - 1]));
             for (ObjectID id : coedges) {

@@ -20,13 +20,13 @@ bool AreAlike(const History& history, const Record& record, const History& other
     MaterialData material = record.As<MaterialData>();
     material.order = other.As<MaterialData>().order;
     return material == other.As<MaterialData>() &&
-           std::ranges::equal(record.children, other.children, [&](ObjectID texture, ObjectID otherTexture) {
+           std::ranges::equal(record.Children(), other.Children(), [&](ObjectID texture, ObjectID otherTexture) {
                return history.Get(texture).HasSameData(otherHistory.Get(otherTexture));
            });
 }
 
 Record DataOnly(const Record& record) {
-    return {.type = record.type, .data = record.data};
+    return {record.type, record.data};
 }
 
 /// How many edits to make room for before the batch of `size` elements from `first` of `count` writes `edits`: the
@@ -287,21 +287,28 @@ Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& orig
 }
 
 void Copier::MakeBodyCopy(BodyCopy& plan, const History& to) {
-    const auto translated = [&]<class List>(const List& list) {
-        List result;
-        result.reserve(list.size());
-        for (ObjectID id : list)
-            if (const ObjectID copy = plan.CopyOf(id); copy != INVALID_ID)
+    // Appends the copies of the ids that have them, and says how many.
+    const auto translate = [&](IdRange list, IdList& result) {
+        std::size_t count = 0;
+        list.ForEach([&](ObjectID id) {
+            if (const ObjectID copy = plan.CopyOf(id); copy != INVALID_ID) {
                 result.push_back(copy);
-        return result;
+                ++count;
+            }
+        });
+        return count;
     };
     plan.made.reserve(plan.parts.size());
     for (const BodyCopy::Part& part : plan.parts) {
         Record copy = DataOnly(*part.kept);
         copy.id = part.id;
-        copy.owners = translated(part.original->owners);
-        copy.children = translated(part.original->children);
-        copy.attributes = translated(part.original->attributes);
+        copy.owners.reserve(part.original->owners.size());
+        translate(part.original->owners, copy.owners);
+        IdList owned;
+        owned.reserve(part.original->Owned().size());
+        translate(part.original->Children(), owned);
+        const std::size_t attributes = translate(part.original->Attributes(), owned);
+        copy.SetOwned(std::move(owned), attributes);
         plan.made.push_back(to.MadeRecord(std::move(copy)));
     }
 }
@@ -347,7 +354,7 @@ ObjectID Copier::GroupFor(const History& from, const Record& group, History& to)
 
 ObjectID Copier::CopyRecord(const History& from, const Record& original, Record data, History& to, ObjectID owner) {
     const ObjectID copy = to.Add(std::move(data), owner);
-    for (ObjectID texture : original.children)
+    for (ObjectID texture : original.Children())
         to.Add(DataOnly(from.Get(texture)), copy);
     CopyAttributes(from, original, to, copy);
     return copy;

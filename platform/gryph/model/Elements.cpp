@@ -80,7 +80,7 @@ ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects) {
 
 Record TransformedRecord(const Record& element, const Transf3d& transform) {
     if (transform == Transf3d::kIdentity)
-        return {.type = element.type, .data = element.data};
+        return {element.type, element.data};
     if (const auto* mesh = element.TryAs<MeshData>())
         return MakeRecord(MovedMesh(*mesh, transform));
     if (const auto* lines = element.TryAs<LineMeshData>())
@@ -147,11 +147,10 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
         if (!reached[next].opened)
             continue;
         const Record& record = *reached[next].record;
-        for (const IdList* list : {&record.children, &record.attributes})
-            for (ObjectID id : *list) {
-                const Record& part = history.Get(id);
-                reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
-            }
+        record.Owned().ForEach([&](ObjectID id) {
+            const Record& part = history.Get(id);
+            reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
+        });
     }
     // Each id once, ascending, which must have been opened at least once. The ids of a body mostly lie together, so
     // each finds its place by its distance from the lowest, and the list need not be sorted.
@@ -206,7 +205,7 @@ void RemoveObject(History& history, ObjectID object) {
             return;
         }
     const bool isLastInstance =
-        record.type == nObjectType::Instance && history.Get(record.owners.front()).children.size() == 1;
+        record.type == nObjectType::Instance && history.Get(record.owners.front()).Children().size() == 1;
     history.Remove(isLastInstance ? record.owners.front() : object);
 }
 
@@ -219,7 +218,7 @@ ObjectID AddGroup(History& history, HistoryID definition) {
 
 bool IsGroupFull(const Record& group) {
     constexpr std::size_t kMaxInstances = 256;
-    return group.children.size() >= kMaxInstances;
+    return group.Children().size() >= kMaxInstances;
 }
 
 } // namespace Gryph

@@ -395,12 +395,11 @@ void History::Remove(ObjectID object) {
     for (ObjectID owner : record.owners)
         if (Find(owner))
             Modify(owner).RemoveOwned(object, record.type);
-    for (const IdList* list : {&record.children, &record.attributes})
-        for (ObjectID owned : *list)
-            if (Get(owned).owners.size() == 1)
-                Remove(owned);
-            else
-                Modify(owned).owners.remove(object);
+    for (ObjectID owned : record.Owned())
+        if (Get(owned).owners.size() == 1)
+            Remove(owned);
+        else
+            Modify(owned).owners.remove(object);
 }
 
 void History::Erase(ObjectID object) {

@@ -181,23 +181,76 @@ void IdList::push_back(ObjectID id) {
     SetCount(count + 1);
 }
 
-void IdList::remove(ObjectID id) {
+void IdList::insert(std::size_t index, ObjectID id) {
+    const std::size_t count = size();
+    if (index >= count)
+        return push_back(id);
     if (!OnHeap()) {
-        const std::uint64_t first = word & kLowHalf, second = word >> 32;
-        word = 0;
-        for (std::uint64_t stored : {first, second})
-            if (stored != 0 && stored != id + 1)
-                word |= stored << (word == 0 ? 0 : 32);
-        return;
+        if (count < 2 && IsNarrow(id)) {
+            word = word << 32 | (id + 1);
+            return;
+        }
+        MoveToHeap(count + 1, !IsNarrow(id));
+    } else if (!Wide() && !IsNarrow(id)) {
+        MoveToHeap(std::max(count + 1, Capacity()), true);
+    } else if (count == Capacity()) {
+        MoveToHeap(count + 1, Wide());
     }
     if (Wide()) {
         ObjectID* ids = WideIds();
-        SetCount(std::remove(ids, ids + size(), id) - ids);
-    } else if (IsNarrow(id)) {
+        std::copy_backward(ids + index, ids + count, ids + count + 1);
+        ids[index] = id;
+    } else {
         std::uint32_t* ids = NarrowIds();
-        SetCount(std::remove(ids, ids + size(), std::uint32_t(id + 1)) - ids);
+        std::copy_backward(ids + index, ids + count, ids + count + 1);
+        ids[index] = std::uint32_t(id + 1);
     }
+    SetCount(count + 1);
+}
+
+void IdList::erase(std::size_t index) {
+    const std::size_t count = size();
+    if (index >= count)
+        return;
+    if (!OnHeap()) {
+        word = index == 0 ? word >> 32 : word & kLowHalf;
+        return;
+    }
+    if (Wide())
+        std::copy(WideIds() + index + 1, WideIds() + count, WideIds() + index);
+    else
+        std::copy(NarrowIds() + index + 1, NarrowIds() + count, NarrowIds() + index);
+    SetCount(count - 1);
     ComeBackInPlace();
+}
+
+std::size_t IdList::remove(ObjectID id, std::size_t first, std::size_t last) {
+    const std::size_t count = size();
+    last = std::min(last, count);
+    if (first >= last)
+        return 0;
+    if (!OnHeap()) {
+        const std::uint64_t stored[] = {word & kLowHalf, word >> 32};
+        word = 0;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (i < first || i >= last || stored[i] != id + 1)
+                word |= stored[i] << (32 * kept++);
+        return count - kept;
+    }
+    const auto removeFrom = [&](auto* ids, auto value) {
+        auto* const end = std::remove(ids + first, ids + last, value);
+        std::copy(ids + last, ids + count, end);
+        return std::size_t(ids + last - end);
+    };
+    std::size_t removed = 0;
+    if (Wide())
+        removed = removeFrom(WideIds(), id);
+    else if (IsNarrow(id))
+        removed = removeFrom(NarrowIds(), std::uint32_t(id + 1));
+    SetCount(count - removed);
+    ComeBackInPlace();
+    return removed;
 }
 
 void IdList::Replace(ObjectID id, ObjectID replacement) {
@@ -208,16 +261,19 @@ void IdList::Replace(ObjectID id, ObjectID replacement) {
     *this = IdList(ids);
 }
 
-void IdList::Sort() {
+void IdList::Sort(std::size_t first, std::size_t last) {
+    last = std::min(last, size());
+    if (last <= first + 1)
+        return;
     if (!OnHeap()) {
-        const std::uint64_t first = word & kLowHalf, second = word >> 32;
-        if (second != 0 && second < first)
-            word = second | first << 32;
+        // Two ids in place, each kept one above its value, which keeps their order.
+        const std::uint64_t low = word & kLowHalf, high = word >> 32;
+        if (high < low)
+            word = high | low << 32;
     } else if (Wide()) {
-        std::sort(WideIds(), WideIds() + size());
+        std::sort(WideIds() + first, WideIds() + last);
     } else {
-        // Each narrow id is kept one above its value, which keeps their order.
-        std::sort(NarrowIds(), NarrowIds() + size());
+        std::sort(NarrowIds() + first, NarrowIds() + last);
     }
 }
 
@@ -225,6 +281,14 @@ bool IdList::operator==(const IdList& other) const {
     if (!OnHeap() && !other.OnHeap())
         return word == other.word;
     return size() == other.size() && std::equal(begin(), end(), other.begin());
+}
+
+bool IdRange::contains(ObjectID id) const {
+    return std::find(begin(), end(), id) != end();
+}
+
+bool IdRange::operator==(const IdRange& other) const {
+    return count == other.count && std::equal(begin(), end(), other.begin());
 }
 
 void IdList::SetCount(std::size_t count) {

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <ranges>
 #include <span>
 
 namespace Gryph {
+
+class IdRange;
 
 /// Room for `words` words of a list. The heap would round a short block up and add a header to it, which for the
 /// lists of a vertex or a loop is as much again, so short blocks come from pools of their own size.
@@ -85,6 +88,7 @@ public:
 
     private:
         friend class IdList;
+        friend class IdRange;
         const_iterator(const std::byte* at, std::uint8_t stride) : at(at), stride(stride) {}
 
         const std::byte* at = nullptr;
@@ -142,13 +146,23 @@ public:
         }
     }
 
+    /// The ids from `first`, `count` of them.
+    IdRange Range(std::size_t first, std::size_t count) const;
+
     void reserve(std::size_t size);
     void push_back(ObjectID id);
+    /// Puts `id` before the one at `index`, or at the end for `size()`.
+    void insert(std::size_t index, ObjectID id);
+    void erase(std::size_t index);
     /// Removes every `id`.
-    void remove(ObjectID id);
+    void remove(ObjectID id) { remove(id, 0, size()); }
+    /// Removes every `id` at or after `first` and before `last`, and says how many there were.
+    std::size_t remove(ObjectID id, std::size_t first, std::size_t last);
     /// Puts `replacement` wherever `id` was.
     void Replace(ObjectID id, ObjectID replacement);
-    void Sort();
+    void Sort() { Sort(0, size()); }
+    /// Sorts the ids at or after `first` and before `last`.
+    void Sort(std::size_t first, std::size_t last);
     bool operator==(const IdList& other) const;
 
 private:
@@ -191,4 +205,57 @@ private:
     std::uint64_t word = 0;
 };
 
+/// Reads a run of an `IdList`'s ids, as a record's children or attributes are: the list holds both. It does not own
+/// the ids, which it reads where the list keeps them, so any change to the list leaves it behind.
+class IdRange : public std::ranges::view_interface<IdRange> {
+public:
+    using value_type = ObjectID;
+    using const_iterator = IdList::const_iterator;
+    using iterator = const_iterator;
+
+    IdRange() = default;
+    IdRange(const IdList& list) : IdRange(list.Range(0, list.size())) {}
+    IdRange(const_iterator first, std::size_t count) : first(first), count(count) {}
+
+    const_iterator begin() const { return first; }
+    const_iterator end() const { return first + std::ptrdiff_t(count); }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    ObjectID operator[](std::size_t index) const { return first[std::ptrdiff_t(index)]; }
+    bool contains(ObjectID id) const;
+    ObjectIDs toVector() const { return {begin(), end()}; }
+    /// Calls `visit` with each id in order, for loops that read the lists of many records.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        if (first.stride == sizeof(ObjectID)) {
+            for (const std::byte *at = first.at, *last = at + count * sizeof(ObjectID); at != last;
+                 at += sizeof(ObjectID)) {
+                ObjectID id;
+                std::memcpy(&id, at, sizeof id);
+                visit(id);
+            }
+        } else {
+            for (const std::byte *at = first.at, *last = at + count * sizeof(std::uint32_t); at != last;
+                 at += sizeof(std::uint32_t)) {
+                std::uint32_t stored;
+                std::memcpy(&stored, at, sizeof stored);
+                visit(ObjectID(stored) - 1);
+            }
+        }
+    }
+    /// The same ids in the same order.
+    bool operator==(const IdRange& other) const;
+
+private:
+    const_iterator first;
+    std::size_t count = 0;
+};
+
+inline IdRange IdList::Range(std::size_t first, std::size_t count) const {
+    return {begin() + std::ptrdiff_t(first), count};
+}
+
 } // namespace Gryph
+
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Gryph::IdRange> = true;

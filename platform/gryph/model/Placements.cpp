@@ -32,7 +32,7 @@ public:
         for (ObjectID group : history.AllOfType(nObjectType::Group))
             if (const History* definition = DefinitionOf(history, group)) {
                 const Size inner = Measure(*definition, level + 1);
-                size.elements += inner.elements * history.Get(group).children.size();
+                size.elements += inner.elements * history.Get(group).Children().size();
                 size.depth = std::max(size.depth, inner.depth + 1);
             }
         Require(size.depth <= kMaxDepth, kTooDeep);
@@ -66,8 +66,8 @@ void Visit(const History& history, ObjectID id, const PlacementVisitor& visit, c
 }
 
 const LayerData* LayerDataOf(const History& history, const Record& element) {
-    return element.attributes.empty() ? nullptr
-                                      : history.GetModel().Root().FindData<LayerData>(LayerOf(history, element));
+    return element.Attributes().empty() ? nullptr
+                                        : history.GetModel().Root().FindData<LayerData>(LayerOf(history, element));
 }
 
 } // namespace
@@ -130,12 +130,12 @@ void VisitGeometry(const History& history, ObjectID object, const Transf3d& tran
     else if (const Record& record = history.Get(object); record.type != nObjectType::Group)
         VisitPlacements(history, object, leaves, transform);
     else
-        for (ObjectID instance : record.children)
+        for (ObjectID instance : record.Children())
             VisitPlacements(history, instance, leaves, transform);
 }
 
 ObjectID MaterialOf(const History& history, const Record& object, bool back) {
-    for (ObjectID id : object.attributes)
+    for (ObjectID id : object.Attributes())
         if (const auto* paint = history.FindData<MaterialAttributeData>(id);
             paint && paint->back == back && history.GetModel().Root().TypeOf(paint->material) == nObjectType::Material)
             return paint->material;
@@ -143,7 +143,7 @@ ObjectID MaterialOf(const History& history, const Record& object, bool back) {
 }
 
 ObjectID LayerOf(const History& history, const Record& element) {
-    for (ObjectID id : element.attributes)
+    for (ObjectID id : element.Attributes())
         if (const auto* member = history.FindData<LayerAttributeData>(id);
             member && history.GetModel().Root().TypeOf(member->layer) == nObjectType::Layer)
             return member->layer;

@@ -2,6 +2,7 @@
 
 #include "gryph/Result.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Gryph {
@@ -12,25 +13,148 @@ void Record::RequireType(nObjectType expected) const {
                     ".");
 }
 
-const IdList& Record::Owned(nObjectType type) const {
-    return IsAttribute(type) ? attributes : children;
+Record::Record(const Record& other)
+    : id(other.id), owners(other.owners), owned(other.owned), type(other.type), stamp(other.stamp), data(other.data) {
+    data.attributeCount = other.data.attributeCount;
+}
+
+Record::Record(Record&& other) noexcept
+    : id(other.id), owners(std::move(other.owners)), owned(std::move(other.owned)), type(other.type),
+      stamp(other.stamp), data(std::move(other.data)) {
+    data.attributeCount = std::exchange(other.data.attributeCount, 0);
+}
+
+Record& Record::operator=(const Record& other) {
+    if (this == &other)
+        return *this;
+    // The data first, which may not fit this record's block.
+    data = other.data;
+    id = other.id;
+    owners = other.owners;
+    owned = other.owned;
+    data.attributeCount = other.data.attributeCount;
+    type = other.type;
+    stamp = other.stamp;
+    return *this;
+}
+
+Record& Record::operator=(Record&& other) {
+    if (this == &other)
+        return *this;
+    data = std::move(other.data);
+    id = other.id;
+    owners = std::move(other.owners);
+    owned = std::move(other.owned);
+    data.attributeCount = std::exchange(other.data.attributeCount, 0);
+    type = other.type;
+    stamp = other.stamp;
+    return *this;
+}
+
+IdRange Record::Owned(nObjectType type) const {
+    return IsAttribute(type) ? Attributes() : Children();
+}
+
+template <class Edit>
+void Record::EditOwned(Edit&& edit) {
+    IdList& ids = owned.ids;
+    std::size_t attributes = std::as_const(*this).Attributes().size();
+    if (data.attributeCount == kManyAttributes)
+        ids.erase(ids.size() - 1);
+    attributes = edit(ids, ids.size() - attributes, attributes);
+    data.attributeCount = std::uint8_t(std::min<std::size_t>(attributes, kManyAttributes));
+    if (attributes >= kManyAttributes)
+        ids.push_back(attributes);
+}
+
+void Record::SetOwned(IdList ids, std::size_t attributes) {
+    if (attributes > ids.size())
+        throw std::logic_error("A record cannot have more attributes than it owns.");
+    owned.ids = std::move(ids);
+    data.attributeCount = 0;
+    EditOwned([&](IdList&, std::size_t, std::size_t) { return attributes; });
 }
 
 void Record::AddOwned(ObjectID owned, nObjectType type) {
-    if (IsAttribute(type))
-        attributes.push_back(owned);
-    else
-        children.push_back(owned);
+    (IsAttribute(type) ? Attributes() : Children()).push_back(owned);
 }
 
 void Record::RemoveOwned(ObjectID owned, nObjectType type) {
-    if (IsAttribute(type))
-        attributes.remove(owned);
-    else
-        children.remove(owned);
+    (IsAttribute(type) ? Attributes() : Children()).remove(owned);
 }
 
-static_assert(offsetof(Record, data) == 40 && sizeof(Record) == 80, "A large model is mostly records.");
+void OwnedIds::push_back(ObjectID id) {
+    std::uint8_t& held = record.data.attributeCount;
+    if (!attributes && held == 0)
+        return record.owned.ids.push_back(id);
+    if (attributes && held < Record::kManyAttributes - 1) {
+        record.owned.ids.push_back(id);
+        ++held;
+        return;
+    }
+    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
+        ids.insert(attributes ? children + count : children, id);
+        return count + std::size_t(attributes);
+    });
+}
+
+void OwnedIds::remove(ObjectID id) {
+    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
+        if (!attributes)
+            ids.remove(id, 0, children);
+        else
+            count -= ids.remove(id, children, children + count);
+        return count;
+    });
+}
+
+void OwnedIds::Replace(ObjectID id, ObjectID replacement) {
+    if (!contains(id))
+        return;
+    ObjectIDs ids = toVector();
+    std::ranges::replace(ids, id, replacement);
+    Assign(ids);
+}
+
+void OwnedIds::Sort() {
+    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
+        if (attributes)
+            ids.Sort(children, children + count);
+        else
+            ids.Sort(0, children);
+        return count;
+    });
+}
+
+void OwnedIds::reserve(std::size_t size) {
+    const IdRange all = record.owned.ids;
+    record.owned.ids.reserve(all.size() - Read().size() + size);
+}
+
+void OwnedIds::Assign(std::span<const ObjectID> ids) {
+    if (Read().size() == record.Owned().size()) {
+        // Nothing else to keep, as for most records.
+        record.owned.ids = IdList(ids);
+        record.data.attributeCount = 0;
+        if (attributes)
+            record.EditOwned([&](IdList&, std::size_t, std::size_t) { return ids.size(); });
+        return;
+    }
+    record.EditOwned([&](IdList& list, std::size_t children, std::size_t count) {
+        ObjectIDs joined;
+        const IdRange kept = attributes ? list.Range(0, children) : list.Range(children, count);
+        joined.reserve(kept.size() + ids.size());
+        if (attributes)
+            joined.assign(kept.begin(), kept.end());
+        joined.insert(joined.end(), ids.begin(), ids.end());
+        if (!attributes)
+            joined.insert(joined.end(), kept.begin(), kept.end());
+        list = IdList(joined);
+        return attributes ? ids.size() : count;
+    });
+}
+
+static_assert(offsetof(Record, data) == 32 && sizeof(Record) == 72, "A large model is mostly records.");
 
 void RecordData::TooLarge() {
     // The blocks hold a record's first bytes as far as what its data needs.
@@ -78,8 +202,9 @@ bool Record::HasSameData(const Record& other) const {
 }
 
 bool Record::operator==(const Record& other) const {
-    return id == other.id && owners == other.owners && children == other.children && attributes == other.attributes &&
-           HasSameData(other);
+    // The owned list keeps one form for each split between children and attributes.
+    return id == other.id && owners == other.owners && data.attributeCount == other.data.attributeCount &&
+           owned.ids == other.owned.ids && HasSameData(other);
 }
 
 const SharedArray<double>* MeshPoints(const Record& record) {

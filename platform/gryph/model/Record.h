@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 #include <variant>
@@ -26,7 +27,7 @@ struct Record;
 
 /// What a record holds apart from its links: nothing, a face's, coedge's, edge's or vertex's data, or boxed data that
 /// copies share. It keeps which of them it holds, and a coedge's or an edge's flag, in its first bytes, so that a
-/// record of no data or a flag is whole in the first 48 bytes of its `Record` and is shared in a block of that size
+/// record of no data or a flag is whole in the first 40 bytes of its `Record` and is shared in a block of that size
 /// (see `AllocateRecord`). Copying, comparing and destroying read only the bytes of what it holds.
 class RecordData {
 public:
@@ -60,6 +61,8 @@ public:
 
 private:
     friend class RecordPtr;
+    friend struct Record;
+    friend class OwnedIds;
     friend void PlaceRecord(Record& record, std::size_t blockBytes);
 
     enum class Held : std::uint8_t { None, Face, Coedge, Edge, Vertex, Boxed };
@@ -73,7 +76,7 @@ private:
     using Boxed = std::shared_ptr<const BoxedData>;
 
     /// Where the wide data lies in a `Record`.
-    static constexpr std::size_t kWideStart = 48;
+    static constexpr std::size_t kWideStart = 40;
     static constexpr std::size_t BytesFor(Held held) {
         constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData),   kWideStart,
                                           kWideStart, kWideStart + sizeof(VertexData), kWideStart + sizeof(Boxed)};
@@ -112,7 +115,9 @@ private:
     } flag;
     /// The size of a shared record's block in words of 8 bytes; 0 for any other record, which has room for all.
     std::uint8_t room = 0;
-    std::uint8_t unused = 0;
+    /// How many of the record's owned ids are attributes (`Record::Attributes`). It belongs to the record's links, not
+    /// to the data: only a copy of the whole record takes it.
+    std::uint8_t attributeCount = 0;
     /// The count of the `RecordPtr`s that share the record; no part of its value, and never copied.
     mutable std::uint32_t holders = 0;
     union Wide {
@@ -124,6 +129,51 @@ private:
     } wide;
 };
 
+/// The ids that a record owns: its children, then its attributes, in one list, so that a record spends a word less
+/// on its links. The record keeps how many are attributes, and only it reads and changes the list.
+class OwnedLinks {
+    friend struct Record;
+    friend class OwnedIds;
+    IdList ids;
+};
+
+/// A record's children or its attributes, to read and change in place, as an `IdList` of their own would be.
+class OwnedIds {
+public:
+    IdRange Read() const;
+    operator IdRange() const { return Read(); }
+    IdList::const_iterator begin() const { return Read().begin(); }
+    IdList::const_iterator end() const { return Read().end(); }
+    std::size_t size() const { return Read().size(); }
+    bool empty() const { return Read().empty(); }
+    ObjectID operator[](std::size_t index) const { return Read()[index]; }
+    ObjectID front() const { return Read().front(); }
+    bool contains(ObjectID id) const { return Read().contains(id); }
+    ObjectIDs toVector() const { return Read().toVector(); }
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        Read().ForEach(visit);
+    }
+
+    void push_back(ObjectID id);
+    /// Removes every `id`.
+    void remove(ObjectID id);
+    /// Puts `replacement` wherever `id` was.
+    void Replace(ObjectID id, ObjectID replacement);
+    void Sort();
+    /// Makes room for `size` of them.
+    void reserve(std::size_t size);
+    /// Replaces them all by `ids`.
+    void Assign(std::span<const ObjectID> ids);
+
+private:
+    friend struct Record;
+    OwnedIds(Record& record, bool attributes) : record(record), attributes(attributes) {}
+
+    Record& record;
+    const bool attributes;
+};
+
 /// One object of a history. A committed record never changes: an edit puts a new one in its place, and the delta
 /// keeps both.
 ///
@@ -131,18 +181,28 @@ private:
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
 /// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
-/// coedge or edge) needs only its first 48 bytes, one with boxed data 64 and a face or a vertex all 80, and each is
+/// coedge or edge) needs only its first 40 bytes, one with boxed data 56 and a face or a vertex all 72, and each is
 /// shared in a block of that size.
 struct Record {
     ObjectID id = INVALID_ID;
     /// The records that list this one as a child or attribute.
     IdList owners;
-    IdList children;
-    IdList attributes;
+    /// The children and the attributes (`Children`, `Attributes`).
+    OwnedLinks owned;
     nObjectType type = nObjectType::Unspecified;
     /// The transaction that may still change this record in place. No part of its value.
     std::uint32_t stamp = 0;
     RecordData data;
+
+    Record() = default;
+    /// A record of no id or links.
+    Record(nObjectType type, const RecordData& data) : type(type), data(data) {}
+    Record(const Record& other);
+    Record(Record&& other) noexcept;
+    /// These throw as `RecordData`'s do, and then leave the record as it was.
+    Record& operator=(const Record& other);
+    Record& operator=(Record&& other);
+    ~Record() = default;
 
     /// The data, or null if the record is of another type.
     template <class Data>
@@ -172,10 +232,19 @@ struct Record {
         type = Data::kType;
     }
 
-    /// The owners, the children and the attributes.
-    std::array<const IdList*, 3> Links() const { return {&owners, &children, &attributes}; }
+    IdRange Children() const;
+    IdRange Attributes() const;
+    OwnedIds Children() { return {*this, false}; }
+    OwnedIds Attributes() { return {*this, true}; }
+    /// The children, then the attributes.
+    IdRange Owned() const;
     /// The children, or the attributes for a type of attribute.
-    const IdList& Owned(nObjectType type) const;
+    IdRange Owned(nObjectType type) const;
+    /// Replaces the children and the attributes: the first of `ids` are children and the last `attributes` of them
+    /// attributes.
+    void SetOwned(IdList ids, std::size_t attributes);
+    /// The owners, the children and the attributes.
+    std::array<IdRange, 3> Links() const { return {owners, Children(), Attributes()}; }
     /// Lists `owned` among the children, or the attributes if it is of such a type.
     void AddOwned(ObjectID owned, nObjectType type);
     void RemoveOwned(ObjectID owned, nObjectType type);
@@ -185,9 +254,52 @@ struct Record {
     bool operator==(const Record& other) const;
 
 private:
+    friend class OwnedIds;
     template <class Data>
     static constexpr bool kIsInline = Data::kType <= nObjectType::Vertex;
+
+    // The owned list holds the children and then the attributes, whose count the data's header keeps. That has room
+    // for fewer than `kManyAttributes`; a record with more keeps their count after them, as the list's last id, and
+    // the header says so with `kManyAttributes`.
+    static constexpr std::uint8_t kManyAttributes = 255;
+    /// How many of the owned ids are not children: the attributes, and their count if there are many.
+    std::size_t AfterChildren(IdRange all) const {
+        const std::uint8_t held = data.attributeCount;
+        return held < kManyAttributes ? held : std::size_t(all[all.size() - 1]) + 1;
+    }
+    /// Calls `edit` with the owned list without the count of many attributes, the number of children and that of
+    /// attributes; it changes the list and returns how many attributes it then holds.
+    template <class Edit>
+    void EditOwned(Edit&& edit);
 };
+
+inline IdRange Record::Children() const {
+    const IdRange all = owned.ids;
+    if (data.attributeCount == 0)
+        return all;
+    return {all.begin(), all.size() - AfterChildren(all)};
+}
+
+inline IdRange Record::Attributes() const {
+    const IdRange all = owned.ids;
+    const std::uint8_t held = data.attributeCount;
+    if (held < kManyAttributes)
+        return {all.begin() + std::ptrdiff_t(all.size() - held), held};
+    const std::size_t count = all[all.size() - 1];
+    return {all.begin() + std::ptrdiff_t(all.size() - 1 - count), count};
+}
+
+inline IdRange Record::Owned() const {
+    const IdRange all = owned.ids;
+    if (data.attributeCount < kManyAttributes)
+        return all;
+    return {all.begin(), all.size() - 1};
+}
+
+inline IdRange OwnedIds::Read() const {
+    const Record& read = record;
+    return attributes ? read.Attributes() : read.Children();
+}
 
 template <class Data>
 void RecordData::Emplace(Data value) {
@@ -324,3 +436,6 @@ bool IsCurveOrSurface(nObjectType type);
 bool IsAttribute(nObjectType type);
 
 } // namespace Gryph
+
+template <>
+inline constexpr bool std::ranges::enable_borrowed_range<Gryph::OwnedIds> = true;

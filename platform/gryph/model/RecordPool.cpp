@@ -119,7 +119,10 @@ private:
 };
 
 /// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
-constexpr std::size_t kSmall = 48, kBoxed = 64, kLarge = sizeof(Record);
+constexpr std::size_t kSmall = 40, kBoxed = 56, kLarge = sizeof(Record);
+static_assert(kSmall == sizeof(Record) - sizeof(FaceData) &&
+                  kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>),
+              "Each size is what a record of its data needs.");
 
 void* TakeBlock(std::size_t bytes) {
     if (kAddressSanitized) {

@@ -129,7 +129,7 @@ ObjectID ReplaceByBody(History& history, ObjectID mesh) {
     Require(record.type == nObjectType::Mesh || record.type == nObjectType::LineMesh,
             "Only meshes of triangles or lines can become bodies.");
     Origin paint, body;
-    for (ObjectID id : record.attributes) {
+    for (ObjectID id : record.Attributes()) {
         const Record& attribute = history.Get(id);
         (attribute.type == nObjectType::MaterialAttribute ? paint : body)
             .attributes.push_back(AllocateRecord(CopyOf(attribute)));

@@ -228,7 +228,7 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
     if (!resized.empty())
         for (ObjectID id : history.AllOfType(nObjectType::Group))
             if (const Record& group = history.Get(id); resized.contains(group.As<GroupData>().history))
-                index.MarkStale(group.children.toVector());
+                index.MarkStale(group.Children().toVector());
     for (HistoryID id : resized)
         index.placedBounds.erase(id);
 

@@ -54,19 +54,19 @@ private:
     }
 
     /// The neighbour of the same type, `step` places along the list; around its end if `wrap`.
-    ObjectID Neighbour(const IdList& list, const Record& record, int step, bool wrap) const {
+    ObjectID Neighbour(IdRange list, const Record& record, int step, bool wrap) const {
         const std::ptrdiff_t size = std::ssize(list);
-        const auto [place, isNew] = places.try_emplace({&list, record.id});
+        const auto [place, isNew] = places.try_emplace({list.begin(), record.id});
         if (isNew)
             for (std::ptrdiff_t i = 0; i < size; ++i)
-                places[{&list, list[i]}] = i;
+                places[{list.begin(), list[i]}] = i;
         for (std::ptrdiff_t i = place->second + step; wrap || (i >= 0 && i < size); i += step)
             if (const ObjectID other = list[(i + size) % size]; history.TypeOf(other) == record.type)
                 return other;
         return INVALID_ID;
     }
 
-    ObjectID FirstOfType(const IdList& list, nObjectType type) const {
+    ObjectID FirstOfType(IdRange list, nObjectType type) const {
         const auto found = std::ranges::find(list, type, [&](ObjectID id) { return history.TypeOf(id); });
         return found == list.end() ? INVALID_ID : *found;
     }
@@ -90,10 +90,10 @@ private:
             return line(name, {" $-1 -1 $-1", fields});
         };
         const std::string none = Pointer(INVALID_ID);
-        const std::string head = Pointer(FirstOfType(record.attributes, StringAttribute)) + " -1" + none;
+        const std::string head = Pointer(FirstOfType(record.Attributes(), StringAttribute)) + " -1" + none;
         const auto owner = [&]() -> const Record& { return history.Get(record.owners[0]); };
-        const auto next = [&] { return Pointer(Neighbour(owner().children, record, 1, false)); };
-        const auto child = [&](int index = 0) { return Pointer(record.children[index]); };
+        const auto next = [&] { return Pointer(Neighbour(owner().Children(), record, 1, false)); };
+        const auto child = [&](int index = 0) { return Pointer(record.Children()[index]); };
 
         switch (record.type) {
         case Body: return line("body", {head, child(), none, none});
@@ -109,15 +109,15 @@ private:
                                                  " forward_v I I I I");
         }
         case Coedge: {
-            const ObjectID partner = Neighbour(history.Get(record.children[0]).owners, record, 1, true);
+            const ObjectID partner = Neighbour(history.Get(record.Children()[0]).owners, record, 1, true);
             return line("coedge",
-                        {head, Pointer(Neighbour(owner().children, record, 1, true)),
-                         Pointer(Neighbour(owner().children, record, -1, true)),
+                        {head, Pointer(Neighbour(owner().Children(), record, 1, true)),
+                         Pointer(Neighbour(owner().Children(), record, -1, true)),
                          partner == record.id ? none : Pointer(partner), child(),
                          record.As<CoedgeData>().forward ? " forward" : " reversed", Pointer(owner().id), none});
         }
         case Edge: {
-            const Vector3d from = Position(record.children[0]), along = Position(record.children[1]) - from;
+            const Vector3d from = Position(record.Children()[0]), along = Position(record.Children()[1]) - from;
             return line("edge",
                         {head, child(0), " 0", child(1), Number(along.length()),
                          Pointer(FirstOfType(record.owners, Coedge)), Pointer(record.id, 1), " forward @7 unknown"}) +
@@ -129,8 +129,8 @@ private:
         default: {
             const auto& attribute = record.As<StringAttributeData>();
             return line("string_attrib-name_attrib-gen-attrib",
-                        {" $-1 -1", Pointer(Neighbour(owner().attributes, record, 1, false)),
-                         Pointer(Neighbour(owner().attributes, record, -1, false)), Pointer(owner().id),
+                        {" $-1 -1", Pointer(Neighbour(owner().Attributes(), record, 1, false)),
+                         Pointer(Neighbour(owner().Attributes(), record, -1, false)), Pointer(owner().id),
                          " keep keep_kept ignore copy", Counted(attribute.key), Counted(attribute.value)});
         }
         }
@@ -141,8 +141,9 @@ private:
     std::unordered_map<ObjectID, int> lines;
     int lineCount = 0;
     ObjectIDs queue;
-    /// Where each id stands in each list that has been searched, which its address tells apart.
-    mutable std::map<std::pair<const IdList*, ObjectID>, std::ptrdiff_t> places;
+    /// Where each id stands in each list that has been searched, which the place where its first id lies tells apart:
+    /// a record's children and its attributes share a list, but a list that holds the id searched for is not empty.
+    mutable std::map<std::pair<IdList::const_iterator, ObjectID>, std::ptrdiff_t> places;
 };
 
 } // namespace

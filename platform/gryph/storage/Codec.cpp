@@ -72,7 +72,7 @@ std::uint64_t Step(ObjectID id, ObjectID base) {
 }
 
 /// Writes a record's list of links as `Encoder::Ids` writes a list.
-char* PutLinks(char* digit, const IdList& ids, ObjectID base) {
+char* PutLinks(char* digit, IdRange ids, ObjectID base) {
     digit = PutNumber(digit, ids.size());
     ids.ForEach([&](ObjectID id) {
         digit = PutNumber(digit, Step(id, base));
@@ -650,11 +650,11 @@ void Encoder::OptionalRecord(const Record* record) {
     if (!record)
         return;
     // Room for all three lists at once, so that their digits are written without a check between them.
-    const auto [owners, children, attributes] = record->Links();
-    Reserve(kLongestNumber * (owners->size() + children->size() + attributes->size() + 3));
+    const std::array<IdRange, 3> links = record->Links();
+    Reserve(kLongestNumber * (links[0].size() + links[1].size() + links[2].size() + 3));
     char* digit = bytes.data() + used;
-    for (const IdList* list : {owners, children, attributes})
-        digit = PutLinks(digit, *list, record->id);
+    for (const IdRange list : links)
+        digit = PutLinks(digit, list, record->id);
     used = digit - bytes.data();
     record->data.Visit([&](const auto& data) { Value(data); });
 }
@@ -740,16 +740,15 @@ std::size_t Decoder::Count(std::size_t itemSize) {
     return count;
 }
 
-IdList Decoder::Ids(ObjectID base) {
-    IdList ids;
+std::size_t Decoder::AppendIds(IdList& ids, ObjectID base) {
     const std::size_t count = Count();
-    ids.reserve(count);
+    ids.reserve(ids.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t step = Number();
         base = step % 2 == 0 ? base + step / 2 : base - step / 2 - 1;
         ids.push_back(base);
     }
-    return ids;
+    return count;
 }
 
 template <class T>
@@ -811,8 +810,10 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     record.id = id;
     record.type = type;
     record.owners = Ids(id);
-    record.children = Ids(id);
-    record.attributes = Ids(id);
+    IdList owned;
+    AppendIds(owned, id);
+    const std::size_t attributes = AppendIds(owned, id);
+    record.SetOwned(std::move(owned), attributes);
     if (type <= nObjectType::Vertex)
         DataOfType(record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
     else

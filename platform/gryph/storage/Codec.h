@@ -200,7 +200,13 @@ public:
     }
     /// The length of a list whose items take at least `itemSize` bytes each.
     std::size_t Count(std::size_t itemSize = 1);
-    IdList Ids(ObjectID base);
+    IdList Ids(ObjectID base) {
+        IdList ids;
+        AppendIds(ids, base);
+        return ids;
+    }
+    /// Reads a list of ids onto the end of `ids`, and says how many it read.
+    std::size_t AppendIds(IdList& ids, ObjectID base);
     RecordPtr OptionalRecord(ObjectID id);
     /// Requires that the content has been read to its end, and of a stream read in pieces, that its checksum holds.
     void RequireEnd();

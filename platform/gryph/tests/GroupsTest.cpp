@@ -47,7 +47,7 @@ TEST_F(Groups, GroupedBodiesKeepTheirLookAndSharedCurvesAndUndoLeavesNoTrace) {
     ObjectID group = INVALID_ID;
     EXPECT_GOOD(
         APICreateGroup(kRoot, {cylinder, block}, group, {Shift(5, 0, 0) * Transf3d::rotation({{}, {0, 0, 1}}, 1)}));
-    const History& definition = CurrentModel().Get(Definition(Root().Get(group).children.front()));
+    const History& definition = CurrentModel().Get(Definition(Root().Get(group).Children().front()));
     EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
     EXPECT_EQ(definition.AllOfType(nObjectType::Circle).size(), 2) << "each rim's edges share one circle";
     EXPECT_EQ(definition.AllOfType(nObjectType::Cylinder).size(), 1);
@@ -121,7 +121,7 @@ TEST_F(Groups, ABodyThatSharesARecordIsCopiedIntoTheGroupAndKeepsItsLook) {
     const ObjectID face = Below(Root(), block, nObjectType::Face).at(0);
     const ObjectID otherFace = Below(Root(), other, nObjectType::Face).at(0);
     const ObjectID material = Painted({face});
-    const ObjectID paint = Root().Get(face).attributes.front();
+    const ObjectID paint = Root().Get(face).Attributes().front();
     EXPECT_GOOD(Edit(kRoot, [&](History& h) {
         h.Modify(otherFace).AddOwned(paint, h.TypeOf(paint));
         h.Modify(paint).owners.push_back(otherFace);

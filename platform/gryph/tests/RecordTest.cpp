@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace Gryph {
 namespace {
 
@@ -16,12 +18,12 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
                                      MakeRecord(CoedgeData{false}),
                                      Record()};
     // A face lies in the largest block, which has room for any data.
-    RecordPtr shared = AllocateRecord({.id = 9,
-                                       .owners = IdList(ObjectIDs{1, 2}),
-                                       .attributes = IdList(ObjectIDs{3}),
-                                       .type = nObjectType::Face,
-                                       .stamp = 77,
-                                       .data = MakeRecord(FaceData{}).data});
+    Record face = MakeRecord(FaceData{});
+    face.id = 9;
+    face.owners = IdList(ObjectIDs{1, 2});
+    face.Attributes().push_back(3);
+    face.stamp = 77;
+    RecordPtr shared = AllocateRecord(std::move(face));
     const RecordPtr holder = shared, another = shared;
     auto& record = const_cast<Record&>(*shared);
     for (const Record& value : values) {
@@ -38,7 +40,7 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
             ASSERT_EQ(record.stamp, 77u);
             ASSERT_EQ(record.id, 9u);
             ASSERT_EQ(record.owners.toVector(), (ObjectIDs{1, 2}));
-            ASSERT_EQ(record.attributes.toVector(), (ObjectIDs{3}));
+            ASSERT_EQ(record.Attributes().toVector(), (ObjectIDs{3}));
             ASSERT_EQ(shared.use_count(), 3u);
         }
     }
@@ -69,8 +71,8 @@ std::vector<Record> RecordsOfEveryType() {
         Record& record = records[i];
         record.id = (id += 10) + (i % 3 == 2 ? ObjectID{1} << 40 : 0);
         record.owners = i % 3 == 0 ? IdList{record.id + 1} : IdList{record.id + 1, record.id + 2, record.id + 3};
-        record.children = IdList{record.id + 4};
-        record.attributes = IdList{record.id + 5, record.id + 6};
+        record.Children().push_back(record.id + 4);
+        record.Attributes().Assign(ObjectIDs{record.id + 5, record.id + 6});
         record.stamp = 7;
     }
     return records;
@@ -79,9 +81,9 @@ std::vector<Record> RecordsOfEveryType() {
 /// Changes the links and the data, to data of the same size.
 void ChangeLinksAndData(Record& record) {
     record.owners.push_back(record.id + 7);
-    record.children.remove(record.id + 4);
+    record.Children().remove(record.id + 4);
     // A narrow list turns wide.
-    record.attributes.Replace(record.id + 5, record.id + (ObjectID{1} << 45));
+    record.Attributes().Replace(record.id + 5, record.id + (ObjectID{1} << 45));
     const double seed = double(record.id);
     if (const auto* coedge = record.TryAs<CoedgeData>())
         record.Set(CoedgeData{!coedge->forward});
@@ -141,6 +143,125 @@ TEST(RecordTest, RecordsOfEveryTypeKeepTheirDataAndLeaveTheirNeighboursAlone) {
     EXPECT_EQ(shared.front().use_count(), 2u);
 }
 
+/// What a record's links must read back as.
+struct PlainLinks {
+    ObjectIDs owners, children, attributes;
+};
+
+void ExpectLinks(const Record& record, const PlainLinks& expected, const std::string& when) {
+    ASSERT_EQ(record.owners.toVector(), expected.owners) << when;
+    ASSERT_EQ(record.Children().toVector(), expected.children) << when;
+    ASSERT_EQ(record.Attributes().toVector(), expected.attributes) << when;
+    ASSERT_EQ(record.Children().size(), expected.children.size()) << when;
+    ASSERT_EQ(record.Attributes().size(), expected.attributes.size()) << when;
+    ObjectIDs owned = expected.children;
+    owned.insert(owned.end(), expected.attributes.begin(), expected.attributes.end());
+    ASSERT_EQ(record.Owned().toVector(), owned) << when;
+    ObjectIDs visited;
+    record.Attributes().ForEach([&](ObjectID id) { visited.push_back(id); });
+    ASSERT_EQ(visited, expected.attributes) << when;
+    const std::array<IdRange, 3> links = record.Links();
+    ASSERT_EQ(links[1].toVector(), expected.children) << when;
+    ASSERT_EQ(links[2].toVector(), expected.attributes) << when;
+    if (!expected.children.empty()) {
+        ASSERT_EQ(record.Children().front(), expected.children.front()) << when;
+        ASSERT_EQ(record.Children()[expected.children.size() - 1], expected.children.back()) << when;
+    }
+    if (!expected.attributes.empty())
+        ASSERT_EQ(record.Attributes()[expected.attributes.size() - 1], expected.attributes.back()) << when;
+}
+
+// A record's children and attributes share one list, and the record's header keeps how many are attributes, or says
+// that there are too many for it and the list keeps their count. Random edits of both, with ids at the edges of the
+// list's forms (in place, 32-bit and 64-bit blocks) and records with hundreds of attributes, must read back as three
+// plain lists, through copies, moves and sharing, and a record compares equal to one made at once with the same links.
+TEST(RecordTest, ChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) {
+    const ObjectIDs pool{0, 1, 2, 254, 255, 256, 0x7ffffffe, 0x7fffffff, 0x80000000, 1ull << 40, ~ObjectID{0} - 1};
+    std::mt19937 random(11);
+    for (int round = 0; round < 120; ++round) {
+        Record record = MakeRecord(VertexData{{1, 2, 3}, false});
+        record.id = 40;
+        PlainLinks expected;
+        // Most rounds draw small ids, which keep the lists in place or narrow.
+        const std::size_t draw = round % 3 == 0 ? pool.size() : 6;
+        for (int step = 0; step < 60; ++step) {
+            const ObjectID id = pool[random() % draw];
+            const bool ofAttributes = random() % 2 == 0;
+            ObjectIDs& part = ofAttributes ? expected.attributes : expected.children;
+            OwnedIds changed = ofAttributes ? record.Attributes() : record.Children();
+            switch (random() % 10) {
+            case 0:
+            case 1:
+                changed.remove(id);
+                std::erase(part, id);
+                break;
+            case 2: {
+                const ObjectID replacement = pool[random() % pool.size()];
+                changed.Replace(id, replacement);
+                std::ranges::replace(part, id, replacement);
+                break;
+            }
+            case 3:
+                changed.Sort();
+                std::ranges::sort(part);
+                break;
+            case 4: {
+                ObjectIDs ids(random() % 4, id);
+                if (round % 4 == 1 && random() % 3 == 0)
+                    ids.resize(250 + random() % 20, id + 1);
+                changed.Assign(ids);
+                part = ids;
+                break;
+            }
+            case 5:
+                // Enough at once to cross the count that the header holds.
+                if (round % 4 == 1) {
+                    for (int i = 0; i < 120; ++i) {
+                        const ObjectID more = pool[random() % draw];
+                        changed.push_back(more);
+                        part.push_back(more);
+                    }
+                    break;
+                }
+                [[fallthrough]];
+            case 6:
+                record.owners.push_back(id);
+                expected.owners.push_back(id);
+                break;
+            case 7: changed.reserve(part.size() + 3); [[fallthrough]];
+            default: changed.push_back(id); part.push_back(id);
+            }
+            const std::string when = "round " + std::to_string(round) + " step " + std::to_string(step);
+            ExpectLinks(record, expected, when);
+            ASSERT_EQ(changed.size(), part.size()) << when;
+            ASSERT_EQ(changed.contains(id), std::ranges::find(part, id) != part.end()) << when;
+
+            Record made = MakeRecord(VertexData{{1, 2, 3}, false});
+            made.id = 40;
+            made.owners = IdList(std::span<const ObjectID>(expected.owners));
+            ObjectIDs owned = expected.children;
+            owned.insert(owned.end(), expected.attributes.begin(), expected.attributes.end());
+            made.SetOwned(IdList(std::span<const ObjectID>(owned)), expected.attributes.size());
+            ASSERT_EQ(made, record) << when;
+            const RecordPtr shared = AllocateRecord(record);
+            ExpectLinks(*shared, expected, when + " shared");
+            Record moved = std::move(made);
+            ASSERT_EQ(moved, record) << when;
+            ExpectLinks(made, {}, when + " moved from");
+            made = moved;
+            ASSERT_EQ(made, *shared) << when;
+            // An id that moves from the children to the attributes changes the record.
+            if (!expected.children.empty()) {
+                Record other = record;
+                const ObjectID last = expected.children.back();
+                other.Children().remove(last);
+                other.Attributes().push_back(last);
+                ASSERT_NE(other, record) << when;
+            }
+        }
+    }
+}
+
 // A record shared in a small block has no room for larger data: giving it some must fail, and leave the data as it
 // was.
 TEST(RecordTest, ASharedRecordCannotTakeDataLargerThanItsBlock) {
@@ -150,7 +271,7 @@ TEST(RecordTest, ASharedRecordCannotTakeDataLargerThanItsBlock) {
         {MakeRecord(EdgeData{true}), face},
         {MakeRecord(EdgeData{true}), circle},
         {MakeRecord(CoedgeData{}), face},
-        {Record{.type = nObjectType::Loop}, circle},
+        {Record(nObjectType::Loop, {}), circle},
         {circle, face},
         {circle, MakeRecord(VertexData{{1, 2, 3}, true})},
     };

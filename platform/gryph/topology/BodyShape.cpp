@@ -21,14 +21,14 @@ public:
             const Record& loopRecord = history.Get(loop, nObjectType::Loop);
             Require(loopRecord.owners.contains(id), "A loop is not in its face.");
             std::vector<int>& corners = face.loops.emplace_back();
-            for (ObjectID coedgeId : loopRecord.children) {
+            for (ObjectID coedgeId : loopRecord.Children()) {
                 const Record& coedge = history.Get(coedgeId);
-                const BodyShape::Edge& edge = ReadEdge(coedge.children.front());
+                const BodyShape::Edge& edge = ReadEdge(coedge.Children().front());
                 corners.push_back(coedge.As<CoedgeData>().forward ? edge.from : edge.to);
             }
         };
         if (loops.empty())
-            std::ranges::for_each(record.children, readLoop);
+            std::ranges::for_each(record.Children(), readLoop);
         else
             std::ranges::for_each(loops, readLoop);
         shape.faces.push_back(std::move(face));
@@ -39,7 +39,7 @@ public:
         const int index = entry->second;
         if (isNew) {
             const Record& edge = history.Get(id, nObjectType::Edge);
-            shape.edges.push_back({ReadVertex(edge.children[0]), ReadVertex(edge.children[1]),
+            shape.edges.push_back({ReadVertex(edge.Children()[0]), ReadVertex(edge.Children()[1]),
                                    edge.As<EdgeData>().smooth, id, ReadAttributes(history, edge)});
         }
         return shape.edges[index];
@@ -124,7 +124,7 @@ void BodyShape::Transform(const Transf3d& transform) {
 
 Attributes ReadAttributes(const History& history, const Record& object) {
     Attributes attributes;
-    for (ObjectID attribute : object.attributes)
+    for (ObjectID attribute : object.Attributes())
         attributes.push_back(history.Share(attribute));
     return attributes;
 }
@@ -142,7 +142,7 @@ BodyShape ReadParts(const History& history, const ObjectIDs& faces, const Object
 
 BodyShape ReadBody(const History& history, ObjectID body) {
     const Record& record = history.Get(body, nObjectType::Body);
-    ObjectIDs looseEdges = record.children.toVector();
+    ObjectIDs looseEdges = record.Children().toVector();
     std::erase_if(looseEdges, [&](ObjectID child) { return history.TypeOf(child) != nObjectType::Edge; });
     BodyShape shape = ReadParts(history, Below(history, body, nObjectType::Face), looseEdges);
     shape.id = body;

@@ -154,7 +154,7 @@ private:
             CheckData(MakeRecord(VertexData{points.back()}));
         }
         for (const Record* edge : edgeRecords)
-            if (PointOf(edge->children[0]).isEqual(PointOf(edge->children[1])))
+            if (PointOf(edge->Children()[0]).isEqual(PointOf(edge->Children()[1])))
                 return false;
         const std::size_t firstVertex = geometry.size();
         for (std::size_t i = 0; i < vertices.size(); ++i)
@@ -180,22 +180,22 @@ private:
     /// rather than hashed sets, since most bodies are small.
     bool Gather(const Record& body) {
         holders.assign({&body});
-        for (ObjectID child : body.children) {
+        for (ObjectID child : body.Children()) {
             const Record& record = history.Get(child);
             if (record.type == nObjectType::Edge) {
                 edges.push_back(child);
                 continue;
             }
-            for (ObjectID shell : record.children)
-                for (ObjectID face : history.Get(shell, nObjectType::Shell).children) {
+            for (ObjectID shell : record.Children())
+                for (ObjectID face : history.Get(shell, nObjectType::Shell).Children()) {
                     const Record& faceRecord = history.Get(face, nObjectType::Face);
-                    faces.push_back({&faceRecord, ringEnds.size(), ringEnds.size() + faceRecord.children.size()});
+                    faces.push_back({&faceRecord, ringEnds.size(), ringEnds.size() + faceRecord.Children().size()});
                     holders.push_back(&faceRecord);
-                    for (ObjectID loop : faceRecord.children) {
-                        for (ObjectID coedge : history.Get(loop).children) {
+                    for (ObjectID loop : faceRecord.Children()) {
+                        for (ObjectID coedge : history.Get(loop).Children()) {
                             const Record& use = history.Get(coedge);
-                            const ObjectID edge = use.children.front();
-                            const IdList& ends = history.Get(edge).children;
+                            const ObjectID edge = use.Children().front();
+                            const IdRange ends = history.Get(edge).Children();
                             corners.push_back(ends[use.As<CoedgeData>().forward ? 0 : 1]);
                             edges.push_back(edge);
                         }
@@ -209,7 +209,7 @@ private:
             const Record& record = history.Get(edge, nObjectType::Edge);
             edgeRecords.push_back(&record);
             holders.push_back(&record);
-            vertices.insert(vertices.end(), record.children.begin(), record.children.end());
+            vertices.insert(vertices.end(), record.Children().begin(), record.Children().end());
         }
         SortUnique(vertices);
         vertexRecords.reserve(vertices.size());
@@ -219,7 +219,7 @@ private:
         }
         const std::size_t heldStart = held.size();
         for (const Record* holder : holders)
-            held.insert(held.end(), holder->attributes.begin(), holder->attributes.end());
+            held.insert(held.end(), holder->Attributes().begin(), holder->Attributes().end());
         std::sort(held.begin() + heldStart, held.end());
         held.erase(std::unique(held.begin() + heldStart, held.end()), held.end());
         // Curves and surfaces name their owners among the edges and faces; listed when the first is met.

@@ -56,9 +56,8 @@ private:
     void Release(const Record& record) {
         if (!unclaimed.insert(record.id).second)
             return;
-        for (const IdList* list : {&record.children, &record.attributes})
-            for (ObjectID owned : *list)
-                Release(history.Get(owned));
+        for (ObjectID owned : record.Owned())
+            Release(history.Get(owned));
     }
 
     History& history;
@@ -116,7 +115,7 @@ private:
                 if (isShared)
                     shared[attribute] = record;
             }
-            if (!owner.attributes.contains(record->id))
+            if (!owner.Attributes().contains(record->id))
                 Link(owner, *record);
         }
     }
@@ -144,7 +143,7 @@ private:
         const ObjectID first = VertexAt(a).id, second = VertexAt(b).id;
         if (const Record* vertex = draft.Old(first))
             for (ObjectID id : vertex->owners)
-                if (const Record* edge = draft.Unclaimed(id); edge && edge->children.contains(second))
+                if (const Record* edge = draft.Unclaimed(id); edge && edge->Children().contains(second))
                     return edge;
         return nullptr;
     }
@@ -165,7 +164,7 @@ private:
         const Record* old = OldEdgeBetween(from, to);
         if (!old)
             return MakeEdge({from, to});
-        if (old->children.front() != vertices[from]->id)
+        if (old->Children().front() != vertices[from]->id)
             std::swap(from, to);
         return MakeEdge({from, to, old->As<EdgeData>().smooth, old->id, draft.OldAttributes(*old)});
     }
@@ -200,7 +199,7 @@ private:
             coedges.push_back(&coedge);
         }
         Record& loop = draft.Make(nObjectType::Loop, oldLoop);
-        loop.children.reserve(coedges.size());
+        loop.Children().reserve(coedges.size());
         for (Record* coedge : coedges)
             Link(loop, *coedge);
         Link(*faces[face], loop);
@@ -249,7 +248,7 @@ private:
             if (const Record* old = draft.Old(part->id); old && !draft.Unclaimed(wanted))
                 wanted = old->owners.front();
         Record& owner = draft.Make(type, wanted);
-        owner.children.reserve(parts.size());
+        owner.Children().reserve(parts.size());
         for (Record* part : parts)
             Link(owner, *part);
         return owner;

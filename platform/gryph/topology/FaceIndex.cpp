@@ -10,8 +10,8 @@ namespace {
 
 Interval3d LoopBox(const History& history, const Record& loop) {
     Interval3d box;
-    for (ObjectID coedge : loop.children)
-        for (ObjectID vertex : history.Get(history.Get(coedge).children.front()).children)
+    for (ObjectID coedge : loop.Children())
+        for (ObjectID vertex : history.Get(history.Get(coedge).Children().front()).Children())
             box.extend(history.DataOf<VertexData>(vertex).point);
     return box;
 }
@@ -87,9 +87,9 @@ std::optional<Interval3d> FaceIndex::BoxIfIndexed(const History& history, Object
     if (found == bodies.end())
         return std::nullopt;
     Interval3d box = found->second.faces.Bounds();
-    for (ObjectID child : history.Get(body).children)
+    for (ObjectID child : history.Get(body).Children())
         if (const Record& edge = history.Get(child); edge.type == nObjectType::Edge)
-            for (ObjectID vertex : edge.children)
+            for (ObjectID vertex : edge.Children())
                 box.extend(history.DataOf<VertexData>(vertex).point);
     return box;
 }
@@ -112,11 +112,11 @@ const FaceIndex::Boxes& FaceIndex::Of(const History& history, ObjectID body) {
 void FaceIndex::Index(const History& history, ObjectID body) {
     const Record& record = history.Get(body, nObjectType::Body);
     bodies.try_emplace(body);
-    for (ObjectID lump : record.children)
+    for (ObjectID lump : record.Children())
         if (const Record& lumpRecord = history.Get(lump); lumpRecord.type == nObjectType::Lump)
-            for (ObjectID shell : lumpRecord.children) {
+            for (ObjectID shell : lumpRecord.Children()) {
                 bodyOf.set(shell, body);
-                for (ObjectID face : history.Get(shell).children)
+                for (ObjectID face : history.Get(shell).Children())
                     Place(history, face, INVALID_ID);
             }
 }
@@ -136,11 +136,11 @@ void FaceIndex::CatchUp(const History& history) {
         }
         switch (record->type) {
         case nObjectType::Body:
-            for (ObjectID lump : record->children)
+            for (ObjectID lump : record->Children())
                 if (const Record* owned = history.Find(lump); owned && owned->type == nObjectType::Lump)
-                    shells.insert(owned->children.begin(), owned->children.end());
+                    shells.insert(owned->Children().begin(), owned->Children().end());
             break;
-        case nObjectType::Lump: shells.insert(record->children.begin(), record->children.end()); break;
+        case nObjectType::Lump: shells.insert(record->Children().begin(), record->Children().end()); break;
         case nObjectType::Shell: shells.insert(object); break;
         case nObjectType::Face: faces.insert(object); break;
         case nObjectType::Loop: loops.insert(object); break;
@@ -169,7 +169,7 @@ void FaceIndex::CatchUp(const History& history) {
             record && record->type == nObjectType::Loop ? OwnerOf(history, *record, nObjectType::Face) : nullptr;
         if (!face) {
             Forget(loop);
-        } else if (face->children.front() == loop) {
+        } else if (face->Children().front() == loop) {
             Forget(loop);
             faces.insert(face->id);
         } else {
@@ -183,15 +183,15 @@ void FaceIndex::CatchUp(const History& history) {
 void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
     const ObjectID object = loop == INVALID_ID ? face : loop;
     const Record* record = history.Find(face);
-    const ObjectID body = record && record->type == nObjectType::Face && !record->children.empty()
+    const ObjectID body = record && record->type == nObjectType::Face && !record->Children().empty()
                               ? BodyOfFace(history, *record)
                               : INVALID_ID;
     const auto boxes = bodies.find(body);
     if (boxes == bodies.end()) {
         // A face that leaves the indexed bodies takes its holes along, which may not have changed themselves.
         if (loop == INVALID_ID && record && record->type == nObjectType::Face && bodyOf.contains(face))
-            for (size_t hole = 1; hole < record->children.size(); ++hole)
-                Forget(record->children[hole]);
+            for (size_t hole = 1; hole < record->Children().size(); ++hole)
+                Forget(record->Children()[hole]);
         Forget(object);
         return;
     }
@@ -204,14 +204,14 @@ void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
     if (loop != INVALID_ID) {
         const Record* hole = history.Find(loop);
         if (!hole || hole->type != nObjectType::Loop || !hole->owners.contains(face) ||
-            record->children.front() == loop) {
+            record->Children().front() == loop) {
             Forget(loop);
             return;
         }
         boxes->second.holes.Set(loop, LoopBox(history, *hole));
         return;
     }
-    const ObjectID outline = record->children.front();
+    const ObjectID outline = record->Children().front();
     boxes->second.faces.Set(face, LoopBox(history, history.Get(outline)));
     // A hole that became the outline, and the other way round, need not have changed themselves.
     const ObjectID* known = outlineOf.find(face);
@@ -219,14 +219,14 @@ void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
         outlineOf.set(face, outline);
         if (old != INVALID_ID) {
             Forget(outline);
-            if (record->children.contains(old))
+            if (record->Children().contains(old))
                 Place(history, face, old);
         }
     }
     // A face new to the body brings its holes along, which may not have changed themselves.
     if (arrives)
-        for (size_t hole = 1; hole < record->children.size(); ++hole)
-            Place(history, face, record->children[hole]);
+        for (size_t hole = 1; hole < record->Children().size(); ++hole)
+            Place(history, face, record->Children()[hole]);
 }
 
 void FaceIndex::CheckShell(const History& history, ObjectID shell, std::unordered_set<ObjectID>& faces) {
@@ -242,7 +242,7 @@ void FaceIndex::CheckShell(const History& history, ObjectID shell, std::unordere
     else
         bodyOf.set(shell, body);
     if (record && record->type == nObjectType::Shell)
-        faces.insert(record->children.begin(), record->children.end());
+        faces.insert(record->Children().begin(), record->Children().end());
 }
 
 void FaceIndex::Forget(ObjectID object) {

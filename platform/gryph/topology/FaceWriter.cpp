@@ -13,11 +13,11 @@
 namespace Gryph {
 namespace {
 
-bool AllIn(const IdList& ids, const std::unordered_set<ObjectID>& set) {
+bool AllIn(IdRange ids, const std::unordered_set<ObjectID>& set) {
     return std::all_of(ids.begin(), ids.end(), [&](ObjectID id) { return set.contains(id); });
 }
 
-bool SameAttributes(const IdList& ids, const Attributes& attributes) {
+bool SameAttributes(IdRange ids, const Attributes& attributes) {
     return ids.size() == attributes.size() &&
            std::equal(ids.begin(), ids.end(), attributes.begin(),
                       [](ObjectID id, const RecordPtr& attribute) { return attribute->id == id; });
@@ -81,7 +81,7 @@ private:
     ObjectIDs LoopsGoing(size_t face, const Record& record) const {
         if (restTaken[face])
             return readLoops[face];
-        return record.children.toVector();
+        return record.Children().toVector();
     }
 
     /// Marks the old faces and loose edges, and all of theirs that the rest of the body does not use, as free to go.
@@ -92,7 +92,7 @@ private:
             const Record& record = history.Get(edge, nObjectType::Edge);
             Require(record.owners.size() == 1 && record.owners.front() == body, "An edge is not loose in the body.");
             ReleaseWithAttributes(record);
-            vertices.insert(record.children.begin(), record.children.end());
+            vertices.insert(record.Children().begin(), record.Children().end());
         }
         for (size_t index = 0; index < oldFaces.size(); ++index) {
             const ObjectID face = oldFaces[index];
@@ -105,17 +105,17 @@ private:
                 const Record& loopRecord = history.Get(loop, nObjectType::Loop);
                 Require(loopRecord.owners.contains(face), "A loop read is not in its face.");
                 released.insert(loop);
-                for (ObjectID coedge : loopRecord.children) {
+                for (ObjectID coedge : loopRecord.Children()) {
                     const Record& coedgeRecord = history.Get(coedge);
                     released.insert(coedge);
-                    oldCoedges[{face, coedgeRecord.children.front()}] = coedge;
-                    edges.insert(coedgeRecord.children.front());
+                    oldCoedges[{face, coedgeRecord.Children().front()}] = coedge;
+                    edges.insert(coedgeRecord.Children().front());
                 }
             }
         }
         for (ObjectID edge : edges) {
             const Record& record = history.Get(edge);
-            vertices.insert(record.children.begin(), record.children.end());
+            vertices.insert(record.Children().begin(), record.Children().end());
             if (AllIn(record.owners, released))
                 ReleaseWithAttributes(record);
             else
@@ -132,7 +132,7 @@ private:
 
     void ReleaseWithAttributes(const Record& record) {
         released.insert(record.id);
-        for (ObjectID attribute : record.attributes)
+        for (ObjectID attribute : record.Attributes())
             released.insert(attribute);
     }
 
@@ -161,7 +161,7 @@ private:
                 continue;
             const Record& old = history.Get(vertex.id);
             if (old.As<VertexData>() != VertexData{vertex.point, vertex.smooth} ||
-                !SameAttributes(old.attributes, vertex.attributes))
+                !SameAttributes(old.Attributes(), vertex.attributes))
                 return false;
             kept.insert(vertex.id);
         }
@@ -175,8 +175,8 @@ private:
                 return false;
             const Record& old = history.Get(edge.id);
             const std::set<ObjectID> ends{shape.vertices[edge.from].id, shape.vertices[edge.to].id};
-            if (ends != std::set<ObjectID>(old.children.begin(), old.children.end()) ||
-                !SameAttributes(old.attributes, edge.attributes))
+            if (ends != std::set<ObjectID>(old.Children().begin(), old.Children().end()) ||
+                !SameAttributes(old.Attributes(), edge.attributes))
                 return false;
             kept.insert(edge.id);
         }
@@ -202,7 +202,7 @@ private:
             Record& record = Make(attribute->type, attribute->owners.contains(owner.id) ? attribute->id : INVALID_ID);
             record.data = attribute->data;
             record.owners.push_back(owner.id);
-            owner.attributes.push_back(record.id);
+            owner.Attributes().push_back(record.id);
         }
     }
 
@@ -240,7 +240,7 @@ private:
             record->Set(EdgeData{edge.smooth});
             Attach(*record, edge.attributes);
             for (int end : {edge.from, edge.to}) {
-                record->children.push_back(vertices[end]->id);
+                record->Children().push_back(vertices[end]->id);
                 vertices[end]->owners.push_back(record->id);
             }
         }
@@ -258,7 +258,7 @@ private:
         if (holes.restOf >= 0 && restTaken[holes.restOf]) {
             // Most holes stay with their face, whose id the largest piece keeps: then none of them is read.
             const ObjectID from = oldFaces[holes.restOf];
-            const IdList& loops = history.Get(from).children;
+            const IdRange loops = history.Get(from).Children();
             const std::size_t first = children.size();
             children.insert(children.end(), loops.begin(), loops.end());
             for (ObjectID loop : readLoops[holes.restOf])
@@ -277,7 +277,7 @@ private:
                 MoveHole(loop, record.id);
             children.push_back(hole);
         }
-        record.children = IdList(children);
+        record.Children().Assign(children);
         const Polygon polygon = shape.PolygonOf(face);
         const auto plane = FitPlane(polygon[0]);
         Require(plane.has_value(), "A face has no area.");
@@ -311,15 +311,15 @@ private:
             if (wanted != INVALID_ID && oldLoop == INVALID_ID && !claimed.contains(history.Get(wanted).owners.front()))
                 oldLoop = history.Get(wanted).owners.front();
             Record& coedge = Make(nObjectType::Coedge, wanted);
-            coedge.Set(CoedgeData{edge.children.front() == vertices[from]->id});
-            coedge.children.push_back(edge.id);
+            coedge.Set(CoedgeData{edge.Children().front() == vertices[from]->id});
+            coedge.Children().push_back(edge.id);
             edge.owners.push_back(coedge.id);
             coedges.push_back(&coedge);
         }
         Record& loop = Make(nObjectType::Loop, oldLoop);
-        loop.children.reserve(coedges.size());
+        loop.Children().reserve(coedges.size());
         for (Record* coedge : coedges) {
-            loop.children.push_back(coedge->id);
+            loop.Children().push_back(coedge->id);
             coedge->owners.push_back(loop.id);
         }
         loop.owners.push_back(face);
@@ -329,8 +329,8 @@ private:
     void UpdateShell(const ObjectIDs& faces) {
         Record& record = records.emplace_back(history.Get(shell, nObjectType::Shell));
         ObjectIDs children;
-        children.reserve(record.children.size() + faces.size());
-        children.assign(record.children.begin(), record.children.end());
+        children.reserve(record.Children().size() + faces.size());
+        children.assign(record.Children().begin(), record.Children().end());
         // A large shell has many faces and few go: a search through the list for each costs less than a look-up
         // for each of the list.
         if (oldFaces.size() <= 8) {
@@ -343,7 +343,7 @@ private:
             std::erase_if(children, [&](ObjectID face) { return std::ranges::binary_search(gone, face); });
         }
         children.insert(children.end(), faces.begin(), faces.end());
-        record.children = IdList(children);
+        record.Children().Assign(children);
     }
 
     ObjectID BodyOfShell() const {
@@ -355,9 +355,9 @@ private:
     void UpdateLooseEdges(const std::vector<Record*>& edges) {
         Record& body = records.emplace_back(history.Get(BodyOfShell(), nObjectType::Body));
         for (ObjectID old : oldLooseEdges)
-            body.children.remove(old);
+            body.Children().remove(old);
         for (Record* edge : edges) {
-            body.children.push_back(edge->id);
+            body.Children().push_back(edge->id);
             edge->owners.push_back(body.id);
         }
     }

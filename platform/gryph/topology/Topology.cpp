@@ -10,7 +10,7 @@ void CollectBelow(const History& history, const Record& record, nObjectType type
     if (record.type == type)
         found.push_back(record.id);
     else if (!IsBodyPart(record.type) || record.type < type)
-        for (ObjectID child : record.children)
+        for (ObjectID child : record.Children())
             CollectBelow(history, history.Get(child), type, found);
 }
 
@@ -59,7 +59,7 @@ ObjectIDs Below(const History& history, ObjectID object, nObjectType type) {
     const Record& record = history.Get(object);
     ObjectIDs found;
     if (IsAttribute(type) && record.type != type)
-        std::ranges::copy_if(record.attributes, std::back_inserter(found),
+        std::ranges::copy_if(record.Attributes(), std::back_inserter(found),
                              [&](ObjectID id) { return history.TypeOf(id) == type; });
     else
         CollectBelow(history, record, type, found);
@@ -84,20 +84,20 @@ ObjectID ElementOf(const History& history, ObjectID object) {
 
 ObjectID CoedgeStart(const History& history, const Record& coedge) {
     const bool forward = coedge.As<CoedgeData>().forward;
-    return history.Get(coedge.children.front()).children[forward ? 0 : 1];
+    return history.Get(coedge.Children().front()).Children()[forward ? 0 : 1];
 }
 
 ObjectIDs LoopVertices(const History& history, ObjectID loop) {
     ObjectIDs vertices;
-    for (ObjectID coedge : history.Get(loop, nObjectType::Loop).children)
+    for (ObjectID coedge : history.Get(loop, nObjectType::Loop).Children())
         vertices.push_back(CoedgeStart(history, history.Get(coedge)));
     return vertices;
 }
 
 Polygon FacePolygon(const History& history, ObjectID face) {
     Polygon polygon;
-    for (ObjectID loop : history.Get(face, nObjectType::Face).children) {
-        const IdList& coedges = history.Get(loop).children;
+    for (ObjectID loop : history.Get(face, nObjectType::Face).Children()) {
+        const IdRange coedges = history.Get(loop).Children();
         Ring& ring = polygon.emplace_back();
         ring.reserve(coedges.size());
         for (ObjectID coedge : coedges)
@@ -107,7 +107,7 @@ Polygon FacePolygon(const History& history, ObjectID face) {
 }
 
 std::array<Point3d, 2> EdgePoints(const History& history, ObjectID edge) {
-    const IdList& ends = history.Get(edge, nObjectType::Edge).children;
+    const IdRange ends = history.Get(edge, nObjectType::Edge).Children();
     return {history.DataOf<VertexData>(ends[0]).point, history.DataOf<VertexData>(ends[1]).point};
 }
 
@@ -126,7 +126,7 @@ ObjectIDs SmoothlyConnectedEdges(const History& history, ObjectID edge) {
     const bool smooth = history.DataOf<EdgeData>(edge).smooth;
     return Flood(edge, [&](ObjectID current) {
         ObjectIDs neighbours;
-        for (ObjectID vertex : history.Get(current).children)
+        for (ObjectID vertex : history.Get(current).Children())
             if (history.DataOf<VertexData>(vertex).smooth)
                 for (ObjectID other : history.Get(vertex).owners)
                     if (history.DataOf<EdgeData>(other).smooth == smooth)
@@ -149,7 +149,7 @@ std::vector<const Record*> AttributesOf(const History& history, ObjectID object,
             if (const Record& record = history.Get(id); record.owners.empty())
                 found.push_back(&record);
     } else {
-        for (ObjectID id : history.Get(object).attributes)
+        for (ObjectID id : history.Get(object).Attributes())
             if (const Record& record = history.Get(id); record.type == type)
                 found.push_back(&record);
     }

@@ -183,8 +183,8 @@ QTreeWidgetItem* ModelTree::BuildObjectDetails(const Gryph::History& history, Gr
     auto* row = new Row({history.Id(), object}, DescribeObject(history, record, shorten));
     row->setText(Row::kIndex, QString::number(index));
     objectRows[row->GetID()] = row;
-    row->addChildren(ListChildren(history, record.children.toVector()));
-    row->addChildren(ListChildren(history, record.attributes.toVector()));
+    row->addChildren(ListChildren(history, record.Children().toVector()));
+    row->addChildren(ListChildren(history, record.Attributes().toVector()));
     return row;
 }
 

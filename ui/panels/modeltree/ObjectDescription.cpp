@@ -87,7 +87,7 @@ QString DescribeProperties(const History& history, ObjectID object, const char* 
 
 QString CountChildren(const History& history, const Record& object) {
     std::map<nObjectType, int> counts;
-    for (const ObjectID child : object.children)
+    for (const ObjectID child : object.Children())
         ++counts[history.TypeOf(child)];
     QString text;
     for (const auto& [type, count] : counts)
@@ -188,7 +188,7 @@ QString DescribeData(const History& history, const Record& object,
     if (const auto* attribute = object.TryAs<MaterialAttributeData>())
         return Describe(*attribute, history);
     if (const auto* material = object.TryAs<MaterialData>())
-        return Describe(*material, !object.children.empty());
+        return Describe(*material, !object.Children().empty());
     if (const auto* texture = object.TryAs<TextureData>())
         return Describe(*texture, object.owners.size());
     if (const auto* level = object.TryAs<LevelData>())

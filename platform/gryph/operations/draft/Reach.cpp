@@ -32,22 +32,22 @@ bool PlaneMeets(const Plane& plane, const Interval3d& box) {
 /// The ends of every other side reach every corner: large faces have many holes, so this is read often.
 Interval3d LoopBox(const History& history, ObjectID loop) {
     Interval3d box;
-    const IdList& coedges = history.Get(loop).children;
+    const IdRange coedges = history.Get(loop).Children();
     for (size_t side = 0; side < coedges.size(); side += 2)
-        for (ObjectID vertex : history.Get(history.Get(coedges[side]).children.front()).children)
+        for (ObjectID vertex : history.Get(history.Get(coedges[side]).Children().front()).Children())
             box.extend(history.DataOf<VertexData>(vertex).point);
     return box;
 }
 
 Interval3d OutlineBox(const History& history, const Record& face) {
-    return LoopBox(history, face.children.front());
+    return LoopBox(history, face.Children().front());
 }
 
 /// For each of the faces, which are sorted, its outline and those of the holes that are its own, sorted.
 std::vector<ObjectIDs> LoopsOf(const History& history, const ObjectIDs& faces, const std::vector<ObjectID>& holes) {
     std::vector<ObjectIDs> loops;
     for (ObjectID face : faces)
-        loops.push_back({history.Get(face).children.front()});
+        loops.push_back({history.Get(face).Children().front()});
     for (ObjectID hole : holes)
         if (const Record& loop = history.Get(hole); loop.owners.size() == 1)
             if (const auto face = std::ranges::lower_bound(faces, loop.owners.front());
@@ -71,7 +71,7 @@ Draft FaceAround(const History& history, ObjectID body, const Record& face, cons
 ObjectIDs FarHoles(const History& history, const Reach& reach, size_t face) {
     const ObjectIDs& near = reach.loops[face];
     ObjectIDs far;
-    for (ObjectID loop : history.Get(reach.faces[face]).children)
+    for (ObjectID loop : history.Get(reach.faces[face]).Children())
         if (loop != near.front() && !std::binary_search(near.begin() + 1, near.end(), loop))
             far.push_back(loop);
     return far;
@@ -82,7 +82,7 @@ ObjectIDs FarHoles(const History& history, const Reach& reach, size_t face) {
 std::optional<std::vector<KeptHoles>> PlaceFarHoles(const History& history, const Reach& reach, const Draft& result) {
     std::vector<KeptHoles> placed(result.faces.size());
     for (size_t face = 0; face < reach.faces.size(); ++face) {
-        if (history.Get(reach.faces[face]).children.size() == reach.loops[face].size())
+        if (history.Get(reach.faces[face]).Children().size() == reach.loops[face].size())
             continue;
         // The holes left out lie beyond the box of the reach, so no piece inside it holds one.
         const Interval3d& near = reach.surroundings.reach;
@@ -115,7 +115,7 @@ std::optional<std::vector<KeptHoles>> PlaceFarHoles(const History& history, cons
 /// line drawn there may close a face with all of them.
 ObjectIDs LooseEdgesMeeting(const History& history, const Record& body, const Interval3d& reach) {
     ObjectIDs edges;
-    for (ObjectID child : body.children) {
+    for (ObjectID child : body.Children()) {
         if (history.TypeOf(child) != nObjectType::Edge)
             continue;
         Interval3d box;
@@ -126,7 +126,7 @@ ObjectIDs LooseEdgesMeeting(const History& history, const Record& body, const In
     }
     std::unordered_set<ObjectID> found(edges.begin(), edges.end());
     for (std::size_t next = 0; next < edges.size(); ++next)
-        for (ObjectID vertex : history.Get(edges[next]).children)
+        for (ObjectID vertex : history.Get(edges[next]).Children())
             for (ObjectID edge : history.Get(vertex).owners)
                 if (history.Get(edge).owners.contains(body.id) && found.insert(edge).second)
                     edges.push_back(edge);

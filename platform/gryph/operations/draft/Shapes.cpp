@@ -114,7 +114,7 @@ bool HaveSamePaint(const Origin& one, const Origin& other) {
 }
 
 Record CopyOf(const Record& attribute) {
-    return {.type = attribute.type, .data = attribute.data};
+    return {attribute.type, attribute.data};
 }
 
 void ForgetIds(Draft& draft) {

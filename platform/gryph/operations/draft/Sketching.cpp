@@ -176,12 +176,12 @@ std::optional<ObjectID> SketchNear(History& history, const Draft& wire, ObjectID
         const std::optional<ObjectIDs> faces = StoreNear(history, *reach, reach->draft, true);
         if (!faces)
             return std::nullopt;
-        ObjectIDs looseEdges = history.Get(near.front()).children.toVector();
+        ObjectIDs looseEdges = history.Get(near.front()).Children().toVector();
         std::erase_if(looseEdges, [&](ObjectID child) { return history.TypeOf(child) != nObjectType::Edge; });
         // Each stored face lists the loops drawn first, then the holes that it kept unread.
         std::vector<ObjectIDs> drawn;
         for (size_t face = 0; face < faces->size(); ++face) {
-            const IdList& loops = history.Get((*faces)[face]).children;
+            const IdRange loops = history.Get((*faces)[face]).Children();
             drawn.emplace_back(loops.begin(), loops.begin() + reach->draft.faces[face].loops.size());
         }
         AppendEdgesAlong(FromShape(ReadParts(history, *faces, looseEdges, drawn)), wire, edges);

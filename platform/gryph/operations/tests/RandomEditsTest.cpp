@@ -378,7 +378,7 @@ TEST_P(RandomEdits, EditWallsNearTheToolAsOnTheWholeBody) {
             // leave fewer faces than cutting near it.
             ObjectIDs loose;
             for (ObjectID wall : All(nObjectType::Body))
-                for (ObjectID child : Root().Get(wall).children)
+                for (ObjectID child : Root().Get(wall).Children())
                     if (Root().TypeOf(child) == nObjectType::Edge && Between(0, 3) > 0)
                         loose.push_back(child);
             if (!loose.empty())

@@ -408,7 +408,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
         ASSERT_GOOD(APICut(kRoot, wall, {Box({x, -1, 1}, {x + 2, 2, 3})}, results));
     }
     const ObjectID front = FaceAt({0.5, 0, 0.5}), back = FaceAt({0.5, 1, 0.5});
-    const ObjectIDs loops = Root().Get(front).children.toVector();
+    const ObjectIDs loops = Root().Get(front).Children().toVector();
     ASSERT_EQ(loops.size(), 4u);
     const ObjectID shell = Root().Get(front).owners.front();
     const std::vector<ObjectIDs> read{{loops[0], loops[1]}};
@@ -426,7 +426,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
         std::vector<ObjectIDs> read;
         std::vector<KeptHoles> kept;
     };
-    const ObjectID backOutline = Root().Get(back).children.front();
+    const ObjectID backOutline = Root().Get(back).Children().front();
     for (const Refused& refused : {
              Refused{"Holes are kept from a face that is not replaced.", read, {{.restOf = 1}}},
              Refused{"Two faces keep the same hole.", read, {{.restOf = 0, .holes = {loops[2]}}}},
@@ -445,7 +445,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
         std::vector<Record> records = Snapshot();
         for (Record& record : records)
             if (record.id == shell)
-                record.children.Sort();
+                record.Children().Sort();
         return records;
     };
     const std::vector<Record> before = records();
@@ -457,7 +457,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
     ASSERT_GOOD(replace(renamed, read, {{.restOf = 0}}));
     const ObjectID moved = FaceAt({0.5, 0, 0.5});
     EXPECT_NE(moved, front);
-    const IdList& now = Root().Get(moved).children;
+    const IdRange now = Root().Get(moved).Children();
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(std::vector<ObjectID>(now.begin() + 2, now.end()), std::vector<ObjectID>(loops.begin() + 2, loops.end()));
     for (ObjectID hole : {loops[2], loops[3]})
