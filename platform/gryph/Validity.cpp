@@ -112,12 +112,12 @@ bool LinkCountsAgree(const std::vector<const Record*>& records) {
 /// All of `CheckRecord` but `CheckOwners`.
 void CheckRecordDown(const History& history, const Record& record) {
     CheckData(record);
-    Require(HasCount(record.Children(), ChildCount(record.type)), "It has too few or too many parts.");
-    Require(HasCount(record.owners, OwnerCount(record.type)), "It has too few or too many owners.");
-    Require(!HasRepeats(record.Children()) && !HasRepeats(record.Attributes()) && !HasRepeats(record.owners),
-            "It lists an object twice.");
-    CheckOwned(history, record, record.Children(), false);
-    CheckOwned(history, record, record.Attributes(), true);
+    const auto [owners, children, attributes] = record.Links();
+    Require(HasCount(children, ChildCount(record.type)), "It has too few or too many parts.");
+    Require(HasCount(owners, OwnerCount(record.type)), "It has too few or too many owners.");
+    Require(!HasRepeats(children) && !HasRepeats(attributes) && !HasRepeats(owners), "It lists an object twice.");
+    CheckOwned(history, record, children, false);
+    CheckOwned(history, record, attributes, true);
 }
 
 void CheckLoop(const History& history, const Record& loop) {

@@ -261,6 +261,19 @@ void IdList::Replace(ObjectID id, ObjectID replacement) {
     *this = IdList(ids);
 }
 
+void IdList::Sort() {
+    if (!OnHeap()) {
+        const std::uint64_t first = word & kLowHalf, second = word >> 32;
+        if (second != 0 && second < first)
+            word = second | first << 32;
+    } else if (Wide()) {
+        std::sort(WideIds(), WideIds() + size());
+    } else {
+        // Each narrow id is kept one above its value, which keeps their order.
+        std::sort(NarrowIds(), NarrowIds() + size());
+    }
+}
+
 void IdList::Sort(std::size_t first, std::size_t last) {
     last = std::min(last, size());
     if (last <= first + 1)

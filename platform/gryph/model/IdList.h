@@ -148,6 +148,8 @@ public:
 
     /// The ids from `first`, `count` of them.
     IdRange Range(std::size_t first, std::size_t count) const;
+    /// All the ids, read with one look at the form.
+    IdRange All() const;
 
     void reserve(std::size_t size);
     void push_back(ObjectID id);
@@ -160,7 +162,7 @@ public:
     std::size_t remove(ObjectID id, std::size_t first, std::size_t last);
     /// Puts `replacement` wherever `id` was.
     void Replace(ObjectID id, ObjectID replacement);
-    void Sort() { Sort(0, size()); }
+    void Sort();
     /// Sorts the ids at or after `first` and before `last`.
     void Sort(std::size_t first, std::size_t last);
     bool operator==(const IdList& other) const;
@@ -214,7 +216,7 @@ public:
     using iterator = const_iterator;
 
     IdRange() = default;
-    IdRange(const IdList& list) : IdRange(list.Range(0, list.size())) {}
+    IdRange(const IdList& list) : IdRange(list.All()) {}
     IdRange(const_iterator first, std::size_t count) : first(first), count(count) {}
 
     const_iterator begin() const { return first; }
@@ -253,6 +255,20 @@ private:
 
 inline IdRange IdList::Range(std::size_t first, std::size_t count) const {
     return {begin() + std::ptrdiff_t(first), count};
+}
+
+inline IdRange IdList::All() const {
+    if (!OnHeap())
+        return {{reinterpret_cast<const std::byte*>(&word), 4},
+                std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0)};
+    if (Wide()) {
+        ObjectID count;
+        std::memcpy(&count, Block(), sizeof count);
+        return {{Block() + sizeof(ObjectID), sizeof(ObjectID)}, count};
+    }
+    std::uint32_t count;
+    std::memcpy(&count, Block(), sizeof count);
+    return {{Block() + sizeof(std::uint32_t), sizeof(std::uint32_t)}, count};
 }
 
 } // namespace Gryph

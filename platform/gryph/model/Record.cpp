@@ -13,17 +13,6 @@ void Record::RequireType(nObjectType expected) const {
                     ".");
 }
 
-Record::Record(const Record& other)
-    : id(other.id), owners(other.owners), owned(other.owned), type(other.type), stamp(other.stamp), data(other.data) {
-    data.attributeCount = other.data.attributeCount;
-}
-
-Record::Record(Record&& other) noexcept
-    : id(other.id), owners(std::move(other.owners)), owned(std::move(other.owned)), type(other.type),
-      stamp(other.stamp), data(std::move(other.data)) {
-    data.attributeCount = std::exchange(other.data.attributeCount, 0);
-}
-
 Record& Record::operator=(const Record& other) {
     if (this == &other)
         return *this;
@@ -67,7 +56,7 @@ void Record::EditOwned(Edit&& edit) {
         ids.push_back(attributes);
 }
 
-void Record::SetOwned(IdList ids, std::size_t attributes) {
+void Record::SetManyOwned(IdList ids, std::size_t attributes) {
     if (attributes > ids.size())
         throw std::logic_error("A record cannot have more attributes than it owns.");
     owned.ids = std::move(ids);
@@ -76,22 +65,14 @@ void Record::SetOwned(IdList ids, std::size_t attributes) {
 }
 
 void Record::AddOwned(ObjectID owned, nObjectType type) {
-    (IsAttribute(type) ? Attributes() : Children()).push_back(owned);
+    OwnedIds(*this, IsAttribute(type)).push_back(owned);
 }
 
 void Record::RemoveOwned(ObjectID owned, nObjectType type) {
     (IsAttribute(type) ? Attributes() : Children()).remove(owned);
 }
 
-void OwnedIds::push_back(ObjectID id) {
-    std::uint8_t& held = record.data.attributeCount;
-    if (!attributes && held == 0)
-        return record.owned.ids.push_back(id);
-    if (attributes && held < Record::kManyAttributes - 1) {
-        record.owned.ids.push_back(id);
-        ++held;
-        return;
-    }
+void OwnedIds::Insert(ObjectID id) {
     record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
         ids.insert(attributes ? children + count : children, id);
         return count + std::size_t(attributes);

@@ -169,6 +169,8 @@ public:
 private:
     friend struct Record;
     OwnedIds(Record& record, bool attributes) : record(record), attributes(attributes) {}
+    /// `push_back` for a record with attributes, which a child goes before, or with many.
+    void Insert(ObjectID id);
 
     Record& record;
     const bool attributes;
@@ -244,7 +246,7 @@ struct Record {
     /// attributes.
     void SetOwned(IdList ids, std::size_t attributes);
     /// The owners, the children and the attributes.
-    std::array<IdRange, 3> Links() const { return {owners, Children(), Attributes()}; }
+    std::array<IdRange, 3> Links() const;
     /// Lists `owned` among the children, or the attributes if it is of such a type.
     void AddOwned(ObjectID owned, nObjectType type);
     void RemoveOwned(ObjectID owned, nObjectType type);
@@ -271,17 +273,29 @@ private:
     /// attributes; it changes the list and returns how many attributes it then holds.
     template <class Edit>
     void EditOwned(Edit&& edit);
+    void SetManyOwned(IdList ids, std::size_t attributes);
 };
 
+inline Record::Record(const Record& other)
+    : id(other.id), owners(other.owners), owned(other.owned), type(other.type), stamp(other.stamp), data(other.data) {
+    data.attributeCount = other.data.attributeCount;
+}
+
+inline Record::Record(Record&& other) noexcept
+    : id(other.id), owners(std::move(other.owners)), owned(std::move(other.owned)), type(other.type),
+      stamp(other.stamp), data(std::move(other.data)) {
+    data.attributeCount = std::exchange(other.data.attributeCount, 0);
+}
+
 inline IdRange Record::Children() const {
-    const IdRange all = owned.ids;
+    const IdRange all = owned.ids.All();
     if (data.attributeCount == 0)
         return all;
     return {all.begin(), all.size() - AfterChildren(all)};
 }
 
 inline IdRange Record::Attributes() const {
-    const IdRange all = owned.ids;
+    const IdRange all = owned.ids.All();
     const std::uint8_t held = data.attributeCount;
     if (held < kManyAttributes)
         return {all.begin() + std::ptrdiff_t(all.size() - held), held};
@@ -290,10 +304,38 @@ inline IdRange Record::Attributes() const {
 }
 
 inline IdRange Record::Owned() const {
-    const IdRange all = owned.ids;
+    const IdRange all = owned.ids.All();
     if (data.attributeCount < kManyAttributes)
         return all;
     return {all.begin(), all.size() - 1};
+}
+
+inline std::array<IdRange, 3> Record::Links() const {
+    const IdRange all = owned.ids.All();
+    const std::size_t attributes = data.attributeCount < kManyAttributes ? data.attributeCount : all[all.size() - 1];
+    const std::size_t children = all.size() - AfterChildren(all);
+    return {owners.All(), IdRange(all.begin(), children), IdRange(all.begin() + std::ptrdiff_t(children), attributes)};
+}
+
+inline void Record::SetOwned(IdList ids, std::size_t attributes) {
+    if (attributes < kManyAttributes && attributes <= ids.size()) {
+        owned.ids = std::move(ids);
+        data.attributeCount = std::uint8_t(attributes);
+    } else {
+        SetManyOwned(std::move(ids), attributes);
+    }
+}
+
+inline void OwnedIds::push_back(ObjectID id) {
+    std::uint8_t& held = record.data.attributeCount;
+    if (!attributes && held == 0) {
+        record.owned.ids.push_back(id);
+    } else if (attributes && held < Record::kManyAttributes - 1) {
+        record.owned.ids.push_back(id);
+        ++held;
+    } else {
+        Insert(id);
+    }
 }
 
 inline IdRange OwnedIds::Read() const {

@@ -742,7 +742,9 @@ std::size_t Decoder::Count(std::size_t itemSize) {
 
 std::size_t Decoder::AppendIds(IdList& ids, ObjectID base) {
     const std::size_t count = Count();
-    ids.reserve(ids.size() + count);
+    // Most lists have no more than two ids, which need no room but the list's own word.
+    if (count > 2 || (count > 0 && !ids.empty()))
+        ids.reserve(ids.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t step = Number();
         base = step % 2 == 0 ? base + step / 2 : base - step / 2 - 1;
