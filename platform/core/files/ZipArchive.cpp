@@ -395,8 +395,9 @@ private:
     /// Slices that wait beyond these hold up the thread that adds more.
     static constexpr std::size_t kMostWaiting = kMostThreads;
     /// Slices unpacked ahead of the one handed back. Each is held whole, so fewer hold fewer bytes, but each slice is
-    /// unpacked on one thread, and the one handed back is summed the faster for as many.
-    static constexpr std::size_t kMostUnpacked = kMostThreads;
+    /// unpacked on one thread, and the one handed back is summed the faster for more: with 100,000 boxes, 6 hold 2 MB
+    /// less than 8 and took no longer to hand back on a busy machine.
+    static constexpr std::size_t kMostUnpacked = 6;
 
     void RethrowFailure() const {
         if (failure)
