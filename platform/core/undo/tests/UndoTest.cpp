@@ -178,3 +178,36 @@ TEST_F(UndoTest, ASetterGivenItsOwnValueChangesNothing) {
     Undo();
     EXPECT_TRUE(Model::IsModified());
 }
+
+/// Whether the edit inside the group was undone first, and whether the main sketch rolls through the Undo Manager
+/// rather than with Undo and Redo.
+class GroupCreationRolledTest : public ModelFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(GroupCreationRolledTest, LeavesTheGroupsOwnStepsToRoll) {
+    const auto [editUndone, byManager] = GetParam();
+    const Group group = AddGroup({AddCube(2)});
+    const StateID created = GetCurrentState(root);
+    AddCube(1, 10, group.history);
+    const StateID edited = GetCurrentState(group.history);
+    if (editUndone)
+        ASSERT_TRUE(Undo(group.history));
+    if (byManager) {
+        ASSERT_TRUE(RollTo(root, created, true));
+        ASSERT_TRUE(RollTo(root, created, false));
+    } else {
+        while (GetCurrentState(root) == created)
+            ASSERT_TRUE(Undo());
+        ASSERT_TRUE(Redo());
+    }
+    ASSERT_EQ(GetCurrentState(root), created);
+    EXPECT_EQ(Volume(), 8);
+    ASSERT_TRUE(RollTo(group.history, edited, false));
+    EXPECT_EQ(Volume(), 9);
+    ASSERT_TRUE(Undo(group.history));
+    EXPECT_EQ(Volume(), 8);
+    ASSERT_TRUE(Redo(group.history));
+    EXPECT_EQ(Volume(), 9);
+    EXPECT_FALSE(CanRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(UndoTest, GroupCreationRolledTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
