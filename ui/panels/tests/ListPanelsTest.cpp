@@ -142,6 +142,15 @@ TEST_F(LevelsPanelTest, DeleteRemovesTheSelectedLevelsInOneStep) {
     EXPECT_THAT(Column(0), ElementsAre("Level 4", "Level 3", "Level 2", "Level 1"));
 }
 
+TEST_F(LevelsPanelTest, AddLevelSaysSoWhenNoLevelFitsAbove) {
+    Open("LevelDock");
+    std::vector<Levels::LevelID> top;
+    ASSERT_TRUE(Levels::AddLevels(Model::GetHistoryID(), 1, 999'999'995, 10, top));
+    Find<QAction>("AddLevelButton")->trigger();
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Unable to create the desired level."));
+    EXPECT_EQ(Tree()->topLevelItemCount(), 1);
+}
+
 TEST_F(LevelsPanelTest, TheToolbarOffersTheMenuOfTheList) {
     Open("LevelDock");
     auto* toolbar = Find<QToolBar>("LevelsToolbar");
