@@ -120,7 +120,7 @@ ObjectIDs History::AllOfType(nObjectType type) const {
             if (record->type == type)
                 ids.push_back(record->id);
     } else if (const auto found = idsByType.find(type); found != idsByType.end()) {
-        ids.assign(found->second.begin(), found->second.end());
+        found->second.AppendTo(ids);
     }
     return ids;
 }
@@ -128,8 +128,10 @@ ObjectIDs History::AllOfType(nObjectType type) const {
 ObjectIDs History::NonOwned() const {
     ObjectIDs result;
     for (const auto& [type, ids] : idsByType)
-        std::ranges::copy_if(ids, std::back_inserter(result),
-                             [&](ObjectID object) { return Get(object).owners.empty(); });
+        ids.ForEach([&](ObjectID object) {
+            if (Get(object).owners.empty())
+                result.push_back(object);
+        });
     std::ranges::sort(result);
     return result;
 }
@@ -138,7 +140,7 @@ ObjectIDs History::Elements() const {
     ObjectIDs result;
     for (const auto& [type, ids] : idsByType)
         if (IsElement(type))
-            result.insert(result.end(), ids.begin(), ids.end());
+            ids.AppendTo(result);
     std::ranges::sort(result);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "gryph/Result.h"
 #include "gryph/model/Record.h"
 #include "gryph/model/SmallList.h"
+#include "gryph/model/SortedIds.h"
 #include "gryph/topology/FaceIndex.h"
 
 #include <boost/container/vector.hpp>
@@ -286,7 +287,8 @@ private:
     /// The page of the last `Store`, since edits, undo and redo mostly go through ids in order.
     PlaceOfPage lastStored;
     ObjectID lastStoredNumber = 0;
-    std::map<nObjectType, std::set<ObjectID>> idsByType;
+    /// Of the records that are not parts of bodies.
+    std::map<nObjectType, SortedIds> idsByType;
     std::vector<Delta> deltas;
     std::size_t applied = 0;
     mutable FaceIndex faceIndex;

@@ -1,6 +1,7 @@
 #include "gryph/model/IdList.h"
 #include "gryph/model/IdMap.h"
 #include "gryph/model/IdSet.h"
+#include "gryph/model/SortedIds.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,40 @@ TEST(IdMapTest, HoldsWhatAMapHoldsThroughRandomEdits) {
         map.clear();
         EXPECT_EQ(map.size(), 0u);
         EXPECT_FALSE(map.contains(plain.begin()->first));
+    }
+}
+
+// Blocks fill, split where an id goes into a full one, start afresh above a full last one, and go when emptied; a set
+// says what the ids must be. Rounds add mostly above all others, as ids come, or anywhere, and then take many away.
+TEST(SortedIdsTest, HoldsWhatASetHoldsThroughRandomEdits) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SortedIds ids;
+        std::set<ObjectID> expected;
+        const bool ascending = round % 2 == 0;
+        ObjectID next = 1;
+        for (int step = 0; step < 6000; ++step) {
+            const bool taking = step > 4000 && random() % 4 != 0;
+            const ObjectID top = ascending ? next + 64 : 20000;
+            const ObjectID id = taking || !ascending || random() % 8 == 0 ? random() % top : (next += 1 + random() % 3);
+            if (taking || random() % 10 == 0) {
+                ids.erase(id);
+                expected.erase(id);
+            } else {
+                ids.insert(id);
+                expected.insert(id);
+            }
+            ASSERT_EQ(ids.size(), expected.size());
+            if (step % 500 == 0 || step > 5900) {
+                ObjectIDs listed;
+                ids.AppendTo(listed);
+                ASSERT_EQ(listed, ObjectIDs(expected.begin(), expected.end()))
+                    << "round " << round << ", step " << step;
+            }
+        }
+        ObjectIDs visited;
+        ids.ForEach([&](ObjectID id) { visited.push_back(id); });
+        EXPECT_EQ(visited, ObjectIDs(expected.begin(), expected.end()));
     }
 }
 
