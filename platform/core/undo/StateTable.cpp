@@ -4,14 +4,40 @@
 
 namespace Velmo::UndoManagement {
 
+Gryph::DeltaID& StateDeltas::operator[](HistoryID history) {
+    const std::size_t at = std::size_t(Find(history) - begin());
+    if (at == entries.size() || entries[at].first != history) {
+        entries.push_back({history, Gryph::kStartDelta});
+        std::rotate(entries.begin() + at, entries.end() - 1, entries.end());
+    }
+    return entries[at].second;
+}
+
+Gryph::DeltaID StateDeltas::at(HistoryID history) const {
+    if (!contains(history))
+        throw std::out_of_range("The state has not changed that history.");
+    return Find(history)->second;
+}
+
+void StateDeltas::erase(HistoryID history) {
+    if (!contains(history))
+        return;
+    const auto at = entries.begin() + (Find(history) - begin());
+    std::move(at + 1, entries.end(), at);
+    entries.resize(entries.size() - 1);
+    entries.shrink_to_fit();
+}
+
 bool State::Overlaps(const State& other) const {
     return (changesGroups && other.changesGroups) ||
            std::ranges::any_of(deltas, [&](const auto& delta) { return other.deltas.contains(delta.first); });
 }
 
 void State::Absorb(const State& later) {
-    for (const auto& [history, delta] : later.deltas)
-        deltas[history] = std::max(deltas[history], delta);
+    for (const auto& [history, delta] : later.deltas) {
+        Gryph::DeltaID& mine = deltas[history];
+        mine = std::max(mine, delta);
+    }
     changesGroups |= later.changesGroups;
     if (Words().name.empty() && !later.Words().name.empty())
         SetName(later.Words().name);

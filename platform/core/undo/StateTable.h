@@ -2,10 +2,9 @@
 
 #include "core/undo/UndoManagement.h"
 #include "gryph/Ids.h"
+#include "gryph/model/SmallList.h"
 
-#include <boost/container/flat_map.hpp>
 #include <boost/container/flat_set.hpp>
-#include <boost/container/small_vector.hpp>
 
 #include <map>
 #include <memory>
@@ -23,9 +22,36 @@ struct StateWords {
 };
 
 /// The last delta that a state made in each history, sorted by history. A state mostly touches one history, and a
-/// script makes one for each of its calls, so that one lies in place.
-using StateDeltas = boost::container::flat_map<HistoryID, Gryph::DeltaID, std::less<HistoryID>,
-                                               boost::container::small_vector<std::pair<HistoryID, Gryph::DeltaID>, 1>>;
+/// script makes one for each of its calls, so that one lies in place, and the state takes three words for it.
+class StateDeltas {
+public:
+    struct Entry {
+        HistoryID first;
+        Gryph::DeltaID second;
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    const Entry* begin() const { return entries.begin(); }
+    const Entry* end() const { return entries.end(); }
+    bool empty() const { return entries.empty(); }
+    std::size_t size() const { return entries.size(); }
+    bool contains(HistoryID history) const {
+        const auto found = Find(history);
+        return found != end() && found->first == history;
+    }
+    /// The delta of the history; a new one is the start.
+    Gryph::DeltaID& operator[](HistoryID history);
+    /// Throws `std::out_of_range` for a history that the state has not touched.
+    Gryph::DeltaID at(HistoryID history) const;
+    void erase(HistoryID history);
+    bool operator==(const StateDeltas&) const = default;
+
+private:
+    const Entry* Find(HistoryID history) const { return std::ranges::lower_bound(entries, history, {}, &Entry::first); }
+
+    Gryph::SmallList<Entry> entries;
+};
 /// The ids of states, ascending. New states come last.
 using StateIDs = boost::container::flat_set<StateID>;
 

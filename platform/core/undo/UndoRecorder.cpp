@@ -196,7 +196,8 @@ std::pair<State, bool> ReadState(const json& saved, const Gryph::Model& model, S
     saved.at("time").get_to(state.time);
     // Saved as a list of pairs, as a map of number keys is.
     const auto deltas = saved.at("deltas").get<std::map<HistoryID, Gryph::DeltaID>>();
-    state.deltas.insert(boost::container::ordered_unique_range, deltas.begin(), deltas.end());
+    for (const auto& [history, delta] : deltas)
+        state.deltas[history] = delta;
     saved.at("changesGroups").get_to(state.changesGroups);
 
     std::set<bool> done;
@@ -224,13 +225,17 @@ void UpdateAvailability() {
 
 json SaveStates() {
     json states = json::array();
-    for (const auto& [id, state] : GetSession().table.All())
+    for (const auto& [id, state] : GetSession().table.All()) {
+        std::map<HistoryID, Gryph::DeltaID> deltas;
+        for (const auto& [history, delta] : state.deltas)
+            deltas.emplace(history, delta);
         states.push_back({{"name", state.Words().name},
                           {"description", state.Words().description},
                           {"user", state.Words().user},
                           {"time", state.time},
-                          {"deltas", std::map(state.deltas.begin(), state.deltas.end())},
+                          {"deltas", deltas},
                           {"changesGroups", state.changesGroups}});
+    }
     return states;
 }
 

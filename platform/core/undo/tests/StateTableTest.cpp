@@ -126,4 +126,38 @@ TEST(StateTableTest, StatesInARowThatSayTheSameShareTheirWordsUntilOneIsRenamed)
     EXPECT_EQ(table.Find(ids[2])->Words().name, "Push");
 }
 
+// A state's deltas keep one history in place and more in a block, sorted by history; a map says what they must hold
+// through random setting, raising and forgetting of histories.
+TEST(StateTableTest, AStatesDeltasHoldWhatAMapHolds) {
+    std::mt19937 random(9);
+    for (int round = 0; round < 100; ++round) {
+        StateDeltas deltas;
+        std::map<HistoryID, Gryph::DeltaID> expected;
+        for (int step = 0; step < 40; ++step) {
+            const HistoryID history = random() % 6 == 0 ? kAllHistories - random() % 2 : random() % 5;
+            if (random() % 3 == 0) {
+                deltas.erase(history);
+                expected.erase(history);
+            } else {
+                const Gryph::DeltaID delta = random() % 1000;
+                deltas[history] = delta;
+                expected[history] = delta;
+            }
+            std::map<HistoryID, Gryph::DeltaID> held;
+            for (const auto& [id, delta] : deltas)
+                held.emplace(id, delta);
+            ASSERT_EQ(held, expected) << "round " << round << ", step " << step;
+            ASSERT_EQ(deltas.size(), expected.size());
+            for (const auto& [id, delta] : expected) {
+                ASSERT_TRUE(deltas.contains(id));
+                ASSERT_EQ(deltas.at(id), delta);
+            }
+            EXPECT_FALSE(deltas.contains(5));
+            EXPECT_THROW(deltas.at(5), std::out_of_range);
+            // Ascending, as the loops over a state's histories expect.
+            ASSERT_TRUE(std::ranges::is_sorted(deltas, {}, &StateDeltas::Entry::first));
+        }
+    }
+}
+
 } // namespace
