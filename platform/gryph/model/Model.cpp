@@ -295,26 +295,26 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     if (inOrder) {
         if (!only)
             return changed;
-        // Each piece keeps its own changes, and the pieces are joined in order.
-        std::vector<std::vector<std::size_t>> kept(pieces);
+        // Each piece keeps its own changes at the front of its stretch of one list, and the pieces are then moved
+        // together in order: lists of their own, and then a list of all, would be held at once.
+        std::vector<std::size_t> entries(length);
+        std::vector<std::size_t> kept(pieces);
         OnThreads(Cores(), pieces, [&](std::size_t piece) {
-            std::vector<std::size_t> own;
-            own.reserve(bound(piece + 1) - bound(piece));
+            std::size_t own = bound(piece) - logStart;
             for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
                 if (const LogEntry& logged = log[entry];
                     isEdit(logged) && IsChange(logged.before, only->Share(logged.object)))
-                    own.push_back(entry);
-            kept[piece] = std::move(own);
+                    entries[own++] = entry;
+            kept[piece] = own;
         });
-        std::size_t count = 0;
-        for (const auto& piece : kept)
-            count += piece.size();
+        std::size_t count = kept[0];
+        for (std::size_t piece = 1; piece < pieces; ++piece)
+            count = std::copy(entries.begin() + std::ptrdiff_t(bound(piece) - logStart),
+                              entries.begin() + std::ptrdiff_t(kept[piece]), entries.begin() + std::ptrdiff_t(count)) -
+                    entries.begin();
         if (count == 0)
             return changed;
-        std::vector<std::size_t> entries;
-        entries.reserve(count);
-        for (const auto& piece : kept)
-            entries.insert(entries.end(), piece.begin(), piece.end());
+        entries.resize(count);
         changed.emplace(only->Id(), std::move(entries));
         return changed;
     }

@@ -91,37 +91,51 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
 
 ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
     // The log ends here, so the delta takes what each record was before from it rather than sharing it. A long list
-    // is made in pieces on several threads: each finds its runs, and once they are joined, moves its records into
-    // their places.
+    // is made in pieces on several threads: each counts its runs first, and once it is settled where each piece's
+    // runs go, it finds them again straight into their places and moves its records into theirs. Finding them twice
+    // costs less than holding them twice: a move of 100,000 boxes has 11 MB of runs.
     auto& log = model->log;
     const std::size_t count = entries.size();
     const std::size_t pieces = Model::PiecesOf(count);
     const auto bound = [&](std::size_t piece) { return count * piece / pieces; };
-    struct Piece {
-        std::vector<ChangeList::Run> runs;
-        std::size_t firstSide = 0, sides = 0;
-    };
-    std::vector<Piece> found(pieces);
-    OnThreads(Cores(), pieces, [&](std::size_t piece) {
-        // Each thread fills a list of its own, since the pieces' results share cache lines.
-        std::vector<ChangeList::Run> runs;
+    // Calls `found(run)` with each run of the piece once it is complete; returns how many records it holds.
+    const auto findRuns = [&](std::size_t piece, const auto& found) {
+        ChangeList::Run run{INVALID_ID, 0, false};
         std::size_t sides = 0;
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i) {
             const Model::LogEntry& logged = log[entries[i]];
             const bool held = logged.before != nullptr;
             sides += held;
-            if (ChangeList::Run* last = runs.empty() ? nullptr : &runs.back();
-                last && last->first + last->count == logged.object && last->held == held &&
-                last->count < std::numeric_limits<std::uint32_t>::max())
-                ++last->count;
-            else
-                runs.push_back({logged.object, 1, held});
+            if (run.count > 0 && run.first + run.count == logged.object && run.held == held &&
+                run.count < std::numeric_limits<std::uint32_t>::max()) {
+                ++run.count;
+                continue;
+            }
+            if (run.count > 0)
+                found(run);
+            run = {logged.object, 1, held};
         }
-        found[piece].runs = std::move(runs);
-        found[piece].sides = sides;
+        if (run.count > 0)
+            found(run);
+        return sides;
+    };
+    struct Piece {
+        std::size_t runs = 0, firstSide = 0, sides = 0;
+        ChangeList::Run first{INVALID_ID, 0, false}, last{INVALID_ID, 0, false};
+    };
+    // Each thread counts in a piece of its own, since the pieces' results share cache lines.
+    std::vector<Piece> found(pieces);
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
+        Piece own;
+        own.sides = findRuns(piece, [&](const ChangeList::Run& run) {
+            if (own.runs++ == 0)
+                own.first = run;
+            own.last = run;
+        });
+        found[piece] = own;
     });
     // A piece's first run may go on with the last one before it. Which do is settled first, so that the list is made
-    // at its size once, and each piece then copies the rest of its runs into their places.
+    // at its size once.
     ChangeList list;
     std::size_t runs = 0, sides = 0;
     std::vector<std::size_t> at(pieces);
@@ -131,35 +145,34 @@ ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
         Piece& own = found[piece];
         own.firstSide = sides;
         sides += own.sides;
-        if (own.runs.empty()) {
-            at[piece] = runs;
-            continue;
-        }
-        const ChangeList::Run& first = own.runs.front();
-        joins[piece] = runs > 0 && last.first + last.count == first.first && last.held == first.held &&
-                       std::uint64_t(last.count) + first.count <= std::numeric_limits<std::uint32_t>::max();
-        if (joins[piece] && own.runs.size() == 1)
-            last.count += first.count;
-        else
-            last = own.runs.back();
         at[piece] = runs;
-        runs += own.runs.size() - joins[piece];
+        if (own.runs == 0)
+            continue;
+        joins[piece] = runs > 0 && last.first + last.count == own.first.first && last.held == own.first.held &&
+                       std::uint64_t(last.count) + own.first.count <= std::numeric_limits<std::uint32_t>::max();
+        if (joins[piece] && own.runs == 1)
+            last.count += own.first.count;
+        else
+            last = own.last;
+        runs += own.runs - joins[piece];
     }
     list.runs.resize(runs);
-    OnThreads(Cores(), pieces, [&](std::size_t piece) {
-        const auto& own = found[piece].runs;
-        std::copy(own.begin() + std::ptrdiff_t(joins[piece]), own.end(), list.runs.begin() + std::ptrdiff_t(at[piece]));
-    });
-    for (std::size_t piece = 0; piece < pieces; ++piece)
-        if (joins[piece])
-            list.runs[at[piece] - 1].count += found[piece].runs.front().count;
     list.held.resize(sides);
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
+        auto place = list.runs.begin() + std::ptrdiff_t(at[piece]);
+        bool skip = joins[piece];
+        findRuns(piece, [&](const ChangeList::Run& run) {
+            if (!std::exchange(skip, false))
+                *place++ = run;
+        });
         auto side = list.held.begin() + found[piece].firstSide;
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
             if (RecordPtr& before = log[entries[i]].before)
                 *side++ = std::move(before);
     });
+    for (std::size_t piece = 0; piece < pieces; ++piece)
+        if (joins[piece])
+            list.runs[at[piece] - 1].count += found[piece].first.count;
     return list;
 }
 
