@@ -142,10 +142,13 @@ public:
     std::size_t PartsEnd() const { return partsEnd; }
 
 private:
+    class Memory;
     class Settler;
 
     History& history;
     Transf3d transform;
+    /// Holds the settlers' lists, so it goes after them.
+    std::unique_ptr<Memory> memory;
     /// Each settled a block of the bodies, in order.
     std::vector<std::unique_ptr<Settler>> settlers;
     /// Where the next body to write lies.

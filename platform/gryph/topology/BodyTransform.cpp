@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <sys/mman.h>
 #include <thread>
 
 namespace Gryph {
@@ -27,10 +29,67 @@ void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
 
 } // namespace
 
+/// Memory for the lists that a move keeps until its bodies are written, taken in pieces of whole pages that go back to
+/// the system with the move. Lists that the settling threads took from the allocator would stay in those threads'
+/// arenas once freed, where the model's thread does not reach them, while the commit that follows needs as much again:
+/// for 100,000 boxes, 24 MB of copies to put.
+class BodyMoves::Memory {
+public:
+    Memory() = default;
+    Memory(const Memory&) = delete;
+    ~Memory() {
+        for (const auto& [start, size] : pieces)
+            munmap(start, size);
+    }
+
+    /// Never given back before the move ends.
+    void* Take(std::size_t bytes) {
+        constexpr std::size_t kPiece = std::size_t{4} << 20, kPage = 4096;
+        bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        const std::lock_guard lock(mutex);
+        if (std::size_t(end - next) < bytes) {
+            const std::size_t size = std::max(kPiece, (bytes + kPage - 1) / kPage * kPage);
+            void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (piece == MAP_FAILED)
+                throw std::bad_alloc();
+            pieces.emplace_back(piece, size);
+            next = static_cast<std::byte*>(piece);
+            end = next + size;
+        }
+        return std::exchange(next, next + bytes);
+    }
+
+    /// For the lists that use it.
+    template <class T>
+    struct Allocator {
+        using value_type = T;
+
+        explicit Allocator(Memory& memory) : memory(&memory) {}
+        template <class U>
+        Allocator(const Allocator<U>& other) : memory(other.memory) {}
+
+        T* allocate(std::size_t count) { return static_cast<T*>(memory->Take(count * sizeof(T))); }
+        void deallocate(T*, std::size_t) {}
+        bool operator==(const Allocator& other) const { return memory == other.memory; }
+
+        Memory* memory;
+    };
+
+private:
+    std::mutex mutex;
+    std::vector<std::pair<void*, std::size_t>> pieces;
+    std::byte* next = nullptr;
+    std::byte* end = nullptr;
+};
+
 /// Settles the moves of a run of bodies by reading the table only, and keeps what they will write side by side.
 class BodyMoves::Settler {
 public:
-    Settler(const History& history, const Transf3d& transform) : history(history), transform(transform) {}
+    Settler(const History& history, const Transf3d& transform, Memory& memory)
+        : bodies(Memory::Allocator<Body>(memory)), copies(Memory::Allocator<History::CopyInPlace>(memory)),
+          history(history), transform(transform) {
+        bodies.reserve(kBodiesPerBlock);
+    }
 
     void Settle(ObjectID body) {
         const std::size_t geometryStart = geometry.size(), heldStart = held.size();
@@ -108,12 +167,12 @@ public:
         return std::ranges::lower_bound(uncopied, index, {}, &Uncopied::first)->second;
     }
 
-    std::vector<Body> bodies;
+    std::vector<Body, Memory::Allocator<Body>> bodies;
     /// Body by body, ascending by id, until the copies are made.
     std::vector<NewGeometry> geometry;
     /// The copy of each of `geometry`'s records that holds its new point or plane, or null where `Modify` would change
     /// the record in place.
-    std::vector<History::CopyInPlace> copies;
+    std::vector<History::CopyInPlace, Memory::Allocator<History::CopyInPlace>> copies;
     /// The new values of the records without a copy, by their index in `copies`, ascending.
     using Uncopied = std::pair<std::size_t, std::variant<Point3d, Plane>>;
     std::vector<Uncopied> uncopied;
@@ -293,10 +352,10 @@ private:
 };
 
 BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform)
-    : history(history), transform(transform) {
+    : history(history), transform(transform), memory(std::make_unique<Memory>()) {
     const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
     for (std::size_t i = 0; i < blocks; ++i)
-        settlers.push_back(std::make_unique<Settler>(history, this->transform));
+        settlers.push_back(std::make_unique<Settler>(history, this->transform, *memory));
     const std::size_t threads = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, Cores());
     // The model is for one thread at a time, but reading it while nothing writes is safe. Each new point or plane is
     // written into a copy of its record, made here too while the block's records are fresh in the cache, so that
