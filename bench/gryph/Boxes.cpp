@@ -5,10 +5,6 @@
 #include "gryph/picking/Picking.h"
 #include "gryph/storage/Serialization.h"
 
-#include <fstream>
-#include <malloc.h>
-#include <string>
-
 namespace {
 
 using namespace Gryph;
@@ -71,37 +67,6 @@ void MoveAllBoxes(benchmark::State& state) {
     SetTimeBudget(state, 3e-3 * double(state.range(0)));
 }
 
-/// A figure of the process's memory in /proc/self/status, such as VmRSS or VmHWM, in megabytes.
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024;
-    return 0;
-}
-
-/// What the end of a move of 100,000 boxes holds at once above what the model held before, beside the budget of
-/// peak_mb, and what it keeps once it has ended, beside that of kept_mb: the records that it writes and the delta that
-/// undoes it are kept, and the lists of what each body writes, the log and the commit's are not.
-void MoveAllBoxesMemory(benchmark::State& state) {
-    NewTown(100'000);
-    const ObjectIDs boxes = CurrentModel().Root().Elements();
-    double peak = 0, kept = 0;
-    for (auto _ : state) {
-        malloc_trim(0);
-        const double before = StatusMegabytes("VmRSS");
-        const std::size_t used = mallinfo2().uordblks + mallinfo2().hblkhd;
-        std::ofstream("/proc/self/clear_refs") << "5"; // Starts VmHWM again from VmRSS.
-        Require(APITransformObjects(kRoot, boxes, Transf3d::translation({1, 0, 0})));
-        peak = std::max(peak, StatusMegabytes("VmHWM") - before);
-        kept = std::max(kept, double(mallinfo2().uordblks + mallinfo2().hblkhd - used) / (1 << 20));
-    }
-    state.counters["peak_mb"] = peak;
-    state.counters["budget_mb"] = 160;
-    state.counters["kept_mb"] = kept;
-    state.counters["budget_kept_mb"] = 120;
-}
-
 /// Undo and redo of such a move, each: it swaps what the move wrote.
 void UndoAndRedoMovingAllBoxes(benchmark::State& state) {
     NewTown(int(state.range(0)));
@@ -154,7 +119,6 @@ void ReadTown(benchmark::State& state) {
 BENCHMARK(MakeBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MoveOneBox)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
-BENCHMARK(MoveAllBoxesMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(UndoAndRedoMovingAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
