@@ -16,8 +16,6 @@ using namespace Gryph;
 namespace Velmo::ToolUI {
 namespace {
 
-constexpr int kMostCopies = 10'000;
-
 void Start(ToolPtr tool) {
     ToolManager::Instance().SetNewActiveTool(std::move(tool));
 }
@@ -35,7 +33,7 @@ void StartPlacing(const History& definition, Insertion insert) {
 } // namespace
 
 void CopyArray(int copies, bool totalLength, bool groupEachSolid, bool radial) {
-    if (copies < 1 || copies > kMostCopies)
+    if (copies < 1 || copies > kMostArrayCopies)
         return UI::ShowError(Tr("An array has 1 to 10,000 copies."));
     const ArraySettings settings{copies, totalLength, groupEachSolid};
     Start(radial ? MakeRadialArrayTool(settings) : MakeLinearArrayTool(settings));

@@ -6,7 +6,11 @@
 /// Starts the tools that need a value from a dialog or a panel. Lengths are feet.
 namespace Velmo::ToolUI {
 
-/// Starts a tool that asks for the distance or the angle, and then adds `copies` copies of the selection.
+/// The most copies that an array makes.
+inline constexpr int kMostArrayCopies = 10'000;
+
+/// Starts a tool that asks for the distance or the angle, and then adds `copies` copies of the selection, from 1 to
+/// `kMostArrayCopies`.
 void CopyArray(int copies, bool totalLength, bool groupEachSolid, bool radial);
 
 // These three work on the selection at once when it fits, and otherwise ask for one.

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -202,6 +204,33 @@ TEST(ArrayDialogTest, ItsTwoChoicesAreIndependent) {
     EXPECT_TRUE(dialog.IsTotalLength());
     EXPECT_TRUE(dialog.IsGroupEachSolid());
     EXPECT_EQ(dialog.GetNumberOfCopies(), 1);
+}
+
+TEST_F(ToolDialogsTest, TheNumberOfCopiesIsTakenAsTypedOrTypedAgain) {
+    ArrayDialog dialog(nullptr);
+    dialog.show();
+    auto* copies = dialog.findChild<QSpinBox*>();
+    const auto type = [&](const QString& text) {
+        copies->setFocus();
+        copies->selectAll();
+        QTest::keyClicks(copies, text);
+        QTest::keyClick(copies, Qt::Key_Return);
+    };
+    // A long facade; a spin box of Qt's own range would make 15 of 150.
+    type("150");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetNumberOfCopies(), 150);
+
+    dialog.show();
+    dialog.setResult(QDialog::Rejected);
+    type("0");
+    EXPECT_TRUE(dialog.isVisible()) << "rather than making 150 again";
+    EXPECT_EQ(notifications, std::vector<std::string>{"An array has 1 to 10,000 copies."});
+    EXPECT_EQ(copies->findChild<QLineEdit*>()->selectedText(), "150");
+    QTest::keyClick(copies, Qt::Key_Up);
+    QTest::keyClick(copies, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetNumberOfCopies(), 151);
 }
 
 /// A window that keeps the text of the keys that reach it.

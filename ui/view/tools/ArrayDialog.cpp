@@ -1,5 +1,7 @@
 #include "ui/view/tools/ArrayDialog.h"
 
+#include "core/notifications/UI.h"
+#include "core/tools/ToolUI.h"
 #include "lingvel/I18N.h"
 
 #include <QButtonGroup>
@@ -7,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -35,6 +38,22 @@ void MakeExclusive(QRadioButton& checked, QRadioButton& other) {
 
 } // namespace
 
+CopiesSpinBox::CopiesSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(1, Velmo::ToolUI::kMostArrayCopies);
+    // Not at every change of the value: putting back the number before also tells of one.
+    connect(lineEdit(), &QLineEdit::textEdited, this, &CopiesSpinBox::Forget);
+}
+
+void CopiesSpinBox::fixup(QString& input) const {
+    refused = true;
+    QSpinBox::fixup(input);
+}
+
+void CopiesSpinBox::stepBy(int steps) {
+    Forget();
+    QSpinBox::stepBy(steps);
+}
+
 ArrayDialog::ArrayDialog(QWidget* parent)
     : QDialog(parent), totalLength(Tr("Total Length"), this), lengthBetweenCopies(Tr("Length between copies"), this),
       linear(Tr("Linear"), this), radial(Tr("Radial"), this), groupEachSolid(Tr("Group each solid then array"), this),
@@ -44,12 +63,26 @@ ArrayDialog::ArrayDialog(QWidget* parent)
 
     MakeExclusive(totalLength, lengthBetweenCopies);
     MakeExclusive(linear, radial);
-    numberOfCopies.setMinimum(1);
     groupEachSolid.setChecked(true);
 
     auto* grid = new QGridLayout(this);
     grid->addLayout(CreateChoices(), 0, 0);
     grid->addLayout(CreateButtons(), 1, 0);
+}
+
+void ArrayDialog::accept() {
+    if (numberOfCopies.WasRefused()) {
+        Velmo::UI::ShowError(Tr("An array has 1 to 10,000 copies."));
+        numberOfCopies.setFocus(Qt::OtherFocusReason);
+        numberOfCopies.selectAll();
+        return;
+    }
+    QDialog::accept();
+}
+
+void ArrayDialog::done(int result) {
+    numberOfCopies.Forget();
+    QDialog::done(result);
 }
 
 QLayout* ArrayDialog::CreateChoices() {
