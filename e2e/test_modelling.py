@@ -3,9 +3,10 @@ import math
 
 import harness
 
-BODY, FACE = 1, 4
+BODY, FACE, INSTANCE = 1, 4, 24
 SELECTION = 4
 RECTANGLE = 13
+LINEAR_ARRAY = 80
 
 
 class Modelling(harness.TestCase):
@@ -23,6 +24,76 @@ class Modelling(harness.TestCase):
         velmo.wait_for(lambda: velmo.call("Velmo.HUDManager.GetDimensions") != before, "the dimension")
         velmo.wait_until_closed("Tool Options")
         velmo.window("Velmo")
+
+    def array_dialog(self, velmo, *choices, copies):
+        """Runs the array command on the selection: the choices clicked, the number of copies typed."""
+        velmo.key("y")
+        velmo.window("Array Properties")
+        for choice in choices:
+            x, y, width, height = velmo.call("Velmo.Testing.GetWidgetRectangle", text=choice)
+            velmo.click(x + 8, y + height / 2)
+        x, y, width, height = velmo.call("Velmo.Testing.GetWidgetRectangle", text="Number of copies")
+        velmo.click(x + 20, y + height + 14)
+        velmo.key("ctrl+a")
+        velmo.type(str(copies))
+        velmo.key("Return")
+        velmo.wait_until_closed("Array Properties")
+        velmo.window("Velmo")
+
+    def test_columns_are_arrayed_along_a_facade_and_round_a_centre(self):
+        velmo = self.open()
+        velmo.add_box([0, 0, 0], [1, 1, 10])
+        bounds = lambda: velmo.call("Gryph.APIGetBoxReadOnly", history=velmo.root(), object=harness.INVALID_ID)
+
+        def select_column():
+            velmo.key("Escape")
+            velmo.call("Velmo.Selection.ClearSelections")
+            velmo.click_at([0.5, 0, 5], times=2)
+            velmo.wait_for(lambda: velmo.call("Velmo.Selection.GetSelections"), "the column to be selected")
+
+        # Five more columns 3' apart along the facade, each grouped first.
+        select_column()
+        self.array_dialog(velmo, "Length between copies", copies=5)
+        velmo.click_at([0, 0, 0])
+        velmo.point_at([6, 0, 0])
+        self.answer_editor(velmo, "3'")
+        velmo.wait_for(lambda: len(velmo.objects(INSTANCE)) == 6, "six columns")
+        self.assertEqual(bounds()["max"], [16, 1, 10])
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: len(velmo.objects(BODY)) == 1 and not velmo.objects(INSTANCE), "the array undone")
+        velmo.key("ctrl+shift+z")
+        velmo.wait_for(lambda: len(velmo.objects(INSTANCE)) == 6, "the array redone")
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: not velmo.objects(INSTANCE), "the array undone again")
+
+        # The dialog offers the last choices again. A spacing of nothing is refused, and the tool waits for another.
+        select_column()
+        self.array_dialog(velmo, copies=5)
+        velmo.click_at([0, 0, 0])
+        velmo.point_at([6, 0, 0])
+        velmo.type("0")
+        velmo.key("Return")
+        velmo.wait_for(lambda: velmo.call("Velmo.Testing.GetWidgetRectangle", text="The distance must not be zero."),
+                       "the refusal")
+        velmo.window("Velmo")
+        self.assertEqual(velmo.call("Velmo.Tools.GetActiveToolType"), LINEAR_ARRAY)
+        self.assertFalse(velmo.objects(INSTANCE))
+        self.answer_editor(velmo, "2'")
+        velmo.wait_for(lambda: bounds()["max"][0] == 11, "columns 2' apart")
+        velmo.key("ctrl+z")
+        velmo.wait_for(lambda: not velmo.objects(INSTANCE), "the second array undone")
+
+        # Round a centre 10' away: the original and five copies fill the circle.
+        select_column()
+        self.array_dialog(velmo, "Radial", "Total Length", copies=5)
+        velmo.click_at([10, 0, 0])
+        velmo.point_at([10, 6, 0])
+        self.answer_editor(velmo, "360")
+        velmo.wait_for(lambda: len(velmo.objects(INSTANCE)) == 6, "six columns round the centre")
+        self.assertGreater(bounds()["max"][0], 19)
+        self.assertLess(bounds()["min"][1], -8)
+        self.assertEqual(velmo.problems(), [])
+        harness.screenshot("ring-of-columns")
 
     def test_a_tower_with_a_hole_is_drawn_and_undone(self):
         velmo = self.open()
