@@ -104,7 +104,13 @@ struct Client::State : std::enable_shared_from_this<State> {
         translationPolls = 0;
         runAttempts = 0;
         statusPolls = 0;
+        unansweredPoll = 0;
     }
+
+    /// Whether a tick may ask again: the poll before it has been answered. Ticks do not wait for replies, so a slow
+    /// service would otherwise get a pile of requests and, before its first answer came back, the attempts of the run
+    /// would be used up.
+    bool IsAnswered() const { return unansweredPoll == 0; }
 
     /// A signed query that waits for its reply.
     json Query(const std::string& path) const;
@@ -148,7 +154,7 @@ struct Client::State : std::enable_shared_from_this<State> {
 
     /// Sends a signed request of analysis `sentIn`. The handler gets the JSON of a successful reply, or null for a
     /// refusal; `onDropped` runs when no JSON came back at all. A reply to a `poller` that has stopped meanwhile is
-    /// dropped, as another reply has ended its stage.
+    /// dropped, as another reply has ended its stage. The poller's next tick waits until the reply has been handled.
     void Send(unsigned sentIn, const web::utils::repeat_timer* poller, const char* method, const std::string& path,
               const std::string& body, Handler handler, std::function<void(State&)> onDropped = {}) {
         const std::string base = connection.baseUrl();
@@ -163,12 +169,18 @@ struct Client::State : std::enable_shared_from_this<State> {
             hasBody ? connection.signBody(base + "/", path) : connection.sign(base + "/", path);
         if (hasBody)
             options.contentType = "application/xml";
+        const unsigned poll = poller ? ++polls : 0;
+        if (poller)
+            unansweredPoll = poll;
         // A reply that finds the client gone, or another analysis under way, is dropped.
-        const auto handle = [weak = weak_from_this(), sentIn, poller](const std::function<void(State&)>& step) {
+        const auto handle = [weak = weak_from_this(), sentIn, poller, poll](const std::function<void(State&)>& step) {
             if (const std::shared_ptr<State> self = weak.lock()) {
                 const std::lock_guard lock(self->handlerMutex);
                 if (self->generation == sentIn && (!poller || poller->isRunning()))
                     step(*self);
+                // After the step, so that a tick that comes meanwhile does not ask a stage which the reply ends.
+                unsigned answered = poll;
+                self->unansweredPoll.compare_exchange_strong(answered, 0);
             }
         };
         web::utils::request(
@@ -222,6 +234,8 @@ struct Client::State : std::enable_shared_from_this<State> {
     }
 
     void TranslationTick(unsigned sentIn) {
+        if (!IsAnswered())
+            return;
         if (translationPolls++ > maxPolls) {
             ShowServiceError();
             OnTranslationStatus(nullptr);
@@ -242,6 +256,8 @@ struct Client::State : std::enable_shared_from_this<State> {
     }
 
     void RunTick(unsigned sentIn) {
+        if (!IsAnswered())
+            return;
         if (runAttempts++ > maxRunAttempts) {
             ShowServiceError();
             return;
@@ -262,6 +278,8 @@ struct Client::State : std::enable_shared_from_this<State> {
     }
 
     void StatusTick(unsigned sentIn) {
+        if (!IsAnswered())
+            return;
         if (statusPolls++ > maxPolls) {
             Notify(Tr("Energy Analysis Cancelled. Service took too long to respond."), NotificationType::Warning,
                    UI::kDefaultNotificationTime);
@@ -300,6 +318,9 @@ struct Client::State : std::enable_shared_from_this<State> {
 
     std::mutex handlerMutex;
     std::atomic<unsigned> generation = 0;
+    /// The number of the last poll sent, and that of the one still unanswered, or 0.
+    std::atomic<unsigned> polls = 0;
+    std::atomic<unsigned> unansweredPoll = 0;
 
     // Last, so that they stop before anything their ticks use goes.
     web::utils::repeat_timer translationTimer;

@@ -55,8 +55,6 @@ protected:
             .isLoggedIn = [this] { return signedIn.load(); },
             .sign = [](const std::string& base, const std::string& uri) { return "get " + base + uri; },
             .signBody = [](const std::string& base, const std::string& uri) { return "post " + base + uri; },
-            // Long enough that a busy machine answers most polls before the next, as the server keeps every
-            // connection open until it ends.
             .period = 20ms,
         };
     }
@@ -101,14 +99,14 @@ std::optional<Reply> Succeeding(const std::string& line, int count) {
 TEST_F(ClimoraClient, FollowsAnAnalysisFromTheProjectToTheFinishedRun) {
     ScriptedServer service(Succeeding);
     CLM::Client client(ConnectionTo(service));
-    std::atomic<bool> created = false;
+    std::atomic<int> whileUploading = Energy::Idle;
     client.StartEnergyAnalysis("Villa <A&B>", [&] {
-        created = true;
+        whileUploading = Energy::GetAnalysisStatus();
         client.RestartStatusTimer(); // as after the model's upload
     });
-    EXPECT_EQ(Energy::GetAnalysisStatus(), Energy::Running);
-    ASSERT_TRUE(WaitFor([] { return Energy::GetAnalysisStatus() == Energy::Complete; }));
-    EXPECT_TRUE(created);
+    ASSERT_TRUE(WaitFor([] { return Energy::GetAnalysisStatus() != Energy::Running; }));
+    ASSERT_EQ(Energy::GetAnalysisStatus(), Energy::Complete) << testing::PrintToString(Notifications());
+    EXPECT_EQ(whileUploading.load(), Energy::Running);
     EXPECT_EQ(Notifications(), std::vector<std::string>{kComplete});
     EXPECT_EQ(Energy::GetProjectId(), 17);
 
@@ -117,13 +115,10 @@ TEST_F(ClimoraClient, FollowsAnAnalysisFromTheProjectToTheFinishedRun) {
     const std::string translation = "GET /dashboard/OpenAPI/v1/translation/" + token + "?format=json";
     const std::string run = "GET /Dashboard/OpenAPI/v1/run?clientToken=" + token;
     const std::string status = "GET /Dashboard/OpenAPI/v1/run/5/2/status";
-    // Ticks do not wait for replies, so a request may go out once more before the answer that ends its stage.
-    std::vector<std::string> stages = service.Lines();
-    stages.erase(std::unique(stages.begin(), stages.end()), stages.end());
-    EXPECT_EQ(stages, (std::vector<std::string>{"POST /clm/api/v1/project/create/json", translation, run, status}));
-    EXPECT_GE(service.Count(translation), 3);
-    EXPECT_GE(service.Count(run), 2);
-    EXPECT_GE(service.Count(status), 3);
+    // Each poll waits for the answer to the one before, however slowly it comes, so none is sent past the answer
+    // that ends its stage.
+    EXPECT_EQ(service.Lines(), (std::vector<std::string>{"POST /clm/api/v1/project/create/json", translation,
+                                                         translation, translation, run, run, status, status, status}));
 
     const std::vector<std::string> requests = service.Requests();
     const std::string& create = requests[0];
@@ -256,8 +251,6 @@ TEST_F(ClimoraClient, GivesUpOnATranslationThatNeverEnds) {
     client.StartEnergyAnalysis("A", [&] { client.RestartStatusTimer(); });
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(Notifications(), (std::vector<std::string>{kServiceError, kServiceError}));
-    // The last polls may still be on their way when the client gives up.
-    EXPECT_TRUE(WaitFor([&] { return service.Count("GET /dashboard/") >= 481; }));
     EXPECT_EQ(service.Count("GET /dashboard/"), 481);
 }
 
