@@ -339,10 +339,12 @@ class Walk:
         velmo.wait_for(lambda: velmo.call("Velmo.Layers.GetLayerList")[0]["visible"], "the layer to show")
 
     def material_of(self, target):
+        """The name of the one material that the object wears; None while it wears none, or several."""
         velmo = self.velmo
         material = velmo.call("Gryph.APIGetObjectMaterialReadOnly", history=velmo.root(), object=target)
-        return material is not None and velmo.call("Gryph.APIGetMaterialDataReadOnly", history=velmo.root(),
-                                                   material=material)["name"]
+        if material in (None, harness.INVALID_ID):
+            return None
+        return velmo.call("Gryph.APIGetMaterialDataReadOnly", history=velmo.root(), material=material)["name"]
 
     def paint_it_brick(self):
         """Red brick from the samples on the massing."""
