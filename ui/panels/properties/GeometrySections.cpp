@@ -34,7 +34,7 @@ void PropertiesPanel::AddCurveSection(const Record& record) {
 void PropertiesPanel::AddSurfaceSection(const Record& record) {
     AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     AddGeometryField(TrNoop("Area"), record.areaText,
-                     [area = record.faceArea](const std::string& text) { OnFaceAreaEdited(text, area); });
+                     [area = record.faceArea](const std::string& text) { return OnFaceAreaEdited(text, area); });
     if (!EditGeometryEnabled)
         return;
     const auto addType = [this](const std::string& name) { AddField(TrNoop("Surface Type"), name); };

@@ -36,7 +36,9 @@ void PropertiesPanel::AddObjectInstanceSection(const Record& record) {
         AddMaterialSection(false, GroupEdit::GetEditingHistoryID(), record.materialId, record.multipleMaterials);
     }
     AddLayerSection(record);
-    const auto onVolumeEdited = [volume = record.volume](const std::string& text) { OnVolumeEdited(text, volume); };
+    const auto onVolumeEdited = [volume = record.volume](const std::string& text) {
+        return OnVolumeEdited(text, volume);
+    };
     ExplainMissingVolume(record, AddGeometryField(TrNoop("Volume"), record.volumeText, onVolumeEdited));
     if (record.showLevels)
         AddMeasureField(TrNoop("Area by Level"), record.areaText);
@@ -70,7 +72,7 @@ void PropertiesPanel::AddPointMeshSection(const Record& record) {
 void PropertiesPanel::AddCategorySection(const Record& record) {
     const Gryph::HistoryID group = record.groupHistoryId;
     AddField(TrNoop("Name"), record.name,
-             [group](const std::string& name) { Model::SetGroupHistoryName(group, name); });
+             [group](const std::string& name) { return Model::SetGroupHistoryName(group, name); });
 
     auto* separator = new QFrame;
     separator->setFrameStyle(int{QFrame::HLine} | QFrame::Sunken);
@@ -106,7 +108,7 @@ void PropertiesPanel::AddNameRow(const Record& record) {
     EditHandler rename;
     if (selection.size() == 1)
         rename = [object = selection.front().GetFinalObjectHistoryID()](const std::string& name) {
-            Model::SetObjectName(object.history, object.object, name);
+            return Model::SetObjectName(object.history, object.object, name);
         };
     AddField(TrNoop("Name"), record.name, rename);
 }

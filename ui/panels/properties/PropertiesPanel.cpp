@@ -290,14 +290,18 @@ QLineEdit* PropertiesPanel::AddField(const char* label, const std::string& text,
         const std::string typed = typedText.toStdString();
         field->setProperty(kShownText, typedText);
         const bool wasPending = std::exchange(refreshPending, false);
+        bool taken = false;
         {
             const QScopedValueRollback guard(editInProgress, true);
-            onEdited(typed);
+            taken = onEdited(typed);
         }
-        // An edit that the model took is reported and rebuilds the form. A refused one keeps the typed text for the
-        // user to mend, and Escape brings back the model's value.
+        // An edit that changed the model is reported and rebuilds the form. One that the model took without a change,
+        // as the value was already its own, shows that value again in the form's words. A refused one keeps the typed
+        // text for the user to mend, and Escape brings back the model's value.
         const bool changed = std::exchange(refreshPending, refreshPending || wasPending);
-        if (!changed) {
+        if (!changed && taken) {
+            ShowText(field, QString::fromStdString(shown));
+        } else if (!changed) {
             field->setProperty(kShownText, QString::fromStdString(shown));
             field->setProperty(kRefusedText, typedText);
         }

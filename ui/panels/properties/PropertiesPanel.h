@@ -44,7 +44,8 @@ protected:
 
 private:
     using Record = Velmo::SelectedProperties;
-    using EditHandler = std::function<void(const std::string& text)>;
+    /// True when the model took the text, also when it held that value already; false when it refused it.
+    using EditHandler = std::function<bool(const std::string& text)>;
 
     // PropertiesPanel.cpp: the frame
     bool MustWait() const;

@@ -30,21 +30,23 @@ std::optional<double> PositiveValue(const std::string& text, std::pair<bool, dou
     return parsed.first && parsed.second > kSmallestValue ? std::optional(parsed.second) : std::nullopt;
 }
 
-void ApplyEdit(const std::string& stateName, const std::function<Result()>& edit) {
+bool ApplyEdit(const std::string& stateName, const std::function<Result()>& edit) {
     UndoManagement::StateManager state;
-    if (const Result result = edit())
+    const Result result = edit();
+    if (result)
         state.Apply(stateName);
     else
         UI::ShowError(Tr(result.GetErrorString()));
+    return result.IsGood();
 }
 
 /// Gives every circle, cylinder or sphere of the selection the radius, and keeps each one's centre and axes.
-void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query,
+bool EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* query,
                 decltype(APIEditSphereFaces)* edit) {
     const auto radius =
         PositiveValue(text, StringToLinearValue(text, false), Tr("The input radius has an invalid format."));
     if (!radius)
-        return;
+        return false;
 
     // The kernel changes every shape that the objects of one call lie on, and moves only the first, to the centre and
     // axes given, which are its own. A call takes the objects of a history that are shown at one scale.
@@ -77,8 +79,8 @@ void EditRadius(const std::string& text, decltype(APIIsFaceOnSphereReadOnly)* qu
         batch->objects.push_back(object.object);
     }
     if (batches.empty())
-        return;
-    ApplyEdit(Tr("Edit Radius"), [&] {
+        return false;
+    return ApplyEdit(Tr("Edit Radius"), [&] {
         for (const Batch& batch : batches)
             if (Result result =
                     edit(batch.history, batch.objects, *radius / batch.scale, batch.center, batch.axis, batch.xAxis);
@@ -98,55 +100,61 @@ std::optional<double> GrowthRatio(std::optional<double> wanted, std::optional<do
     return current.value_or(0) > kSmallestValue ? std::optional(*wanted / *current) : std::nullopt;
 }
 
-void EditProjectArea(const std::string& text, bool (*set)(double), const std::string& refusal) {
-    if (const auto [parsed, area] = StringToAreaValue(text); !parsed || !set(area))
+bool EditProjectArea(const std::string& text, bool (*set)(double), const std::string& refusal) {
+    const auto [parsed, area] = StringToAreaValue(text);
+    const bool taken = parsed && set(area);
+    if (!taken)
         UI::ShowError(refusal);
+    return taken;
 }
 
 } // namespace
 
-void OnCircleRadiusEdited(const std::string& text) {
-    EditRadius(
+bool OnCircleRadiusEdited(const std::string& text) {
+    return EditRadius(
         text, APIIsEdgeOnCircleReadOnly,
         [](HistoryID history, const ObjectIDs& edges, double radius, const Point3d& center, const UnitVector3d& normal,
            const UnitVector3d& xAxis) { return APIEditCircleEdges(history, edges, radius, center, normal, xAxis, 0); });
 }
 
-void OnCylinderRadiusEdited(const std::string& text) {
-    EditRadius(text, APIIsFaceOnCylinderReadOnly, APIEditCylinderFaces);
+bool OnCylinderRadiusEdited(const std::string& text) {
+    return EditRadius(text, APIIsFaceOnCylinderReadOnly, APIEditCylinderFaces);
 }
 
-void OnSphereRadiusEdited(const std::string& text) {
-    EditRadius(text, APIIsFaceOnSphereReadOnly, APIEditSphereFaces);
+bool OnSphereRadiusEdited(const std::string& text) {
+    return EditRadius(text, APIIsFaceOnSphereReadOnly, APIEditSphereFaces);
 }
 
-void OnFaceAreaEdited(const std::string& text, std::optional<double> current) {
+bool OnFaceAreaEdited(const std::string& text, std::optional<double> current) {
     const auto ratio =
         GrowthRatio(PositiveValue(text, StringToAreaValue(text), Tr("The input area has an invalid format.")), current,
                     Tr("Invalid face area. Must be greater than or equal to zero."));
     const ObjectHistoryID face = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
-    if (ratio)
-        ApplyEdit(Tr("Edit Area"), [&] { return APIScaleFace(face.history, face.object, std::sqrt(*ratio)); });
+    return ratio &&
+           ApplyEdit(Tr("Edit Area"), [&] { return APIScaleFace(face.history, face.object, std::sqrt(*ratio)); });
 }
 
-void OnVolumeEdited(const std::string& text, std::optional<double> current) {
+bool OnVolumeEdited(const std::string& text, std::optional<double> current) {
     const auto ratio =
         GrowthRatio(PositiveValue(text, StringToVolumeValue(text), Tr("The input volume has an invalid format.")),
                     current, Tr("Invalid input volume. Must be greater than or equal to zero."));
     const ObjectHistoryID object = Selection::GetFirstSelectedObject().GetFinalObjectHistoryID();
     Interval3d box;
     if (!ratio || !APIGetBoxReadOnly(object.history, object.object, box))
-        return;
-    if (const Transf3d scaling = Transf3d::scaling(box.mid(), std::cbrt(*ratio)); !scaling.isIdentity())
-        ApplyEdit(Tr("Edit Volume"), [&] { return APITransformObjects(object.history, {object.object}, scaling); });
+        return false;
+    // The volume that the object already has is taken without an edit.
+    const Transf3d scaling = Transf3d::scaling(box.mid(), std::cbrt(*ratio));
+    return scaling.isIdentity() ||
+           ApplyEdit(Tr("Edit Volume"), [&] { return APITransformObjects(object.history, {object.object}, scaling); });
 }
 
-void OnTargetAreaEdited(const std::string& text) {
-    EditProjectArea(text, SetProjectTargetArea, Tr("Invalid Target Area. Must be greater than or equal to zero."));
+bool OnTargetAreaEdited(const std::string& text) {
+    return EditProjectArea(text, SetProjectTargetArea,
+                           Tr("Invalid Target Area. Must be greater than or equal to zero."));
 }
 
-void OnSiteAreaEdited(const std::string& text) {
-    EditProjectArea(text, SetProjectSiteArea, Tr("Invalid Site Area. Must be greater than or equal to zero."));
+bool OnSiteAreaEdited(const std::string& text) {
+    return EditProjectArea(text, SetProjectSiteArea, Tr("Invalid Site Area. Must be greater than or equal to zero."));
 }
 
 } // namespace Velmo::Panels

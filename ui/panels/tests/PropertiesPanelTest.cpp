@@ -4,6 +4,7 @@
 #include "core/kinetra/Kinetra.h"
 #include "core/layers/Layers.h"
 #include "core/levels/Levels.h"
+#include "core/properties/ProjectProperties.h"
 #include "core/properties/SelectedProperties.h"
 #include "core/tools/Tools.h"
 #include "core/units/StringConversion.h"
@@ -232,6 +233,35 @@ TEST_F(PropertiesPanelTest, ARefusedValueStaysToBeMendedAndEscapeBringsBackTheMo
         EXPECT_EQ(Field(each.label), shown) << each.label;
     }
     EXPECT_EQ(UndoManagement::GetHistoryStates(root).size(), 1u) << "only the cylinder was made";
+}
+
+TEST_F(PropertiesPanelTest, AValueTheModelAlreadyHasIsShownAgainInTheFormsWords) {
+    const Path cube = Box();
+    EditGeometryEnabled = true;
+    struct Case {
+        Gryph::GroupInstancePaths selection;
+        const char* label;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{}, "Target Area", "1234", "1,234 sq ft"},
+        {{}, "Target Area", "1234", "1,234 sq ft"}, // now the sketch's own value
+        {{}, "Site Area", "0", "0 sq ft"},
+        {{cube}, "Volume", "1000", "1,000 cu ft"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.label) + " " + each.typed);
+        Selection::SetSelections(each.selection);
+        Type(each.label, each.typed);
+        EXPECT_EQ(Field(each.label), each.shown);
+        // Leaving the field takes nothing more.
+        Find<QLineEdit>(each.label)->clearFocus();
+        EXPECT_EQ(Field(each.label), each.shown);
+    }
+    EXPECT_EQ(GetProjectTargetArea(), 1234);
+    EXPECT_EQ(BalloonTexts(), "");
+    EXPECT_EQ(UndoManagement::GetHistoryStates(root).size(), 2u) << "the cube and the first target area";
 }
 
 TEST_F(PropertiesPanelTest, ABoxWithOneReversedFaceSaysWhyItHasNoVolume) {
