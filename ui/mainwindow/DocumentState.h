@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 
 /// What an upload to the cloud does with the document.
 enum class DepotraDocsActionType : int { SaveAs = 0, Save = 1, Export = 2 };
@@ -16,11 +17,13 @@ struct DocumentState {
     void Reset() {
         file.Reset();
         isBackup = isConverted = false;
+        backupPath.clear();
     }
 
     CurrentFileState file;
-    /// The model came from an auto-save backup.
+    /// The model came from an auto-save backup, which is at `backupPath`.
     bool isBackup = false;
+    std::string backupPath;
     /// The model came from a file of another format, so the path only proposes a name: whatever lies there is
     /// unrelated.
     bool isConverted = false;

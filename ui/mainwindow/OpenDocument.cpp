@@ -124,6 +124,7 @@ bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool
 
 void QtMainWindow::AdoptOpenedFile(const std::string& path) {
     document->isBackup = LowerExtension(path) == "vmdb";
+    document->backupPath = document->isBackup ? path : std::string();
     document->isConverted = !IsNativeFile(path);
     document->file.ResetCloudInfo();
     SetCurrentFileName(document->isConverted ? FileSystem::ReplaceExtension(path, "vmd") : path);

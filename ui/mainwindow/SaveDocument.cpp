@@ -115,6 +115,8 @@ void QtMainWindow::SaveHistory() {
 }
 
 void QtMainWindow::AdoptSavedFile(const std::string& path) {
+    if (document->isBackup)
+        AutoSave::Saved(document->backupPath, path);
     document->isBackup = false;
     document->isConverted = false;
     document->file.ResetCloudInfo();
@@ -139,6 +141,8 @@ void QtMainWindow::FinishedUploadProcess(bool noError, const std::string&, Depot
         return;
     Statistics::Log(kUploadFinishedEvent);
     if (type != DepotraDocsActionType::Export) {
+        if (document->isBackup)
+            AutoSave::Saved(document->backupPath, {});
         document->isBackup = false;
         document->isConverted = false;
         UpdateWindowTitle();

@@ -157,6 +157,13 @@ void Cleanup(bool discardChanges) {
         FileSystem::Remove(path);
 }
 
+void Saved(const std::string& opened, const std::string& saved) {
+    const bool isBackup = Utils::ToLower(FileSystem::GetFileExtension(opened)) == kBackupExtension;
+    std::error_code unknown;
+    if (isBackup && !std::filesystem::equivalent(opened, saved, unknown) && !state.protectedFiles.contains(opened))
+        FileSystem::Remove(opened);
+}
+
 DiscardingOnReplace::DiscardingOnReplace() {
     ++state.discardingOnReplace;
 }

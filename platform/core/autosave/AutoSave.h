@@ -63,6 +63,11 @@ public:
     DiscardingOnReplace& operator=(const DiscardingOnReplace&) = delete;
 };
 
+/// The sketch that was read from `opened` is now saved whole in the file at `saved`, or in the cloud when that is
+/// empty. When `opened` is a backup, which another run left and no run would remove, the work it holds is safe, so it
+/// goes.
+void Saved(const std::string& opened, const std::string& saved);
+
 /// Keeps a file, and the backup of it, from Cleanup().
 void AddProtectedFile(const std::string& path);
 void ClearProtectedFiles();

@@ -247,6 +247,37 @@ TEST_F(Documents, TheBackupLinkOpensTheBackupWhateverTheFileIsCalled) {
     EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
 }
 
+TEST_F(Documents, ARecoveredBackupGoesOnceTheSketchIsSavedAndNotBefore) {
+    const std::string path = MakeFile("house.vmd");
+    const std::string backup = path + "b";
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.copy(QString::fromStdString(backup)) && file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    ASSERT_TRUE(window->Open(path));
+    ASSERT_THAT(BalloonTexts(), HasSubstr("Open it"));
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().contains("Open it"))
+            emit label->linkActivated(QString::fromStdString("velmo://" + backup));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Title().ends_with("house.vmd (backup, read-only)*"); })) << Title();
+
+    // A save that fails, and the copy that Save a Copy As makes, leave the recovered work in the backup alone.
+    ExpectFileDialog("/proc/house.vmd");
+    Run(kFileSaveLocally);
+    EXPECT_THAT(BalloonTexts(), HasSubstr("Unable to save house.vmd"));
+    ExpectFileDialog(TempPath("copy.vmd"));
+    window->SaveCopyAs();
+    ASSERT_TRUE(FileSystem::FileExists(TempPath("copy.vmd")));
+    EXPECT_TRUE(FileSystem::FileExists(backup));
+    EXPECT_THAT(Title(), EndsWith("(backup, read-only)*"));
+
+    ExpectFileDialog(TempPath("recovered.vmd"));
+    Run(kFileSaveLocally);
+    EXPECT_THAT(Title(), EndsWith("recovered.vmd"));
+    EXPECT_FALSE(FileSystem::FileExists(backup));
+    EXPECT_TRUE(FileSystem::FileExists(path));
+}
+
 TEST_F(Documents, ADropOpensTheFirstFileOrWithControlImportsAll) {
     const std::vector<std::string> files = {MakeFile("first.vmd"), MakeFile("second.vmd")};
     Drop(files, Qt::RightButton);
