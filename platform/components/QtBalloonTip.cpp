@@ -9,6 +9,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kWidth = 420;
@@ -95,8 +98,29 @@ void QtBalloonTip::followLink(const QString& link) {
 
 void QtBalloonTip::closeEvent(QCloseEvent* event) {
     event->accept();
+    // Hidden first, so that the balloons below can take its place, if it held one.
+    const bool shown = !isHidden();
+    hide();
+    if (shown)
+        closeRanks();
     if (const auto handler = std::exchange(onClosed, {}))
         handler();
+}
+
+void QtBalloonTip::closeRanks() {
+    if (!parentWidget())
+        return;
+    std::vector<QtBalloonTip*> below;
+    for (auto* other : parentWidget()->findChildren<QtBalloonTip*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const bool sameColumn = other->x() < geometry().right() && geometry().left() < other->geometry().right();
+        if (other != this && !other->isHidden() && sameColumn && other->y() > y())
+            below.push_back(other);
+    }
+    std::ranges::sort(below, {}, &QWidget::y);
+    // The first takes this one's place, and the rest keep their spacing.
+    const int rise = below.empty() ? 0 : below.front()->y() - y();
+    for (QtBalloonTip* other : below)
+        other->move(other->x(), other->y() - rise);
 }
 
 void QtBalloonTip::moveEvent(QMoveEvent*) {

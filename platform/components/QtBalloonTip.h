@@ -19,7 +19,8 @@ public:
 
     /// Shows a balloon, which stays until closed if `milliseconds` is negative or its text holds a link. Without
     /// `onLink`, web links open in the browser. `onClosed` runs once, unless the balloon dies with its parent.
-    /// A balloon that is moved onto an older one of the same parent slides below it.
+    /// A balloon that is moved onto an older one of the same parent slides below it, and those below one that closes
+    /// move up into its place.
     static QtBalloonTip* create(QWidget* parent, Kind kind, const QString& title, const QString& text, int milliseconds,
                                 LinkHandler onLink = {}, std::function<void()> onClosed = {});
 
@@ -33,6 +34,7 @@ private:
     QtBalloonTip(QWidget* parent, Kind kind, const QString& title, const QString& text);
 
     void followLink(const QString& link);
+    void closeRanks();
 
     QTimer* timer;
     LinkHandler onLink;

@@ -88,6 +88,30 @@ TEST(Balloon, StacksBelowAnOlderOneAndReportsItsEndOnce) {
     EXPECT_TRUE(first->isVisible());
 }
 
+TEST(Balloon, ThoseBelowOneThatClosesMoveUpIntoItsPlace) {
+    QWidget parent;
+    parent.resize(800, 600);
+    parent.show();
+    std::vector<QPointer<QtBalloonTip>> balloons;
+    for (const char* text : {"First", "Second, which says<br>more on two lines", "Third"}) {
+        balloons.emplace_back(QtBalloonTip::create(&parent, QtBalloonTip::Kind::Error, "Error", text, -1));
+        balloons.back()->move(100, 10);
+    }
+    const int top = balloons[0]->y(), third = balloons[2]->y();
+    const int gap = balloons[1]->y() - balloons[0]->geometry().bottom();
+    ASSERT_GT(gap, 0);
+    ASSERT_EQ(balloons[2]->y() - balloons[1]->geometry().bottom(), gap);
+    // One that never showed held no place.
+    QtBalloonTip* hidden = QtBalloonTip::create(&parent, QtBalloonTip::Kind::Information, "Information", "Hidden", -1);
+    hidden->hide();
+    hidden->close();
+    EXPECT_EQ(balloons[2]->y(), third);
+
+    balloons[0]->close();
+    EXPECT_EQ(balloons[1]->y(), top);
+    EXPECT_EQ(balloons[2]->y() - balloons[1]->geometry().bottom(), gap);
+}
+
 TEST(Balloon, WithALinkStaysUntilClosed) {
     QWidget parent;
     parent.resize(800, 600);
