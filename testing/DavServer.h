@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -100,8 +101,10 @@ private:
             _exit(127);
         }
         url = "http://127.0.0.1:" + std::to_string(port);
-        // Ready once it answers; gone when the port was taken meanwhile.
-        for (int waited = 0; waited < 200; ++waited) {
+        // Ready once it answers; gone when the port was taken meanwhile. A busy machine may take many seconds to
+        // start it, so only one that hangs is given up.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (waitpid(child, nullptr, WNOHANG) == child)
                 return;
             const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
