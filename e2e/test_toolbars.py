@@ -34,8 +34,7 @@ class Toolbars(harness.TestCase):
             velmo.wait_for(lambda: not in_the_menu() and velmo.call("Velmo.Tools.GetActiveToolType") == SELECTION,
                            "the menu to close and the tool to end")
             velmo.move(*away)
-            harness.wait_for(lambda: pixels(x, y, width, height) == resting, f"the {button} button to look at rest",
-                             timeout=10)
+            harness.wait_for(lambda: pixels(x, y, width, height) == resting, f"the {button} button to look at rest")
 
 
 if __name__ == "__main__":
