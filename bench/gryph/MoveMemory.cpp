@@ -34,6 +34,8 @@ void MoveAllBoxes(benchmark::State& state) {
         ObjectID box = INVALID_ID;
         Require(APIAddBox(kRoot, corner, corner + Vector3d{1, 1, 1 + i % 7 / 3.0}, box));
     }
+    // As in a sketch that has just been opened, with no steps to undo, whose list would grow by the move's.
+    CurrentModel().ClearDeltas();
     const ObjectIDs boxes = CurrentModel().Root().Elements();
     double peak = 0, kept = 0;
     for (auto _ : state) {
