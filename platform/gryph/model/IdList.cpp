@@ -110,15 +110,51 @@ void FreeIdBlock(ObjectID* block, std::size_t words) {
     delete[] block;
 }
 
-static_assert(sizeof(IdList) == 8, "A record holds three.");
+static_assert(sizeof(IdList) == 8, "A record holds two.");
+
+/// The most ids that a list holds in its word.
+constexpr std::size_t kMostInWord = 4;
+
+std::uint64_t IdList::Pack(std::span<const ObjectID> ids) {
+    if (ids.size() < 3 || ids.size() > kMostInWord || !IsNarrow(ids[0]))
+        return 0;
+    std::uint64_t packed = ids[0] | kPacked | std::uint64_t(ids.size() == kMostInWord) << kFourShift;
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        const std::int64_t distance = std::int64_t(ids[i]) - std::int64_t(ids[0]);
+        if (!IsNarrow(ids[i]) || distance < -kFarthest || distance >= kFarthest)
+            return 0;
+        packed |= (std::uint64_t(distance) & kDistanceMask) << (kDistanceShift + kDistanceBits * (i - 1));
+    }
+    return packed;
+}
+
+bool IdList::HoldInWord(std::span<const ObjectID> ids) {
+    if (ids.size() <= 2 && std::ranges::all_of(ids, IsNarrow)) {
+        word = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            word |= (ids[i] + 1) << (32 * i);
+        return true;
+    }
+    const std::uint64_t packed = Pack(ids);
+    if (packed != 0)
+        word = packed;
+    return packed != 0;
+}
+
+template <class Edit>
+void IdList::EditInWord(Edit&& edit) {
+    // Room for one more than the word holds, for an id put in.
+    std::array<ObjectID, kMostInWord + 1> ids;
+    std::size_t count = size();
+    std::copy(begin(), end(), ids.begin());
+    count = edit(ids.data(), count);
+    *this = IdList(std::span<const ObjectID>(ids.data(), count));
+}
 
 IdList::IdList(std::span<const ObjectID> ids) {
-    const bool narrow = std::ranges::all_of(ids, IsNarrow);
-    if (narrow && ids.size() <= 2) {
-        for (ObjectID id : ids)
-            push_back(id);
+    if (ids.size() <= kMostInWord && HoldInWord(ids))
         return;
-    }
+    const bool narrow = std::ranges::all_of(ids, IsNarrow);
     // A shell's list of faces or a large face's of holes is copied whole each time that it changes.
     MoveToHeap(ids.size(), !narrow);
     if (narrow)
@@ -134,10 +170,11 @@ IdList::IdList(const IdList& other) {
         return;
     }
     const std::size_t count = other.size();
-    if (count <= 2 && std::ranges::all_of(other, IsNarrow)) {
-        for (ObjectID id : other)
-            push_back(id);
-        return;
+    if (count <= kMostInWord) {
+        std::array<ObjectID, kMostInWord> ids;
+        std::copy(other.begin(), other.end(), ids.begin());
+        if (HoldInWord(std::span<const ObjectID>(ids.data(), count)))
+            return;
     }
     MoveToHeap(count, other.Wide());
     const std::size_t bytes = Wide() ? sizeof(ObjectID) : sizeof(std::uint32_t);
@@ -146,6 +183,8 @@ IdList::IdList(const IdList& other) {
 }
 
 bool IdList::contains(ObjectID id) const {
+    if (Packed())
+        return std::find(begin(), end(), id) != end();
     if (!OnHeap())
         return IsNarrow(id) && ((word & kLowHalf) == id + 1 || (word >> 32) == id + 1);
     if (!Wide()) {
@@ -157,7 +196,8 @@ bool IdList::contains(ObjectID id) const {
 }
 
 void IdList::reserve(std::size_t size) {
-    if (size > Capacity())
+    // A short list may yet fit in the word.
+    if (size > Capacity() && (OnHeap() || size > kMostInWord))
         MoveToHeap(size, Wide());
 }
 
@@ -167,6 +207,15 @@ void IdList::push_back(ObjectID id) {
         if (count < 2 && IsNarrow(id)) {
             word |= (id + 1) << (32 * count);
             return;
+        }
+        if (count < kMostInWord) {
+            std::array<ObjectID, kMostInWord> ids;
+            std::copy(begin(), end(), ids.begin());
+            ids[count] = id;
+            if (const std::uint64_t packed = Pack(std::span<const ObjectID>(ids.data(), count + 1))) {
+                word = packed;
+                return;
+            }
         }
         MoveToHeap(count + 1, !IsNarrow(id));
     } else if (!Wide() && !IsNarrow(id)) {
@@ -190,7 +239,11 @@ void IdList::insert(std::size_t index, ObjectID id) {
             word = word << 32 | (id + 1);
             return;
         }
-        MoveToHeap(count + 1, !IsNarrow(id));
+        return EditInWord([&](ObjectID* ids, std::size_t size) {
+            std::copy_backward(ids + index, ids + size, ids + size + 1);
+            ids[index] = id;
+            return size + 1;
+        });
     } else if (!Wide() && !IsNarrow(id)) {
         MoveToHeap(std::max(count + 1, Capacity()), true);
     } else if (count == Capacity()) {
@@ -212,6 +265,12 @@ void IdList::erase(std::size_t index) {
     const std::size_t count = size();
     if (index >= count)
         return;
+    if (Packed()) {
+        return EditInWord([&](ObjectID* ids, std::size_t size) {
+            std::copy(ids + index + 1, ids + size, ids + index);
+            return size - 1;
+        });
+    }
     if (!OnHeap()) {
         word = index == 0 ? word >> 32 : word & kLowHalf;
         return;
@@ -229,6 +288,16 @@ std::size_t IdList::remove(ObjectID id, std::size_t first, std::size_t last) {
     last = std::min(last, count);
     if (first >= last)
         return 0;
+    if (Packed()) {
+        std::size_t removed = 0;
+        EditInWord([&](ObjectID* ids, std::size_t size) {
+            ObjectID* const end = std::remove(ids + first, ids + last, id);
+            removed = std::size_t(ids + last - end);
+            std::copy(ids + last, ids + size, end);
+            return size - removed;
+        });
+        return removed;
+    }
     if (!OnHeap()) {
         const std::uint64_t stored[] = {word & kLowHalf, word >> 32};
         word = 0;
@@ -262,7 +331,9 @@ void IdList::Replace(ObjectID id, ObjectID replacement) {
 }
 
 void IdList::Sort() {
-    if (!OnHeap()) {
+    if (Packed()) {
+        Sort(0, size());
+    } else if (!OnHeap()) {
         const std::uint64_t first = word & kLowHalf, second = word >> 32;
         if (second != 0 && second < first)
             word = second | first << 32;
@@ -278,7 +349,14 @@ void IdList::Sort(std::size_t first, std::size_t last) {
     last = std::min(last, size());
     if (last <= first + 1)
         return;
-    if (!OnHeap()) {
+    if (Packed()) {
+        // A vertex's edges mostly come in order.
+        if (!std::is_sorted(begin() + std::ptrdiff_t(first), begin() + std::ptrdiff_t(last)))
+            EditInWord([&](ObjectID* ids, std::size_t size) {
+                std::sort(ids + first, ids + last);
+                return size;
+            });
+    } else if (!OnHeap()) {
         // Two ids in place, each kept one above its value, which keeps their order.
         const std::uint64_t low = word & kLowHalf, high = word >> 32;
         if (high < low)
@@ -335,12 +413,14 @@ void IdList::MoveToHeap(std::size_t capacity, bool wide) {
 }
 
 void IdList::ComeBackInPlace() {
-    if (!OnHeap() || size() > 2 || !std::all_of(begin(), end(), IsNarrow))
+    const std::size_t count = size();
+    if (!OnHeap() || count > kMostInWord)
         return;
-    IdList inPlace;
-    for (ObjectID id : *this)
-        inPlace.push_back(id);
-    std::swap(word, inPlace.word);
+    std::array<ObjectID, kMostInWord> ids;
+    std::copy(begin(), end(), ids.begin());
+    IdList inWord;
+    if (inWord.HoldInWord(std::span<const ObjectID>(ids.data(), count)))
+        std::swap(word, inWord.word);
 }
 
 void IdList::FreeBlock() {

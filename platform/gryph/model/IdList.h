@@ -18,10 +18,11 @@ class IdRange;
 ObjectID* NewIdBlock(std::size_t words);
 void FreeIdBlock(ObjectID* block, std::size_t words);
 
-/// A list of ids in one word. A large model has three lists in each of its many records, and most of them hold no
-/// more than two ids, each below 2^31: such a list holds them in place as 32-bit numbers. A longer one points to a
-/// block that holds 32-bit ids if all of them are that small (narrow) and 64-bit ones otherwise (wide), so that a
-/// loop's four coedges or a vertex's three edges take 16 or 24 bytes beside the list's word.
+/// A list of ids in one word. A large model has lists in each of its many records, and most of them hold no more than
+/// two ids, each below 2^31: such a list holds them in place as 32-bit numbers. So does a list of three or four such
+/// ids that lie near each other, as a loop's four coedges and a vertex's three edges mostly do, packed as the first and
+/// the others' distances from it. A longer one points to a block that holds 32-bit ids if all of them are that small
+/// (narrow) and 64-bit ones otherwise (wide).
 ///
 /// The ids are read by value: there is no array of `ObjectID` to point into, and changes go through the list's own
 /// calls.
@@ -29,7 +30,8 @@ class IdList {
 public:
     using value_type = ObjectID;
 
-    /// Reads narrow ids, kept one above their value so that 0 marks an unused place, or wide ones.
+    /// Reads narrow ids, kept one above their value so that 0 marks an unused place, wide ones, or packed ones, which
+    /// it finds by its place in the list's word.
     class const_iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -46,6 +48,8 @@ public:
                 std::memcpy(&id, at, sizeof id);
                 return id;
             }
+            if (stride == kPackedStride)
+                return PackedAt(at);
             std::uint32_t stored;
             std::memcpy(&stored, at, sizeof stored);
             return ObjectID(stored) - 1;
@@ -112,13 +116,13 @@ public:
 
     const_iterator begin() const {
         if (!OnHeap())
-            return {reinterpret_cast<const std::byte*>(&word), 4};
+            return {reinterpret_cast<const std::byte*>(&word), std::uint8_t(word & kPacked ? kPackedStride : 4)};
         return {Block() + (Wide() ? sizeof(ObjectID) : sizeof(std::uint32_t)), std::uint8_t(Wide() ? 8 : 4)};
     }
     const_iterator end() const { return begin() + std::ptrdiff_t(size()); }
     std::size_t size() const {
         if (!OnHeap())
-            return std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0);
+            return InWordCount();
         std::uint32_t count;
         std::memcpy(&count, Block(), sizeof count);
         return count;
@@ -131,7 +135,10 @@ public:
     /// Calls `visit` with each id in order, for loops that read every list of many records.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        if (!OnHeap()) {
+        if (Packed()) {
+            for (std::size_t i = 0, count = InWordCount(); i < count; ++i)
+                visit(PackedId(word, i));
+        } else if (!OnHeap()) {
             if (const std::uint64_t first = word & kLowHalf; first != 0) {
                 visit(first - 1);
                 if (const std::uint64_t second = word >> 32; second != 0)
@@ -168,12 +175,24 @@ public:
     bool operator==(const IdList& other) const;
 
 private:
-    // In place (the top bit clear), the word's low half holds the first id plus one and its high half the second, 0
-    // for none; on a little-endian machine they lie as a block's narrow ids do. On the heap, the top bit is set, the
-    // next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its address.
-    // A block holds its count, in 32 bits for a narrow block and 64 for a wide one, then the ids.
+    friend class IdRange;
+
+    // In place (the top bit and bit 31 clear), the word's low half holds the first id plus one and its high half the
+    // second, 0 for none; on a little-endian machine they lie as a block's narrow ids do. Packed (the top bit clear
+    // and bit 31 set), bits 0 to 30 hold the first of three or four narrow ids, bit 32 is set for four, and from bit
+    // 33 each of the others is its distance from the first in 9 bits, two's complement. On the heap, the top bit is
+    // set, the next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its
+    // address. A block holds its count, in 32 bits for a narrow block and 64 for a wide one, then the ids.
     static_assert(std::endian::native == std::endian::little);
     static constexpr std::uint64_t kLowHalf = 0xffffffff;
+    static constexpr std::uint64_t kPacked = std::uint64_t{1} << 31;
+    static constexpr int kFourShift = 32;
+    static constexpr int kDistanceShift = 33;
+    static constexpr int kDistanceBits = 9;
+    static constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceBits) - 1;
+    static constexpr std::int64_t kFarthest = std::int64_t{1} << (kDistanceBits - 1);
+    /// A packed list's iterator steps a byte at a time through its word, so that its place there is its index.
+    static constexpr std::uint8_t kPackedStride = 1;
     static constexpr std::uint64_t kOnHeap = std::uint64_t{1} << 63;
     static constexpr std::uint64_t kWide = std::uint64_t{1} << 62;
     static constexpr int kRoomShift = 56;
@@ -184,6 +203,34 @@ private:
 
     static bool IsNarrow(ObjectID id) { return id < kNarrowLimit; }
     bool OnHeap() const { return (word & kOnHeap) != 0; }
+    bool Packed() const { return (word & (kOnHeap | kPacked)) == kPacked; }
+    /// The size of a list in place or packed.
+    std::size_t InWordCount() const {
+        if (word & kPacked)
+            return 3 + (word >> kFourShift & 1);
+        return std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0);
+    }
+    static ObjectID PackedId(std::uint64_t word, std::size_t index) {
+        const ObjectID first = word & (kPacked - 1);
+        if (index == 0)
+            return first;
+        const std::uint64_t bits = word >> (kDistanceShift + kDistanceBits * (index - 1)) & kDistanceMask;
+        return first + ObjectID(std::int64_t(bits ^ std::uint64_t(kFarthest)) - kFarthest);
+    }
+    /// The id that a packed list's iterator reads at `at`, whose word is aligned as every list is.
+    static ObjectID PackedAt(const std::byte* at) {
+        const std::size_t index = reinterpret_cast<std::uintptr_t>(at) % alignof(std::uint64_t);
+        std::uint64_t packed;
+        std::memcpy(&packed, at - index, sizeof packed);
+        return PackedId(packed, index);
+    }
+    /// The word of a packed list of `ids`, or 0 if they are not three or four narrow ones near each other.
+    static std::uint64_t Pack(std::span<const ObjectID> ids);
+    /// Holds `ids` in the word, in place or packed, if they fit; the list must not be on the heap.
+    bool HoldInWord(std::span<const ObjectID> ids);
+    /// Makes a list in its word over again with `edit`, which changes a copy of its ids and their count.
+    template <class Edit>
+    void EditInWord(Edit&& edit);
     bool Wide() const { return (word & kWide) != 0; }
     std::byte* Block() const { return reinterpret_cast<std::byte*>(word & kAddress); }
     /// The room in the block of each class: exact up to eight ids, then doubling.
@@ -198,7 +245,7 @@ private:
     void SetCount(std::size_t count);
     /// Moves the ids to a block of room for at least `capacity`, wide if `wide` or already wide.
     void MoveToHeap(std::size_t capacity, bool wide);
-    /// Holds the ids in place if there are two at most and all are narrow.
+    /// Holds the ids in the word if they fit there.
     void ComeBackInPlace();
     void FreeBlock();
     std::uint32_t* NarrowIds() const { return reinterpret_cast<std::uint32_t*>(Block() + sizeof(std::uint32_t)); }
@@ -206,6 +253,8 @@ private:
 
     std::uint64_t word = 0;
 };
+
+static_assert(alignof(IdList) == sizeof(std::uint64_t), "A packed list's iterator finds its word by its alignment.");
 
 /// Reads a run of an `IdList`'s ids, as a record's children or attributes are: the list holds both. It does not own
 /// the ids, which it reads where the list keeps them, so any change to the list leaves it behind.
@@ -236,6 +285,9 @@ public:
                 std::memcpy(&id, at, sizeof id);
                 visit(id);
             }
+        } else if (first.stride == IdList::kPackedStride) {
+            for (const std::byte *at = first.at, *last = at + count; at != last; ++at)
+                visit(IdList::PackedAt(at));
         } else {
             for (const std::byte *at = first.at, *last = at + count * sizeof(std::uint32_t); at != last;
                  at += sizeof(std::uint32_t)) {
@@ -259,8 +311,8 @@ inline IdRange IdList::Range(std::size_t first, std::size_t count) const {
 
 inline IdRange IdList::All() const {
     if (!OnHeap())
-        return {{reinterpret_cast<const std::byte*>(&word), 4},
-                std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0)};
+        return {{reinterpret_cast<const std::byte*>(&word), std::uint8_t(word & kPacked ? kPackedStride : 4)},
+                InWordCount()};
     if (Wide()) {
         ObjectID count;
         std::memcpy(&count, Block(), sizeof count);

@@ -17,14 +17,19 @@ ObjectIDs Ids(const IdList& list) {
     return list.toVector();
 }
 
-// The list changes between holding its ids in place, in a block of 32-bit ids and in one of 64-bit ids; a vector says
-// what it must hold. Among the ids are those at the edges of each form, and those that the lists use for
-// themselves: 0 marks an unused place, and a top bit set a list on the heap.
+// The list changes between holding its ids in place, packed in its word, in a block of 32-bit ids and in one of 64-bit
+// ids; a vector says what it must hold. Among the ids are those at the edges of each form (three or four pack only if
+// each lies within 256 below or 255 above the first), and those that the lists use for themselves: 0 marks an unused
+// place, bit 31 a packed list and a top bit set a list on the heap.
 TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     const ObjectIDs pool{0,
                          1,
                          2,
                          7,
+                         255,
+                         256,
+                         263,
+                         0x7ffffeff,
                          0x7ffffffe,
                          0x7fffffff,
                          0x80000000,
@@ -38,11 +43,13 @@ TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     for (int round = 0; round < 300; ++round) {
         IdList list;
         ObjectIDs expected;
-        // Some rounds draw mostly small ids, so that lists go back from wide to narrow and to their place.
-        const std::size_t draw = round % 2 == 0 ? pool.size() : 6;
+        // Some rounds draw mostly small ids, so that lists go back from wide to narrow and to their word.
+        const std::size_t draw = round % 3 == 0 ? pool.size() : round % 3 == 1 ? 10 : 4;
         for (int step = 0; step < 40; ++step) {
             const ObjectID id = pool[random() % draw];
-            switch (random() % 8) {
+            // A place in the list and a run of it, for the calls that edit part of it.
+            const std::size_t at = random() % (expected.size() + 1), end = at + random() % (expected.size() - at + 1);
+            switch (random() % 12) {
             case 0:
             case 1:
             case 2:
@@ -59,9 +66,38 @@ TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
                 list.Sort();
                 std::ranges::sort(expected);
                 break;
+            case 5:
+                list.insert(at, id);
+                expected.insert(expected.begin() + std::ptrdiff_t(at), id);
+                break;
+            case 6:
+                list.erase(at);
+                if (at < expected.size())
+                    expected.erase(expected.begin() + std::ptrdiff_t(at));
+                break;
+            case 7: {
+                const auto first = expected.begin() + std::ptrdiff_t(at), last = expected.begin() + std::ptrdiff_t(end);
+                const auto kept = std::remove(first, last, id);
+                ASSERT_EQ(list.remove(id, at, end), std::size_t(last - kept));
+                expected.erase(kept, last);
+                break;
+            }
+            case 8:
+                list.Sort(at, end);
+                std::sort(expected.begin() + std::ptrdiff_t(at), expected.begin() + std::ptrdiff_t(end));
+                break;
             default: list.push_back(id); expected.push_back(id);
             }
             ASSERT_EQ(Ids(list), expected);
+            ObjectIDs visited;
+            list.ForEach([&](ObjectID each) { visited.push_back(each); });
+            ASSERT_EQ(visited, expected);
+            visited.clear();
+            list.All().ForEach([&](ObjectID each) { visited.push_back(each); });
+            ASSERT_EQ(visited, expected);
+            if (end > at && end <= expected.size())
+                ASSERT_EQ(list.Range(at, end - at).toVector(),
+                          ObjectIDs(expected.begin() + std::ptrdiff_t(at), expected.begin() + std::ptrdiff_t(end)));
             ASSERT_EQ(list.size(), expected.size());
             ASSERT_EQ(list.empty(), expected.empty());
             ASSERT_EQ(list.contains(id), std::ranges::find(expected, id) != expected.end());
