@@ -120,8 +120,11 @@ std::uint64_t IdList::Pack(std::span<const ObjectID> ids) {
         return 0;
     std::uint64_t packed = ids[0] | kPacked | std::uint64_t(ids.size() == kMostInWord) << kFourShift;
     for (std::size_t i = 1; i < ids.size(); ++i) {
+        if (!IsNarrow(ids[i]))
+            return 0;
+        // Both are narrow, so their difference fits.
         const std::int64_t distance = std::int64_t(ids[i]) - std::int64_t(ids[0]);
-        if (!IsNarrow(ids[i]) || distance < -kFarthest || distance >= kFarthest)
+        if (distance < -kFarthest || distance >= kFarthest)
             return 0;
         packed |= (std::uint64_t(distance) & kDistanceMask) << (kDistanceShift + kDistanceBits * (i - 1));
     }
