@@ -37,8 +37,7 @@ public:
     }
 
     ~DavServer() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        Stop(pid);
         std::error_code ignored;
         std::filesystem::remove_all(base, ignored);
     }
@@ -117,8 +116,22 @@ private:
             }
             usleep(20000);
         }
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+        Stop(child);
+    }
+
+    /// Asks Apache to end, and kills it if it has not ended within a while: one that was asked while it was still
+    /// setting itself up may never end, which would leave the test waiting for it.
+    static void Stop(pid_t server) {
+        kill(server, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waitpid(server, nullptr, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                kill(server, SIGKILL);
+                waitpid(server, nullptr, 0);
+                return;
+            }
+            usleep(10000);
+        }
     }
 
     std::string base;
