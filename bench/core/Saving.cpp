@@ -14,15 +14,6 @@ namespace {
 
 using namespace Gryph;
 
-/// A figure of this process's memory in /proc/self/status, in megabytes.
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024;
-    return 0;
-}
-
 /// Forgets the peak so far, so that the next one is that of what follows.
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";

@@ -15,15 +15,6 @@ using namespace Gryph;
 
 constexpr HistoryID kRoot = Model::kRootHistory;
 
-/// A figure of the process's memory in /proc/self/status, such as VmRSS or VmHWM, in megabytes.
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field + ":"))
-            return std::stod(line.substr(field.size() + 1)) / 1024;
-    return 0;
-}
-
 /// What the end of a move of 100,000 boxes holds at once above what the model held before, beside the budget of
 /// peak_mb, and what it keeps once it has ended, beside that of kept_mb: the records that it writes and the delta that
 /// undoes it are kept, and the lists of what each body writes, the log and the commit's are not.

@@ -313,6 +313,19 @@ private:
     std::exception_ptr failure;
 };
 
+/// Hands on the stream's last bytes, `held`, and its checksum, which the sink's `size` bytes handed on before them
+/// begin. The checksum is a piece of its own only where the last one has no room for it.
+void EndWithChecksum(PieceSink& sink, std::uint64_t size, std::string held) {
+    RunningChecksum sum(size + held.size());
+    sink.Replay([&](std::string_view piece) { sum.Add(piece); });
+    sum.Add(held);
+    const std::uint64_t checksum = sum.Finish();
+    if (!held.empty() && held.size() + sizeof checksum > Encoder::kPieceSize)
+        sink.Take(std::exchange(held, {}));
+    held += BytesOf(&checksum);
+    sink.Take(std::move(held));
+}
+
 } // namespace
 
 void Encoder::InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
@@ -373,14 +386,7 @@ void Encoder::InParts(std::string_view signature, std::span<const std::function<
                 held = std::move(part->bytes);
             });
 
-    RunningChecksum sum(size + held.size());
-    sink.Replay([&](std::string_view piece) { sum.Add(piece); });
-    sum.Add(held);
-    const std::uint64_t checksum = sum.Finish();
-    if (!held.empty() && held.size() + sizeof checksum > kPieceSize)
-        sink.Take(std::exchange(held, {}));
-    held += BytesOf(&checksum);
-    sink.Take(std::move(held));
+    EndWithChecksum(sink, size, std::move(held));
 }
 
 namespace {
@@ -562,14 +568,7 @@ void Encoder::InPartsPacked(std::string_view signature, std::span<const std::fun
     std::uint64_t size = 0;
     for (std::uint64_t piece : sizes)
         size += piece;
-    RunningChecksum sum(size + held.size());
-    sink.Replay([&](std::string_view piece) { sum.Add(piece); });
-    sum.Add(held);
-    const std::uint64_t checksum = sum.Finish();
-    if (!held.empty() && held.size() + sizeof checksum > kPieceSize)
-        sink.Take(std::exchange(held, {}));
-    held += BytesOf(&checksum);
-    sink.Take(std::move(held));
+    EndWithChecksum(sink, size, std::move(held));
 }
 
 void Encoder::Append(std::string_view more) {

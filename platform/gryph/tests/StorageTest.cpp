@@ -18,6 +18,16 @@ namespace {
 
 class Storage : public KernelTest {
 protected:
+    /// Boxes that fill several pieces with small records, and an image whose texture is larger than a piece.
+    void FillSeveralPieces() {
+        for (int i = 0; i < 1500; ++i)
+            Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
+        std::string texture(Encoder::kPieceSize * 3 / 2, '\0');
+        for (std::size_t i = 0; i < texture.size(); ++i)
+            texture[i] = char(i * 7919 % 251);
+        ObjectID image;
+        EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    }
     /// A little of everything. Returns an instance that is painted and on a layer.
     static ObjectID Furnish() {
         ObjectID made;
@@ -81,14 +91,7 @@ TEST_F(Storage, EveryStateComesBackWithItsIds) {
 }
 
 TEST_F(Storage, ALargeModelIsWrittenInPiecesWithTheSameBytes) {
-    // Boxes fill several pieces with small records; the texture is larger than a piece.
-    for (int i = 0; i < 1500; ++i)
-        Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
-    std::string texture(Encoder::kPieceSize * 3 / 2, '\0');
-    for (std::size_t i = 0; i < texture.size(); ++i)
-        texture[i] = char(i * 7919 % 251);
-    ObjectID image;
-    EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    FillSeveralPieces();
     const auto before = Snapshot();
 
     const std::vector<std::string> pieces = WriteModelInPieces(CurrentModel(), true);
@@ -207,14 +210,7 @@ public:
 };
 
 TEST_F(Storage, AStreamPackedAsItIsWrittenHasThePiecesOfOneWrittenWhole) {
-    for (int i = 0; i < 1500; ++i)
-        Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1});
-    // A piece larger than the others, and arrays that parts share.
-    std::string texture(Encoder::kPieceSize * 3 / 2, '\0');
-    for (std::size_t i = 0; i < texture.size(); ++i)
-        texture[i] = char(i * 7919 % 251);
-    ObjectID image;
-    EXPECT_GOOD(APICreateImage(kRoot, {}, {.bytes = std::vector(texture.begin(), texture.end())}, image));
+    FillSeveralPieces();
     Furnish();
     // Runs of one page each, of a few pages, and the whole table in one.
     for (std::size_t runSize : {std::size_t(1), std::size_t(1000), Root().RecordCount()}) {
