@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QWidget>
+#include <QWindow>
 
 #include <optional>
 
@@ -92,6 +93,9 @@ std::vector<int> GetWidgetRectangle(const std::string& name, bool rowsOnly) {
         if (window->isVisible())
             windows.push_back(window);
     for (const QWidget* window : windows) {
+        // A window that the window system has not shown yet would not take a click sent to where it will be.
+        if (const QWindow* handle = window->windowHandle(); handle && !handle->isExposed())
+            continue;
         if (const auto* menu = qobject_cast<const QMenu*>(window); menu && !rowsOnly)
             if (const auto found = FindEntry(*menu, text))
                 return *found;
