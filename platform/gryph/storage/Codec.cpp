@@ -328,6 +328,23 @@ void EndWithChecksum(PieceSink& sink, std::uint64_t size, std::string held) {
 
 } // namespace
 
+bool Encoder::NumberArrays(const std::map<const void*, std::uint64_t>& met, std::size_t part, ArrayNumbers& numbers,
+                           ArrayNumbers& renumbered) {
+    if (met.empty())
+        return false;
+    const bool again = !numbers.empty();
+    std::vector<std::pair<std::uint64_t, const void*>> inOrder;
+    for (const auto& [array, number] : met)
+        inOrder.emplace_back(number, array);
+    std::ranges::sort(inOrder);
+    for (const auto& [number, array] : inOrder) {
+        const auto entry = numbers.try_emplace(array, numbers.size() + 1, part).first;
+        if (again)
+            renumbered.insert(*entry);
+    }
+    return again;
+}
+
 void Encoder::InParts(std::string_view signature, std::span<const std::function<void(Encoder&)>> parts,
                       PieceSink& sink) {
     if (std::unique_ptr<PieceWriter> writer = sink.Writer())
@@ -343,22 +360,7 @@ void Encoder::InParts(std::string_view signature, std::span<const std::function<
     };
     // The first part that meets arrays numbers them as the whole stream does. A later one that meets any is written
     // again, with the numbers of the whole stream.
-    const auto number = [&](std::size_t i) {
-        const auto& met = encoders[i]->arrays;
-        if (met.empty())
-            return false;
-        const bool again = !numbers.empty();
-        std::vector<std::pair<std::uint64_t, const void*>> inOrder;
-        for (const auto& [array, number] : met)
-            inOrder.emplace_back(number, array);
-        std::ranges::sort(inOrder);
-        for (const auto& [number, array] : inOrder) {
-            const auto entry = numbers.try_emplace(array, numbers.size() + 1, i).first;
-            if (again)
-                renumbered[i].insert(*entry);
-        }
-        return again;
-    };
+    const auto number = [&](std::size_t i) { return NumberArrays(encoders[i]->arrays, i, numbers, renumbered[i]); };
 
     // The pieces are cut as one encoder that took each part's pieces in turn would cut them: a part's last piece, which
     // is not full, is its own, and the checksum follows the last part's.
@@ -486,19 +488,7 @@ void Encoder::InPartsPacked(std::string_view signature, std::span<const std::fun
     std::vector<ArrayNumbers> renumbered(parts.size());
     std::vector<std::size_t> again;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (met[i].empty())
-            continue;
-        const bool isAgain = !numbers.empty();
-        std::vector<std::pair<std::uint64_t, const void*>> inOrder;
-        for (const auto& [array, number] : met[i])
-            inOrder.emplace_back(number, array);
-        std::ranges::sort(inOrder);
-        for (const auto& [number, array] : inOrder) {
-            const auto entry = numbers.try_emplace(array, numbers.size() + 1, i).first;
-            if (isAgain)
-                renumbered[i].insert(*entry);
-        }
-        if (isAgain)
+        if (NumberArrays(met[i], i, numbers, renumbered[i]))
             again.push_back(i);
     }
     OnThreads(Cores(), again.size(), [&](std::size_t i) { measure(again[i], &renumbered[again[i]]); });

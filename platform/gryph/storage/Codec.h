@@ -119,6 +119,11 @@ public:
 private:
     /// Each shared array of a stream in parts: its number, and the part that meets it first.
     using ArrayNumbers = std::map<const void*, std::pair<std::uint64_t, std::size_t>>;
+    /// Numbers the arrays that `part` met, in the order that it met them, after those of the parts before it. True
+    /// when an earlier part had numbered arrays already, so that the part must be written again: it then finds the
+    /// numbers of all that it met in `renumbered`.
+    static bool NumberArrays(const std::map<const void*, std::uint64_t>& met, std::size_t part, ArrayNumbers& numbers,
+                             ArrayNumbers& renumbered);
 
     /// A part of a stream, with its arrays numbered as in the whole stream if that is known, whose pieces reuse the
     /// sink's room.
