@@ -21,12 +21,43 @@ void AppendOptional(std::vector<Item>& items, std::size_t before, const std::vec
         items.insert(items.end(), other.begin(), other.end());
 }
 
-void AppendEdges(std::vector<Edge>& edges, const std::vector<Edge>& others, std::uint32_t firstVertex) {
+void AppendEdges(EdgeList& edges, const EdgeList& others, std::uint32_t firstVertex) {
     for (const Edge& edge : others)
         edges.push_back({firstVertex + edge.start, firstVertex + edge.end});
 }
 
 } // namespace
+
+VertexIndices::VertexIndices(std::initializer_list<std::uint32_t> indices) {
+    reserve(indices.size());
+    for (const std::uint32_t index : indices)
+        push_back(index);
+}
+
+bool VertexIndices::operator==(const VertexIndices& other) const {
+    return size() == other.size() && std::ranges::equal(*this, other);
+}
+
+void VertexIndices::reserve(std::size_t count) {
+    if (wide)
+        wides.reserve(count);
+    else
+        narrows.reserve(count);
+}
+
+void VertexIndices::PushWide(std::uint32_t index) {
+    wides.reserve(std::max(narrows.capacity(), narrows.size() + 1));
+    wides.assign(narrows.begin(), narrows.end());
+    narrows = {};
+    wide = true;
+    wides.push_back(index);
+}
+
+EdgeList::EdgeList(std::initializer_list<Edge> edges) {
+    reserve(edges.size());
+    for (const Edge& edge : edges)
+        push_back(edge);
+}
 
 PackedNormal::PackedNormal(const glm::vec3& normal) : bits(glm::packSnorm3x10_1x2(glm::vec4(normal, 0))) {}
 
@@ -57,7 +88,7 @@ void Geometry::Append(const Geometry& other) {
         vertices.emplace_back(vertex).position += shift;
     AppendOptional(looks, firstVertex, other.looks, other.vertices.size(), VertexLook{});
     for (const Surface& surface : other.surfaces) {
-        std::vector<std::uint32_t>& indices = SurfaceFor(surface.front, surface.back, surface.closed).indices;
+        VertexIndices& indices = SurfaceFor(surface.front, surface.back, surface.closed).indices;
         for (const std::uint32_t index : surface.indices)
             indices.push_back(firstVertex + index);
     }

@@ -83,9 +83,11 @@ void AddSurfaces(GN::Geometry& geometry, const Tessellation& shape, bool closed)
     for (const Tessellation::Patch& patch : shape.patches) {
         const auto indices = std::span(shape.indices).subspan(patch.firstIndex, patch.indexCount);
         GN::Surface& surface = geometry.SurfaceFor(patch.frontMaterial, patch.backMaterial, closed);
-        surface.indices.insert(surface.indices.end(), indices.begin(), indices.end());
-        for (const std::uint32_t index : indices)
+        surface.indices.reserve(surface.indices.size() + indices.size());
+        for (const std::uint32_t index : indices) {
+            surface.indices.push_back(index);
             geometry.looks[index].id = static_cast<std::uint32_t>(patch.object);
+        }
     }
 }
 

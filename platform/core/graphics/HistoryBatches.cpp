@@ -46,8 +46,8 @@ std::uint32_t AppendShifted(std::vector<GN::SmoothEdge>& to, const std::vector<G
 
 /// Appends `count` lines of `from` from `first` on, whose ends lie among the vertices from `fromVertex` on there and
 /// from `toVertex` on here, and answers where they begin.
-std::uint32_t AppendEdges(std::vector<GN::Edge>& to, const std::vector<GN::Edge>& from, std::uint32_t first,
-                          std::uint32_t count, std::uint32_t fromVertex, std::uint32_t toVertex) {
+std::uint32_t AppendEdges(GN::EdgeList& to, const GN::EdgeList& from, std::uint32_t first, std::uint32_t count,
+                          std::uint32_t fromVertex, std::uint32_t toVertex) {
     const std::uint32_t begin = SizeAsIndex(to.size());
     for (std::uint32_t i = first; i < first + count; ++i)
         to.push_back({from[i].start - fromVertex + toVertex, from[i].end - fromVertex + toVertex});
@@ -185,9 +185,9 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const 
         to.bounds.Add(to.points[i]);
     copy.firstSlice = SizeAsIndex(toSlices.size());
     for (Slice slice : SlicesIn(fromSlices)) {
-        const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
+        const GN::VertexIndices& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
-        std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
+        GN::VertexIndices& indices = to.surfaces[slice.surface].indices;
         const std::uint32_t first = std::exchange(slice.first, SizeAsIndex(indices.size()));
         for (std::uint32_t i = first; i < first + slice.count; ++i)
             indices.push_back(source[i] - firstVertex + copy.firstVertex);
@@ -208,9 +208,9 @@ HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const
         AppendOptional(to.looks, from.looks, 0, part.vertexCount, GN::VertexLook{});
     part.looks = extras.looks && part.looks;
     for (Slice& slice : std::span(toSlices).subspan(part.firstSlice, part.sliceCount)) {
-        const std::vector<std::uint32_t>& source = from.surfaces[slice.surface].indices;
+        const GN::VertexIndices& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
-        std::vector<std::uint32_t>& indices = to.surfaces[slice.surface].indices;
+        GN::VertexIndices& indices = to.surfaces[slice.surface].indices;
         slice.first = SizeAsIndex(indices.size());
         for (const std::uint32_t index : source)
             indices.push_back(part.firstVertex + index);

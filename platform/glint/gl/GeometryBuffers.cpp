@@ -31,6 +31,14 @@ GlObject MakePinnedBuffer(const std::vector<Value>& values) {
     return MakePinnedBuffer(values.data(), values.size() * sizeof(Value));
 }
 
+GlObject MakePinnedBuffer(const VertexIndices& indices) {
+    return MakePinnedBuffer(indices.Data(), indices.Bytes());
+}
+
+GLenum IndexTypeOf(const VertexIndices& indices) {
+    return indices.IsWide() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+}
+
 /// All the surfaces' indices in one buffer, as indices of this type.
 template <class Index>
 GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
@@ -41,7 +49,8 @@ GlObject UploadIndices(const Geometry& geometry, std::vector<Range>& surfaces) {
     all.reserve(count);
     for (const Surface& surface : geometry.surfaces) {
         surfaces.push_back({static_cast<GLint>(all.size()), static_cast<GLsizei>(surface.indices.size())});
-        all.insert(all.end(), surface.indices.begin(), surface.indices.end());
+        for (const std::uint32_t index : surface.indices)
+            all.push_back(static_cast<Index>(index));
     }
     return MakeBuffer(all);
 }
@@ -58,12 +67,10 @@ struct LineEnds {
     Range edges, leakingEdges;
 
 private:
-    Range Add(const std::vector<Edge>& lines) {
+    Range Add(const EdgeList& lines) {
         const Range range{static_cast<GLint>(ends.size()), static_cast<GLsizei>(2 * lines.size())};
-        for (const Edge& line : lines) {
-            ends.push_back(line.start);
-            ends.push_back(line.end);
-        }
+        for (const std::uint32_t end : lines.Ends())
+            ends.push_back(end);
         return range;
     }
 };
@@ -104,13 +111,14 @@ GeometryBuffers& GeometryBuffers::Of(UploadCache<Geometry, GeometryBuffers>& cac
 }
 
 GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full, bool pinned) : full(full) {
-    static_assert(sizeof(Edge) == 2 * sizeof(std::uint32_t), "edges are read as the ends of lines");
+    const bool few = geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1);
     if (pinned) {
         for (const Surface& surface : geometry.surfaces) {
             surfaceIndices.push_back(MakePinnedBuffer(surface.indices));
+            surfaceIndexTypes.push_back(IndexTypeOf(surface.indices));
             surfaces.push_back({0, static_cast<GLsizei>(surface.indices.size())});
         }
-    } else if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+    } else if (few) {
         indexType = GL_UNSIGNED_SHORT;
         indices = UploadIndices<std::uint16_t>(geometry, surfaces);
     } else {
@@ -122,15 +130,16 @@ GeometryBuffers::GeometryBuffers(const Geometry& geometry, bool full, bool pinne
                         : MakeBuffer(geometry.vertices);
     vertexTexture = MakeBufferTexture(vertices, GL_R32F);
     if (pinned && geometry.leakingEdges.empty()) {
-        edges = {0, static_cast<GLsizei>(2 * geometry.edges.size())};
+        const VertexIndices& ends = geometry.edges.Ends();
+        edges = {0, static_cast<GLsizei>(ends.size())};
         leakingEdges = {edges.count, 0};
-        lineEnds = MakePinnedBuffer(geometry.edges);
-        lineEndTexture = MakeBufferTexture(lineEnds, GL_R32UI);
+        lineEnds = MakePinnedBuffer(ends);
+        lineEndTexture = MakeBufferTexture(lineEnds, ends.IsWide() ? GL_R32UI : GL_R16UI);
     } else {
         const LineEnds lines(geometry);
         edges = lines.edges;
         leakingEdges = lines.leakingEdges;
-        if (geometry.vertices.size() <= std::numeric_limits<std::uint16_t>::max() + std::size_t(1)) {
+        if (few) {
             lineEnds = MakeBuffer(Narrowed<std::uint16_t>(lines.ends));
             lineEndTexture = MakeBufferTexture(lineEnds, GL_R16UI);
         } else {
@@ -152,9 +161,13 @@ void GeometryBuffers::BindIndices(std::size_t surface) const {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, surfaceIndices.empty() ? indices.Name() : surfaceIndices[surface].Name());
 }
 
-const void* GeometryBuffers::IndexOffset(const Range& range) const {
-    const std::size_t size = indexType == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
-    return reinterpret_cast<const void*>(range.first * size);
+GLenum GeometryBuffers::IndexType(std::size_t surface) const {
+    return surfaceIndexTypes.empty() ? indexType : surfaceIndexTypes[surface];
+}
+
+const void* GeometryBuffers::IndexOffset(std::size_t surface) const {
+    const std::size_t size = IndexType(surface) == GL_UNSIGNED_SHORT ? sizeof(std::uint16_t) : sizeof(std::uint32_t);
+    return reinterpret_cast<const void*>(surfaces[surface].first * size);
 }
 
 void GeometryBuffers::BindVertices() const {

@@ -81,8 +81,8 @@ void DrawList::DrawSurface(const Batch& batch, std::size_t surface, GLenum culle
     BindInstances(instances, batch.firstInstance);
     batch.buffers->BindIndices(surface);
     const Range& range = batch.buffers->surfaces[surface];
-    glDrawElementsInstanced(GL_TRIANGLES, range.count, batch.buffers->indexType, batch.buffers->IndexOffset(range),
-                            batch.instanceCount);
+    glDrawElementsInstanced(GL_TRIANGLES, range.count, batch.buffers->IndexType(surface),
+                            batch.buffers->IndexOffset(surface), batch.instanceCount);
     work.Add(std::size_t(range.count / 3) * batch.instanceCount);
     glDisable(GL_CULL_FACE);
 }

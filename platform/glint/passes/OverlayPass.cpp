@@ -246,7 +246,7 @@ void OverlayPass::DrawGeometries(const Frame& frame, const Overlay& overlay, std
                 for (std::size_t surface = 0; surface < buffers.surfaces.size(); ++surface) {
                     const Range& range = buffers.surfaces[surface];
                     buffers.BindIndices(surface);
-                    glDrawElements(GL_TRIANGLES, range.count, buffers.indexType, buffers.IndexOffset(range));
+                    glDrawElements(GL_TRIANGLES, range.count, buffers.IndexType(surface), buffers.IndexOffset(surface));
                     frame.device.work.Add(range.count / 3);
                 }
             });

@@ -338,31 +338,43 @@ TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
 }
 
 TEST_F(Passes, EachSurfaceOfAGeometryShowsItsOwnTrianglesInTheModelAndInAnOverlay) {
-    // The square in red and another beside it, at x = 2, in blue: two surfaces of one geometry.
+    // The square in red and another beside it, at x = 2, in blue: two surfaces of one geometry. With more than 65,536
+    // vertices before the blue one's, its indices are held in 32 bits and the red one's still in 16.
     constexpr GN::MaterialID kBlue = 8;
     Scene().SetMaterial(kBlue, {.color = {0, 0, 1, 1}});
-    auto geometry = Square(false);
-    for (std::uint32_t i = 0; i < 4; ++i)
-        geometry->vertices.push_back(
-            {.position = geometry->vertices[i].position + glm::vec3(2, 0, 0), .normal = geometry->vertices[i].normal});
-    geometry->SurfaceFor(kBlue, GN::kDefaultMaterial, false).indices = {4, 5, 6, 4, 6, 7};
-    geometry->ComputeBounds();
-    const auto once = std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{}});
-    Scene().SetNode(Scene().NewNodeID(), geometry, once);
-    QImage picture = OnScreen();
-    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
-    EXPECT_TRUE(IsBlue(At(picture, 2, 0)));
+    for (const std::uint32_t unused : {0u, 70'000u}) {
+        SCOPED_TRACE(unused);
+        auto geometry = Square(false);
+        geometry->vertices.resize(4 + unused, {.position = {0, 5, 0}});
+        for (std::uint32_t i = 0; i < 4; ++i)
+            geometry->vertices.push_back({.position = geometry->vertices[i].position + glm::vec3(2, 0, 0),
+                                          .normal = geometry->vertices[i].normal});
+        const std::uint32_t blue = 4 + unused;
+        geometry->SurfaceFor(kBlue, GN::kDefaultMaterial, false).indices = {blue, blue + 1, blue + 2,
+                                                                            blue, blue + 2, blue + 3};
+        EXPECT_EQ(geometry->surfaces.back().indices.IsWide(), unused > 0);
+        EXPECT_FALSE(geometry->surfaces.front().indices.IsWide());
+        geometry->ComputeBounds();
+        const auto once = std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{}});
+        const GN::Scene::NodeID node = Scene().NewNodeID();
+        Scene().SetNode(node, geometry, once);
+        QImage picture = OnScreen();
+        EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+        EXPECT_TRUE(IsBlue(At(picture, 2, 0)));
 
-    GN::Overlay overlay;
-    overlay.geometries.push_back({.geometry = geometry,
-                                  .transforms = {glm::dmat4(1)},
-                                  .fill = {1, 1, 0, 1},
-                                  .edgeColor = {0, 0, 0, 0},
-                                  .space = GN::OverlaySpace::WorldOnTop});
-    Scene().SetOverlay("Tool", std::move(overlay));
-    picture = OnScreen();
-    EXPECT_TRUE(IsYellow(At(picture, 0, 0)));
-    EXPECT_TRUE(IsYellow(At(picture, 2, 0)));
+        GN::Overlay overlay;
+        overlay.geometries.push_back({.geometry = geometry,
+                                      .transforms = {glm::dmat4(1)},
+                                      .fill = {1, 1, 0, 1},
+                                      .edgeColor = {0, 0, 0, 0},
+                                      .space = GN::OverlaySpace::WorldOnTop});
+        Scene().SetOverlay("Tool", std::move(overlay));
+        picture = OnScreen();
+        EXPECT_TRUE(IsYellow(At(picture, 0, 0)));
+        EXPECT_TRUE(IsYellow(At(picture, 2, 0)));
+        Scene().SetOverlay("Tool", {});
+        Scene().RemoveNode(node);
+    }
 }
 
 TEST_F(Passes, AHighlightThatTheModelDrawsLooksAsItsOverlayWouldAndGoesWithIt) {
