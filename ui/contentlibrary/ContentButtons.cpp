@@ -39,12 +39,21 @@ QPixmap LoadPng(const std::vector<char>& bytes) {
     return pixmap;
 }
 
+/// The preview no larger than a button shows it on a screen of that many device pixels to one. Previews may be several
+/// times that size, and the panel keeps one for every button; the icon would draw them smaller in the same way.
+QPixmap FitToButton(const QPixmap& preview, qreal pixelRatio) {
+    const QSize largest = kVariantIconSize * pixelRatio;
+    if (preview.width() <= largest.width() && preview.height() <= largest.height())
+        return preview;
+    return preview.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 /// The icon of a type of a family: its preview, or Velmo's when it has none.
-QIcon VariantIcon(const std::vector<char>& preview) {
+QIcon VariantIcon(const std::vector<char>& preview, qreal pixelRatio) {
     if (preview.empty())
         return QIcon(kVelmoIcon);
     const QPixmap pixmap = LoadPng(preview);
-    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+    return pixmap.isNull() ? QIcon() : QIcon(FitToButton(pixmap, pixelRatio));
 }
 
 QString TypeThumbnail(const Files::FileOptions* type) {
@@ -113,7 +122,7 @@ void ContentLibraryWidget::AddSampleButton(const ContentDataWithoutVMD& sample) 
     auto* variant = new QAction(typeName.isEmpty() ? label : typeName, button);
     variant->setIconText(Elided(label, kVariantTextWidth));
     variant->setToolTip(label);
-    variant->setIcon(VariantIcon(sample.preview));
+    variant->setIcon(VariantIcon(sample.preview, devicePixelRatioF()));
     connect(variant, &QAction::triggered, this, [this, button, variant, uuid = sample.uuid] {
         button->setDefaultAction(variant);
         OnSamplesBtnClicked(uuid);
@@ -158,7 +167,7 @@ void ContentLibraryWidget::ListDirectory(const std::string& directory) {
         QToolButton* button = AddFileButton(path, LoadArdelFamilyInformation(path));
         if (const std::vector<char> preview = LoadPreviewImage(path); !preview.empty()) {
             if (const QPixmap pixmap = LoadPng(preview); !pixmap.isNull()) {
-                button->setIcon(pixmap);
+                button->setIcon(FitToButton(pixmap, devicePixelRatioF()));
                 // Previews may be larger than the button, which the type's picture is not.
                 button->setIconSize(pixmap.size().boundedTo(kVariantIconSize));
             }
@@ -208,7 +217,7 @@ ArdelFamilyButton* ContentLibraryWidget::AddFamilyButton(const std::string& path
     auto* variant = new QAction(typeName, button);
     variant->setIconText(Elided(label, kVariantTextWidth));
     variant->setToolTip(label);
-    variant->setIcon(VariantIcon(LoadPreviewImage(path)));
+    variant->setIcon(VariantIcon(LoadPreviewImage(path), devicePixelRatioF()));
     connect(variant, &QAction::triggered, this, [this, button, variant, path] {
         button->setDefaultAction(variant);
         OnFileBtnClicked(path);

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace Velmo;
@@ -52,6 +53,11 @@ constexpr int kSignInIndent = 10;
 ContentLibraryWidget::ContentLibraryWidget(QWidget* parent)
     : QWidget(parent), docsHelper(new DepotraDocs::DepotraDocsHelper(this)) {
     setObjectName("ContentLibraryWidget");
+    // A panel whose tab lies behind another's stays visible to Qt, out of sight; choosing its tab brings it in view.
+    Panels::OnDockVisibility(parent, this, [this](bool inView) {
+        if (inView && listWhenShown)
+            RefreshContent();
+    });
     setMinimumWidth(UIStyle::DefaultPanelWidth());
     auto* layout = Panels::MakePanelLayout(this);
     layout->addWidget(CreateLinkToolbar());
@@ -186,13 +192,20 @@ void ContentLibraryWidget::enterEvent(QEvent*) {
 
 void ContentLibraryWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // A panel that had no room, as in a dock area closed to nothing, comes in view by growing.
+    if (listWhenShown && !visibleRegion().isEmpty())
+        return RefreshContent();
     LayoutButtons();
 }
 
 void ContentLibraryWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Whether it shows in view, or behind another panel's tab, is settled once the dock's layout has placed it.
     if (listWhenShown)
-        RefreshContent();
+        QTimer::singleShot(0, this, [this] {
+            if (listWhenShown)
+                RefreshContent();
+        });
 }
 
 void ContentLibraryWidget::PopulateLibraries() {
@@ -266,8 +279,9 @@ DepotraContentLibraryComponent* ContentLibraryWidget::GetCloudPage() {
 void ContentLibraryWidget::RefreshContent() {
     ClearButtons();
     buttonHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A hidden panel, as at the start, lists nothing until it shows: the samples' pictures alone take megabytes.
-    listWhenShown = !isVisible();
+    // A panel out of sight, hidden or behind another's tab as at the start, lists nothing until it comes in view:
+    // the samples' pictures alone take megabytes.
+    listWhenShown = !isVisible() || visibleRegion().isEmpty();
     const Library* library = GetCurrentLibrary();
     if (!listWhenShown && (!library || library->kind == Kind::Samples))
         ListSamples();

@@ -105,7 +105,7 @@ private:
     /// By file, the group that importing it made: the form that Gryph::Utils::GetReferenceHistoryID reads.
     std::map<std::string, std::uint64_t> placedContent;
     bool initialized = false;
-    /// The grid was to be listed while the panel was hidden, and will be once it shows.
+    /// The grid was to be listed while the panel was out of sight, and will be once it comes in view.
     bool listWhenShown = false;
     Velmo::DepotraDocs::DepotraDocsHelper* docsHelper = nullptr;
 

@@ -20,6 +20,14 @@ namespace {
 
 class ContentLibrary : public WindowFixture {
 protected:
+    ContentLibrary() { BringIntoView(); }
+
+    /// Chooses the panel's tab, which lies behind the Properties' when the window starts.
+    void BringIntoView() const {
+        window->findChild<QDockWidget*>("ContentLibrary")->raise();
+        EXPECT_TRUE(WaitFor([this] { return !Panel().visibleRegion().isEmpty(); }));
+    }
+
     /// The buttons of the grid by the text that they show.
     std::map<QString, QToolButton*> Buttons() const {
         // The grid shows new buttons from the event loop.
@@ -212,6 +220,7 @@ TEST_F(ContentLibrary, TheChosenLibraryIsShownAgainAfterARestart) {
     EXPECT_EQ(Buttons().size(), 1u);
 
     Restart();
+    BringIntoView();
     EXPECT_EQ(Panel().findChild<QComboBox*>("DirectoriesComboBox")->currentIndex(), 3);
     EXPECT_TRUE(Button("Stool"));
     QtMainWindow::SetContentLibraryDirs({});
@@ -270,9 +279,28 @@ TEST_F(ContentLibrary, AHiddenPanelListsItsLibraryOnceItShows) {
     ShowLibrary(2);
     EXPECT_TRUE(Buttons().empty()) << "Listed while hidden";
     dock->show();
+    BringIntoView();
     EXPECT_TRUE(Button("Stool"));
     ShowLibrary(0);
     EXPECT_TRUE(Button("Chair")) << "The samples, while shown";
+}
+
+TEST_F(ContentLibrary, BehindAnotherTabThePanelListsNothingUntilItsTabIsChosen) {
+    Restart();
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_TRUE(Panel().visibleRegion().isEmpty()) << "The Properties' tab is in front";
+    EXPECT_TRUE(Buttons().empty()) << "Listed out of sight";
+
+    BringIntoView();
+    ASSERT_TRUE(WaitFor([this] { return Buttons().contains("Chair"); }));
+    // The samples' previews are larger than their buttons, which keep them no larger than they show them.
+    const int largest = static_cast<int>(120 * Panel().devicePixelRatioF());
+    for (const auto& [text, button] : Buttons()) {
+        const QList<QSize> sizes = button->icon().availableSizes();
+        EXPECT_FALSE(sizes.empty()) << text.toStdString();
+        for (const QSize& size : sizes)
+            EXPECT_TRUE(size.width() <= largest && size.height() <= largest) << text.toStdString();
+    }
 }
 
 TEST_F(ContentLibrary, AsManyColumnsAsButtonsFit) {
