@@ -50,13 +50,9 @@ public:
         const Transf3d& transform;
         /// The walk's test, for boxes in the element's own coordinates.
         const BoxTree::BoxTest& test;
-        HistoryIndex::Entry& entry;
+        HistoryIndex& index;
 
-        IndexedShape& Shape() const {
-            if (!entry.shape)
-                entry.shape = std::make_unique<IndexedShape>(history, element);
-            return *entry.shape;
-        }
+        IndexedShape& Shape() const { return index.ShapeOf(history, element); }
 
         PickHit Hit(ObjectID object, const Point3d& point, double distance) const {
             return {path.Parent().Child({history.Id(), object}), history.TypeOf(object), point, distance};
@@ -75,14 +71,15 @@ private:
             const Interval3d box = isOutermost ? local : transform * local;
             return test(box) && !IsClipped(filter, box);
         };
-        SpatialIndex::Instance().Of(history).Search(localTest, [&](HistoryIndex::Entry& entry) {
+        HistoryIndex& index = SpatialIndex::Instance().Of(history);
+        index.Search(localTest, [&](const HistoryIndex::Entry& entry) {
             const Record& element = history.Get(entry.element);
             path.ids.push_back({history.Id(), element.id});
             if (Accepts(history, element)) {
                 if (const auto* instance = element.TryAs<InstanceData>())
                     EnterDefinition(DefinitionOf(history, element.id), transform * instance->transform);
                 else
-                    visit({history, element, path, transform, localTest, entry});
+                    visit({history, element, path, transform, localTest, index});
             }
             path.ids.pop_back();
         });

@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <iterator>
 #include <thread>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Gryph {
 namespace {
@@ -17,6 +22,16 @@ namespace {
 constexpr std::size_t kBoxesPerThread = 1024;
 /// The boxes that a thread measures at a time.
 constexpr std::size_t kBoxesPerBlock = 256;
+/// After measuring or building a tree over this many boxes, the memory that the helping threads freed is handed back.
+constexpr std::size_t kManyBoxes = 10'000;
+
+/// Hands back to the system what other threads freed, which the allocator would keep for them in their arenas: the
+/// tree builder's nodes, made on its threads, are several times the tree that is kept.
+void GiveBackFreed() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 Interval3d BoxAround(std::initializer_list<Point3d> points) {
     Interval3d box;
@@ -36,6 +51,11 @@ std::vector<Interval3d> BoxesOf(const History& history, const ObjectIDs& element
             boxes[i] = BoxOf(history, elements[i]);
     });
     return boxes;
+}
+
+std::size_t HashOf(ObjectID element) {
+    const std::uint64_t hash = element * 0x9E3779B97F4A7C15ULL;
+    return hash ^ (hash >> 32);
 }
 
 bool IsShift(const Transf3d& transform) {
@@ -78,14 +98,21 @@ const BoxTree& IndexedShape::Vertices() {
                             [&](std::size_t i) { return BoxAround({geometry.vertices[i].point}); });
 }
 
-void HistoryIndex::Search(const BoxTree::BoxTest& test, const std::function<void(Entry&)>& visit) {
+void HistoryIndex::Search(const BoxTree::BoxTest& test, const std::function<void(const Entry&)>& visit) {
     const BoxTree::Visitor consider = [&](std::size_t position) {
-        if (Entry& entry = entries[position]; !entry.box.isNull() && test(entry.box))
+        if (const Entry& entry = entries[position]; !entry.box.isNull() && test(entry.box))
             visit(entry);
     };
     tree.Search(test, consider);
     for (std::size_t position = treeSize; position < entries.size(); ++position)
         consider(position);
+}
+
+IndexedShape& HistoryIndex::ShapeOf(const History& history, const Record& element) {
+    std::unique_ptr<IndexedShape>& shape = shapes[element.id];
+    if (!shape)
+        shape = std::make_unique<IndexedShape>(history, element);
+    return *shape;
 }
 
 void HistoryIndex::MarkStale(const ObjectIDs& objects) {
@@ -100,13 +127,17 @@ void HistoryIndex::MarkStale(const ObjectIDs& objects) {
 }
 
 void HistoryIndex::Drop(ObjectID element) {
-    if (const auto node = positions.extract(element))
-        entries[node.mapped()] = {INVALID_ID, {}};
+    shapes.erase(element);
+    const std::size_t slot = SlotOf(element);
+    if (const std::uint32_t position = slots[slot]; position != kFree) {
+        Free(slot);
+        entries[position] = {INVALID_ID, {}};
+    }
 }
 
 void HistoryIndex::Add(ObjectID element, const Interval3d& box) {
-    positions[element] = entries.size();
     entries.push_back({element, box});
+    Place(element, entries.size() - 1);
 }
 
 void HistoryIndex::Shift(const ObjectIDs& elements, const Vector3d& offset) {
@@ -114,27 +145,28 @@ void HistoryIndex::Shift(const ObjectIDs& elements, const Vector3d& offset) {
     // elements do.
     const bool inPlace = 8 * elements.size() >= treeSize;
     for (const ObjectID element : elements) {
-        const auto found = positions.find(element);
-        if (found == positions.end())
+        const std::size_t slot = SlotOf(element);
+        if (slots[slot] == kFree)
             continue;
-        Entry& entry = entries[found->second];
-        Interval3d box = entry.box;
+        shapes.erase(element);
+        const std::uint32_t position = slots[slot];
+        Interval3d box = entries[position].box;
         if (!box.isNull())
             box = {box.min + offset, box.max + offset};
-        if (inPlace || found->second >= treeSize) {
-            entry.box = box;
-            entry.shape.reset();
-            treeMoved = treeMoved || found->second < treeSize;
+        if (inPlace || position >= treeSize) {
+            entries[position].box = box;
+            treeMoved = treeMoved || position < treeSize;
         } else {
-            entry = {INVALID_ID, {}};
-            found->second = entries.size();
+            // The slot is the element's wherever its entry goes.
+            entries[position] = {INVALID_ID, {}};
+            slots[slot] = static_cast<std::uint32_t>(entries.size());
             entries.push_back({element, box});
         }
     }
     tidy = false;
 }
 
-void HistoryIndex::Tidy() {
+bool HistoryIndex::Tidy() {
     tidy = true;
     bounds = {};
     for (const Entry& entry : entries)
@@ -142,13 +174,56 @@ void HistoryIndex::Tidy() {
 
     constexpr std::size_t kMaxUntidy = 256;
     if (!std::exchange(treeMoved, false) && entries.size() - treeSize <= kMaxUntidy &&
-        entries.size() <= 2 * positions.size() + kMaxUntidy)
-        return;
+        entries.size() <= 2 * living + kMaxUntidy)
+        return false;
     if (std::erase_if(entries, [](const Entry& entry) { return entry.element == INVALID_ID; }) > 0)
-        for (std::size_t position = 0; position < entries.size(); ++position)
-            positions[entries[position].element] = position;
+        Rehash(entries.size());
     treeSize = entries.size();
     tree = BoxTree(treeSize, [&](std::size_t position) { return entries[position].box; });
+    return true;
+}
+
+std::size_t HistoryIndex::SlotOf(ObjectID element) const {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = HashOf(element) & mask;
+    while (slots[slot] != kFree && entries[slots[slot]].element != element)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void HistoryIndex::Place(ObjectID element, std::size_t position) {
+    Require(position < kFree, "A history has too many elements to index.");
+    if (2 * (living + 1) > slots.size())
+        Rehash(2 * (living + 1));
+    std::uint32_t& slot = slots[SlotOf(element)];
+    living += slot == kFree;
+    slot = static_cast<std::uint32_t>(position);
+}
+
+void HistoryIndex::Free(std::size_t slot) {
+    // Linear probing leaves no gap in a run: each later entry of the run that may sit in the hole moves into it.
+    const std::size_t mask = slots.size() - 1;
+    std::size_t hole = slot;
+    for (std::size_t next = (hole + 1) & mask; slots[next] != kFree; next = (next + 1) & mask) {
+        const std::size_t home = HashOf(entries[slots[next]].element) & mask;
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            slots[hole] = slots[next];
+            hole = next;
+        }
+    }
+    slots[hole] = kFree;
+    --living;
+}
+
+void HistoryIndex::Rehash(std::size_t capacity) {
+    slots.assign(std::bit_ceil(std::max(2 * capacity, kFewestSlots)), kFree);
+    living = 0;
+    for (std::size_t position = 0; position < entries.size(); ++position)
+        if (const ObjectID element = entries[position].element; element != INVALID_ID) {
+            std::uint32_t& slot = slots[SlotOf(element)];
+            living += slot == kFree;
+            slot = static_cast<std::uint32_t>(position);
+        }
 }
 
 SpatialIndex& SpatialIndex::Instance() {
@@ -243,7 +318,7 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
     // time would copy the whole table each time.
     if (stale.size() > index.entries.size()) {
         index.entries.reserve(index.entries.size() + stale.size());
-        index.positions.reserve(index.positions.size() + stale.size());
+        index.Rehash(index.living + stale.size());
     }
     ObjectIDs measured;
     for (ObjectID element : stale) {
@@ -255,10 +330,16 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
         else
             measured.push_back(element);
     }
-    const std::vector<Interval3d> boxes = BoxesOf(history, measured);
+    const std::size_t measuredCount = measured.size();
+    std::vector<Interval3d> boxes = BoxesOf(history, measured);
     for (std::size_t i = 0; i < measured.size(); ++i)
         index.Add(measured[i], boxes[i]);
-    index.Tidy();
+    // Freed before the memory is given back.
+    boxes = {};
+    measured = {};
+    stale = {};
+    if (index.Tidy() ? index.treeSize >= kManyBoxes : measuredCount >= kManyBoxes)
+        GiveBackFreed();
 }
 
 std::optional<Interval3d> SpatialIndex::KnownBoxOf(const History& history, HistoryIndex& index, ObjectID element) {

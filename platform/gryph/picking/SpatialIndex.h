@@ -4,6 +4,8 @@
 #include "gryph/model/Model.h"
 #include "gryph/picking/BoxTree.h"
 
+#include <unordered_map>
+
 namespace Gryph {
 
 /// An element's triangles, edges and points, each with a tree that is built when it is first searched.
@@ -29,13 +31,13 @@ public:
         /// `INVALID_ID` once the element has changed.
         ObjectID element;
         Interval3d box;
-        /// Made when a search first reaches it.
-        std::unique_ptr<IndexedShape> shape = nullptr;
     };
 
     /// Visits the elements whose boxes pass the test.
-    void Search(const BoxTree::BoxTest& test, const std::function<void(Entry&)>& visit);
+    void Search(const BoxTree::BoxTest& test, const std::function<void(const Entry&)>& visit);
     const Interval3d& Bounds() const { return bounds; }
+    /// The shape of an element that a search has reached, made when first asked for and kept until it changes.
+    IndexedShape& ShapeOf(const History& history, const Record& element);
 
 private:
     friend class SpatialIndex;
@@ -45,10 +47,29 @@ private:
     void Add(ObjectID element, const Interval3d& box);
     /// Moves the boxes of elements that have moved by `offset` and nothing else, and forgets their shapes.
     void Shift(const ObjectIDs& elements, const Vector3d& offset);
-    void Tidy();
+    /// Whether it built the tree again.
+    bool Tidy();
+
+    // The open table of positions.
+    /// The slot that holds the element's position, or the free one where it would go.
+    std::size_t SlotOf(ObjectID element) const;
+    /// Notes where the element's entry now is; `entries[position]` must be that entry.
+    void Place(ObjectID element, std::size_t position);
+    /// Forgets the position in the slot, closing the gap that it leaves in its run.
+    void Free(std::size_t slot);
+    /// Room for this many positions at most half full, with the positions of all living entries.
+    void Rehash(std::size_t capacity);
+
+    static constexpr std::uint32_t kFree = UINT32_MAX;
+    static constexpr std::size_t kFewestSlots = 64;
 
     std::vector<Entry> entries;
-    std::unordered_map<ObjectID, std::size_t> positions;
+    /// The positions in `entries` of the living elements' entries, found by the element: an open table, at most
+    /// half full, where a free slot is `kFree`.
+    std::vector<std::uint32_t> slots = std::vector<std::uint32_t>(kFewestSlots, kFree);
+    std::size_t living = 0;
+    /// The few elements that searches have reached.
+    std::unordered_map<ObjectID, std::unique_ptr<IndexedShape>> shapes;
     BoxTree tree;
     std::size_t treeSize = 0;
     /// Whether boxes of the tree's entries have moved since it was built.

@@ -1,8 +1,11 @@
 #include "gryph/tests/KernelFixture.h"
 
 #include "gryph/Measures.h"
+#include "gryph/picking/BoxTree.h"
 #include "gryph/picking/OcclusionScene.h"
 #include "gryph/picking/Picking.h"
+
+#include <map>
 
 #include <numeric>
 
@@ -89,6 +92,79 @@ TEST_F(Picking, FollowsMovesOfManyOrFewElementsAndTheirUndo) {
     const HistoryID definition = Definition(Group({first}));
     EXPECT_GOOD(APITransformObjects(definition, CurrentModel().Get(definition).Elements(), Shift(0, -30, 0)));
     EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, -25)), std::pair(-1.0, 10.0));
+}
+
+TEST_F(Picking, FindsWhatIsLeftAfterManyDeletesAndMovesAndTheirUndo) {
+    // Enough boxes for a tree, deleted and moved in scattered order, so that the positions of many elements that
+    // follow one another in the index are forgotten and moved together.
+    constexpr int kCount = 2000;
+    const ObjectID first = Box();
+    ObjectIDs boxes;
+    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {first}, boxes, Shift(20, 0, 0), kCount - 1));
+    boxes.insert(boxes.begin(), first);
+    EXPECT_EQ(HeightAt(5, 5), 10);
+
+    const DeltaID before = Root().ActiveDelta();
+    std::map<int, double> expected;
+    ObjectIDs deleted, moved;
+    for (int i = 0; i < kCount; ++i) {
+        const int kind = (i * 7919) % 5;
+        if (kind <= 2)
+            (kind < 2 ? deleted : moved).push_back(boxes[i]);
+        expected[i] = kind < 2 ? -1 : kind == 2 ? 11 : 10;
+    }
+    EXPECT_GOOD(APIDeleteObjects(kRoot, deleted));
+    EXPECT_EQ(HeightAt(5, 5), expected[0]);
+    EXPECT_GOOD(APITransformObjects(kRoot, std::vector(moved.begin(), moved.begin() + 30), Shift(0, 0, 1)));
+    EXPECT_GOOD(APITransformObjects(kRoot, std::vector(moved.begin() + 30, moved.end()), Shift(0, 0, 1)));
+    const auto wrong = [&](bool undone) {
+        return std::ranges::count_if(expected, [&](const auto& item) {
+            return HeightAt(20 * item.first + 5, 5) != (undone ? 10 : item.second);
+        });
+    };
+    EXPECT_EQ(wrong(false), 0);
+    EXPECT_EQ(PickElementsWithin({}).size(), kCount - deleted.size());
+    CurrentModel().RollTo(kRoot, before);
+    EXPECT_EQ(wrong(true), 0);
+    EXPECT_EQ(IndexedBounds(kRoot), BoxOf(Root(), INVALID_ID));
+}
+
+TEST(BoxTree, VisitsEachItemThatPassesOnceAndNoneLeftOut) {
+    struct Case {
+        const char* what;
+        std::size_t count;
+        /// Of each `period` items, the first `boxed` have a box.
+        std::size_t period, boxed;
+    };
+    for (const Case& c :
+         {Case{"too few for a tree", 20, 1, 1}, Case{"a single leaf", 30, 5, 1}, Case{"many", 5000, 1, 1},
+          Case{"many, some without a box", 5000, 3, 2}, Case{"none with a box", 40, 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        const auto boxOf = [&](std::size_t item) {
+            if (item % c.period >= c.boxed)
+                return Interval3d{};
+            const double x = double((item * 7919) % 1000), y = double((item * 104729) % 1000);
+            return Interval3d{{x, y, 0}, {x + 1.5, y + 2.5, double(item % 7)}};
+        };
+        const BoxTree tree(c.count, boxOf);
+        for (const Interval3d& query :
+             {Interval3d{{100, 100, -1}, {300, 250, 2}}, Interval3d{{-5, -5, -5}, {2e3, 2e3, 9}},
+              Interval3d{{5e3, 5e3, 0}, {6e3, 6e3, 1}}}) {
+            std::vector<int> visits(c.count);
+            tree.Search([&](const Interval3d& box) { return box.intersects(query); },
+                        [&](std::size_t item) { ++visits.at(item); });
+            const bool built = c.count > 24 && c.boxed > 0;
+            for (std::size_t item = 0; item < c.count; ++item) {
+                const Interval3d box = boxOf(item);
+                const bool wanted = !box.isNull() && box.intersects(query);
+                ASSERT_LE(visits[item], 1) << "item " << item;
+                if (wanted || !built)
+                    ASSERT_EQ(visits[item], 1) << "item " << item;
+                if (built && box.isNull())
+                    ASSERT_EQ(visits[item], 0) << "item " << item;
+            }
+        }
+    }
 }
 
 TEST_F(Picking, ReachesThroughMirroredInstancesAndSeesTheirDefinitionGrow) {
