@@ -175,25 +175,35 @@ SolidFacts ReadSolidFacts(const Paths& paths) {
 }
 
 /// Leaves the measures and the material to a SolidMeasures: finding the material of a body reads all its faces.
+/// The solids of a large selection are read again only when the selection or something other than their place has
+/// changed. The paths are those of the selection's leading kinds, and so follow from its revision.
+struct KnownSolids {
+    std::uint64_t revision;
+    Path first;
+    std::size_t count;
+    SolidFacts facts;
+    std::shared_ptr<const Paths> paths;
+};
+std::optional<KnownSolids> known;
+
+/// Lets go of the solids of a selection that has changed since.
+void ForgetOldSolids() {
+    if (known && known->revision != Selection::Revision())
+        known.reset();
+}
+
 void DescribeSolids(const Paths& paths, SelectedProperties& record) {
-    // The solids of a large selection are read again only when the selection or something other than their place
-    // has changed. The paths are those of the selection's leading kinds, and so follow from its revision.
-    struct Known {
-        std::uint64_t revision;
-        Path first;
-        std::size_t count;
-        SolidFacts facts;
-        std::shared_ptr<const Paths> paths;
-    };
-    static std::optional<Known> known;
     const bool same = known && Selection::IsKnownAlive() && known->revision == Selection::Revision() &&
                       known->count == paths.size() && known->first == paths.front();
     if (!same)
         known.reset();
     const SolidFacts facts = same ? known->facts : ReadSolidFacts(paths);
-    std::shared_ptr<const Paths> solids = same ? known->paths : std::make_shared<const Paths>(paths);
+    // A selection of one kind is its own list of solids, shared rather than copied.
+    std::shared_ptr<const Paths> solids = same                               ? known->paths
+                                          : &paths == &Selection::Selected() ? Selection::SharedSelected()
+                                                                             : std::make_shared<const Paths>(paths);
     if (!same && Selection::IsKnownAlive())
-        known = Known{Selection::Revision(), paths.front(), paths.size(), facts, solids};
+        known = KnownSolids{Selection::Revision(), paths.front(), paths.size(), facts, solids};
     record.name = facts.name.value_or(Tr("Multiple"));
     record.reportAreaByLevels = facts.reportAreaByLevels;
     record.showLayer = true;
@@ -300,6 +310,7 @@ SelectedProperties DescribeSketch() {
 } // namespace
 
 SelectedProperties GetPropertiesForSelected(Measuring measuring) {
+    ForgetOldSolids();
     const Paths& selection = Selection::Selected();
     if (selection.empty()) {
         const Path context = GroupEdit::GetInContextEditingPath();

@@ -49,11 +49,13 @@ std::size_t HashOf(const GroupInstancePath& path) {
 /// Living paths in order, each once, with the type of the object that each leads to.
 class PathSet {
 public:
-    const GroupInstancePaths& Paths() const { return paths; }
+    const GroupInstancePaths& Paths() const { return *paths; }
+    /// Never null; a new list after each change.
+    const std::shared_ptr<const GroupInstancePaths>& SharedPaths() const { return paths; }
     const std::vector<nObjectType>& Types() const { return types; }
-    GroupInstancePath First() const { return paths.empty() ? GroupInstancePath() : paths.front(); }
+    GroupInstancePath First() const { return paths->empty() ? GroupInstancePath() : paths->front(); }
     bool Contains(const GroupInstancePath& path) const { return !table.empty() && table[SlotOf(path)] != kFree; }
-    bool IsAlive() const { return std::ranges::all_of(paths, &GroupInstancePath::IsAlive); }
+    bool IsAlive() const { return std::ranges::all_of(*paths, &GroupInstancePath::IsAlive); }
 
     /// Whether that changed it.
     bool Assign(GroupInstancePaths candidates) {
@@ -73,9 +75,11 @@ public:
             taken.push_back(std::move(path));
             takenTypes.push_back(type);
         }
-        paths.swap(taken);
         types.swap(takenTypes);
-        return paths != taken;
+        if (*paths == taken)
+            return false;
+        paths = std::make_shared<const GroupInstancePaths>(std::move(taken));
+        return true;
     }
 
 private:
@@ -90,9 +94,9 @@ private:
             slot = (slot + 1) & mask;
         return slot;
     }
-    std::size_t SlotOf(const GroupInstancePath& path) const { return SlotOf(path, paths); }
+    std::size_t SlotOf(const GroupInstancePath& path) const { return SlotOf(path, *paths); }
 
-    GroupInstancePaths paths;
+    std::shared_ptr<const GroupInstancePaths> paths = std::make_shared<const GroupInstancePaths>();
     std::vector<nObjectType> types;
     /// An open table of indices into `paths`, at most half full.
     std::vector<std::uint32_t> table;
@@ -186,6 +190,10 @@ GroupInstancePaths GetSelections() {
 
 const GroupInstancePaths& Selected() {
     return selected.Paths();
+}
+
+std::shared_ptr<const GroupInstancePaths> SharedSelected() {
+    return selected.SharedPaths();
 }
 
 bool HasSelections() {

@@ -22,6 +22,8 @@ namespace Selection {
 Gryph::GroupInstancePaths GetSelections();
 /// The same without a copy, for reading a large selection; valid until the selection changes.
 const Gryph::GroupInstancePaths& Selected();
+/// The list that `Selected` reads, for a reader that keeps it past a change of the selection rather than copy it.
+std::shared_ptr<const Gryph::GroupInstancePaths> SharedSelected();
 /// The type of the object that each selected path leads to, in the same order.
 const std::vector<Gryph::nObjectType>& SelectedTypes();
 /// Whether every selected path is known to live in the model as it is now: false while a preview may have deleted

@@ -52,11 +52,14 @@ TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
     EXPECT_NEAR(whole.volume.value(), kBoxes * 1500, 1e-6);
     EXPECT_EQ(whole.areaText, StringConversion::AreaValueToString(kBoxes * 200));
 
-    const SelectedProperties later = GetPropertiesForSelected(Measuring::Later);
+    SelectedProperties later = GetPropertiesForSelected(Measuring::Later);
     ASSERT_TRUE(later.unmeasured);
     EXPECT_EQ(later.unmeasured->size(), solids.size());
-    // Asked again while the selection stays, the record shares the list rather than copying every path.
+    // The list is the selection's own, shared while the selection stays rather than copied path by path, and let go
+    // once another selection has been described.
+    EXPECT_EQ(later.unmeasured, Selection::SharedSelected());
     EXPECT_EQ(GetPropertiesForSelected(Measuring::Later).unmeasured, later.unmeasured);
+    const std::weak_ptr<const Gryph::GroupInstancePaths> shared = later.unmeasured;
     EXPECT_FALSE(later.volume);
     // A deadline that has passed lets each call measure one slice only.
     SolidMeasures measures(later.unmeasured);
@@ -72,6 +75,11 @@ TEST_F(PropertiesTest, MeasuresTakenInSlicesAddUpToTheWhole) {
     EXPECT_EQ(sliced.areaText, whole.areaText);
     EXPECT_EQ(sliced.materialId, whole.materialId);
     EXPECT_EQ(sliced.multipleMaterials, whole.multipleMaterials);
+
+    measures.Forget();
+    sliced.unmeasured = later.unmeasured = nullptr;
+    EXPECT_TRUE(Describe({}).isSketch);
+    EXPECT_TRUE(shared.expired());
 }
 
 TEST_F(PropertiesTest, AnOpenBodyHasNoVolume) {
