@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -473,26 +475,98 @@ ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) 
 
 ChangeList::ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side) {
     held.reserve(std::ranges::count_if(changes, [&](const Change& change) { return change.*side != nullptr; }));
-    for (const Change& change : changes)
-        Append(change.Either().id, change.*side);
-    runs.shrink_to_fit();
+    Writer writer(*this);
+    for (const Change& change : changes) {
+        writer.Add(change.Either().id, change.*side != nullptr);
+        if (change.*side)
+            held.push_back(change.*side);
+    }
+    writer.Finish();
 }
 
-void ChangeList::Append(ObjectID object, RecordPtr side) {
-    Require(runs.empty() || object >= runs.back().first + runs.back().count, "A delta's objects must ascend.");
-    Run* last = runs.empty() ? nullptr : &runs.back();
-    if (last && last->first + last->count == object && last->held == bool(side) &&
-        last->count < std::numeric_limits<std::uint32_t>::max())
-        ++last->count;
-    else
-        runs.push_back({object, 1, bool(side)});
-    if (side)
-        held.push_back(std::move(side));
+std::uint64_t ChangeList::Reader::Number() {
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *at++;
+        value |= std::uint64_t(byte & 0x7f) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+
+bool ChangeList::Reader::Next(Run& run) {
+    if (at == stop)
+        return false;
+    run.first = end + Number();
+    const std::uint64_t length = Number();
+    run.count = length >> 1;
+    run.held = length & 1;
+    end = run.end();
+    return true;
+}
+
+void ChangeList::Writer::Add(const Run& run) {
+    Require(run.first >= (open.count > 0 ? open.end() : written), "A delta's objects must ascend.");
+    if (open.JoinedBy(run)) {
+        open.count += run.count;
+        return;
+    }
+    Flush();
+    open = run;
+}
+
+void ChangeList::Writer::Flush() {
+    if (open.count == 0)
+        return;
+    std::uint8_t bytes[kMostBytes];
+    const std::size_t size = Encode(written, open, bytes);
+    const std::size_t at = list.runs.size();
+    Grow(at + size);
+    std::memcpy(list.runs.data() + at, bytes, size);
+    written = open.end();
+    open = {};
+}
+
+void ChangeList::Writer::Grow(std::size_t size) {
+    if (size > list.runs.capacity())
+        list.runs.reserve(std::max(size, 2 * list.runs.capacity()));
+    list.runs.resize(size);
+}
+
+void ChangeList::Writer::Finish() {
+    Flush();
+    list.runs.shrink_to_fit();
+}
+
+std::size_t ChangeList::Writer::Leave(std::size_t bytes, ObjectID end) {
+    Flush();
+    const std::size_t at = list.runs.size();
+    Grow(at + bytes);
+    written = end;
+    return at;
+}
+
+std::size_t ChangeList::Writer::Encode(ObjectID end, const Run& run, std::uint8_t* into) {
+    std::uint8_t* at = into;
+    for (std::uint64_t value : {run.first - end, run.count << 1 | std::uint64_t(run.held)}) {
+        for (; value >= 0x80; value >>= 7)
+            *at++ = std::uint8_t(value | 0x80);
+        *at++ = std::uint8_t(value);
+    }
+    return std::size_t(at - into);
+}
+
+std::size_t ChangeList::Writer::SizeOf(ObjectID end, const Run& run) {
+    std::size_t size = 0;
+    for (std::uint64_t value : {run.first - end, run.count << 1 | std::uint64_t(run.held)})
+        size += std::bit_width(value | 1) / 7 + (std::bit_width(value | 1) % 7 != 0);
+    return size;
 }
 
 std::size_t ChangeList::size() const {
     std::size_t count = 0;
-    for (const Run& run : runs)
+    Reader reader(*this);
+    for (Run run; reader.Next(run);)
         count += run.count;
     return count;
 }
@@ -500,8 +574,9 @@ std::size_t ChangeList::size() const {
 ObjectIDs ChangeList::Ids() const {
     ObjectIDs ids;
     ids.reserve(size());
-    for (const Run& run : runs)
-        for (ObjectID object = run.first; object < run.first + run.count; ++object)
+    Reader reader(*this);
+    for (Run run; reader.Next(run);)
+        for (ObjectID object = run.first; object < run.end(); ++object)
             ids.push_back(object);
     return ids;
 }
@@ -511,23 +586,32 @@ bool History::SwapOnThreads(ChangeList& changes) {
     constexpr std::size_t kChangesPerThread = 16384;
     if (changes.held.size() < 2 * kChangesPerThread)
         return false;
-    // Pieces of whole runs, each with where its sides begin.
+    // Pieces of whole runs, each with where its runs and its sides begin. Every run holds sides.
     struct Piece {
-        std::size_t firstRun, endRun, firstSide;
+        ChangeList::Reader from;
+        const std::uint8_t* stop;
+        std::size_t firstSide;
     };
     std::vector<Piece> pieces;
     std::size_t side = 0;
-    for (std::size_t run = 0; run < changes.runs.size(); ++run) {
-        if (pieces.empty() || side - pieces.back().firstSide >= kChangesPerThread)
-            pieces.push_back({run, run, side});
-        pieces.back().endRun = run + 1;
-        side += changes.runs[run].count;
+    ChangeList::Reader reader(changes);
+    for (ChangeList::Run run;;) {
+        const ChangeList::Reader at = reader;
+        if (!reader.Next(run))
+            break;
+        if (pieces.empty() || side - pieces.back().firstSide >= kChangesPerThread) {
+            if (!pieces.empty())
+                pieces.back().stop = at.Position();
+            pieces.push_back({at, nullptr, side});
+        }
+        side += run.count;
     }
+    pieces.back().stop = reader.Position();
     const auto forEach = [&](const Piece& piece, const auto& visit) {
         auto held = changes.held.begin() + std::ptrdiff_t(piece.firstSide);
-        for (std::size_t run = piece.firstRun; run < piece.endRun; ++run)
-            for (ObjectID object = changes.runs[run].first; object < changes.runs[run].first + changes.runs[run].count;
-                 ++object)
+        ChangeList::Reader runs = piece.from;
+        for (ChangeList::Run run; runs.Position() != piece.stop && runs.Next(run);)
+            for (ObjectID object = run.first; object < run.end(); ++object)
                 if (!visit(object, *held++))
                     return;
     };
@@ -552,61 +636,62 @@ bool History::SwapOnThreads(ChangeList& changes) {
         });
     });
     model.revision += changes.held.size();
-    for (const ChangeList::Run& run : changes.runs)
-        for (ObjectID object = run.first; object < run.first + run.count; ++object)
-            faceIndex.Note(object);
+    changes.ForEach([&](ObjectID object, const RecordPtr&) { faceIndex.Note(object); });
     return true;
 }
 
 void History::Roll(Delta& delta) {
     // Where each change is a record changed rather than made or deleted, as in a move, both sides are there either
     // way, and the sides are swapped in place.
-    if (std::ranges::all_of(delta.changes.runs, &ChangeList::Run::held)) {
+    bool allHeld = true;
+    ChangeList::Reader reader(delta.changes);
+    for (ChangeList::Run run; allHeld && reader.Next(run);)
+        allHeld = run.held;
+    if (allHeld) {
         if (SwapOnThreads(delta.changes))
             return;
         auto side = delta.changes.held.begin();
         bool lost = false;
-        for (const ChangeList::Run& run : delta.changes.runs)
-            for (ObjectID object = run.first; object < run.first + run.count; ++object, ++side) {
-                *side = Store(object, std::move(*side));
-                lost = lost || !*side;
-            }
+        delta.changes.ForEach([&](ObjectID object, const RecordPtr&) {
+            *side = Store(object, std::move(*side));
+            lost = lost || !*side;
+            ++side;
+        });
         if (!lost)
             return;
         // Some records are absent on the other side, as where the delta deleted them: the list is built again
         // without sides for them.
         ChangeList swapped = std::move(delta.changes);
         delta.changes = {};
+        ChangeList::Writer writer(delta.changes);
         auto held = swapped.held.begin();
-        for (const ChangeList::Run& run : swapped.runs)
-            for (ObjectID object = run.first; object < run.first + run.count; ++object)
-                delta.changes.Append(object, std::move(*held++));
-        delta.changes.runs.shrink_to_fit();
+        swapped.ForEach([&](ObjectID object, const RecordPtr&) {
+            writer.Add(object, *held != nullptr);
+            if (*held)
+                delta.changes.held.push_back(std::move(*held));
+            ++held;
+        });
+        writer.Finish();
         delta.changes.held.shrink_to_fit();
         return;
     }
     ChangeList rolled;
+    ChangeList::Writer writer(rolled);
     // A delta that changed records, rather than making or deleting them, holds as many sides either way.
-    rolled.runs.reserve(delta.changes.runs.size());
     rolled.held.reserve(delta.changes.held.size());
     auto side = delta.changes.held.begin();
-    for (const ChangeList::Run& run : delta.changes.runs)
-        for (ObjectID object = run.first; object < run.first + run.count; ++object) {
+    reader = ChangeList::Reader(delta.changes);
+    for (ChangeList::Run run; reader.Next(run);)
+        for (ObjectID object = run.first; object < run.end(); ++object) {
             RecordPtr record = Store(object, run.held ? std::move(*side++) : nullptr);
-            const bool held = record != nullptr;
-            ChangeList::Run* last = rolled.runs.empty() ? nullptr : &rolled.runs.back();
-            if (last && last->held == held && last->first + last->count == object &&
-                last->count < std::numeric_limits<std::uint32_t>::max())
-                ++last->count;
-            else
-                rolled.runs.push_back({object, 1, held});
-            if (held)
+            writer.Add(object, record != nullptr);
+            if (record)
                 rolled.held.push_back(std::move(record));
         }
+    writer.Finish();
     // Grown one at a time, the list may have twice the room that it needs, and it stays until rolled again.
     if (rolled.held.capacity() > rolled.held.size() + rolled.held.size() / 4)
         rolled.held.shrink_to_fit();
-    rolled.runs.shrink_to_fit();
     delta.changes = std::move(rolled);
 }
 
@@ -620,9 +705,10 @@ std::vector<RecordPtr> History::RecordsAt(std::size_t position, std::span<const 
     const auto take = [&](const ChangeList& changes) {
         auto from = objects.begin();
         std::size_t next = 0;
-        for (const ChangeList::Run& run : changes.runs) {
+        ChangeList::Reader reader(changes);
+        for (ChangeList::Run run; reader.Next(run);) {
             from = std::lower_bound(from, objects.end(), run.first);
-            for (auto at = from; at != objects.end() && *at < run.first + run.count; ++at)
+            for (auto at = from; at != objects.end() && *at < run.end(); ++at)
                 if (const std::size_t i = at - objects.begin(); !found[i]) {
                     found[i] = true;
                     --left;

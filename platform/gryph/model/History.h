@@ -35,15 +35,14 @@ struct Change {
 /// was before while the delta is applied, and what it became while the delta is undone. The other side is in the table
 /// or in a nearer delta (`History::OtherSides`). Consecutive ids are kept as runs, and a run whose side is null
 /// throughout, such as the records that an applied delta made, holds no pointers, so that a new record costs its undo
-/// next to nothing.
+/// next to nothing. The runs are kept as bytes: each its distance from the end of the run before (the first's from
+/// 0), then its length, twice, plus 1 where it holds sides, both as LEB128. A move of many bodies changes a few
+/// records of each here and there, in some 7 runs a box, which take 2 bytes each this way.
 class ChangeList {
 public:
     ChangeList() = default;
     /// Keeps `side` of each of the changes, which ascend by id.
     ChangeList(const std::vector<Change>& changes, RecordPtr Change::*side);
-
-    /// Adds an object above all that the list holds.
-    void Append(ObjectID object, RecordPtr side);
 
     std::size_t size() const;
     bool empty() const { return runs.empty(); }
@@ -52,8 +51,9 @@ public:
     void ForEach(Visit&& visit) const {
         static const RecordPtr none;
         std::size_t next = 0;
-        for (const Run& run : runs)
-            for (ObjectID object = run.first; object < run.first + run.count; ++object)
+        Reader reader(*this);
+        for (Run run; reader.Next(run);)
+            for (ObjectID object = run.first; object < run.end(); ++object)
                 visit(object, run.held ? held[next++] : none);
     }
     ObjectIDs Ids() const;
@@ -63,19 +63,63 @@ private:
     friend class Transaction;
 
     struct Run {
-        /// Leaves the run unset, so that a long list of runs can be made to be filled on several threads, which then
-        /// find its memory fresh.
-        Run() {}
-        Run(ObjectID first, std::uint32_t count, bool held) : first(first), count(count), held(held) {}
-
-        ObjectID first;
-        std::uint32_t count;
+        ObjectID first = 0;
+        std::uint64_t count = 0;
         /// Whether the sides of these objects are in `held`, one each; otherwise they are null.
-        bool held;
+        bool held = false;
+
+        ObjectID end() const { return first + count; }
+        /// Whether `next` goes on where this ends, with sides as this has them.
+        bool JoinedBy(const Run& next) const { return count > 0 && end() == next.first && held == next.held; }
     };
 
-    /// Mostly one, as for an edit that made one body.
-    SmallList<Run> runs;
+    /// Reads the runs in order, from where it was made or copied.
+    class Reader {
+    public:
+        explicit Reader(const ChangeList& list) : at(list.runs.begin()), stop(list.runs.end()) {}
+        /// False after the last.
+        bool Next(Run& run);
+        /// Where the next run's bytes begin.
+        const std::uint8_t* Position() const { return at; }
+
+    private:
+        std::uint64_t Number();
+
+        const std::uint8_t* at;
+        const std::uint8_t* stop;
+        ObjectID end = 0;
+    };
+
+    /// Writes the runs of a list in order, joining those that go on from the one before.
+    class Writer {
+    public:
+        explicit Writer(ChangeList& list) : list(list) {}
+        void Add(ObjectID object, bool held) { Add(Run{object, 1, held}); }
+        void Add(const Run& run);
+        /// Writes the run that is still open, and shrinks the list to its size.
+        void Finish();
+
+        /// The bytes of `run`, written after a run that ends at `end`; at most `kMostBytes`.
+        static std::size_t Encode(ObjectID end, const Run& run, std::uint8_t* into);
+        static std::size_t SizeOf(ObjectID end, const Run& run);
+        static constexpr std::size_t kMostBytes = 20;
+
+        /// Writes the open run, then leaves room for `bytes` of runs that others fill, the first of which follows
+        /// the open run and the last of which ends at `end`; returns where the room begins.
+        std::size_t Leave(std::size_t bytes, ObjectID end);
+
+    private:
+        void Flush();
+        /// To `size` bytes, with room that grows by doubling.
+        void Grow(std::size_t size);
+
+        ChangeList& list;
+        Run open;
+        ObjectID written = 0;
+    };
+
+    /// As described above; room for a few runs lies in place of the pointer to a block.
+    SmallList<std::uint8_t, 16> runs;
     DeltaVector<RecordPtr> held;
 };
 

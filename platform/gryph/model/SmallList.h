@@ -14,10 +14,10 @@
 
 namespace Gryph {
 
-/// A list of plain values that holds one of them in place of the pointer to its block and counts in 32 bits, for the
-/// lists that a delta keeps: most deltas are of one edit that made one body, whose ids are one run, and each list
+/// A list of plain values that holds `InPlace` of them in place of the pointer to its block and counts in 32 bits, for
+/// the lists that a delta keeps: most deltas are of one edit that made one body, whose ids are one run, and each list
 /// would otherwise cost a heap block and three words.
-template <class T>
+template <class T, std::size_t InPlace = 1>
 class SmallList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -51,15 +51,15 @@ public:
     }
     ~SmallList() { Free(); }
 
-    T* data() { return OnHeap() ? slot.many : &slot.one; }
-    const T* data() const { return OnHeap() ? slot.many : &slot.one; }
+    T* data() { return OnHeap() ? slot.many : slot.one; }
+    const T* data() const { return OnHeap() ? slot.many : slot.one; }
     T* begin() { return data(); }
     T* end() { return data() + count; }
     const T* begin() const { return data(); }
     const T* end() const { return data() + count; }
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    std::size_t capacity() const { return OnHeap() ? room : 1; }
+    std::size_t capacity() const { return OnHeap() ? room : InPlace; }
     T& operator[](std::size_t i) { return data()[i]; }
     const T& operator[](std::size_t i) const { return data()[i]; }
     T& front() { return data()[0]; }
@@ -99,7 +99,7 @@ public:
     }
 
 private:
-    bool OnHeap() const { return room > 1; }
+    bool OnHeap() const { return room > InPlace; }
     static std::uint32_t Checked(std::size_t wanted) {
         if (wanted > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("A list of a delta cannot grow that long.");
@@ -118,13 +118,13 @@ private:
             std::memmove(data(), first, wanted * sizeof(T));
         count = std::uint32_t(wanted);
     }
-    /// To room for `wanted` values, at least `count`; room for one lies in place.
+    /// To room for `wanted` values, at least `count`; room for `InPlace` lies in place.
     void Reallocate(std::uint32_t wanted) {
-        if (wanted <= 1) {
+        if (wanted <= InPlace) {
             if (OnHeap()) {
                 T* many = slot.many;
                 if (count > 0)
-                    slot.one = many[0];
+                    std::memcpy(slot.one, many, std::size_t(count) * sizeof(T));
                 ::operator delete(many);
                 room = 0;
             }
@@ -145,11 +145,11 @@ private:
 
     union Slot {
         Slot() {}
-        T one;
+        T one[InPlace];
         T* many;
     } slot;
     std::uint32_t count = 0;
-    /// 0 or 1 while the values lie in place, otherwise the room of the block.
+    /// At most `InPlace` while the values lie in place, otherwise the room of the block.
     std::uint32_t room = 0;
 };
 

@@ -3,7 +3,6 @@
 #include "gryph/model/Threads.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace Gryph {
 
@@ -91,88 +90,95 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
 
 ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
     // The log ends here, so the delta takes what each record was before from it rather than sharing it. A long list
-    // is made in pieces on several threads: each counts its runs first, and once it is settled where each piece's
-    // runs go, it finds them again straight into their places and moves its records into theirs. Finding them twice
-    // costs less than holding them twice: a move of 100,000 boxes has 11 MB of runs.
+    // is made in pieces on several threads: each finds its runs and measures their bytes first, and once it is settled
+    // which runs go on across pieces and where each piece's bytes go, it finds them again straight into their places
+    // and moves its records into theirs. Finding them twice costs less than holding them twice.
+    using Run = ChangeList::Run;
     auto& log = model->log;
     const std::size_t count = entries.size();
     const std::size_t pieces = Model::PiecesOf(count);
     const auto bound = [&](std::size_t piece) { return count * piece / pieces; };
     // Calls `found(run)` with each run of the piece once it is complete; returns how many records it holds.
     const auto findRuns = [&](std::size_t piece, const auto& found) {
-        ChangeList::Run run{INVALID_ID, 0, false};
+        Run run;
         std::size_t sides = 0;
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i) {
             const Model::LogEntry& logged = log[entries[i]];
-            const bool held = logged.before != nullptr;
-            sides += held;
-            if (run.count > 0 && run.first + run.count == logged.object && run.held == held &&
-                run.count < std::numeric_limits<std::uint32_t>::max()) {
+            const Run one{logged.object, 1, logged.before != nullptr};
+            sides += one.held;
+            if (run.JoinedBy(one)) {
                 ++run.count;
                 continue;
             }
             if (run.count > 0)
                 found(run);
-            run = {logged.object, 1, held};
+            run = one;
         }
         if (run.count > 0)
             found(run);
         return sides;
     };
+    // A piece's first and last runs may go on across pieces, and are written when that is settled; the bytes of the
+    // runs between them are the piece's alone, since each counts from the end of the one before.
     struct Piece {
-        std::size_t runs = 0, firstSide = 0, sides = 0;
-        ChangeList::Run first{INVALID_ID, 0, false}, last{INVALID_ID, 0, false};
+        std::size_t runs = 0, sides = 0, firstSide = 0;
+        Run first, last;
+        std::size_t middleBytes = 0, middleAt = 0;
+        ObjectID middleEnd = 0;
     };
     // Each thread counts in a piece of its own, since the pieces' results share cache lines.
     std::vector<Piece> found(pieces);
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
         Piece own;
-        own.sides = findRuns(piece, [&](const ChangeList::Run& run) {
-            if (own.runs++ == 0)
+        std::size_t bytes = 0, lastBytes = 0;
+        own.sides = findRuns(piece, [&](const Run& run) {
+            if (own.runs++ == 0) {
                 own.first = run;
+            } else {
+                own.middleEnd = own.last.end();
+                lastBytes = ChangeList::Writer::SizeOf(own.last.end(), run);
+                bytes += lastBytes;
+            }
             own.last = run;
         });
+        own.middleBytes = bytes - lastBytes;
         found[piece] = own;
     });
-    // A piece's first run may go on with the last one before it. Which do is settled first, so that the list is made
-    // at its size once.
     ChangeList list;
-    std::size_t runs = 0, sides = 0;
-    std::vector<std::size_t> at(pieces);
-    std::vector<bool> joins(pieces);
-    ChangeList::Run last{INVALID_ID, 0, false};
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-        Piece& own = found[piece];
+    std::size_t sides = 0, most = 0;
+    for (const Piece& own : found)
+        most += own.middleBytes + 2 * ChangeList::Writer::kMostBytes;
+    list.runs.reserve(most);
+    ChangeList::Writer writer(list);
+    for (Piece& own : found) {
         own.firstSide = sides;
         sides += own.sides;
-        at[piece] = runs;
         if (own.runs == 0)
             continue;
-        joins[piece] = runs > 0 && last.first + last.count == own.first.first && last.held == own.first.held &&
-                       std::uint64_t(last.count) + own.first.count <= std::numeric_limits<std::uint32_t>::max();
-        if (joins[piece] && own.runs == 1)
-            last.count += own.first.count;
-        else
-            last = own.last;
-        runs += own.runs - joins[piece];
+        writer.Add(own.first);
+        if (own.runs > 1) {
+            own.middleAt = writer.Leave(own.middleBytes, own.middleEnd);
+            writer.Add(own.last);
+        }
     }
-    list.runs.resize(runs);
+    writer.Finish();
     list.held.resize(sides);
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
-        auto place = list.runs.begin() + std::ptrdiff_t(at[piece]);
-        bool skip = joins[piece];
-        findRuns(piece, [&](const ChangeList::Run& run) {
-            if (!std::exchange(skip, false))
-                *place++ = run;
+        const Piece& own = found[piece];
+        std::uint8_t* place = list.runs.data() + own.middleAt;
+        std::size_t index = 0;
+        ObjectID end = 0;
+        findRuns(piece, [&](const Run& run) {
+            if (index > 0 && index + 1 < own.runs)
+                place += ChangeList::Writer::Encode(end, run, place);
+            end = run.end();
+            ++index;
         });
-        auto side = list.held.begin() + found[piece].firstSide;
+        auto side = list.held.begin() + std::ptrdiff_t(own.firstSide);
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
             if (RecordPtr& before = log[entries[i]].before)
                 *side++ = std::move(before);
     });
-    for (std::size_t piece = 0; piece < pieces; ++piece)
-        if (joins[piece])
-            list.runs[at[piece] - 1].count += found[piece].first.count;
     return list;
 }
 

@@ -302,7 +302,18 @@ TEST(ChangeListTest, ReadsBackTheIdsAndTheSideThatItKeeps) {
     };
     const RecordPtr one = record(1), two = record(2), three = record(3), twoLater = record(2), five = record(5);
     const RecordPtr nine = record(9);
+    // Runs far apart and long ones, whose numbers take several bytes, and more of them than lie in the list's place.
+    const RecordPtr far = record(kIdLimit - 2), last = record(kIdLimit - 1);
+    std::vector<Change> many;
+    for (ObjectID id = 100; id < 1000; ++id)
+        if (id % 7 != 3)
+            many.push_back(id % 11 == 5 ? Change{nullptr, record(id)} : Change{record(id), record(id)});
+    many.push_back({far, nullptr});
+    many.push_back({nullptr, last});
     const std::vector<std::vector<Change>> cases{
+        many,
+        {{nullptr, one}, {far, last}},
+        {{last, nullptr}},
         {},
         {{nullptr, one}, {nullptr, two}, {nullptr, three}},
         {{one, nullptr}, {two, nullptr}, {three, nullptr}},
@@ -329,11 +340,9 @@ TEST(ChangeListTest, ReadsBackTheIdsAndTheSideThatItKeeps) {
                 ids.push_back(change.Either().id);
             EXPECT_EQ(list.Ids(), ids);
         }
-    ChangeList list;
-    list.Append(4, one);
-    EXPECT_ANY_THROW(list.Append(4, nullptr)) << "ids must ascend";
-    EXPECT_ANY_THROW(list.Append(2, two));
-    EXPECT_EQ(list.size(), 1);
+    EXPECT_ANY_THROW(ChangeList({{one, nullptr}, {nullptr, twoLater}, {two, nullptr}}, &Change::before))
+        << "ids must ascend";
+    EXPECT_ANY_THROW(ChangeList({{five, nullptr}, {nullptr, three}}, &Change::before));
 }
 
 } // namespace

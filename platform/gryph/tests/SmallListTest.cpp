@@ -19,11 +19,11 @@ struct Wide {
 
 // The list moves between holding one value in place of its pointer and a block on the heap; a vector says what it
 // must hold after each step. Lists are copied and moved in either form, and into lists of either form.
-template <class T, class Make>
+template <class T, std::size_t InPlace = 1, class Make>
 void CheckAgainstVector(Make make) {
     std::mt19937 random(11);
     for (int round = 0; round < 200; ++round) {
-        SmallList<T> list, other;
+        SmallList<T, InPlace> list, other;
         std::vector<T> expected, otherExpected;
         for (int step = 0; step < 60; ++step) {
             switch (random() % 10) {
@@ -43,17 +43,17 @@ void CheckAgainstVector(Make make) {
                 }
                 break;
             case 4: {
-                const std::size_t size = random() % 5;
+                const std::size_t size = random() % (InPlace + 4);
                 list.resize(size);
                 expected.resize(size);
                 for (std::size_t i = 0; i < size; ++i)
                     list[i] = expected[i] = make(random());
                 break;
             }
-            case 5: list.reserve(random() % 6); break;
+            case 5: list.reserve(random() % (InPlace + 5)); break;
             case 6:
                 list.shrink_to_fit();
-                EXPECT_LE(list.capacity(), std::max<std::size_t>(list.size(), 1));
+                EXPECT_LE(list.capacity(), std::max<std::size_t>(list.size(), InPlace));
                 break;
             case 7:
                 std::swap(list, other);
@@ -68,7 +68,7 @@ void CheckAgainstVector(Make make) {
                     list.clear();
                     expected.clear();
                 } else {
-                    list = SmallList<T>(expected);
+                    list = SmallList<T, InPlace>(expected);
                 }
                 break;
             }
@@ -76,8 +76,8 @@ void CheckAgainstVector(Make make) {
             ASSERT_EQ(other.ToVector(), otherExpected) << "round " << round << ", step " << step;
             ASSERT_GE(list.capacity(), list.size());
         }
-        const SmallList<T> copy(list);
-        SmallList<T> moved(std::move(list));
+        const SmallList<T, InPlace> copy(list);
+        SmallList<T, InPlace> moved(std::move(list));
         EXPECT_EQ(copy, moved);
         EXPECT_TRUE(list.empty());
         EXPECT_EQ(moved.ToVector(), expected);
@@ -87,11 +87,14 @@ void CheckAgainstVector(Make make) {
 TEST(SmallListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     CheckAgainstVector<ObjectID>([](std::uint32_t value) { return ObjectID(value) << 20 | value; });
     CheckAgainstVector<Wide>([](std::uint32_t value) { return Wide{~ObjectID(value), value, value % 2 == 0}; });
+    // Bytes, sixteen of which lie in place, as a delta keeps its runs.
+    CheckAgainstVector<std::uint8_t, 16>([](std::uint32_t value) { return std::uint8_t(value); });
 }
 
 TEST(SmallListTest, OneValueTakesNoBlockAndTheListIsTwoWordsAndTheValue) {
     static_assert(sizeof(SmallList<ObjectID>) == 16);
     static_assert(sizeof(SmallList<Wide>) == 24);
+    static_assert(sizeof(SmallList<std::uint8_t, 16>) == 24);
     SmallList<ObjectID> list;
     list.push_back(5);
     EXPECT_EQ(list.capacity(), 1u);
