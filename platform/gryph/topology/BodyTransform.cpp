@@ -30,33 +30,49 @@ void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
 } // namespace
 
 /// Memory for the lists that a move keeps until its bodies are written, taken in pieces of whole pages that go back to
-/// the system with the move. Lists that the settling threads took from the allocator would stay in those threads'
-/// arenas once freed, where the model's thread does not reach them, while the commit that follows needs as much again:
-/// for 100,000 boxes, 24 MB of copies to put.
+/// the system as soon as all that was taken from them is given back, and at the latest with the move. Lists that the
+/// settling threads took from the allocator would stay in those threads' arenas once freed, where the model's thread
+/// does not reach them, while the commit that follows needs as much again: for 100,000 boxes, 24 MB of copies to put.
+/// The blocks of bodies are settled in turn, so a piece mostly holds the lists of neighbouring blocks, and goes back
+/// once they are written, while the log grows by as much.
 class BodyMoves::Memory {
 public:
     Memory() = default;
     Memory(const Memory&) = delete;
     ~Memory() {
-        for (const auto& [start, size] : pieces)
-            munmap(start, size);
+        for (const Piece& piece : pieces)
+            munmap(piece.start, piece.size);
     }
 
-    /// Never given back before the move ends.
     void* Take(std::size_t bytes) {
         constexpr std::size_t kPiece = std::size_t{4} << 20, kPage = 4096;
         bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
         const std::lock_guard lock(mutex);
-        if (std::size_t(end - next) < bytes) {
+        if (pieces.empty() || std::size_t(end - next) < bytes) {
             const std::size_t size = std::max(kPiece, (bytes + kPage - 1) / kPage * kPage);
             void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (piece == MAP_FAILED)
                 throw std::bad_alloc();
-            pieces.emplace_back(piece, size);
+            if (!pieces.empty() && pieces.back().taken == 0)
+                Drop(pieces.size() - 1);
+            pieces.push_back({piece, size, 0});
             next = static_cast<std::byte*>(piece);
             end = next + size;
         }
+        ++pieces.back().taken;
         return std::exchange(next, next + bytes);
+    }
+
+    /// Gives back what `Take` gave; the piece goes once nothing of it is taken and no more is taken from it.
+    void Give(void* bytes) {
+        const std::lock_guard lock(mutex);
+        const auto piece = std::ranges::find_if(pieces, [&](const Piece& piece) {
+            return bytes >= piece.start && bytes < static_cast<std::byte*>(piece.start) + piece.size;
+        });
+        if (piece == pieces.end())
+            return;
+        if (--piece->taken == 0 && piece != pieces.end() - 1)
+            Drop(std::size_t(piece - pieces.begin()));
     }
 
     /// For the lists that use it.
@@ -69,15 +85,28 @@ public:
         Allocator(const Allocator<U>& other) : memory(other.memory) {}
 
         T* allocate(std::size_t count) { return static_cast<T*>(memory->Take(count * sizeof(T))); }
-        void deallocate(T*, std::size_t) {}
+        void deallocate(T* values, std::size_t) { memory->Give(values); }
         bool operator==(const Allocator& other) const { return memory == other.memory; }
 
         Memory* memory;
     };
 
 private:
+    struct Piece {
+        void* start;
+        std::size_t size;
+        /// How many of the blocks taken from it are not given back.
+        std::size_t taken;
+    };
+
+    void Drop(std::size_t piece) {
+        munmap(pieces[piece].start, pieces[piece].size);
+        pieces.erase(pieces.begin() + std::ptrdiff_t(piece));
+    }
+
     std::mutex mutex;
-    std::vector<std::pair<void*, std::size_t>> pieces;
+    /// The last is the one taken from.
+    std::vector<Piece> pieces;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
 };
@@ -87,9 +116,7 @@ class BodyMoves::Settler {
 public:
     Settler(const History& history, const Transf3d& transform, Memory& memory)
         : bodies(Memory::Allocator<Body>(memory)), copies(Memory::Allocator<History::CopyInPlace>(memory)),
-          history(history), transform(transform) {
-        bodies.reserve(kBodiesPerBlock);
-    }
+          history(history), transform(transform) {}
 
     void Settle(ObjectID body) {
         const std::size_t geometryStart = geometry.size(), heldStart = held.size();
@@ -156,6 +183,14 @@ public:
             copyError = std::current_exception();
             return false;
         }
+    }
+
+    /// Lets go of the lists, once all of its bodies are written.
+    void Release() {
+        decltype(bodies)(bodies.get_allocator()).swap(bodies);
+        decltype(copies)(copies.get_allocator()).swap(copies);
+        std::vector<Uncopied>().swap(uncopied);
+        ObjectIDs().swap(held);
     }
 
     /// The new point or plane of the record of `copies[index]`, as `Write` falls back on where the record has changed
@@ -361,8 +396,12 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
     // written into a copy of its record, made here too while the block's records are fresh in the cache, so that
     // writing a body costs its thread little more than putting the copies in their slots.
     OnThreads(threads, blocks, [&](std::size_t block) {
-        for (ObjectID body : bodies.subspan(block * kBodiesPerBlock,
-                                            std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock)))
+        const auto own =
+            bodies.subspan(block * kBodiesPerBlock, std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock));
+        // Taken here rather than before, so that each piece of the move's memory holds the lists of a few
+        // neighbouring blocks, and goes back once they are written.
+        settlers[block]->bodies.reserve(own.size());
+        for (ObjectID body : own)
             settlers[block]->Settle(body);
         settlers[block]->Copy();
     });
@@ -379,7 +418,7 @@ BodyMoves::~BodyMoves() = default;
 
 bool BodyMoves::Write(ObjectID body) {
     while (settlers[settler]->bodies.size() == next) {
-        ++settler;
+        settlers[settler++]->Release();
         next = 0;
     }
     Settler& from = *settlers[settler];
@@ -420,6 +459,9 @@ bool BodyMoves::Write(ObjectID body) {
 std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     // Fewer bodies than this are written one by one.
     constexpr std::size_t kLeast = 64;
+    // About as many copies are put at a time at most, so that the lists of the blocks written go back to the system
+    // while the log grows, rather than all being held beside all of the log.
+    constexpr std::size_t kMostCopies = std::size_t{1} << 15;
     // The bodies taken: each after the last, with its records above those of the one before, so that no two write
     // the same record.
     std::vector<std::span<History::CopyInPlace>> pieces;
@@ -427,7 +469,7 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     std::vector<std::size_t> ends;
     std::size_t at = settler, atNext = next, count = 0;
     ObjectID last = INVALID_ID;
-    while (taken.size() < bodies.size()) {
+    while (taken.size() < bodies.size() && count < kMostCopies) {
         for (; at < settlers.size() && settlers[at]->bodies.size() == atNext; ++at)
             atNext = 0;
         if (at == settlers.size())
@@ -459,7 +501,8 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     if (!history.PutCopies(pieces))
         return 0;
     model.NoteMotions(history, taken, ends, transform, mark);
-    settler = at;
+    for (; settler < at; ++settler)
+        settlers[settler]->Release();
     next = atNext;
     partsEnd = model.EditMark();
     return taken.size();
