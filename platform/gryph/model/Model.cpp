@@ -5,6 +5,7 @@
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
+#include <limits>
 #include <ranges>
 #include <thread>
 
@@ -238,21 +239,25 @@ std::map<HistoryID, std::vector<Change>> Model::ChangesSince(std::size_t logStar
     return changes;
 }
 
-std::vector<Change> Model::ChangesOf(const History& history, std::span<const std::size_t> entries) const {
+std::vector<Change> Model::ChangesOf(const History& history, const LogEntries& entries) const {
     std::vector<Change> changes;
     changes.reserve(entries.size());
-    for (const std::size_t entry : entries)
-        changes.push_back({log[entry].before, history.Share(log[entry].object)});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LogEntry& logged = log[entries[i]];
+        changes.push_back({logged.before, history.Share(logged.object)});
+    }
     return changes;
 }
 
 Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     const auto isEdit = [](const LogEntry& logged) { return logged.history && logged.object != INVALID_ID; };
     ChangeEntries changed;
-    const auto keep = [&](const History& history, std::vector<std::size_t> entries) {
+    // Entries are listed in 32 bits: a log of more would take 100 GB.
+    Require(log.size() <= std::numeric_limits<std::uint32_t>::max(), "The edit is too large.");
+    const auto keep = [&](const History& history, std::vector<std::uint32_t> entries) {
         KeepChanges(history, entries);
         if (!entries.empty())
-            changed.emplace(history.Id(), std::move(entries));
+            changed.emplace(history.Id(), LogEntries(std::move(entries)));
     };
 
     // A move of many bodies writes each record once, all in one history and in the order of ids: then the log is the
@@ -295,27 +300,38 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     if (inOrder) {
         if (!only)
             return changed;
-        // Each piece keeps its own changes at the front of its stretch of one list, and the pieces are then moved
-        // together in order: lists of their own, and then a list of all, would be held at once.
-        std::vector<std::size_t> entries(length);
-        std::vector<std::size_t> kept(pieces);
+        // Each piece lists the entries that it leaves out, which for a move are none: the changes are then that
+        // stretch of the log, and need no list at all.
+        std::vector<std::vector<std::uint32_t>> left(pieces);
         OnThreads(Cores(), pieces, [&](std::size_t piece) {
-            std::size_t own = bound(piece) - logStart;
+            std::vector<std::uint32_t> own;
             for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
                 if (const LogEntry& logged = log[entry];
-                    isEdit(logged) && IsChange(logged.before, only->Share(logged.object)))
-                    entries[own++] = entry;
-            kept[piece] = own;
+                    !isEdit(logged) || !IsChange(logged.before, only->Share(logged.object)))
+                    own.push_back(std::uint32_t(entry));
+            left[piece] = std::move(own);
         });
-        std::size_t count = kept[0];
-        for (std::size_t piece = 1; piece < pieces; ++piece)
-            count = std::copy(entries.begin() + std::ptrdiff_t(bound(piece) - logStart),
-                              entries.begin() + std::ptrdiff_t(kept[piece]), entries.begin() + std::ptrdiff_t(count)) -
-                    entries.begin();
-        if (count == 0)
+        std::size_t skipped = 0;
+        for (const auto& own : left)
+            skipped += own.size();
+        if (skipped == length)
             return changed;
-        entries.resize(count);
-        changed.emplace(only->Id(), std::move(entries));
+        if (skipped == 0) {
+            changed.emplace(only->Id(), LogEntries(logStart, length));
+            return changed;
+        }
+        std::vector<std::uint32_t> entries;
+        entries.reserve(length - skipped);
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            auto skip = left[piece].begin();
+            for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
+                if (skip != left[piece].end() && *skip == entry)
+                    ++skip;
+                else
+                    entries.push_back(std::uint32_t(entry));
+            std::vector<std::uint32_t>().swap(left[piece]);
+        }
+        changed.emplace(only->Id(), LogEntries(std::move(entries)));
         return changed;
     }
 
@@ -351,17 +367,17 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     }
     for (auto& [history, list] : keys) {
         SortRuns(list);
-        std::vector<std::size_t> oldest;
+        std::vector<std::uint32_t> oldest;
         oldest.reserve(list.size());
         for (auto key = list.begin(); key != list.end(); ++key)
             if (key == list.begin() || key[-1].object != key->object)
-                oldest.push_back(key->entry);
+                oldest.push_back(std::uint32_t(key->entry));
         keep(*history, std::move(oldest));
     }
     return changed;
 }
 
-void Model::KeepChanges(const History& history, std::vector<std::size_t>& entries) const {
+void Model::KeepChanges(const History& history, std::vector<std::uint32_t>& entries) const {
     const std::size_t count = entries.size();
     const std::size_t pieces = std::clamp<std::size_t>(count / kEntriesPerThread, 1, Cores());
     // Each piece moves its own changes to its front, and the pieces are then joined in order. Reading the table is
@@ -484,7 +500,7 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     return result;
 }
 
-ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std::size_t> entries,
+ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& entries,
                                     const std::vector<Motion>& moved) const {
     ObjectIDs elements;
     for (const Motion& motion : moved)
@@ -495,7 +511,7 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
     // elements, and the pieces are joined in order.
     struct Piece {
         ObjectIDs touched;
-        std::vector<std::size_t> others;
+        std::vector<std::uint32_t> others;
     };
     const std::size_t count = entries.size();
     const std::size_t pieces = PiecesOf(count);
@@ -503,7 +519,7 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
         // Each thread fills lists of its own, since the pieces' lists share cache lines.
         ObjectIDs touched;
-        std::vector<std::size_t> others;
+        std::vector<std::uint32_t> others;
         // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order
         // of the log, so the last one found is tried first.
         auto motion = motions.begin();
@@ -532,8 +548,8 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
             const nObjectType type = (after ? *after : *log[logged].before).type;
             return IsBodyPart(type) || IsElement(type);
         };
-        for (const std::size_t logged :
-             entries.subspan(count * piece / pieces, count * (piece + 1) / pieces - count * piece / pieces)) {
+        for (std::size_t i = count * piece / pieces; i < count * (piece + 1) / pieces; ++i) {
+            const std::size_t logged = entries[i];
             // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb. A
             // move says which of its edits are of parts, so that the records need not be read.
             const MotionEntry* entry = motionOf(logged);
@@ -547,18 +563,18 @@ ObjectIDs Model::TouchedWithMotions(const History& history, std::span<const std:
                 if (touched.empty() || touched.back() != entry->element)
                     touched.push_back(entry->element);
             } else {
-                others.push_back(logged);
+                others.push_back(std::uint32_t(logged));
             }
         }
         found[piece] = {std::move(touched), std::move(others)};
     });
     ObjectIDs touched;
-    std::vector<std::size_t> others;
+    std::vector<std::uint32_t> others;
     for (const Piece& piece : found) {
         touched.insert(touched.end(), piece.touched.begin(), piece.touched.end());
         others.insert(others.end(), piece.others.begin(), piece.others.end());
     }
-    const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, others));
+    const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, LogEntries(std::move(others))));
     touched.insert(touched.end(), climbed.begin(), climbed.end());
     if (!std::ranges::is_sorted(touched))
         std::ranges::sort(touched);

@@ -98,19 +98,35 @@ private:
         std::size_t begin, partsEnd, end;
     };
 
+    /// Places in the log: a stretch of it, as where a move of many bodies wrote each record once and in order, which
+    /// takes no list, or a list of them in 32 bits.
+    class LogEntries {
+    public:
+        LogEntries() = default;
+        LogEntries(std::size_t first, std::size_t count) : first(first), count(count) {}
+        explicit LogEntries(std::vector<std::uint32_t> listed) : count(listed.size()), listed(std::move(listed)) {}
+
+        std::size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        std::size_t operator[](std::size_t i) const { return listed.empty() ? first + i : listed[i]; }
+
+    private:
+        std::size_t first = 0, count = 0;
+        std::vector<std::uint32_t> listed;
+    };
     /// The oldest log entry of each change, history by history, in the order of ids.
-    using ChangeEntries = std::map<HistoryID, std::vector<std::size_t>>;
+    using ChangeEntries = std::map<HistoryID, LogEntries>;
 
     std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
     /// The changes whose oldest log entries are given.
-    std::vector<Change> ChangesOf(const History& history, std::span<const std::size_t> entries) const;
+    std::vector<Change> ChangesOf(const History& history, const LogEntries& entries) const;
     /// Of each record that the log changed since `logStart`, the oldest entry, where the record really changed.
     ChangeEntries ChangedEntries(std::size_t logStart) const;
     /// Keeps the entries, each the oldest of its record, whose record really changed; on several threads for many.
-    void KeepChanges(const History& history, std::vector<std::size_t>& entries) const;
+    void KeepChanges(const History& history, std::vector<std::uint32_t>& entries) const;
     /// `TouchedBy` of the pending changes of a history, whose oldest log entries are given, without climbing from
     /// each part of an element that is among the motions to find it.
-    ObjectIDs TouchedWithMotions(const History& history, std::span<const std::size_t> entries,
+    ObjectIDs TouchedWithMotions(const History& history, const LogEntries& entries,
                                  const std::vector<Motion>& moved) const;
     /// The motions of the open transactions, history by history, without elements that other edits changed too.
     std::map<HistoryID, std::vector<Motion>> PendingMotions() const;

@@ -88,7 +88,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
     model->EmptyLog();
 }
 
-ChangeList Transaction::TakeBefores(std::span<const std::size_t> entries) {
+ChangeList Transaction::TakeBefores(const Model::LogEntries& entries) {
     // The log ends here, so the delta takes what each record was before from it rather than sharing it. A long list
     // is made in pieces on several threads: each finds its runs and measures their bytes first, and once it is settled
     // which runs go on across pieces and where each piece's bytes go, it finds them again straight into their places

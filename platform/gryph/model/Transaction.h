@@ -29,7 +29,7 @@ private:
 
     void MakeDeltas(std::vector<ModelChangeData>& news);
     /// The changes of a delta, each with what its record was before, which it takes out of the log entries given.
-    ChangeList TakeBefores(std::span<const std::size_t> entries);
+    ChangeList TakeBefores(const Model::LogEntries& entries);
     void CloseInner();
     void Close();
 

@@ -1,3 +1,4 @@
+#include "gryph/model/Elements.h"
 #include "gryph/storage/Serialization.h"
 #include "gryph/tests/KernelFixture.h"
 
@@ -321,6 +322,45 @@ TEST_F(Histories, LargeDeltasRollBackAndForthExactly) {
         }
         CurrentModel().RollTo(kRoot, before);
         CurrentModel().DiscardRedo(kRoot);
+    }
+}
+
+/// An edit that writes each record once and in the order of ids, as a move does, has its changes read straight from the
+/// log; records that it wrote as they were must still be left out of the delta, in one piece of the log or several.
+TEST_F(Histories, AnEditInOrderKeepsOnlyTheRecordsThatReallyChanged) {
+    for (const int count : {30, 6000}) {
+        SCOPED_TRACE(count);
+        ReplaceCurrentModel(std::make_unique<Model>());
+        ObjectIDs boxes, moved;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(Box({i * 20.0, 0, 0}, {i * 20.0 + 10, 10, 10}));
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        {
+            Transaction edit;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (i % 3 == 0) {
+                    TransformElement(Root(), boxes[i], Shift(1, 2, 3));
+                    moved.push_back(boxes[i]);
+                } else {
+                    for (ObjectID part : BodyRecords(Root(), boxes[i]))
+                        if (Root().TypeOf(part) == nObjectType::Vertex)
+                            Root().Modify(part);
+                }
+            edit.Commit();
+        }
+        const std::vector<Record> end = Snapshot();
+        ObjectIDs differ;
+        for (std::size_t i = 0; i < start.size(); ++i)
+            if (!(start[i] == end[i]))
+                differ.push_back(start[i].id);
+        const Delta& delta = Root().Deltas().back();
+        EXPECT_EQ(delta.changes.Ids(), differ);
+        EXPECT_EQ(delta.touched, moved);
+        CurrentModel().RollTo(kRoot, before);
+        EXPECT_TRUE(Snapshot() == start);
+        CurrentModel().RollTo(kRoot, delta.id);
+        EXPECT_TRUE(Snapshot() == end);
     }
 }
 
