@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include <algorithm>
+
 using namespace Velmo;
 
 namespace {
@@ -71,7 +73,10 @@ void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
 void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
-    const BusyScope busy(Selection::CountSelections());
+    // The end of a drag may select all that the window went over, or change all that it moved.
+    const bool endsDrag = event->button() == Qt::LeftButton && Events::IsDraggingLeft();
+    const BusyScope busy(
+        std::max(Selection::CountSelections(), endsDrag ? Graphics::GetDrawnElementCount() : std::size_t{0}));
     Events::MouseUp(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
 }

@@ -139,13 +139,27 @@ Gryph::Line3d GetPickRay(const Point2d& screen) {
 }
 
 Point2d WorldToScreen(const Point3d& point) {
-    const Vector3d offset = point - current.position;
-    const Gryph::Vector2d size = ViewSizeAt(std::max(DepthOf(point), Gryph::kTolerance));
-    return {0.5 + offset.dot(current.Right()) / size.x, 0.5 - offset.dot(current.Upward()) / size.y};
+    return Projection().ToScreen(point);
 }
 
 bool IsInFront(const Point3d& point) {
-    return IsOrthographic() || DepthOf(point) > Gryph::kTolerance;
+    return Projection().IsInFront(point);
+}
+
+Projection::Projection()
+    : position(current.position), forward(current.Forward()), right(current.Right()), upward(current.Upward()),
+      height(current.ViewHeight()), distance(current.Distance()),
+      widthPerHeight(static_cast<double>(Graphics::GetScreenWidth()) / Graphics::GetScreenHeight()),
+      orthographic(IsOrthographic()) {}
+
+Point2d Projection::ToScreen(const Point3d& point) const {
+    const Vector3d offset = point - position;
+    const double sizeY = orthographic ? height : height * std::max(DepthOf(point), Gryph::kTolerance) / distance;
+    return {0.5 + offset.dot(right) / (sizeY * widthPerHeight), 0.5 - offset.dot(upward) / sizeY};
+}
+
+bool Projection::IsInFront(const Point3d& point) const {
+    return orthographic || DepthOf(point) > Gryph::kTolerance;
 }
 
 Point3d ScreenToWorld(const Point2d& screen, const Point3d& reference) {

@@ -34,6 +34,28 @@ Gryph::Line3d GetPickRay(const Gryph::Point2d& screen);
 Gryph::Point2d WorldToScreen(const Gryph::Point3d& point);
 bool IsInFront(const Gryph::Point3d& point);
 
+/// The current camera's mapping of the world to screen positions, as WorldToScreen and IsInFront give it, taken once
+/// for projecting many points.
+class Projection {
+public:
+    Projection();
+
+    /// Meaningful only for points that IsInFront accepts.
+    Gryph::Point2d ToScreen(const Gryph::Point3d& point) const;
+    bool IsInFront(const Gryph::Point3d& point) const;
+
+private:
+    double DepthOf(const Gryph::Point3d& point) const { return (point - position).dot(forward); }
+
+    Gryph::Point3d position;
+    Gryph::Vector3d forward, right, upward;
+    /// The picture's height in feet at the camera's distance; at every depth when orthographic.
+    double height;
+    double distance;
+    double widthPerHeight;
+    bool orthographic;
+};
+
 /// The point under a screen position that is as far along the line of sight as `reference`.
 Gryph::Point3d ScreenToWorld(const Gryph::Point2d& screen, const Gryph::Point3d& reference);
 

@@ -260,4 +260,8 @@ bool IsDraggingHandle() {
     return input.handle != nullptr;
 }
 
+bool IsDraggingLeft() {
+    return input.leftDown && input.pointer.dragged;
+}
+
 } // namespace Velmo::Events

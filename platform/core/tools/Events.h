@@ -41,5 +41,7 @@ Gryph::Point2d GetPointerPosition();
 void Reset();
 /// Whether a `DragHandle` is being dragged.
 bool IsDraggingHandle();
+/// Whether the left button is held and the pointer has gone far enough since the press to make it a drag.
+bool IsDraggingLeft();
 
 } // namespace Velmo::Events

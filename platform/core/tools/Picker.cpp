@@ -9,6 +9,7 @@
 #include "gryph/model/Placements.h"
 #include "gryph/topology/Topology.h"
 
+#include <numbers>
 #include <unordered_set>
 
 using namespace Gryph;
@@ -141,6 +142,29 @@ ObjectIDs Resolve(const PickHit& hit, const EditContext& context, const Utils::O
     return {object};
 }
 
+/// How much of a box an outline in the view may hold.
+enum class Overlap { None, Some, All };
+
+/// Whether a ring turns one way only, and once: then what lies between points inside it is inside it too.
+bool IsConvex(const Ring& ring) {
+    if (ring.size() < 3)
+        return false;
+    double turned = 0;
+    int sign = 0;
+    for (size_t i = 0; i < ring.size(); ++i) {
+        const Vector3d in = ring[i] - ring[(i + ring.size() - 1) % ring.size()];
+        const Vector3d out = ring[(i + 1) % ring.size()] - ring[i];
+        const double cross = in.x * out.y - in.y * out.x;
+        if (in.isNull() || out.isNull() || cross == 0)
+            continue;
+        if (sign != 0 && (cross > 0) != (sign > 0))
+            return false;
+        sign = cross > 0 ? 1 : -1;
+        turned += std::atan2(std::abs(cross), in.x * out.x + in.y * out.y);
+    }
+    return sign != 0 && std::abs(turned - 2 * std::numbers::pi) < 1e-6;
+}
+
 /// An outline in the view, as a test of points in the world.
 class Fence {
 public:
@@ -149,30 +173,40 @@ public:
             ring.push_back({point.x, point.y, 0});
             bounds.extend(ring.back());
         }
+        convex = IsConvex(ring);
     }
 
     bool Contains(const Point3d& point) const {
-        return Cameras::IsInFront(point) && RingContains(ring, UnitVector3d::kZ, Project(point));
+        return projection.IsInFront(point) && RingContains(ring, UnitVector3d::kZ, Project(point));
     }
 
-    bool MayTouch(const Interval3d& box) const {
+    /// A box in front of the camera looks like the hull of its corners, so a convex outline that holds the corners
+    /// holds all that lies in the box.
+    Overlap Meets(const Interval3d& box) const {
         Interval3d shadow;
+        bool holdsCorners = convex;
         for (const Point3d& corner : box.corners()) {
-            if (!Cameras::IsInFront(corner))
-                return true;
-            shadow.extend(Project(corner));
+            if (!projection.IsInFront(corner))
+                return Overlap::Some;
+            const Point3d point = Project(corner);
+            shadow.extend(point);
+            holdsCorners = holdsCorners && RingContains(ring, UnitVector3d::kZ, point);
         }
-        return shadow.intersects(bounds);
+        if (!shadow.intersects(bounds))
+            return Overlap::None;
+        return holdsCorners ? Overlap::All : Overlap::Some;
     }
 
 private:
-    static Point3d Project(const Point3d& point) {
-        const Point2d screen = Cameras::WorldToScreen(point);
+    Point3d Project(const Point3d& point) const {
+        const Point2d screen = projection.ToScreen(point);
         return {screen.x, screen.y, 0};
     }
 
+    const Cameras::Projection projection;
     Ring ring;
     Interval3d bounds;
+    bool convex = false;
 };
 
 bool IsWhollyInside(const EditContext& context, ObjectID element, const Fence& fence) {
@@ -259,10 +293,13 @@ ObjectIDs PickInside(const std::vector<Point2d>& outline, const Utils::ObjectTyp
     ObjectIDs found;
     for (const ObjectID element : GetPickableElements()) {
         Interval3d box;
-        if (!APIGetBoxReadOnly(context.history, element, box, context.toWorld) || box.isNull() || !fence.MayTouch(box))
+        if (!APIGetBoxReadOnly(context.history, element, box, context.toWorld) || box.isNull())
+            continue;
+        const Overlap overlap = fence.Meets(box);
+        if (overlap == Overlap::None)
             continue;
         const nObjectType type = context.TypeOf(element);
-        if (Takes(filter, type) && IsWhollyInside(context, element, fence))
+        if (Takes(filter, type) && (overlap == Overlap::All || IsWhollyInside(context, element, fence)))
             found.push_back(element);
         else if (type == nObjectType::Body)
             AddPartsInside(context, element, fence, filter, found);

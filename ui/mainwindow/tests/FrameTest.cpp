@@ -2,6 +2,7 @@
 #include "core/app/DebugMode.h"
 #include "core/app/Settings.h"
 #include "core/app/Statistics.h"
+#include "core/cameras/View.h"
 #include "core/collaboration/Collaboration.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
@@ -9,6 +10,7 @@
 #include "core/groupedit/GroupEdit.h"
 #include "core/kinetra/Kinetra.h"
 #include "core/notifications/UI.h"
+#include "core/selection/Selection.h"
 #include "core/styles/VisualStyles.h"
 #include "core/system/FileSystem.h"
 #include "core/tools/Tools.h"
@@ -33,6 +35,7 @@
 #include "ui/mainwindow/WindowSettings.h"
 #include "ui/panels/EditGeometry.h"
 #include "ui/preferences/AutoSaveSettings.h"
+#include "ui/view/QtGlintGLView.h"
 #include "ui/view/ViewCursors.h"
 
 #include <QDockWidget>
@@ -371,6 +374,27 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     ASSERT_TRUE(filter);
     QTest::keyClick(filter, Qt::Key_B);
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    // A selection window dragged over the whole view, with nothing selected before.
+    ASSERT_TRUE(WaitFor([] { return Graphics::GetDrawnElementCount() >= BusyScope::kManyElements; }));
+    Selection::ClearSelections();
+    View::FitToModel(true, false);
+    QtGlintGLView& view = *window->GetView();
+    std::vector<bool> waitingWhileSelecting;
+    MessageListener selections;
+    selections.On(kSelectionsChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waitingWhileSelecting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    const QPoint corner(1, 1), opposite(view.width() - 2, view.height() - 2);
+    QTest::mousePress(&view, Qt::LeftButton, {}, corner);
+    for (const QPoint& to : {(corner + opposite) / 2, opposite}) {
+        QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&view, &move);
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, opposite);
+    EXPECT_THAT(waitingWhileSelecting, AllOf(Not(IsEmpty()), Each(true))) << "the release of the selection window";
+    EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
 }
 
 TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {

@@ -18,11 +18,14 @@
 #include "core/undo/UndoManagement.h"
 #include "core/undo/UndoStep.h"
 #include "gryph/Groups.h"
+#include "gryph/Objects.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
 
 #include <gmock/gmock.h>
+
+#include <numbers>
 
 using namespace Velmo;
 using namespace User;
@@ -312,6 +315,28 @@ TEST_F(InteractionTest, SelectsByClickDoubleClickWindowAndLasso) {
     Click({16, 4, 10});
     EXPECT_EQ(SelectedTypes(), Types{Body});
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, ALassoTakesABodyOnlyWhenItHoldsTheBodyItselfNotJustItsBox) {
+    // From above, a box turned by 45 degrees is a diamond. The notched outline holds the corners of the diamond's box
+    // but not its northern point, the square one holds all of it.
+    const ObjectID diamond = AddBox({-1, -1, 0}, {1, 1, 1});
+    ASSERT_TRUE(Gryph::APITransformObjects(EditContext::Current().history, {diamond},
+                                           Gryph::Transf3d::rotation({}, std::numbers::pi / 4)));
+    Cameras::SetCamera(
+        {.position = {0, 0, 10}, .target = {0, 0, 0}, .up = {0, 1, 0}, .projection = ProjectionType::Orthographic});
+    const auto lasso = [](const std::vector<Point3d>& outline) {
+        Do(kToolsAreaSelect);
+        Click(outline.front());
+        for (const Point3d& point : outline)
+            Hover(point);
+        Click(outline.front() + Gryph::Vector3d{0, -0.1, 0});
+        return SelectedTypes();
+    };
+    const std::vector<Point3d> notched{{-2, 2, 0},  {-2, -2, 0}, {2, -2, 0},  {2, 2, 0},
+                                       {0.3, 2, 0}, {0, 1.2, 0}, {-0.3, 2, 0}};
+    EXPECT_THAT(lasso(notched), testing::Not(testing::Contains(nObjectType::Body)));
+    EXPECT_EQ(lasso({{-2, 2, 0}, {-2, -2, 0}, {2, -2, 0}, {2, 2, 0}}), Types{nObjectType::Body});
 }
 
 TEST_F(InteractionTest, HiddenAndLockedLayersAreNotPicked) {
