@@ -1,0 +1,45 @@
+"""100,000 boxes in the real window, made as bench_hundred_thousand_boxes.py makes them: actions on the whole model
+that the user reaches with the mouse, each timed as that benchmark times its actions, from the click or key until the
+window answers again after it has done it and drawn the next frame.
+"""
+import harness
+from bench_hundred_thousand_boxes import ACTION_BUDGET_MS, COUNT, make_and_save, timed
+from report import report
+
+
+def press_and_drag(velmo, start, end, steps=6):
+    """Holds the left button down from `start` to `end` and waits until the view has drawn the outline there."""
+    velmo.move(*start)
+    harness.xdotool("mousedown", harness.LEFT)
+    for step in range(1, steps + 1):
+        velmo.move(*(a + (b - a) * step / steps for a, b in zip(start, end)))
+    timed(velmo, lambda: None, lambda: True)
+
+
+def main():
+    profile = harness.Profile()
+    sketch, _ = make_and_save(profile)
+    velmo = harness.Velmo(profile, sketch)
+    try:
+        velmo.root()
+        velmo.call("Velmo.Graphics.GetModelBounds")  # The first picture of the model is not timed.
+        velmo.command("View: Zoom All")
+        velmo.wait_for(lambda: not velmo.call("Velmo.Cameras.IsAnimating"), "the camera to settle")
+        timed(velmo, lambda: None, lambda: True)
+        selected = lambda: velmo.call("Velmo.Selection.HasSelections")
+        times = {}
+        # A window from corner to corner of the view, with nothing selected before.
+        velmo.pixel_of([0, 0, 0])
+        width, height = velmo._view_size()
+        start = [velmo.view_origin[0] + 5, velmo.view_origin[1] + 5]
+        press_and_drag(velmo, start, [start[0] + width - 10, start[1] + height - 10])
+        times["SelectByWindow"] = timed(velmo, lambda: harness.xdotool("mouseup", harness.LEFT), selected)
+        assert len(velmo.call("Velmo.Selection.GetSelections")) == COUNT, "The window did not take every box."
+        for name, milliseconds in times.items():
+            report(f"WholeModel/{name}", milliseconds, ACTION_BUDGET_MS, "ms")
+    finally:
+        velmo.kill()
+
+
+if __name__ == "__main__":
+    main()
