@@ -73,11 +73,11 @@ void Geometry::ComputeBounds() {
         bounds.Add(point);
 }
 
-Surface& Geometry::SurfaceFor(MaterialID front, MaterialID back, bool closed) {
+Surface& Geometry::SurfaceFor(MaterialID front, MaterialID back, bool closed, bool planar) {
     const auto found = std::ranges::find_if(surfaces, [&](const Surface& surface) {
-        return surface.front == front && surface.back == back && surface.closed == closed;
+        return surface.front == front && surface.back == back && surface.closed == closed && surface.planar == planar;
     });
-    return found != surfaces.end() ? *found : surfaces.emplace_back(Surface{front, back, closed, {}});
+    return found != surfaces.end() ? *found : surfaces.emplace_back(Surface{front, back, closed, planar, {}});
 }
 
 void Geometry::Append(const Geometry& other) {
@@ -88,7 +88,7 @@ void Geometry::Append(const Geometry& other) {
         vertices.emplace_back(vertex).position += shift;
     AppendOptional(looks, firstVertex, other.looks, other.vertices.size(), VertexLook{});
     for (const Surface& surface : other.surfaces) {
-        VertexIndices& indices = SurfaceFor(surface.front, surface.back, surface.closed).indices;
+        VertexIndices& indices = SurfaceFor(surface.front, surface.back, surface.closed, surface.planar).indices;
         for (const std::uint32_t index : surface.indices)
             indices.push_back(firstVertex + index);
     }

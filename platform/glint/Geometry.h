@@ -119,6 +119,9 @@ struct Surface {
     MaterialID front = kDefaultMaterial;
     MaterialID back = kDefaultMaterial;
     bool closed = false; ///< They bound solids, so their backs show only where a section cuts them open.
+    /// Each triangle lies in a plane and is shaded with its normal, so the normals of its vertices are not read, and
+    /// its corners may be those of other such triangles that meet there: a box then needs 8 vertices rather than 24.
+    bool planar = false;
     VertexIndices indices;
 };
 
@@ -188,7 +191,7 @@ struct Geometry {
     /// Sets `bounds`; call it once the geometry is complete.
     void ComputeBounds();
     /// The surface with these properties, added if there is none yet.
-    Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed);
+    Surface& SurfaceFor(MaterialID front, MaterialID back, bool closed, bool planar = false);
     /// Adds a copy of another geometry, and its bounds. Where only one of them has looks or colours of its edges, the
     /// other's get plain ones.
     void Append(const Geometry& other);

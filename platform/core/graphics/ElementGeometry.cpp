@@ -79,10 +79,30 @@ void AddVertices(GN::Geometry& geometry, const Tessellation& shape) {
     }
 }
 
+/// Whether the normal at each corner of the triangles is that of its triangle, so that shading each triangle with its
+/// own normal looks the same. A triangle without area shows nothing either way.
+bool IsPlanar(const Tessellation& shape, std::span<const std::uint32_t> indices) {
+    if (shape.normals.size() != shape.points.size())
+        return false;
+    for (std::size_t first = 0; first + 2 < indices.size(); first += 3) {
+        const Gryph::Point3d& a = shape.points[indices[first]];
+        const glm::dvec3 across =
+            glm::cross(ToGlint(shape.points[indices[first + 1]] - a), ToGlint(shape.points[indices[first + 2]] - a));
+        const double area = glm::length(across);
+        if (area == 0)
+            continue;
+        for (std::size_t corner = first; corner < first + 3; ++corner)
+            if (glm::dot(across / area, glm::normalize(ToGlint(shape.normals[indices[corner]]))) < kCoplanar)
+                return false;
+    }
+    return true;
+}
+
 void AddSurfaces(GN::Geometry& geometry, const Tessellation& shape, bool closed) {
     for (const Tessellation::Patch& patch : shape.patches) {
         const auto indices = std::span(shape.indices).subspan(patch.firstIndex, patch.indexCount);
-        GN::Surface& surface = geometry.SurfaceFor(patch.frontMaterial, patch.backMaterial, closed);
+        GN::Surface& surface =
+            geometry.SurfaceFor(patch.frontMaterial, patch.backMaterial, closed, IsPlanar(shape, indices));
         surface.indices.reserve(surface.indices.size() + indices.size());
         for (const std::uint32_t index : indices) {
             surface.indices.push_back(index);

@@ -4,11 +4,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <unordered_set>
 #include <utility>
 
 namespace Velmo::Graphics {
 namespace {
+
+using JoinedCorners = HistoryBatches::JoinedCorners;
 
 constexpr std::size_t kBatchSize = 12'000;
 /// How much a batch takes of elements of their own before it merges them. A model that is opened or an edit of many
@@ -54,6 +58,47 @@ std::uint32_t AppendEdges(GN::EdgeList& to, const GN::EdgeList& from, std::uint3
     return begin;
 }
 
+/// Appends lines whose ends are those vertices of `from` that `joined` maps to vertices from `toVertex` on here, and
+/// answers where they begin.
+std::uint32_t AppendJoinedEdges(GN::EdgeList& to, const GN::EdgeList& from, const std::vector<std::uint32_t>& joined,
+                                std::uint32_t toVertex) {
+    const std::uint32_t begin = SizeAsIndex(to.size());
+    for (const GN::Edge& edge : from)
+        to.push_back({toVertex + joined[edge.start], toVertex + joined[edge.end]});
+    return begin;
+}
+
+/// Where the vertices of a geometry go once those that only plane surfaces use are joined with any other such one in
+/// the same place: a plane triangle is shaded with its own normal, so those of its vertices are not read.
+JoinedCorners JoinCorners(const GN::Geometry& geometry) {
+    const auto count = SizeAsIndex(geometry.vertices.size());
+    if (std::ranges::none_of(geometry.surfaces, &GN::Surface::planar))
+        return {.count = count};
+    std::vector<bool> shaded(count);
+    for (const GN::Surface& surface : geometry.surfaces)
+        if (!surface.planar)
+            for (const std::uint32_t index : surface.indices)
+                shaded[index] = true;
+    // Each of those in one place becomes the first of them.
+    using Place = std::array<std::uint32_t, 3>;
+    std::vector<std::pair<Place, std::uint32_t>> places;
+    places.reserve(count);
+    for (std::uint32_t vertex = 0; vertex < count; ++vertex)
+        if (!shaded[vertex])
+            places.emplace_back(std::bit_cast<Place>(geometry.vertices[vertex].position), vertex);
+    std::ranges::sort(places);
+    std::vector<std::uint32_t> first(count);
+    for (std::size_t i = 0; i < places.size(); ++i)
+        first[places[i].second] =
+            i > 0 && places[i - 1].first == places[i].first ? first[places[i - 1].second] : places[i].second;
+    JoinedCorners joined{.to = std::vector<std::uint32_t>(count)};
+    for (std::uint32_t vertex = 0; vertex < count; ++vertex)
+        joined.to[vertex] = shaded[vertex] || first[vertex] == vertex ? joined.count++ : joined.to[first[vertex]];
+    if (joined.count == count)
+        joined.to.clear();
+    return joined;
+}
+
 /// Appends `count` of the items that `from` holds from `first` on, or plain ones where it holds none.
 template <class Item>
 void AppendOptional(std::vector<Item>& to, const std::vector<Item>& from, std::uint32_t first, std::uint32_t count,
@@ -66,7 +111,7 @@ void AppendOptional(std::vector<Item>& to, const std::vector<Item>& from, std::u
 
 /// The index of the surface with these materials in the geometry, added if there is none yet.
 std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
-    const GN::Surface& surface = geometry.SurfaceFor(like.front, like.back, like.closed);
+    const GN::Surface& surface = geometry.SurfaceFor(like.front, like.back, like.closed, like.planar);
     return SizeAsIndex(&surface - geometry.surfaces.data());
 }
 
@@ -89,8 +134,9 @@ public:
         for (const auto& slice : part.SlicesIn(slices))
             AddIndices(from.surfaces[slice.surface], slice.count);
     }
-    void Add(const GN::Geometry& whole) {
-        vertices += whole.vertices.size();
+    /// A geometry whose vertices are joined into `vertexCount`.
+    void Add(const GN::Geometry& whole, std::size_t vertexCount) {
+        vertices += vertexCount;
         edges += whole.edges.size();
         smoothEdges += whole.smoothEdges.size();
         leakingEdges += whole.leakingEdges.size();
@@ -152,6 +198,7 @@ std::size_t HistoryBatches::Part::Size() const {
 HistoryBatches::Part HistoryBatches::Part::Of(Gryph::ObjectID element, const GN::Geometry& geometry,
                                               std::vector<Slice>& slices) {
     Part part{.element = element,
+              .size = SizeAsIndex(SizeOf(geometry)),
               .vertexCount = SizeAsIndex(geometry.vertices.size()),
               .edgeCount = SizeAsIndex(geometry.edges.size()),
               .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
@@ -196,14 +243,18 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const 
     return copy;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const GN::Geometry& from, GN::Geometry& to,
+HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const GN::Geometry& from,
+                                                  const JoinedCorners& joins, GN::Geometry& to,
                                                   std::vector<Slice>& toSlices, Extras extras) {
     const glm::dvec3 offset = from.origin - to.origin;
     const glm::vec3 shift = offset;
     Part part = Of(element, from, toSlices);
     part.firstVertex = SizeAsIndex(to.vertices.size());
-    for (const GN::Vertex& vertex : from.vertices)
-        to.vertices.emplace_back(vertex).position += shift;
+    const std::vector<std::uint32_t>& joined = joins.to;
+    for (std::uint32_t vertex = 0; vertex < from.vertices.size(); ++vertex)
+        if (joined.empty() || joined[vertex] == to.vertices.size() - part.firstVertex)
+            to.vertices.emplace_back(from.vertices[vertex]).position += shift;
+    part.vertexCount = SizeAsIndex(to.vertices.size()) - part.firstVertex;
     if (extras.looks)
         AppendOptional(to.looks, from.looks, 0, part.vertexCount, GN::VertexLook{});
     part.looks = extras.looks && part.looks;
@@ -213,14 +264,19 @@ HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const
         GN::VertexIndices& indices = to.surfaces[slice.surface].indices;
         slice.first = SizeAsIndex(indices.size());
         for (const std::uint32_t index : source)
-            indices.push_back(part.firstVertex + index);
+            indices.push_back(part.firstVertex + (joined.empty() ? index : joined[index]));
     }
     if (extras.edgeColors)
         AppendOptional(to.edgeColors, from.edgeColors, 0, part.edgeCount, glm::u8vec4(0));
-    part.firstEdge = AppendEdges(to.edges, from.edges, 0, part.edgeCount, 0, part.firstVertex);
+    if (joined.empty()) {
+        part.firstEdge = AppendEdges(to.edges, from.edges, 0, part.edgeCount, 0, part.firstVertex);
+        part.firstLeakingEdge =
+            AppendEdges(to.leakingEdges, from.leakingEdges, 0, part.leakingEdgeCount, 0, part.firstVertex);
+    } else {
+        part.firstEdge = AppendJoinedEdges(to.edges, from.edges, joined, part.firstVertex);
+        part.firstLeakingEdge = AppendJoinedEdges(to.leakingEdges, from.leakingEdges, joined, part.firstVertex);
+    }
     part.firstSmoothEdge = AppendShifted(to.smoothEdges, from.smoothEdges, shift);
-    part.firstLeakingEdge =
-        AppendEdges(to.leakingEdges, from.leakingEdges, 0, part.leakingEdgeCount, 0, part.firstVertex);
     part.firstPoint = SizeAsIndex(to.points.size());
     for (const glm::vec3& point : from.points)
         to.points.push_back(point + shift);
@@ -281,7 +337,7 @@ bool HistoryBatches::Detach(Gryph::ObjectID element) {
         batch.addedSize -= SizeOf(*added.mapped());
     } else if (Part* part = batch.Find(element)) {
         part->removed = true;
-        batch.size -= part->Size();
+        batch.size -= part->size;
     }
     batch.dirty = true;
     changed = true;
@@ -444,8 +500,13 @@ void HistoryBatches::Merge(Batch& batch) const {
             ++partCount;
             sliceCount += part.sliceCount;
         }
+    // Where the batch holds no looks, the vertices differ only by their normals, which plane surfaces do not read.
+    std::vector<JoinedCorners> joins;
+    joins.reserve(batch.added.size());
     for (const auto& [element, geometry] : batch.added) {
-        room.Add(*geometry);
+        joins.push_back(extras.looks ? JoinedCorners{.count = SizeAsIndex(geometry->vertices.size())}
+                                     : JoinCorners(*geometry));
+        room.Add(*geometry, joins.back().count);
         sliceCount += geometry->surfaces.size();
     }
     room.Reserve();
@@ -460,10 +521,11 @@ void HistoryBatches::Merge(Batch& batch) const {
             parts.push_back(kept->Copy(*batch.merged, batch.slices, *merged, slices, extras));
         ++kept;
     };
+    auto join = joins.begin();
     for (const auto& [element, geometry] : batch.added) {
         while (kept != batch.parts.end() && kept->element < element)
             keep();
-        parts.push_back(Part::Append(element, *geometry, *merged, slices, extras));
+        parts.push_back(Part::Append(element, *geometry, *join++, *merged, slices, extras));
     }
     while (kept != batch.parts.end())
         keep();

@@ -73,6 +73,12 @@ public:
     /// What draws all the elements, as of the last Commit.
     std::vector<Drawn> GatherAll() const;
 
+    /// For each vertex of a geometry, the one that draws it, counted from the first; none where each draws itself.
+    struct JoinedCorners {
+        std::vector<std::uint32_t> to;
+        std::uint32_t count = 0;
+    };
+
     /// What a copy of geometry takes along besides the shapes: looks, and colours of edges.
     struct Extras {
         bool looks = false;
@@ -88,6 +94,9 @@ private:
     /// those of its vertices and points, found when asked for, which is seldom.
     struct Part {
         Gryph::ObjectID element = Gryph::INVALID_ID;
+        /// What the batch counts of its size: that of the element's geometry as it was set, before its corners were
+        /// joined, so that the batch fills as the elements come and an element that is set again fits where it was.
+        std::uint32_t size = 0;
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstEdge = 0, edgeCount = 0;
         std::uint32_t firstSmoothEdge = 0, smoothEdgeCount = 0;
@@ -99,7 +108,7 @@ private:
         /// The element is no longer drawn here; the next Merge leaves it out.
         bool removed = false;
 
-        /// What the batch counts of its size.
+        /// What is drawn of it: its vertices, the ends of its edges and its points.
         std::size_t Size() const;
         std::span<const Slice> SlicesIn(const std::vector<Slice>& slices) const {
             return std::span(slices).subspan(firstSlice, sliceCount);
@@ -111,9 +120,10 @@ private:
         /// plain ones where `from` has none.
         Part Copy(const GN::Geometry& from, const std::vector<Slice>& fromSlices, GN::Geometry& to,
                   std::vector<Slice>& toSlices, Extras extras) const;
-        /// Appends a whole geometry, moved to the other's origin, and answers where it lies there.
-        static Part Append(Gryph::ObjectID element, const GN::Geometry& from, GN::Geometry& to,
-                           std::vector<Slice>& toSlices, Extras extras);
+        /// Appends a whole geometry, moved to the other's origin, with its vertices joined as `joins` says, and
+        /// answers where it lies there.
+        static Part Append(Gryph::ObjectID element, const GN::Geometry& from, const JoinedCorners& joins,
+                           GN::Geometry& to, std::vector<Slice>& toSlices, Extras extras);
     };
     static_assert(sizeof(Part) <= 64, "a part is held for every element that is drawn");
     struct Batch {

@@ -135,6 +135,7 @@ void SurfacePass::Draw(const Item& item) const {
     program.Set("shading", material.underlay ? 0.0f : 1.0f);
     program.Set("dimming", item.batch->dimmed ? kDimming : 0.0f);
     program.Set("highlight", item.batch->highlight ? item.batch->highlight->fill : Color{0, 0, 0, 0});
+    program.Set("planar", geometry.surfaces[item.surface].planar ? 1.0f : 0.0f);
     list.DrawSurface(*item.batch, item.surface, item.culled);
 }
 

@@ -34,6 +34,7 @@ uniform vec3 finish;   // Gloss, direct reflection, oblique reflection.
 uniform float shading; // 0 for an underlay.
 uniform float dimming;
 uniform vec4 highlight; // Laid over the finished colour, as an overlay's fill would be.
+uniform float planar;   // 1 where each triangle is shaded with its own normal and those of the vertices are not read.
 
 in vec3 point;
 in vec3 smoothNormal;
@@ -80,7 +81,11 @@ void main() {
 #ifdef TEXTURE
     color.rgb *= texture(colorMap, uv).rgb;
 #endif
-    vec3 normal = normalize(gl_FrontFacing ? smoothNormal : -smoothNormal);
+    // The side of a plane triangle that is seen faces the eye.
+    vec3 across = cross(dFdx(point), dFdy(point));
+    vec3 sight = orthographic > 0.5 ? viewForward : point;
+    vec3 normal = planar > 0.5 ? normalize(dot(across, sight) > 0.0 ? -across : across)
+                               : normalize(gl_FrontFacing ? smoothNormal : -smoothNormal);
     vec3 shadedNormal = Bumped(normal);
 #ifdef CUTOUT
     if (texture(cutoutMap, uv).a < 0.5)

@@ -337,6 +337,34 @@ TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
     }
 }
 
+TEST_F(Passes, APlaneSurfaceIsShadedByItsTrianglesWhateverNormalsItsVerticesHold) {
+    // The square turned a little about z and x, so that the sun and the lamp light it unevenly.
+    const auto turned = std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{
+        .transform = glm::rotate(glm::rotate(glm::dmat4(1), 0.5, glm::dvec3(0, 0, 1)), 0.3, glm::dvec3(1, 0, 0))}});
+    const auto colorOf = [&](bool planar, const glm::vec3& normal) {
+        const auto square = Square(false);
+        for (GN::Vertex& vertex : square->vertices)
+            vertex.normal = normal;
+        square->surfaces.front().planar = planar;
+        const GN::Scene::NodeID node = Scene().NewNodeID();
+        Scene().SetNode(node, square, turned);
+        const QColor color = At(Picture(), 0, 0);
+        Scene().RemoveNode(node);
+        return color;
+    };
+    const glm::vec3 facing{0, -1, 0};
+    const QColor lit = colorOf(false, facing);
+    EXPECT_TRUE(IsRed(lit));
+    for (const glm::vec3& wrong : {glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), -facing}) {
+        const QColor shaded = colorOf(true, wrong);
+        EXPECT_LE(std::abs(shaded.red() - lit.red()) + std::abs(shaded.green() - lit.green()) +
+                      std::abs(shaded.blue() - lit.blue()),
+                  3);
+    }
+    // Where the surface is not plane, its vertices' normals are what shades it.
+    EXPECT_NE(colorOf(false, {0, 0, 1}), lit);
+}
+
 TEST_F(Passes, EachSurfaceOfAGeometryShowsItsOwnTrianglesInTheModelAndInAnOverlay) {
     // The square in red and another beside it, at x = 2, in blue: two surfaces of one geometry. With more than 65,536
     // vertices before the blue one's, its indices are held in 32 bits and the red one's still in 16.

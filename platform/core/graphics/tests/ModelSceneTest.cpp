@@ -2,6 +2,7 @@
 #include "core/cameras/Cameras.h"
 #include "core/cameras/Navigation.h"
 #include "core/document/Model.h"
+#include "core/graphics/ElementGeometry.h"
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Highlight.h"
 #include "core/selection/Selection.h"
@@ -309,6 +310,41 @@ TEST_F(ModelSceneTest, BatchesHoldTheLooksOfTheirVerticesOnlyWhileTheirDrawingRe
     Nodes();
     EXPECT_EQ(MappingOf(model.GatherAll(0), false), MappingOf(Fresh(), false));
     Graphics::DebugSetShowIds(false);
+}
+
+TEST_F(ModelSceneTest, PlaneFacesShareTheirCornersWhereNoLooksAreReadAndCurvedOnesKeepTheirNormals) {
+    const ObjectID box = AddBox(0);
+    ObjectID cylinder{};
+    ASSERT_TRUE(APIAddCylinder(0, {3, 0, 0}, 1, 2, 12, cylinder).IsGood());
+    const History& root = CurrentModel().Root();
+    const auto built = [&](ObjectID element) {
+        return Graphics::Drawn{std::make_shared<GN::Geometry>(Graphics::BuildGeometry(root, root.Get(element)))};
+    };
+    const auto drawn = [&](ObjectID element) {
+        Nodes();
+        const std::vector<Graphics::Drawn> all = model.Gather(0, {element});
+        EXPECT_EQ(all.size(), 1u);
+        return all.front().geometry;
+    };
+    // The box's six faces meet at its 8 corners; it draws the triangles and edges that it was built with.
+    EXPECT_EQ(built(box).geometry->vertices.size(), 24u);
+    const auto boxShown = drawn(box);
+    EXPECT_EQ(boxShown->vertices.size(), 8u);
+    EXPECT_TRUE(std::ranges::all_of(boxShown->surfaces, &GN::Surface::planar));
+    EXPECT_EQ(ShapeOf(model.Gather(0, {box})), ShapeOf({built(box)}));
+    // The corners of the cylinder's side keep the normals that round it, rather than join those of its caps.
+    const auto cylinderShown = drawn(cylinder);
+    const auto side = std::ranges::find(cylinderShown->surfaces, false, &GN::Surface::planar);
+    ASSERT_NE(side, cylinderShown->surfaces.end());
+    for (const std::uint32_t index : side->indices)
+        EXPECT_NEAR(cylinderShown->vertices[index].normal.Unpacked().z, 0, 1e-3);
+    EXPECT_EQ(ShapeOf(model.Gather(0, {cylinder})), ShapeOf({built(cylinder)}));
+
+    // Once a picture is on the box, its faces need corners of their own again.
+    const ObjectID brick = PaintBrick({box});
+    ASSERT_TRUE(APISetMaterialData(0, brick, {"Brick"}, {{.bytes = {'p', 'n', 'g'}}}).IsGood());
+    EXPECT_EQ(drawn(box)->vertices.size(), 24u);
+    EXPECT_EQ(ShapeOf(model.Gather(0, {box})), ShapeOf({built(box)}));
 }
 
 TEST_F(ModelSceneTest, APictureOnTheMaterialOfAnInstanceMapsOntoItsGroupWhereItIs) {
