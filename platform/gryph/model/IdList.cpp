@@ -9,6 +9,10 @@
 #include <span>
 #include <stdexcept>
 
+#ifdef GRYPH_ADDRESS_SANITIZED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Gryph {
 namespace {
 
@@ -101,7 +105,14 @@ ObjectID* NewIdBlock(std::size_t words) {
     // The address sanitizer must see each block come and go.
     if (!kAddressSanitized && words <= kPooledWords)
         return threadBlocks.Take(words);
-    return new ObjectID[words];
+    ObjectID* const block = new ObjectID[words];
+#ifdef GRYPH_ADDRESS_SANITIZED
+    // A list keeps its form in the top bits of the block's address, so the leak check, which looks for plain
+    // addresses, finds no pointer to a block that a live list holds and reports each as lost. It overlooks the blocks
+    // instead: a leaked list's holder, a record or a vector's buffer, is still reported.
+    __lsan_ignore_object(block);
+#endif
+    return block;
 }
 
 void FreeIdBlock(ObjectID* block, std::size_t words) {

@@ -1,14 +1,20 @@
 #include "gryph/model/IdList.h"
 #include "gryph/model/IdMap.h"
 #include "gryph/model/IdSet.h"
+#include "gryph/model/PoolLock.h"
 #include "gryph/model/SortedIds.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
 #include <random>
 #include <ranges>
 #include <set>
+
+#ifdef GRYPH_ADDRESS_SANITIZED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace Gryph {
 namespace {
@@ -153,6 +159,19 @@ TEST(IdListTest, ReservingSortingAndReplacingKeepTheIds) {
     EXPECT_EQ(Ids(many), expected);
     EXPECT_EQ(many.end() - many.begin(), std::ptrdiff_t(expected.size()));
 }
+
+#ifdef GRYPH_ADDRESS_SANITIZED
+// A list on the heap keeps its form in the top bits of its block's address, where the leak check sees no pointer.
+TEST(IdListTest, TheLeakCheckFindsNothingLostWhileTheListsAreHeld) {
+    ObjectIDs wide{1, 2, 3, 4, 5, ObjectID{1} << 40};
+    ObjectIDs longList(100);
+    std::iota(longList.begin(), longList.end(), ObjectID{7});
+    const IdList held[] = {IdList{1, 5, 9, 400, 2000, 7000}, IdList(wide), IdList(longList)};
+    for (const IdList& list : held)
+        ASSERT_GT(list.size(), 4u) << "Each list must be too long for its word.";
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
 
 /// Runs of neighbouring ids, as records are made, and scattered ones, growing past the size first given.
 TEST(IdSetTest, HoldsJustWhatWasPutIn) {
