@@ -37,6 +37,8 @@ MAKE = make_script(COUNT, SIDE)
 SCRIPT_BUDGET_MB = 450
 WINDOW_BUDGET_MB = 1.3 * SCRIPT_BUDGET_MB
 ACTION_BUDGET_MS = 300
+# A save holds nothing of what it wrote once it is done; this is what the allocator and the next frame may keep.
+SAVE_KEEPS_BUDGET_MB = 8
 TICK_SECONDS = 0.06  # Longer than the view's tick of 50 ms.
 
 
@@ -92,17 +94,21 @@ def main():
         times["HoverAfterMove"] = timed(velmo, lambda: velmo.move(*nudged), lambda: velmo.sees_pointer_at(nudged))
         times["Undo"] = timed(velmo, lambda: velmo.key("ctrl+z"), lambda: not moved())
         times["Redo"] = timed(velmo, lambda: velmo.key("ctrl+y"), moved)
+        before_save = status_of(velmo, "VmRSS")
         times["Save"] = timed(velmo, lambda: velmo.key("ctrl+s"), lambda: not velmo.title().endswith("*"))
+        save_keeps = status_of(velmo, "VmRSS") - before_save
         for name, milliseconds in times.items():
             report(f"HundredThousandBoxes/Window{name}", milliseconds, ACTION_BUDGET_MS, "ms")
-        report("HundredThousandBoxes/WindowPeak", peak_of(velmo), WINDOW_BUDGET_MB, "MB")
+        report("HundredThousandBoxes/WindowPeak", status_of(velmo, "VmHWM"), WINDOW_BUDGET_MB, "MB")
+        report("HundredThousandBoxes/WindowSaveKeeps", save_keeps, SAVE_KEEPS_BUDGET_MB, "MB")
     finally:
         velmo.kill()
 
 
-def peak_of(velmo):
+def status_of(velmo, field):
+    """A figure of the process's memory in MB: VmRSS now, or VmHWM, its peak."""
     status = open(f"/proc/{velmo.process.pid}/status").read()
-    return int(re.search(r"VmHWM:\s*(\d+)", status)[1]) / 1024
+    return int(re.search(field + r":\s*(\d+)", status)[1]) / 1024
 
 
 if __name__ == "__main__":

@@ -21,6 +21,10 @@
 #include <zip.h>
 #include <zlib.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Velmo::Files {
 namespace {
 
@@ -607,6 +611,14 @@ bool AddEntry(zip* archive, const ZipEntry& entry) {
     return false;
 }
 
+/// Hands back to the system what the deflating threads freed: their streams and slices lie in arenas of their own,
+/// which the allocator would keep resident for threads that have ended, about 10 MB for 100,000 boxes.
+void GiveBackFreed() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 ZipEntry::ZipEntry(std::string name, std::string bytes) : name(std::move(name)) {
@@ -681,6 +693,7 @@ void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
         reason = zip_strerror(archive.get());
         return false;
     });
+    GiveBackFreed();
     if (!written)
         throw Gryph::Error(reason.empty() ? written.error : reason);
 }
