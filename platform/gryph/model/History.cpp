@@ -319,7 +319,7 @@ Record& History::Modify(ObjectID object) {
         model.ReserveId(object);
         RecordPtr copy = AllocateRecord(**slot);
         const_cast<Record&>(*copy).stamp = model.stamp;
-        model.log.push_back({this, object, std::exchange(*slot, std::move(copy))});
+        model.log.Add(this, object, std::exchange(*slot, std::move(copy)));
     }
     ++model.revision;
     faceIndex.Note(object);
@@ -342,7 +342,7 @@ bool History::PutCopy(ObjectID object, const Record* of, RecordPtr copy) {
     // copied lives on in the log until the transaction ends, so no other record can have taken its address.
     if (!copy || !slot || slot->get() != of)
         return false;
-    model.log.push_back({this, object, std::exchange(*slot, std::move(copy))});
+    model.log.Add(this, object, std::exchange(*slot, std::move(copy)));
     ++model.revision;
     faceIndex.Note(object);
     return true;
@@ -371,13 +371,12 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     if (moved)
         return false;
     auto& log = model.log;
-    const std::size_t first = log.size();
-    log.resize(first + count);
+    const std::size_t first = log.Extend(this, count);
     OnThreads(threads, pieces.size(), [&](std::size_t piece) {
-        auto entry = log.begin() + std::ptrdiff_t(first + starts[piece]);
+        std::size_t entry = first + starts[piece];
         for (CopyInPlace& put : pieces[piece]) {
             RecordPtr& slot = *const_cast<RecordPtr*>(Slot(put.object));
-            *entry++ = {this, put.object, std::exchange(slot, std::move(put.copy))};
+            log[entry++] = {put.object, std::exchange(slot, std::move(put.copy))};
         }
     });
     model.revision += count;
@@ -448,7 +447,7 @@ RecordPtr History::Store(ObjectID object, RecordPtr record) {
 
 void History::StoreLogged(ObjectID object, RecordPtr record) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
-    model.log.push_back({this, object, Store(object, std::move(record))});
+    model.log.Add(this, object, Store(object, std::move(record)));
 }
 
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {
@@ -727,9 +726,10 @@ std::vector<RecordPtr> History::RecordsAt(std::size_t position, std::span<const 
         return records;
     // What open transactions have changed is as it was when their log first met it.
     std::unordered_map<ObjectID, const RecordPtr*> logged;
-    for (const Model::LogEntry& entry : model.log)
-        if (entry.history == this && entry.object != INVALID_ID)
-            logged.try_emplace(entry.object, &entry.before);
+    for (std::size_t entry = 0, hint = 0; entry < model.log.size(); ++entry)
+        if (const Model::LogEntry& at = model.log[entry];
+            at.object != INVALID_ID && model.log.HistoryOf(entry, hint) == this)
+            logged.try_emplace(at.object, &at.before);
     for (std::size_t i = 0; i < objects.size(); ++i)
         if (!found[i]) {
             const auto entry = logged.find(objects[i]);

@@ -134,7 +134,7 @@ History& Model::CreateHistory(bool isGroupDefinition, HistoryID id) {
     Require(!Find(id), "That history exists already.");
     ReserveId(id);
     History& history = *(histories[id] = std::make_unique<History>(*this, id, isGroupDefinition));
-    log.push_back({&history, INVALID_ID, nullptr});
+    log.Add(&history, INVALID_ID, nullptr);
     return history;
 }
 
@@ -144,9 +144,7 @@ void Model::DeleteHistory(HistoryID id) {
     for (const auto& [otherId, other] : histories)
         for (ObjectID group : other->AllOfType(nObjectType::Group))
             Require(other->DataOf<GroupData>(group).history != id, "A group still places that history.");
-    for (LogEntry& entry : log)
-        if (entry.history == history)
-            entry = {};
+    log.Forget(history);
     histories.erase(id);
     Notify({{id, ChangeKind::HistoryDeleted}});
 }
@@ -250,7 +248,10 @@ std::vector<Change> Model::ChangesOf(const History& history, const LogEntries& e
 }
 
 Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
-    const auto isEdit = [](const LogEntry& logged) { return logged.history && logged.object != INVALID_ID; };
+    // Whether an entry is of a record of a history that is still there; `hint` follows the log's stretches.
+    const auto historyOfEdit = [&](std::size_t entry, std::size_t& hint) -> History* {
+        return log[entry].object != INVALID_ID ? log.HistoryOf(entry, hint) : nullptr;
+    };
     ChangeEntries changed;
     // Entries are listed in 32 bits: a log of more would take 100 GB.
     Require(log.size() <= std::numeric_limits<std::uint32_t>::max(), "The edit is too large.");
@@ -275,14 +276,16 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     // Each thread works on its own copy of what it finds, since the pieces' results share cache lines.
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
         Stretch stretch;
+        std::size_t hint = 0;
         for (std::size_t entry = bound(piece); entry < bound(piece + 1) && stretch.inOrder; ++entry) {
             const LogEntry& logged = log[entry];
-            if (!isEdit(logged))
+            const History* history = historyOfEdit(entry, hint);
+            if (!history)
                 continue;
-            stretch.inOrder = !stretch.history || (logged.history == stretch.history && stretch.last < logged.object);
+            stretch.inOrder = !stretch.history || (history == stretch.history && stretch.last < logged.object);
             if (!stretch.history)
                 stretch.first = logged.object;
-            stretch.history = logged.history;
+            stretch.history = history;
             stretch.last = logged.object;
         }
         stretches[piece] = stretch;
@@ -305,9 +308,10 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
         std::vector<std::vector<std::uint32_t>> left(pieces);
         OnThreads(Cores(), pieces, [&](std::size_t piece) {
             std::vector<std::uint32_t> own;
+            std::size_t hint = 0;
             for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
                 if (const LogEntry& logged = log[entry];
-                    !isEdit(logged) || !IsChange(logged.before, only->Share(logged.object)))
+                    !historyOfEdit(entry, hint) || !IsChange(logged.before, only->Share(logged.object)))
                     own.push_back(std::uint32_t(entry));
             left[piece] = std::move(own);
         });
@@ -348,22 +352,24 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     // Each history's list gets its room first: a large edit's would otherwise be moved each time that it grew.
     std::map<const History*, std::size_t> counts;
     std::size_t* count = nullptr;
+    std::size_t hint = 0;
     for (std::size_t entry = logStart; entry < log.size(); ++entry)
-        if (const LogEntry& logged = log[entry]; isEdit(logged)) {
-            if (logged.history != lastHistory)
-                count = &counts[lastHistory = logged.history];
+        if (const History* history = historyOfEdit(entry, hint)) {
+            if (history != lastHistory)
+                count = &counts[lastHistory = history];
             ++*count;
         }
     for (const auto& [history, edits] : counts)
         keys[history].reserve(edits);
     lastHistory = nullptr;
+    hint = 0;
     for (std::size_t entry = logStart; entry < log.size(); ++entry) {
-        const LogEntry& logged = log[entry];
-        if (!isEdit(logged))
+        const History* history = historyOfEdit(entry, hint);
+        if (!history)
             continue;
-        if (logged.history != lastHistory)
-            last = &keys[lastHistory = logged.history];
-        last->push_back({logged.object, entry});
+        if (history != lastHistory)
+            last = &keys[lastHistory = history];
+        last->push_back({log[entry].object, entry});
     }
     for (auto& [history, list] : keys) {
         SortRuns(list);
@@ -409,12 +415,41 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
         {&history, element, motionTransforms.size() - 1, mark, std::clamp(partsEnd, mark, log.size()), log.size()});
 }
 
+History* Model::Log::HistoryOf(std::size_t entry, std::size_t& hint) const {
+    if (hint >= stretches.size() || stretches[hint].begin > entry ||
+        (hint + 1 < stretches.size() && stretches[hint + 1].begin <= entry)) {
+        if (hint + 1 < stretches.size() && stretches[hint + 1].begin <= entry &&
+            (hint + 2 == stretches.size() || stretches[hint + 2].begin > entry))
+            ++hint;
+        else
+            hint = std::size_t(std::ranges::upper_bound(stretches, entry, {}, &Stretch::begin) - stretches.begin()) - 1;
+    }
+    return stretches[hint].history;
+}
+
+void Model::Log::Forget(const History* history) {
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch)
+        if (stretches[stretch].history == history) {
+            stretches[stretch].history = nullptr;
+            const std::size_t end = stretch + 1 < stretches.size() ? stretches[stretch + 1].begin : entries.size();
+            for (std::size_t entry = stretches[stretch].begin; entry < end; ++entry)
+                entries[entry] = {};
+        }
+}
+
+void Model::Log::Clear(std::size_t kept) {
+    if (entries.capacity() > kept)
+        std::vector<LogEntry>().swap(entries);
+    entries.clear();
+    if (stretches.capacity() > kept)
+        std::vector<Stretch>().swap(stretches);
+    stretches.clear();
+}
+
 void Model::EmptyLog() {
     // Entries for this many records, a few hundred kilobytes, are kept for the next edit.
     constexpr std::size_t kKeptEntries = 16384;
-    if (log.capacity() > kKeptEntries)
-        std::vector<LogEntry>().swap(log);
-    log.clear();
+    log.Clear(kKeptEntries);
     if (motions.capacity() > kKeptEntries)
         std::vector<MotionEntry>().swap(motions);
     motions.clear();
@@ -466,6 +501,7 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     }
     // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
     auto motion = motions.begin();
+    std::size_t hint = 0;
     for (std::size_t i = 0; i < log.size(); ++i) {
         while (motion != motions.end() && motion->end <= i)
             ++motion;
@@ -474,8 +510,9 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
             continue;
         }
         const LogEntry& entry = log[i];
-        if (entry.history && entry.object != INVALID_ID && histories.contains(entry.history))
-            spoiled.insert({entry.history, ElementOfEntry(*entry.history, entry.object, entry.before.get())});
+        const History* history = entry.object != INVALID_ID ? log.HistoryOf(i, hint) : nullptr;
+        if (history && histories.contains(history))
+            spoiled.insert({history, ElementOfEntry(*history, entry.object, entry.before.get())});
     }
 
     std::map<HistoryID, std::vector<Motion>> result;

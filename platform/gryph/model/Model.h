@@ -82,11 +82,67 @@ private:
     friend class Transaction;
 
     /// A slot's content before an open transaction wrote to it. Without an object: the history was created.
-    /// Without a history: that has been deleted since.
     struct LogEntry {
-        History* history;
         ObjectID object;
         RecordPtr before;
+    };
+
+    /// What the open transactions wrote, in order. Edits mostly write many records of one history in turn, so the
+    /// entries name no history: the log keeps where each stretch of one history begins, which for a large edit
+    /// takes a few words rather than one for each of its millions of records.
+    class Log {
+    public:
+        std::size_t size() const { return entries.size(); }
+        bool empty() const { return entries.empty(); }
+        std::size_t capacity() const { return entries.capacity(); }
+        void reserve(std::size_t count) { entries.reserve(count); }
+        LogEntry& operator[](std::size_t entry) { return entries[entry]; }
+        const LogEntry& operator[](std::size_t entry) const { return entries[entry]; }
+
+        void Add(History* history, ObjectID object, RecordPtr before) {
+            Begin(history);
+            entries.push_back({object, std::move(before)});
+        }
+        /// Adds `count` empty entries of the history, for their writers to fill; returns where they begin.
+        std::size_t Extend(History* history, std::size_t count) {
+            Begin(history);
+            const std::size_t first = entries.size();
+            entries.resize(first + count);
+            return first;
+        }
+        /// The history of the entry; null where that has been deleted since. `hint` is where the search begins,
+        /// and is left where it ended, for a walk through the log.
+        History* HistoryOf(std::size_t entry, std::size_t& hint) const;
+        History* HistoryOf(std::size_t entry) const {
+            std::size_t hint = 0;
+            return HistoryOf(entry, hint);
+        }
+        void PopBack() {
+            entries.pop_back();
+            while (!stretches.empty() && stretches.back().begin >= entries.size())
+                stretches.pop_back();
+        }
+        /// Drops what the log holds of a history that is deleted.
+        void Forget(const History* history);
+        /// Empties the log, and lets go of its room if it holds more than `kept` entries.
+        void Clear(std::size_t kept);
+
+    private:
+        struct Stretch {
+            std::size_t begin;
+            History* history;
+        };
+
+        void Begin(History* history) {
+            if (!stretches.empty() && stretches.back().begin == entries.size())
+                stretches.back().history = history;
+            else if (stretches.empty() || stretches.back().history != history)
+                stretches.push_back({entries.size(), history});
+        }
+
+        std::vector<LogEntry> entries;
+        /// Ascending by `begin`; the first begins at 0.
+        std::vector<Stretch> stretches;
     };
 
     /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts.
@@ -148,7 +204,7 @@ private:
     ObjectID endId = INVALID_ID;
     DeltaID nextDelta = kStartDelta + 1;
     std::vector<Transaction*> open;
-    std::vector<LogEntry> log;
+    Log log;
     std::vector<MotionEntry> motions; ///< In the order of the log.
     std::vector<Transf3d> motionTransforms;
     std::uint32_t stamp = 0;

@@ -35,8 +35,10 @@ void Transaction::Rollback() {
     if (!model)
         return;
     CloseInner();
-    for (auto& log = model->log; log.size() > logStart; log.pop_back()) {
-        auto& [history, object, before] = log.back();
+    std::size_t hint = 0;
+    for (auto& log = model->log; log.size() > logStart; log.PopBack()) {
+        auto& [object, before] = log[log.size() - 1];
+        History* history = log.HistoryOf(log.size() - 1, hint);
         if (history && object != INVALID_ID)
             history->Store(object, std::move(before));
         else if (history)
@@ -70,9 +72,10 @@ void Transaction::ShowPreview() {
 }
 
 void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
-    for (const Model::LogEntry& entry : model->log)
-        if (entry.history && entry.object == INVALID_ID)
-            news.push_back({entry.history->Id(), ChangeKind::HistoryCreated});
+    for (std::size_t entry = 0, hint = 0; entry < model->log.size(); ++entry)
+        if (model->log[entry].object == INVALID_ID)
+            if (const History* history = model->log.HistoryOf(entry, hint))
+                news.push_back({history->Id(), ChangeKind::HistoryCreated});
     std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
     for (const auto& [id, entries] : model->ChangedEntries(0)) {
         History& history = model->Get(id);

@@ -364,6 +364,46 @@ TEST_F(Histories, AnEditInOrderKeepsOnlyTheRecordsThatReallyChanged) {
     }
 }
 
+/// A history deleted inside an edit drops out of the log, wherever its entries lie among another's: the edit must then
+/// commit or roll back the other history's entries alone.
+TEST_F(Histories, AHistoryDeletedInsideAnEditDropsOutOfItsLog) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        ReplaceCurrentModel(std::make_unique<Model>());
+        const ObjectID kept = Box();
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        HistoryID scratch = INVALID_ID;
+        std::vector<Record> end;
+        {
+            Transaction edit;
+            EXPECT_GOOD(APICreateHistory(scratch, false));
+            Box({}, {1, 1, 1}, scratch);
+            EXPECT_GOOD(APITransformObjects(kRoot, {kept}, Shift(5)));
+            Box({}, {2, 2, 2}, scratch);
+            EXPECT_GOOD(APIDeleteHistory(scratch));
+            Box({20, 0, 0}, {30, 10, 10});
+            end = Snapshot();
+            if (commit)
+                edit.Commit();
+        }
+        EXPECT_EQ(CurrentModel().Find(scratch), nullptr);
+        EXPECT_EQ(CurrentModel().HistoryIds(), std::vector<HistoryID>{kRoot});
+        if (!commit) {
+            EXPECT_TRUE(Snapshot() == start);
+            EXPECT_EQ(Root().ActiveDelta(), before);
+            continue;
+        }
+        EXPECT_TRUE(Snapshot() == end);
+        const DeltaID after = Root().ActiveDelta();
+        ASSERT_NE(after, before);
+        CurrentModel().RollTo(kRoot, before);
+        EXPECT_TRUE(Snapshot() == start);
+        CurrentModel().RollTo(kRoot, after);
+        EXPECT_TRUE(Snapshot() == end);
+    }
+}
+
 // The table keeps pages of 32 ids in blocks of 64 pages, in sections of 2^28 ids; a map says what it must hold. The
 // ids lie at the edges of each, in a collaborator's range and at the top of the ids, and whole pages and blocks are
 // emptied and filled again, by edits and by undo and redo.
