@@ -291,18 +291,21 @@ ObjectID History::Add(Record record, ObjectID owner) {
 void History::Put(Record record) {
     const ObjectID object = record.id;
     model.ReserveId(object);
-    record.stamp = model.stamp;
-    StoreLogged(object, AllocateRecord(std::move(record)));
+    RecordPtr shared = AllocateRecord(std::move(record));
+    shared.SetFresh(true);
+    StoreLogged(object, std::move(shared));
 }
 
 RecordPtr History::MadeRecord(Record record) const {
-    record.stamp = model.stamp;
-    return AllocateRecord(std::move(record));
+    RecordPtr shared = AllocateRecord(std::move(record));
+    shared.SetFresh(true);
+    return shared;
 }
 
 void History::PutShared(RecordPtr record) {
     Require(record != nullptr, "There is no record to store.");
-    // The record keeps the stamp of the edit that made it, and while a delta holds it too, `Modify` copies it.
+    // The record is fresh only if this transaction made it, and while another history holds it too, `Modify` copies
+    // it.
     const ObjectID object = record->id;
     StoreLogged(object, std::move(record));
 }
@@ -315,10 +318,10 @@ Record& History::Modify(ObjectID object) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // A record that the innermost transaction made, and that nobody else holds, is in no delta yet. Any other is
     // copied and logged; its type stays, so the lists by type stay as they are.
-    if ((*slot)->stamp != model.stamp || slot->use_count() > 1) {
+    if (!slot->IsFresh() || slot->use_count() > 1) {
         model.ReserveId(object);
         RecordPtr copy = AllocateRecord(**slot);
-        const_cast<Record&>(*copy).stamp = model.stamp;
+        copy.SetFresh(true);
         model.log.Add(this, object, std::exchange(*slot, std::move(copy)));
     }
     ++model.revision;
@@ -328,10 +331,10 @@ Record& History::Modify(ObjectID object) {
 
 RecordPtr History::StampedCopy(const Record& record) const {
     // A record that the innermost transaction made, and that only the table holds, changes in place (`Modify`).
-    if (record.stamp == model.stamp && Share(record.id).get() == &record && Share(record.id).use_count() == 1)
+    if (const RecordPtr& held = Share(record.id); held.get() == &record && held.IsFresh() && held.use_count() == 1)
         return nullptr;
     RecordPtr copy = AllocateRecord(record);
-    const_cast<Record&>(*copy).stamp = model.stamp;
+    copy.SetFresh(true);
     return copy;
 }
 

@@ -446,7 +446,35 @@ void Model::Log::Clear(std::size_t kept) {
     stretches.clear();
 }
 
+void Model::SettleFresh() {
+    // A long edit logs millions of records, mostly in runs through a few pages, so the page is looked up only when it
+    // changes.
+    const History* lastHistory = nullptr;
+    ObjectID lastNumber = 0;
+    const History::Page* page = nullptr;
+    std::size_t hint = 0;
+    for (std::size_t entry = settledLog; entry < log.size(); ++entry) {
+        const ObjectID object = log[entry].object;
+        const History* history = log.HistoryOf(entry, hint);
+        if (!history || object == INVALID_ID)
+            continue;
+        const ObjectID number = object / History::kPageSize;
+        if (history != lastHistory || number != lastNumber || !page) {
+            page = history->FindPage(number);
+            lastHistory = history;
+            lastNumber = number;
+        }
+        if (!page)
+            continue;
+        if (const RecordPtr& record = page->records[object % History::kPageSize]; record.IsFresh())
+            record.SetFresh(false);
+    }
+    settledLog = log.size();
+}
+
 void Model::EmptyLog() {
+    SettleFresh();
+    settledLog = 0;
     // Entries for this many records, a few hundred kilobytes, are kept for the next edit.
     constexpr std::size_t kKeptEntries = 16384;
     log.Clear(kKeptEntries);

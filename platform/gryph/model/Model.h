@@ -193,6 +193,10 @@ private:
     /// Empties the log and the motions once no transaction holds entries in them, and lets go of their room after a
     /// large edit, which would otherwise keep it for as long as the model lives.
     void EmptyLog();
+    /// Clears `RecordPtr::IsFresh` of the records that the log's entries since the last call stored, so that an edit
+    /// after this one copies them before it changes them. Called where a transaction begins and where the log is
+    /// emptied: between those, the records that an inner transaction made may still change in place.
+    void SettleFresh();
     /// Keeps the counter from giving out an id that came from elsewhere.
     void ReserveId(ObjectID id);
     void RequireNoPendingChanges() const;
@@ -207,7 +211,8 @@ private:
     Log log;
     std::vector<MotionEntry> motions; ///< In the order of the log.
     std::vector<Transf3d> motionTransforms;
-    std::uint32_t stamp = 0;
+    /// How many of the log's entries `SettleFresh` has seen.
+    std::size_t settledLog = 0;
     std::uint64_t revision = 0;
 };
 

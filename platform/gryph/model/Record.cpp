@@ -23,7 +23,6 @@ Record& Record::operator=(const Record& other) {
     owned = other.owned;
     data.attributeCount = other.data.attributeCount;
     type = other.type;
-    stamp = other.stamp;
     return *this;
 }
 
@@ -36,7 +35,6 @@ Record& Record::operator=(Record&& other) {
     owned = std::move(other.owned);
     data.attributeCount = std::exchange(other.data.attributeCount, 0);
     type = other.type;
-    stamp = other.stamp;
     return *this;
 }
 
@@ -135,7 +133,8 @@ void OwnedIds::Assign(std::span<const ObjectID> ids) {
     });
 }
 
-static_assert(offsetof(Record, data) == 32 && sizeof(Record) == 72, "A large model is mostly records.");
+static_assert(offsetof(Record, owners) == 8 && offsetof(Record, data) == 24 && sizeof(Record) == 64,
+              "A large model is mostly records.");
 
 void RecordData::TooLarge() {
     // The blocks hold a record's first bytes as far as what its data needs.

@@ -27,7 +27,7 @@ struct Record;
 
 /// What a record holds apart from its links: nothing, a face's, coedge's, edge's or vertex's data, or boxed data that
 /// copies share. It keeps which of them it holds, and a coedge's or an edge's flag, in its first bytes, so that a
-/// record of no data or a flag is whole in the first 40 bytes of its `Record` and is shared in a block of that size
+/// record of no data or a flag is whole in the first 32 bytes of its `Record` and is shared in a block of that size
 /// (see `AllocateRecord`). Copying, comparing and destroying read only the bytes of what it holds.
 class RecordData {
 public:
@@ -76,7 +76,7 @@ private:
     using Boxed = std::shared_ptr<const BoxedData>;
 
     /// Where the wide data lies in a `Record`.
-    static constexpr std::size_t kWideStart = 40;
+    static constexpr std::size_t kWideStart = 32;
     static constexpr std::size_t BytesFor(Held held) {
         constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData),   kWideStart,
                                           kWideStart, kWideStart + sizeof(VertexData), kWideStart + sizeof(Boxed)};
@@ -118,7 +118,8 @@ private:
     /// How many of the record's owned ids are attributes (`Record::Attributes`). It belongs to the record's links, not
     /// to the data: only a copy of the whole record takes it.
     std::uint8_t attributeCount = 0;
-    /// The count of the `RecordPtr`s that share the record; no part of its value, and never copied.
+    /// The count of the `RecordPtr`s that share the record, and in its top bit whether it is fresh
+    /// (`RecordPtr::IsFresh`); no part of its value, and never copied.
     mutable std::uint32_t holders = 0;
     union Wide {
         Wide() {}
@@ -183,17 +184,19 @@ private:
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
 /// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
-/// coedge or edge) needs only its first 40 bytes, one with boxed data 56 and a face or a vertex all 72, and each is
+/// coedge or edge) needs only its first 32 bytes, one with boxed data 48 and a face or a vertex all 64, and each is
 /// shared in a block of that size.
 struct Record {
-    ObjectID id = INVALID_ID;
+    /// Every id in a history lies below `kIdLimit`, so the id shares its word with the type, which has the last byte
+    /// to itself. A record that has no id yet has `kNoId`.
+    static constexpr int kIdBits = 56;
+    static constexpr ObjectID kNoId = (ObjectID{1} << kIdBits) - 1;
+    ObjectID id : kIdBits = kNoId;
+    nObjectType type : 8 = nObjectType::Unspecified;
     /// The records that list this one as a child or attribute.
     IdList owners;
     /// The children and the attributes (`Children`, `Attributes`).
     OwnedLinks owned;
-    nObjectType type = nObjectType::Unspecified;
-    /// The transaction that may still change this record in place. No part of its value.
-    std::uint32_t stamp = 0;
     RecordData data;
 
     Record() = default;
@@ -277,13 +280,13 @@ private:
 };
 
 inline Record::Record(const Record& other)
-    : id(other.id), owners(other.owners), owned(other.owned), type(other.type), stamp(other.stamp), data(other.data) {
+    : id(other.id), type(other.type), owners(other.owners), owned(other.owned), data(other.data) {
     data.attributeCount = other.data.attributeCount;
 }
 
 inline Record::Record(Record&& other) noexcept
-    : id(other.id), owners(std::move(other.owners)), owned(std::move(other.owned)), type(other.type),
-      stamp(other.stamp), data(std::move(other.data)) {
+    : id(other.id), type(other.type), owners(std::move(other.owners)), owned(std::move(other.owned)),
+      data(std::move(other.data)) {
     data.attributeCount = std::exchange(other.data.attributeCount, 0);
 }
 
@@ -416,7 +419,7 @@ public:
         return *this;
     }
     ~RecordPtr() {
-        if (shared && Holders().fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (shared && (Holders().fetch_sub(1, std::memory_order_acq_rel) & kCount) == 1)
             Free(shared);
     }
 
@@ -425,7 +428,18 @@ public:
     const Record* operator->() const { return shared; }
     explicit operator bool() const { return shared != nullptr; }
     /// How many pointers share the record; 0 for none.
-    std::uint32_t use_count() const { return shared ? Holders().load(std::memory_order_relaxed) : 0; }
+    std::uint32_t use_count() const { return shared ? Holders().load(std::memory_order_relaxed) & kCount : 0; }
+    /// Whether the innermost open transaction made the record, which may then change in place while only the table
+    /// holds it (`History::Modify`). A new record is not; the model clears it once that transaction has no more say
+    /// over the record (`Model::SettleFresh`). It lies beside the count, which every thread changes atomically, since
+    /// readers on other threads may hold the record when it is cleared.
+    bool IsFresh() const { return shared && (Holders().load(std::memory_order_relaxed) & kFresh); }
+    void SetFresh(bool fresh) const {
+        if (fresh)
+            Holders().fetch_or(kFresh, std::memory_order_relaxed);
+        else
+            Holders().fetch_and(~kFresh, std::memory_order_relaxed);
+    }
     void reset() { RecordPtr().swap(*this); }
     void swap(RecordPtr& other) noexcept { std::swap(shared, other.shared); }
 
@@ -437,6 +451,8 @@ public:
 private:
     friend RecordPtr AllocateRecord(Record&& record);
     friend RecordPtr AllocateRecord(const Record& record);
+    static constexpr std::uint32_t kFresh = std::uint32_t{1} << 31, kCount = kFresh - 1;
+
     explicit RecordPtr(Record* shared) : shared(shared) {}
     std::atomic_ref<std::uint32_t> Holders() const { return std::atomic_ref(shared->data.holders); }
     static void Free(Record* shared);

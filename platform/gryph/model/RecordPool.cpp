@@ -119,7 +119,7 @@ private:
 };
 
 /// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
-constexpr std::size_t kSmall = 40, kBoxed = 56, kLarge = sizeof(Record);
+constexpr std::size_t kSmall = 32, kBoxed = 48, kLarge = sizeof(Record);
 static_assert(kSmall == sizeof(Record) - sizeof(FaceData) &&
                   kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>),
               "Each size is what a record of its data needs.");

@@ -8,7 +8,8 @@ namespace Gryph {
 
 Transaction::Transaction(Model& model) : model(&model), logStart(model.log.size()), firstId(model.nextId) {
     model.open.push_back(this);
-    ++model.stamp;
+    // What the outer transactions made is copied before this one changes it, so that a rollback finds it as it was.
+    model.SettleFresh();
 }
 
 Transaction::~Transaction() {
@@ -50,7 +51,8 @@ void Transaction::Rollback() {
     if (logStart == 0)
         model->EmptyLog();
     model->nextId = firstId;
-    ++model->stamp;
+    // The entries that went may be written again, and their records will be new.
+    model->settledLog = std::min(model->settledLog, model->log.size());
     model->NotifyTakenBack(std::exchange(shown, {}));
 }
 

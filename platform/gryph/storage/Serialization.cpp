@@ -30,7 +30,7 @@ public:
         for (const Change& change : pending)
             if (change.before)
                 records.push_back(change.before.get());
-        std::ranges::sort(records, {}, &Record::id);
+        std::ranges::sort(records, {}, [](const Record* record) { return ObjectID(record->id); });
         committed = std::move(records);
     }
 

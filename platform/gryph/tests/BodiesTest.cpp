@@ -23,7 +23,8 @@ TEST_F(Bodies, ABoxKeepsItsIdsThroughMoveUndoAndRedo) {
     EXPECT_GOOD(APITransformObjects(kRoot, {box}, Shift(5)));
     const auto moved = Snapshot();
     const Delta& move = Root().Deltas().back();
-    EXPECT_TRUE(std::ranges::equal(made, moved, {}, &Record::id, &Record::id));
+    const auto id = [](const Record& record) { return ObjectID(record.id); };
+    EXPECT_TRUE(std::ranges::equal(made, moved, {}, id, id));
     EXPECT_EQ(move.changes.size(), 8 + 2) << "only the vertices and the two faces whose planes moved";
     EXPECT_EQ(move.touched, ObjectIDs{box});
 

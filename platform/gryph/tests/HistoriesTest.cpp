@@ -39,6 +39,53 @@ TEST_F(Histories, NestedEditsMakeOneDeltaAndAFailedOneOnlyUndoesItself) {
     EXPECT_EQ(Root().Deltas().size(), 1);
 }
 
+// An edit changes in place only the records that its own transaction made; any other it copies first, so that a
+// rollback or an undo finds it as it was.
+TEST_F(Histories, AnEditChangesInPlaceOnlyWhatItsOwnTransactionMade) {
+    const auto name = [](ObjectID layer) { return Root().DataOf<LayerData>(layer).name; };
+    const auto rename = [](ObjectID layer, const std::string& to) { Root().Modify(layer).Set(LayerData{to}); };
+    ObjectID committed = INVALID_ID;
+    EXPECT_GOOD(Edit(kRoot, [&](History& history) { committed = history.Add(MakeRecord(LayerData{"A"})); }));
+    const DeltaID first = Root().ActiveDelta();
+    ObjectID made = INVALID_ID, later = INVALID_ID;
+    {
+        Transaction outer;
+        made = Root().Add(MakeRecord(LayerData{"B"}));
+        const Record* madeRecord = Root().Find(made);
+        rename(made, "B2");
+        EXPECT_EQ(Root().Find(made), madeRecord);
+        rename(committed, "A2");
+        {
+            Transaction inner;
+            rename(made, "B3");
+            Root().Add(MakeRecord(LayerData{"C"}));
+            Transaction innermost;
+            Root().Add(MakeRecord(LayerData{"D"}));
+            innermost.Commit();
+            inner.Rollback();
+        }
+        EXPECT_EQ(name(made), "B2");
+        // The outer one writes again where the entries of the inner ones were taken back.
+        later = Root().Add(MakeRecord(LayerData{"E"}));
+        {
+            Transaction inner;
+            rename(later, "E2");
+            rename(committed, "A3");
+            inner.Rollback();
+        }
+        EXPECT_EQ(name(later), "E");
+        EXPECT_EQ(name(committed), "A2");
+        outer.Commit();
+    }
+    const DeltaID second = Root().ActiveDelta();
+    EXPECT_GOOD(Edit(kRoot, [&](History&) { rename(made, "B4"); }));
+    CurrentModel().RollTo(kRoot, second);
+    EXPECT_EQ(name(made), "B2");
+    CurrentModel().RollTo(kRoot, first);
+    EXPECT_EQ(name(committed), "A");
+    EXPECT_EQ(Root().Find(made), nullptr);
+}
+
 TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     const ObjectID first = Box(), second = Box({20, 0, 0}, {30, 10, 10}), third = Box({40, 0, 0}, {50, 10, 10});
     const Transf3d step = Transf3d::translation({5, 0, 0});

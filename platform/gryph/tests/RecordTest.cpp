@@ -8,8 +8,9 @@
 namespace Gryph {
 namespace {
 
-// The data keeps which kind it holds, and the count of a shared record's holders, beside its own bytes, so every way
-// of changing the data, in place or by copying, must leave the rest of the record as it was.
+// The data keeps which kind it holds, and the count of a shared record's holders, beside its own bytes, and the id
+// shares its word with the type and the mark of a new record, so every way of changing the data, in place or by
+// copying, must leave the rest of the record as it was.
 TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     const std::vector<Record> values{MakeRecord(VertexData{{1, 2, 3}, true}),
                                      MakeRecord(CircleData{.radius = 2, .center = {4, 5, 6}}),
@@ -19,11 +20,11 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
                                      Record()};
     // A face lies in the largest block, which has room for any data.
     Record face = MakeRecord(FaceData{});
-    face.id = 9;
+    face.id = kIdLimit - 1;
     face.owners = IdList(ObjectIDs{1, 2});
     face.Attributes().push_back(3);
-    face.stamp = 77;
     RecordPtr shared = AllocateRecord(std::move(face));
+    shared.SetFresh(true);
     const RecordPtr holder = shared, another = shared;
     auto& record = const_cast<Record&>(*shared);
     for (const Record& value : values) {
@@ -37,16 +38,16 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
             record.type = value.type;
             ASSERT_TRUE(record.HasSameData(value)) << TypeName(value.type) << way;
             ASSERT_EQ(record.type, value.type);
-            ASSERT_EQ(record.stamp, 77u);
-            ASSERT_EQ(record.id, 9u);
+            ASSERT_EQ(record.id, kIdLimit - 1);
             ASSERT_EQ(record.owners.toVector(), (ObjectIDs{1, 2}));
             ASSERT_EQ(record.Attributes().toVector(), (ObjectIDs{3}));
             ASSERT_EQ(shared.use_count(), 3u);
+            ASSERT_TRUE(shared.IsFresh());
         }
     }
     const Record copy = *shared;
     EXPECT_EQ(copy, *shared);
-    EXPECT_EQ(copy.stamp, 77u);
+    EXPECT_FALSE(AllocateRecord(copy).IsFresh());
 }
 
 /// A record of each type, with links long enough to lie on the heap.
@@ -65,15 +66,15 @@ std::vector<Record> RecordsOfEveryType() {
         (records.push_back(MakeRecord(std::variant_alternative_t<kIndex, Boxed>{})), ...);
     }
     (std::make_index_sequence<std::variant_size_v<Boxed>>());
-    // Links of every form: held in place, in a block of 32-bit ids, and in one of 64-bit ids.
+    // Links of every form: held in place, in a block of 32-bit ids, and in one of 64-bit ids; and ids up to the
+    // largest.
     ObjectID id = 100;
     for (std::size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
-        record.id = (id += 10) + (i % 3 == 2 ? ObjectID{1} << 40 : 0);
+        record.id = (id += 10) + (i % 3 == 2 ? ObjectID{1} << 40 : i % 3 == 1 ? kIdLimit - 1000 : 0);
         record.owners = i % 3 == 0 ? IdList{record.id + 1} : IdList{record.id + 1, record.id + 2, record.id + 3};
         record.Children().push_back(record.id + 4);
         record.Attributes().Assign(ObjectIDs{record.id + 5, record.id + 6});
-        record.stamp = 7;
     }
     return records;
 }
@@ -105,12 +106,15 @@ TEST(RecordTest, RecordsOfEveryTypeKeepTheirDataAndLeaveTheirNeighboursAlone) {
     const std::vector<Record> made = RecordsOfEveryType();
     std::vector<Record> expected;
     std::vector<RecordPtr> shared;
+    std::vector<bool> fresh;
     const auto share = [&](std::size_t round) {
         for (std::size_t copy = 0; copy < 100; ++copy)
             for (const Record& record : made) {
                 expected.push_back(record);
                 Record moved = record;
                 shared.push_back((copy + round) % 2 ? AllocateRecord(record) : AllocateRecord(std::move(moved)));
+                fresh.push_back((copy + round) % 3 == 0);
+                shared.back().SetFresh(fresh.back());
             }
     };
     const auto check = [&](const std::string& when) {
@@ -118,7 +122,7 @@ TEST(RecordTest, RecordsOfEveryTypeKeepTheirDataAndLeaveTheirNeighboursAlone) {
         for (std::size_t i = 0; i < shared.size(); ++i) {
             ASSERT_EQ(*shared[i], expected[i]) << when << " " << TypeName(expected[i].type) << " " << i;
             ASSERT_EQ(shared[i]->type, expected[i].type) << when << " " << i;
-            ASSERT_EQ(shared[i]->stamp, 7u) << when << " " << i;
+            ASSERT_EQ(shared[i].IsFresh(), fresh[i]) << when << " " << i;
             ASSERT_EQ(shared[i].use_count(), 1u) << when << " " << i;
             const Record copy = *shared[i];
             ASSERT_EQ(copy, expected[i]) << when << " " << i;
@@ -136,6 +140,7 @@ TEST(RecordTest, RecordsOfEveryTypeKeepTheirDataAndLeaveTheirNeighboursAlone) {
         if (i % 3 != 1) {
             shared.erase(shared.begin() + std::ptrdiff_t(i));
             expected.erase(expected.begin() + std::ptrdiff_t(i));
+            fresh.erase(fresh.begin() + std::ptrdiff_t(i));
         }
     share(1);
     check("shared again");

@@ -306,7 +306,7 @@ private:
             Require(found != edgeAt.end(), "A side of a face has no edge.");
             Require(vertices[from] != nullptr, "A vertex index is out of range.");
             Record& edge = *found->second;
-            const auto old = oldCoedges.find({oldFace, edge.id});
+            const auto old = oldCoedges.find({oldFace, ObjectID(edge.id)});
             const ObjectID wanted = old == oldCoedges.end() ? INVALID_ID : old->second;
             if (wanted != INVALID_ID && oldLoop == INVALID_ID && !claimed.contains(history.Get(wanted).owners.front()))
                 oldLoop = history.Get(wanted).owners.front();
