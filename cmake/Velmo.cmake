@@ -105,14 +105,25 @@ function(velmo_library target folder)
     velmo_ship(${target})
 endfunction()
 
-# velmo_module(<target> <folder> PCH <headers> LINK ...): a folder named module/ is the part of the code beside it
-# that links a large library. It is a library of its own, which that code loads on first use from the folder of the
-# program's libraries (gryph/Module.h), so that a run which never uses it does not load the large library.
-function(velmo_module target folder)
-    cmake_parse_arguments(ARG "" "PCH" "LINK" ${ARGN})
-    velmo_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
-    add_library(${target} MODULE ${sources})
-    target_link_libraries(${target} PRIVATE ${ARG_LINK})
+# velmo_module(<target> <folder>... [LINKABLE] PCH <headers> LINK ...): a folder named module/ is the part of the code
+# beside it that links a large library. It is a library of its own, which that code loads on first use from the folder
+# of the program's libraries (gryph/Module.h), so that a run which never uses it does not load the large library. Several
+# such folders may make one module. A LINKABLE module is a shared library that tests of its parts may link, and whose
+# LINK they see; loading it where it is linked already gives the same copy.
+function(velmo_module target)
+    cmake_parse_arguments(ARG "LINKABLE" "PCH" "LINK" ${ARGN})
+    set(sources)
+    foreach(folder ${ARG_UNPARSED_ARGUMENTS})
+        velmo_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        list(APPEND sources ${found})
+    endforeach()
+    if(ARG_LINKABLE)
+        add_library(${target} SHARED ${sources})
+        target_link_libraries(${target} PUBLIC ${ARG_LINK})
+    else()
+        add_library(${target} MODULE ${sources})
+        target_link_libraries(${target} PRIVATE ${ARG_LINK})
+    endif()
     target_precompile_headers(${target} REUSE_FROM ${ARG_PCH})
     add_dependencies(VelmoModules ${target})
     velmo_ship(${target})

@@ -11,7 +11,7 @@
 #include "ui/common/Desktop.h"
 #include "ui/common/ElidedPathLabel.h"
 #include "ui/common/UIStyle.h"
-#include "ui/contentlibrary/DepotraContentLibraryComponent.h"
+#include "ui/common/WebPages.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/panels/common/PanelParts.h"
 #include "ui/preferences/LibraryPages.h"
@@ -248,13 +248,14 @@ void ContentLibraryWidget::UpdatePanes() {
     navigateToolbar->setVisible(!cloud);
     scrollArea->setVisible(!cloud);
     if (cloudPage)
-        cloudPage->hide();
+        cloudPage->Widget().hide();
     signInLabel->setVisible(cloud);
     if (!cloud)
         return;
     const auto showCloudPage = [this] {
         signInLabel->hide();
-        GetCloudPage()->show();
+        if (CloudLibraryPage* page = GetCloudPage())
+            page->Widget().show();
     };
     if (SignInManager::Instance()->IsLoggedIn())
         showCloudPage();
@@ -262,17 +263,17 @@ void ContentLibraryWidget::UpdatePanes() {
         window->RunWithSignIn(showCloudPage, true);
 }
 
-DepotraContentLibraryComponent* ContentLibraryWidget::GetCloudPage() {
+CloudLibraryPage* ContentLibraryWidget::GetCloudPage() {
     if (cloudPage)
         return cloudPage;
     // Made when first shown, since a web page costs much to start.
-    cloudPage = new DepotraContentLibraryComponent(docsHelper, this);
-    auto* panelLayout = static_cast<QBoxLayout*>(layout());
-    panelLayout->insertWidget(panelLayout->indexOf(signInLabel), cloudPage, 1);
-    // The downloaded copy stays, so that the file that the placed group came from keeps its name.
-    connect(cloudPage, &DepotraDocs::DepotraBaseReactComponent::DownloadCompleteSignal, this,
-            [this](const I18nString& path) { InsertContent(path); });
-    cloudPage->LoadPage("qrc:/html/depotraContentLibrary.html");
+    UseWebPages([this](const WebPages& pages) {
+        // The downloaded copy stays, so that the file that the placed group came from keeps its name.
+        cloudPage =
+            pages.MakeCloudLibraryPage(docsHelper, this, [this](const I18nString& path) { InsertContent(path); });
+        auto* panelLayout = static_cast<QBoxLayout*>(layout());
+        panelLayout->insertWidget(panelLayout->indexOf(signInLabel), &cloudPage->Widget(), 1);
+    });
     return cloudPage;
 }
 
@@ -293,7 +294,7 @@ void ContentLibraryWidget::RefreshContent() {
 void ContentLibraryWidget::OnRefreshList() {
     const Library* library = GetCurrentLibrary();
     if (library && library->kind == Kind::Cloud && cloudPage)
-        cloudPage->OnRefreshClicked();
+        cloudPage->Refresh();
     else
         RefreshContent();
 }

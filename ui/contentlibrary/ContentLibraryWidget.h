@@ -13,7 +13,7 @@
 #include <vector>
 
 class ArdelFamilyButton;
-class DepotraContentLibraryComponent;
+class CloudLibraryPage;
 class ElidedPathLabel;
 class QAction;
 class QComboBox;
@@ -68,7 +68,8 @@ private:
     void OnLibraryChanged(int index);
     /// Shows the grid, or for the cloud the sign-in link until the user has signed in, and then the cloud page.
     void UpdatePanes();
-    DepotraContentLibraryComponent* GetCloudPage();
+    /// Null when the web pages cannot be loaded, which the user has been told.
+    CloudLibraryPage* GetCloudPage();
     void RefreshContent();
     void OnRefreshList();
     void OnFilterTextChanged(const QString& filter);
@@ -112,7 +113,7 @@ private:
     QComboBox* directories = nullptr;
     QToolBar* navigateToolbar = nullptr;
     QLabel* signInLabel = nullptr;
-    DepotraContentLibraryComponent* cloudPage = nullptr;
+    CloudLibraryPage* cloudPage = nullptr;
     QAction* upAction = nullptr;
     ElidedPathLabel* currentDirectoryLabel = nullptr;
     QLineEdit* filterBox = nullptr;

@@ -4,10 +4,9 @@
 #include "core/ardel/Ardel.h"
 #include "core/files/Files.h"
 #include "core/tarsis/Tarsis.h"
-#include "ui/clouddocs/DepotraOpenDialog.h"
-#include "ui/clouddocs/DepotraSaveDialog.h"
 #include "ui/clouddocs/PageData.h"
 #include "ui/cloudservices/ClimoraClient.h"
+#include "ui/common/WebPages.h"
 #include "ui/export/ExportDialog.h"
 #include "ui/mainwindow/CloudDocsState.h"
 #include "ui/mainwindow/DocumentState.h"
@@ -74,8 +73,7 @@ void QtMainWindow::DoOpenFromDepotraDocs() {
             const FileOperation operation(*document);
             if (!operation)
                 return;
-            DepotraDocs::DepotraOpenDialog dialog(cloudDocs->helper, this, false);
-            dialog.exec();
+            Web().RunCloudOpenDialog(cloudDocs->helper, this, false);
         }
         if (asked)
             StopArdelLink();
@@ -89,8 +87,7 @@ void QtMainWindow::ImportFromDepotra() {
         const FileOperation operation(*document);
         if (!operation)
             return;
-        DepotraDocs::DepotraOpenDialog dialog(cloudDocs->helper, this, true);
-        dialog.exec();
+        Web().RunCloudOpenDialog(cloudDocs->helper, this, true);
     } catch (const std::exception&) {
         NotifyWithReason(ErrorCode::DownloadFailed, ErrorCode::Unexpected);
     }
@@ -126,10 +123,10 @@ void QtMainWindow::SaveAsToDepotraDocs(const I18nString& name) {
 
 void QtMainWindow::DoSaveAsToDepotraDocs(const std::string& name, bool disconnectArdel) {
     try {
-        DepotraDocs::DepotraSaveDialog dialog(cloudDocs->helper, this, DefaultCloudName(name), false);
-        if (dialog.exec() != QDialog::Accepted)
+        const auto chosen = Web().RunCloudSaveDialog(cloudDocs->helper, this, DefaultCloudName(name), false);
+        if (!chosen)
             return;
-        const std::string fileName = SketchFileName(dialog.GetFileName());
+        const std::string fileName = SketchFileName(*chosen);
         GetClimoraClient()->Reset();
         UploadToDepotraDocs(fileName, DepotraDocsActionType::SaveAs, SaveOptions::All, nullptr);
         if (disconnectArdel)
@@ -159,11 +156,11 @@ void QtMainWindow::DoExportToDepotraDocs(const std::string& name) {
         if (!options)
             return;
 
-        DepotraDocs::DepotraSaveDialog dialog(cloudDocs->helper, this, DefaultCloudName(name), true);
-        if (dialog.exec() != QDialog::Accepted)
+        const auto chosen = Web().RunCloudSaveDialog(cloudDocs->helper, this, DefaultCloudName(name), true);
+        if (!chosen)
             return;
-        UploadToDepotraDocs(ExportFileName(dialog.GetFileName(), options->extension), DepotraDocsActionType::Export,
-                            scope, options.get());
+        UploadToDepotraDocs(ExportFileName(*chosen, options->extension), DepotraDocsActionType::Export, scope,
+                            options.get());
         Statistics::Log(kExportEvent);
     } catch (const std::exception&) {
         NotifyWithReason(ErrorCode::ExportFailed, ErrorCode::Unexpected);

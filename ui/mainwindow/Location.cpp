@@ -4,8 +4,8 @@
 #include "core/commands/Commands.h"
 #include "core/commands/ShortcutSettings.h"
 #include "core/system/Services.h"
+#include "ui/common/WebPages.h"
 #include "ui/mainwindow/SiteState.h"
-#include "ui/view/sun/LocationDialog.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
 
 using namespace Velmo;
@@ -27,7 +27,8 @@ void QtMainWindow::ShowSunAndShadows(QToolButton* button) {
 void QtMainWindow::RegisterLocationDialog() {
     Commands::Register(kShowLocationDialog, [this] {
         QMetaObject::invokeMethod(
-            this, [this] { LocationDialog(this, {}).exec(); }, Qt::QueuedConnection);
+            this, [this] { UseWebPages([this](const WebPages& pages) { pages.RunLocationDialog(this, {}); }); },
+            Qt::QueuedConnection);
     });
 }
 

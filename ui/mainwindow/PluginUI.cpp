@@ -9,17 +9,13 @@
 #include "syndral/Request.h"
 #include "ui/common/QActionIconURL.h"
 #include "ui/common/UIStyle.h"
+#include "ui/common/WebPages.h"
 #include "ui/mainwindow/PluginState.h"
-#include "ui/plugins/PluginDialog.h"
-#include "ui/plugins/PluginInterface.h"
-#include "ui/plugins/ScriptWidget.h"
 
 #include <QGridLayout>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 #include <stdexcept>
 
@@ -38,7 +34,7 @@ constexpr int kIconPageMaximum = 50;
 struct PluginButtonCommand {
     std::string command;
     bool useBackgroundContext = false;
-    std::weak_ptr<PluginInterface> background;
+    std::weak_ptr<PluginBackgroundPage> background;
 };
 
 void RunPluginCommand(const PluginButtonCommand& record) {
@@ -94,10 +90,10 @@ void QtMainWindow::CreateToolbar(const std::string& URL, const json& toolbarJSON
         };
         // Deleted later: the page may be inside its own callback, or a button's command, when it goes. The window
         // deletes what is left when it goes itself.
-        auto* bridge = new PluginInterface(page, std::move(build));
+        PluginBackgroundPage* bridge = Web().MakePluginBackgroundPage(page, std::move(build));
         bridge->setParent(this);
         plugins->backgroundPages[URL] =
-            std::shared_ptr<PluginInterface>(bridge, [](PluginInterface* doomed) { doomed->deleteLater(); });
+            std::shared_ptr<PluginBackgroundPage>(bridge, [](PluginBackgroundPage* doomed) { doomed->deleteLater(); });
         CreateDebugToolbarPluginMenu();
     } catch (const std::exception& error) {
         ReportPluginError(error);
@@ -105,7 +101,7 @@ void QtMainWindow::CreateToolbar(const std::string& URL, const json& toolbarJSON
 }
 
 void QtMainWindow::BuildPluginToolbar(const std::string& location, const json& description) {
-    std::shared_ptr<PluginInterface>& background = plugins->backgroundPages[location];
+    std::shared_ptr<PluginBackgroundPage>& background = plugins->backgroundPages[location];
     // The page finishes loading again when it reloads itself.
     if (const auto existing = plugins->toolbars.find(location); existing != plugins->toolbars.end()) {
         if (existing->second) {
@@ -143,7 +139,7 @@ void QtMainWindow::BuildPluginToolbar(const std::string& location, const json& d
 
 void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& location,
                                           const std::string& toolbarName, const json& button,
-                                          const std::shared_ptr<PluginInterface>& background) {
+                                          const std::shared_ptr<PluginBackgroundPage>& background) {
     PluginButtonCommand record{Text(button, "command"), Flag(button, "useBackgroundContext"), background};
     const bool separator = Flag(button, "addSeparator");
     const std::string text = button.contains("name") ? Text(button, "name") : toolbarName + record.command;
@@ -169,7 +165,7 @@ void QtMainWindow::AddPluginCommandButton(QToolBar& toolbar, const std::string& 
 
 void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& location, const json& button) {
     const std::string menuPage = Resolved(location, Text(button, "webMenu"), false);
-    auto* menu = new ScriptWidget(menuPage, &toolbar, nullptr, false);
+    PluginPage* menu = Web().MakePluginWebMenu(menuPage, &toolbar);
     auto* popup = new VelmoPopupToolbar(this, {}, menu);
     connect(&toolbar, &QObject::destroyed, popup, &QObject::deleteLater);
     if (const auto size = button.find("menuSize"); size != button.end() && size->is_object()) {
@@ -187,16 +183,7 @@ void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& locati
         auto* holder = new QWidget(container);
         holder->setMinimumSize(kIconPageSize, kIconPageSize);
         holder->setMaximumSize(kIconPageMaximum, kIconPageMaximum);
-        auto* icon = new QWebEngineView(holder);
-        icon->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        icon->load(QUrl(QString::fromStdString(iconPage)));
-        icon->resize(kIconPageSize, kIconPageSize);
-        icon->show();
-        QPointer<QWebEngineView> target = icon;
-        menu->SetEmitMessageCallback([target](const QString& message) {
-            if (target)
-                SendMessageToPluginPage(*target, message);
-        });
+        Web().MakePluginMenuIcon(iconPage, holder, *menu);
         auto* overlay = new QToolButton(container);
         overlay->setStyleSheet("background-color: rgba(0, 0, 0, 0);");
         overlay->setFixedSize(kIconPageSize, kIconPageSize);
@@ -220,10 +207,6 @@ void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& locati
                 target->setIcon(QIcon(QPixmap::fromImage(image)));
         });
     });
-}
-
-void QtMainWindow::SendMessageToPluginPage(QWebEngineView& view, const QString& message) {
-    view.page()->runJavaScript("eval(Velmo.MessagingUtils.ReceiveMessage(" + message + "));");
 }
 
 void QtMainWindow::CreateDebugToolbarPluginMenu() {
@@ -270,7 +253,7 @@ void QtMainWindow::CreatePanel(const json& manifest, bool raisePanel) {
         auto* scroll = new QScrollArea(dock.get());
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->setFrameShape(QFrame::NoFrame);
-        auto* widget = new ScriptWidget(manifest, scroll, dock.get(), raisePanel);
+        PluginPage* widget = Web().MakePluginPanel(manifest, scroll, dock.get(), raisePanel);
         scroll->setWidget(widget);
         scroll->setWidgetResizable(true);
         dock->setWidget(scroll);
@@ -290,7 +273,7 @@ void QtMainWindow::CreatePluginDialog(const json& manifest) {
     try {
         if (!manifest.is_object() || !manifest.contains("DialogBoxType"))
             return;
-        auto* dialog = new PluginDialog(this, manifest);
+        QDialog* dialog = Web().MakePluginDialog(this, manifest);
         if (manifest["DialogBoxType"] == "Modeless")
             dialog->show();
         else

@@ -18,12 +18,11 @@
 #include <vector>
 
 class CentralWidget;
-class PluginInterface;
+class PluginBackgroundPage;
 class QActionIconURL;
 class QLabel;
 class QToolBar;
 class QToolButton;
-class QWebEngineView;
 class QtGlintGLView;
 class ScriptEditor;
 class TestsTree;
@@ -465,9 +464,8 @@ private:
     // PluginUI.cpp
     void BuildPluginToolbar(const std::string& location, const json& description);
     void AddPluginCommandButton(QToolBar& toolbar, const std::string& location, const std::string& toolbarName,
-                                const json& button, const std::shared_ptr<PluginInterface>& background);
+                                const json& button, const std::shared_ptr<PluginBackgroundPage>& background);
     void AddPluginWebMenu(QToolBar& toolbar, const std::string& location, const json& button);
-    static void SendMessageToPluginPage(QWebEngineView& view, const QString& message);
     void CreateDebugToolbarPluginMenu();
     QActionIconURL* FindPluginButton(const std::string& toolBarName, const std::string& buttonName) const;
     /// What uninstalling a plug-in takes away.

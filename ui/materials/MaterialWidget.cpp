@@ -17,9 +17,9 @@
 #include "lingvel/I18N.h"
 #include "ui/common/ExWidgets.h"
 #include "ui/common/UIStyle.h"
+#include "ui/common/WebPages.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/materials/MaterialEditorDialog.h"
-#include "ui/materials/MaterialLibraryDialog.h"
 #include "ui/materials/MaterialListWidget.h"
 #include "ui/materials/SampleMaterialsWidget.h"
 #include "ui/panels/common/PanelParts.h"
@@ -208,8 +208,10 @@ void MaterialWidget::CreateMaterial() {
 
 void MaterialWidget::OpenMaterialLibrary() {
     delete libraryDialog;
-    libraryDialog = new MaterialLibraryDialog(this);
-    libraryDialog->open();
+    UseWebPages([this](const WebPages& pages) {
+        libraryDialog = pages.MakeMaterialLibraryDialog(this);
+        libraryDialog->open();
+    });
 }
 
 void MaterialWidget::PurgeUnused() {

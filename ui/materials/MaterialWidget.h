@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class MaterialLibraryDialog;
 class MaterialListWidget;
 class QAction;
 class QComboBox;
@@ -62,7 +61,7 @@ private:
     QComboBox* sourceBox = nullptr;
     QWidget* directoriesWidget = nullptr;
     /// Kept after it closes, for the page's answer to Import, until the next one opens.
-    QPointer<MaterialLibraryDialog> libraryDialog;
+    QPointer<QDialog> libraryDialog;
     QStackedWidget* views = nullptr;
     /// Cleared by the destructor, so that the core's history callback no longer reaches the panel.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -1,8 +1,8 @@
 #include "ui/clouddocs/CreateThumbnailWorkerThread.h"
-#include "ui/clouddocs/DepotraOpenDialog.h"
-#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
-#include "ui/clouddocs/DepotraSaveDialog.h"
-#include "ui/clouddocs/DepotraSaveGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraOpenDialog.h"
+#include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraSaveDialog.h"
+#include "ui/clouddocs/module/DepotraSaveGalleryComponent.h"
 
 #include "core/clouddocs/DepotraDocsHelper.h"
 #include "core/files/Files.h"

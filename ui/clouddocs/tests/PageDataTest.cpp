@@ -1,7 +1,7 @@
 #include "ui/clouddocs/PageData.h"
 #include "ui/clouddocs/CreateThumbnailWorkerThread.h"
 #include "ui/clouddocs/GallerySize.h"
-#include "ui/clouddocs/ThumbnailRequestInterceptor.h"
+#include "ui/clouddocs/module/ThumbnailRequestInterceptor.h"
 
 #include "core/properties/FamilyInformation.h"
 #include "core/tarsis/RecordsJson.h"

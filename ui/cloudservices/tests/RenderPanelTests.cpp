@@ -2,9 +2,9 @@
 #include "ui/account/SignInManager.h"
 #include "ui/cloudservices/CloudCreditWidget.h"
 #include "ui/cloudservices/PixwellController.h"
-#include "ui/cloudservices/RenderDialog.h"
 #include "ui/cloudservices/RenderPanel.h"
 #include "ui/cloudservices/RenderSettingWidget.h"
+#include "ui/cloudservices/module/RenderDialog.h"
 #include "ui/cloudservices/tests/ScriptedServer.h"
 #include "ui/common/WaitingSpinner.h"
 

@@ -1,4 +1,4 @@
-#include "ui/materials/MaterialLibraryDialog.h"
+#include "ui/materials/module/MaterialLibraryDialog.h"
 #include "core/materials/MaterialProvider.h"
 #include "core/undo/UndoManagement.h"
 #include "testing/LoopbackServer.h"

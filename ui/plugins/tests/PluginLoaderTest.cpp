@@ -2,9 +2,9 @@
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/PluginFiles.h"
 #include "testing/WindowFixture.h"
-#include "ui/common/ExternalLinksPage.h"
+#include "ui/common/module/ExternalLinksPage.h"
 #include "ui/plugins/ScriptQtAPI.h"
-#include "ui/plugins/ScriptWidget.h"
+#include "ui/plugins/module/ScriptWidget.h"
 #include "ui/plugins/tests/PluginServer.h"
 #include "ui/scripting/ScriptEngineHost.h"
 

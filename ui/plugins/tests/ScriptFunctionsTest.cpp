@@ -4,8 +4,8 @@
 #include "core/scripting/PluginMessages.h"
 #include "gryph/scripting/ScriptInstance.h"
 #include "testing/TestApplication.h"
-#include "ui/plugins/PluginInterface.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/plugins/module/PluginInterface.h"
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 

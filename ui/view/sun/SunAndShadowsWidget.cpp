@@ -7,8 +7,8 @@
 #include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
 #include "ui/common/QMessageBoxEx.h"
+#include "ui/common/WebPages.h"
 #include "ui/mainwindow/QtMainWindow.h"
-#include "ui/view/sun/LocationDialog.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -226,6 +226,9 @@ void SunAndShadowsWidget::AskForLocation() {
     UI::ShowConfirmationDialog(Tr("No Location Set"),
                                Tr("Solar Analysis requires a location and weather station data.  Please set these "
                                   "before continuing with Solar Analysis."),
-                               Tr("Set Location"), Tr("Cancel"),
-                               [this] { LocationDialog(parentWidget(), [this] { StartSolarAnalysis(); }).exec(); });
+                               Tr("Set Location"), Tr("Cancel"), [this] {
+                                   UseWebPages([this](const WebPages& pages) {
+                                       pages.RunLocationDialog(parentWidget(), [this] { StartSolarAnalysis(); });
+                                   });
+                               });
 }

@@ -5,12 +5,13 @@
 #include "core/solar/SolarAnalysis.h"
 #include "core/styles/VisualStyles.h"
 #include "core/sun/SunAndLocation.h"
+#include "gryph/Module.h"
 #include "testing/WindowFixture.h"
 #include "ui/app/Language.h"
-#include "ui/view/sun/LocationDialog.h"
 #include "ui/view/sun/QtSolarAnalysis.h"
 #include "ui/view/sun/QtSolarAnalysisLegend.h"
 #include "ui/view/sun/SunAndShadowsWidget.h"
+#include "ui/view/sun/module/LocationDialog.h"
 
 #include <QStatusBar>
 #include <QTest>
@@ -229,6 +230,23 @@ TEST_F(SunPanels, TheLocationDialogGoesBetweenBrowsingAndImportingAndContinuesOn
     EXPECT_TRUE(dialog.isHidden());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(continued, 1);
+}
+
+TEST_F(SunPanels, WithoutItsBrowserTheMapTellsWhyAndTheNextTimeItOpens) {
+    Gryph::SetModuleFolderForTests(TempPath("no such folder"));
+    Run("LocationDialog.ShowDialog");
+    EXPECT_TRUE(
+        WaitFor([this] { return BalloonTexts().find("its browser could not be loaded") != std::string::npos; }));
+    Gryph::SetModuleFolderForTests({});
+    EXPECT_THAT(BalloonTexts(), HasSubstr("no such folder/libVelmoWeb.so"));
+
+    bool opened = false;
+    ExpectDialog([&](QDialog& dialog) {
+        opened = dialog.objectName() == "LocationDialog";
+        dialog.reject();
+    });
+    Run("LocationDialog.ShowDialog");
+    EXPECT_TRUE(WaitFor([&] { return opened; }));
 }
 
 TEST_F(SunPanels, TheMapsTextsAreInTheUsersLanguage) {

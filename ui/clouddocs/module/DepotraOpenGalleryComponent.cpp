@@ -1,4 +1,4 @@
-#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
 
 #include "ui/mainwindow/QtMainWindow.h"
 

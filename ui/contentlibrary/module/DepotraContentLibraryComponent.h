@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/clouddocs/DepotraBaseReactComponent.h"
+#include "ui/clouddocs/module/DepotraBaseReactComponent.h"
+#include "ui/common/WebPages.h"
 
 /// The Content Library's page of cloud documents: the user walks the folders of a project and clicks a file, which
 /// is downloaded for the panel to place. Its helper is the panel's own, so its selection stays apart from that of
 /// the window's dialogs.
-class DepotraContentLibraryComponent : public Velmo::DepotraDocs::DepotraBaseReactComponent {
+class DepotraContentLibraryComponent : public Velmo::DepotraDocs::DepotraBaseReactComponent, public CloudLibraryPage {
     Q_OBJECT
 
 public:
@@ -17,6 +18,10 @@ signals:
 public slots:
     /// Lists the current folder again, from the service; nothing while signed out.
     void OnRefreshClicked();
+
+    QWidget& Widget() override { return *this; }
+    void Reinitialize() override { DepotraBaseReactComponent::Reinitialize(); }
+    void Refresh() override { OnRefreshClicked(); }
 
 protected:
     void BuildInitConfig() override;

@@ -1,10 +1,10 @@
-#include "ui/plugins/WebView.h"
+#include "ui/plugins/module/WebView.h"
 
 #include "gryph/scripting/ScriptArguments.h"
 #include "lingvel/I18N.h"
 #include "ui/common/SaveDialog.h"
-#include "ui/plugins/PluginDialog.h"
-#include "ui/plugins/ScriptWidget.h"
+#include "ui/plugins/module/PluginDialog.h"
+#include "ui/plugins/module/ScriptWidget.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QContextMenuEvent>

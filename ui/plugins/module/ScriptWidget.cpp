@@ -1,10 +1,10 @@
-#include "ui/plugins/ScriptWidget.h"
+#include "ui/plugins/module/ScriptWidget.h"
 
 #include "core/app/AppMessages.h"
 #include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/QtMainWindow.h"
-#include "ui/plugins/PluginInterface.h"
-#include "ui/plugins/WebView.h"
+#include "ui/plugins/module/PluginInterface.h"
+#include "ui/plugins/module/WebView.h"
 
 #include <QVBoxLayout>
 
@@ -16,24 +16,24 @@ constexpr double kStandardDpi = 96;
 
 ScriptWidget::ScriptWidget(const json& description, const std::string& url, QWidget* parent, QWidget* raiseTarget,
                            bool raise)
-    : QWidget(parent), description(description) {
+    : PluginPage(parent), description(description) {
     if (RecordPluginRoot())
         LoadPage(url, raiseTarget, raise);
 }
 
 ScriptWidget::ScriptWidget(const json& description, QWidget* parent, QWidget* raiseTarget, bool raise)
-    : QWidget(parent), description(description) {
+    : PluginPage(parent), description(description) {
     const std::string url = description.is_object() ? description.at("Panel").get<std::string>() : std::string();
     if (RecordPluginRoot())
         LoadPage(url, raiseTarget, raise);
 }
 
 ScriptWidget::ScriptWidget(const std::string& url, QWidget* parent, QWidget* raiseTarget, bool raise)
-    : QWidget(parent) {
+    : PluginPage(parent) {
     LoadPage(url, raiseTarget, raise);
 }
 
-ScriptWidget::ScriptWidget(QWidget* parent, QWebEnginePage* inspected) : QWidget(parent) {
+ScriptWidget::ScriptWidget(QWidget* parent, QWebEnginePage* inspected) : PluginPage(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     webView = new WebView(this);

@@ -1,9 +1,9 @@
-#include "ui/clouddocs/DepotraOpenDialog.h"
+#include "ui/clouddocs/module/DepotraOpenDialog.h"
 
 #include "core/files/Files.h"
 #include "core/system/FileSystem.h"
-#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
 #include "ui/clouddocs/GallerySize.h"
+#include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/mainwindow/WindowControls.h"

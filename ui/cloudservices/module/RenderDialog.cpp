@@ -1,4 +1,4 @@
-#include "ui/cloudservices/RenderDialog.h"
+#include "ui/cloudservices/module/RenderDialog.h"
 
 #include "lingvel/I18N.h"
 #include "ui/common/QMessageBoxEx.h"

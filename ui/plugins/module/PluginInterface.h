@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/messages/MessageListener.h"
+#include "ui/common/WebPages.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,7 @@ class QWidget;
 /// What a plug-in page sees of the application: the object "VelmoInterface" on its web channel. Through it the page
 /// calls script functions and the script API, writes to the consoles, talks to its host and hears core messages as
 /// JSON {"msg": name, "payload": ...}.
-class PluginInterface : public QObject, public Velmo::MessageListener {
+class PluginInterface : public PluginBackgroundPage, public Velmo::MessageListener {
     Q_OBJECT
 
 public:
@@ -26,11 +27,11 @@ public:
     explicit PluginInterface(QWebEnginePage* page);
     ~PluginInterface() override;
 
-    void RunJavaScript(const std::string& script);
+    void RunJavaScript(const std::string& script) override;
     void RegisterObject(const QString& name, QObject* object);
     void DeregisterObject(QObject* object);
     /// Opens the developer tools of the page.
-    void ShowDevTools(QWidget* parent);
+    void ShowDevTools(QWidget* parent) override;
     void SetEmitMessageCallback(std::function<void(const QString&)> callback);
     void SetRaiseCallback(std::function<void()> callback);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/ExternalLinksPage.h"
+#include "ui/common/module/ExternalLinksPage.h"
 
 /// The page of the cloud-documents browser.
 class CustomQWebEnginePage : public ExternalLinksPage {

@@ -1,4 +1,4 @@
-#include "ui/materials/MaterialLibraryDialog.h"
+#include "ui/materials/module/MaterialLibraryDialog.h"
 
 #include "core/app/Statistics.h"
 #include "core/materials/MaterialData.h"

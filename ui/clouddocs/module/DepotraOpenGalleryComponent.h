@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/clouddocs/DepotraBaseReactComponent.h"
+#include "ui/clouddocs/module/DepotraBaseReactComponent.h"
 
 namespace Velmo::DepotraDocs {
 

@@ -1,4 +1,4 @@
-#include "ui/clouddocs/ThumbnailRequestInterceptor.h"
+#include "ui/clouddocs/module/ThumbnailRequestInterceptor.h"
 
 #include "core/system/Services.h"
 #include "ui/account/SignInManager.h"

@@ -1,4 +1,4 @@
-#include "ui/common/ExternalLinksPage.h"
+#include "ui/common/module/ExternalLinksPage.h"
 
 #include <QDesktopServices>
 

@@ -1,10 +1,10 @@
-#include "ui/plugins/PluginInterface.h"
+#include "ui/plugins/module/PluginInterface.h"
 
 #include "core/scripting/ConsoleLog.h"
 #include "core/scripting/PluginFiles.h"
 #include "gryph/scripting/ScriptArguments.h"
-#include "ui/plugins/PluginDialog.h"
 #include "ui/plugins/ScriptQtAPI.h"
+#include "ui/plugins/module/PluginDialog.h"
 #include "ui/scripting/ScriptEngineHost.h"
 
 #include <QScopeGuard>

@@ -1,16 +1,16 @@
-#include "ui/clouddocs/DepotraBaseReactComponent.h"
+#include "ui/clouddocs/module/DepotraBaseReactComponent.h"
 
 #include "core/app/Testing.h"
 #include "core/scripting/ConsoleLog.h"
 #include "core/system/FileSystem.h"
 #include "core/tarsis/RecordsJson.h"
 #include "ui/account/SignInManager.h"
-#include "ui/clouddocs/CustomQWebEnginePage.h"
-#include "ui/clouddocs/PageBridge.h"
-#include "ui/clouddocs/ThumbnailRequestInterceptor.h"
+#include "ui/clouddocs/module/CustomQWebEnginePage.h"
+#include "ui/clouddocs/module/PageBridge.h"
+#include "ui/clouddocs/module/ThumbnailRequestInterceptor.h"
 #include "ui/common/AsyncTask.h"
 #include "ui/common/WaitingSpinner.h"
-#include "ui/plugins/PluginDialog.h"
+#include "ui/plugins/module/PluginDialog.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>

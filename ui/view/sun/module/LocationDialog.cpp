@@ -1,4 +1,4 @@
-#include "ui/view/sun/LocationDialog.h"
+#include "ui/view/sun/module/LocationDialog.h"
 
 #include "core/app/Statistics.h"
 #include "core/site/Site.h"

@@ -1,7 +1,7 @@
-#include "ui/clouddocs/DepotraSaveDialog.h"
+#include "ui/clouddocs/module/DepotraSaveDialog.h"
 
-#include "ui/clouddocs/DepotraSaveGalleryComponent.h"
 #include "ui/clouddocs/GallerySize.h"
+#include "ui/clouddocs/module/DepotraSaveGalleryComponent.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/ExternalLinksPage.h"
+#include "ui/common/module/ExternalLinksPage.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineView>

@@ -2,6 +2,7 @@
 
 #include "core/messages/MessageListener.h"
 #include "gryph/Json.h"
+#include "ui/common/WebPages.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ class WebView;
 
 /// A plug-in page in a panel, a dialog or a toolbar's web menu: a web view with its bridge and a busy spinner.
 /// A fourth form shows the developer tools of another page. The view goes when the application's window closes.
-class ScriptWidget : public QWidget, public Velmo::MessageListener {
+class ScriptWidget : public PluginPage, public Velmo::MessageListener {
     Q_OBJECT
 
 public:
@@ -30,12 +31,12 @@ public:
     ScriptWidget(QWidget* parent, QWebEnginePage* inspected);
     ~ScriptWidget() override;
 
-    void Reload();
-    const std::string& GetPluginRoot() const { return pluginRoot; }
+    void Reload() override;
+    const std::string& GetPluginRoot() const override { return pluginRoot; }
     const json& GetDescription() const { return description; }
     void RegisterObject(const QString& name, QObject* object);
     void DeregisterObject(QObject* object);
-    void SetEmitMessageCallback(std::function<void(const QString&)> callback);
+    void SetEmitMessageCallback(std::function<void(const QString&)> callback) override;
 
 private:
     /// False when the description names no plug-in root.

@@ -1,7 +1,7 @@
-#include "ui/plugins/PluginDialog.h"
+#include "ui/plugins/module/PluginDialog.h"
 
 #include "lingvel/I18N.h"
-#include "ui/plugins/ScriptWidget.h"
+#include "ui/plugins/module/ScriptWidget.h"
 
 #include <QScreen>
 #include <QVBoxLayout>

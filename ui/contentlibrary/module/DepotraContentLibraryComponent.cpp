@@ -1,7 +1,7 @@
-#include "ui/contentlibrary/DepotraContentLibraryComponent.h"
+#include "ui/contentlibrary/module/DepotraContentLibraryComponent.h"
 
 #include "ui/account/SignInManager.h"
-#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
 #include "ui/common/WaitingSpinner.h"
 #include "ui/mainwindow/QtMainWindow.h"
 

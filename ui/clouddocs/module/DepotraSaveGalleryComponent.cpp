@@ -1,7 +1,7 @@
-#include "ui/clouddocs/DepotraSaveGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraSaveGalleryComponent.h"
 
-#include "ui/clouddocs/DepotraOpenGalleryComponent.h"
-#include "ui/clouddocs/PageBridge.h"
+#include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
+#include "ui/clouddocs/module/PageBridge.h"
 
 namespace Velmo::DepotraDocs {
 

@@ -1,6 +1,6 @@
-#include "ui/clouddocs/PageBridge.h"
+#include "ui/clouddocs/module/PageBridge.h"
 
-#include "ui/clouddocs/DepotraSaveGalleryComponent.h"
+#include "ui/clouddocs/module/DepotraSaveGalleryComponent.h"
 
 namespace Velmo::DepotraDocs {
 
