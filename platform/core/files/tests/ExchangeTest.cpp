@@ -2,6 +2,7 @@
 
 #include "core/system/FileSystem.h"
 #include "gryph/Materials.h"
+#include "gryph/Module.h"
 #include "gryph/Units.h"
 #include "testing/ModelFixture.h"
 
@@ -214,6 +215,24 @@ TEST_F(ExchangeTest, KmxComesBackInBothLayoutsAndDamageIsRefused) {
     EXPECT_FALSE(OpenFile(other));
     ASSERT_EQ(notifications.size(), 1u);
     EXPECT_NE(notifications[0].find("names other files"), std::string::npos) << notifications[0];
+}
+
+TEST_F(ExchangeTest, WithoutTheSceneModuleKmxAndDaeFailWithItsReasonAndTheNextFileLoadsIt) {
+    BuildModel();
+    const std::string kmx = Export("model.kmx");
+    std::ofstream(TempPath("old.dae")) << "old";
+    Gryph::SetModuleFolderForTests("/no such folder");
+    notifications.clear();
+    EXPECT_FALSE(SaveFile(TempPath("old.dae"), SaveOptions::All, {}, false));
+    EXPECT_FALSE(OpenFile(kmx));
+    Gryph::SetModuleFolderForTests({});
+    ASSERT_EQ(notifications.size(), 2u);
+    for (const std::string& text : notifications)
+        EXPECT_THAT(text, testing::HasSubstr("could not be loaded (/no such folder/libVelmoScenes.so"));
+    EXPECT_EQ(FileSystem::ReadFile(TempPath("old.dae")), "old");
+
+    ASSERT_TRUE(OpenFile(kmx));
+    ExpectNear(Bounds(), {0, 0, 0}, {24, 20, 30});
 }
 
 TEST_F(ExchangeTest, KmxWritesAGroupsMeshOnceForItsInstancesAndOnceMoreForAPaintedOne) {

@@ -1,8 +1,8 @@
-#include "core/files/Kmx.h"
+#include "core/files/module/SceneLibrary.h"
 
-#include "core/files/ExportScene.h"
-#include "core/files/Gltf.h"
 #include "core/files/ImportedModel.h"
+#include "core/files/module/ExportScene.h"
+#include "core/files/module/Gltf.h"
 #include "core/system/BoundedJson.h"
 #include "core/system/FileSystem.h"
 #include "gryph/Units.h"
@@ -21,7 +21,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace Velmo::Files {
+namespace Velmo::Files::SceneLibrary {
 namespace {
 
 using namespace Gryph;
@@ -433,4 +433,4 @@ std::string MakeKmxBinary(const WriteRequest& request) {
     return WriteGltf(*BuildExportScene(request, {}), true, {{"kmxVersion", KmxExportOptions().version}});
 }
 
-} // namespace Velmo::Files
+} // namespace Velmo::Files::SceneLibrary

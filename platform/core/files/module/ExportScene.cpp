@@ -1,4 +1,4 @@
-#include "core/files/ExportScene.h"
+#include "core/files/module/ExportScene.h"
 
 #include "core/files/ExportWalk.h"
 #include "core/system/FileSystem.h"

@@ -1,6 +1,6 @@
-#include "core/files/Dae.h"
+#include "core/files/module/SceneLibrary.h"
 
-#include "core/files/ExportScene.h"
+#include "core/files/module/ExportScene.h"
 #include "core/system/Numbers.h"
 #include "gryph/Units.h"
 
@@ -11,7 +11,7 @@
 #include <regex>
 #include <set>
 
-namespace Velmo::Files {
+namespace Velmo::Files::SceneLibrary {
 namespace {
 
 using Gryph::kMetersPerFoot;
@@ -79,4 +79,4 @@ void WriteDae(const WriteRequest& request) {
     });
 }
 
-} // namespace Velmo::Files
+} // namespace Velmo::Files::SceneLibrary

@@ -1,4 +1,4 @@
-#include "core/files/Gltf.h"
+#include "core/files/module/Gltf.h"
 
 #include <assimp/material.h>
 
