@@ -11,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 #include <optional>
 
@@ -39,15 +40,33 @@ std::optional<double> AskForOffset(QWidget* parent) {
     return AskForLength(parent, Tr("Enter Shell Offset Value"), Tr("Offset Distance:"), -1.0);
 }
 
+/// What this process copied last, as the system's clipboard offers it. The objects are written as text only when a
+/// program asks for them, as another one does to paste them: a large model makes a text of hundreds of megabytes.
+class CopiedObjects final : public QMimeData {
+public:
+    QStringList formats() const override { return {kText}; }
+    bool hasFormat(const QString& format) const override { return format == kText; }
+
+protected:
+    QVariant retrieveData(const QString& format, QVariant::Type) const override {
+        return format == kText ? QVariant(QByteArray::fromStdString(Clipboard::WriteJSONString())) : QVariant();
+    }
+
+private:
+    static inline const QString kText = QStringLiteral("text/plain");
+};
+
 bool CopySelection() {
-    std::string text;
-    if (!Clipboard::GetJSONStringForClipboard(text))
+    if (!Clipboard::CopySelection())
         return false;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setMimeData(new CopiedObjects);
     return true;
 }
 
 bool TakeObjectsFromClipboard() {
+    // While the clipboard holds what this process copied, the objects are at hand without their text.
+    if (dynamic_cast<const CopiedObjects*>(QGuiApplication::clipboard()->mimeData()))
+        return true;
     return Clipboard::SetJSONStringFromClipboard(QGuiApplication::clipboard()->text().toStdString());
 }
 

@@ -14,6 +14,10 @@
 #include <QByteArray>
 #include <QUuid>
 
+#include <functional>
+#include <optional>
+#include <string_view>
+
 namespace Velmo {
 namespace {
 
@@ -37,8 +41,17 @@ struct Placed {
     Definitions definitions;
 };
 Placed placed;
-/// The text that `content` came from, or that was written from it.
-std::string taken;
+
+/// Tells a text again without keeping it: a copied model may be written as a text of hundreds of megabytes.
+struct Fingerprint {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+
+    static Fingerprint Of(std::string_view text) { return {text.size(), std::hash<std::string_view>()(text)}; }
+    bool operator==(const Fingerprint&) const = default;
+};
+/// The text that `content` came from, or that was written from it last.
+std::optional<Fingerprint> taken;
 
 /// Names the open sketch, anew whenever another replaces it.
 const std::string& CurrentSketch() {
@@ -75,8 +88,7 @@ Insertion InsertContent() {
 
 } // namespace
 
-bool Clipboard::GetJSONStringForClipboard(std::string& text) {
-    text.clear();
+bool Clipboard::CopySelection() {
     if (!Selection::HasSelections())
         return false;
     std::unique_ptr<Gryph::Model> copied;
@@ -87,28 +99,41 @@ bool Clipboard::GetJSONStringForClipboard(std::string& text) {
         UI::ShowError(Tr(result.GetErrorString()));
         return false;
     }
-    json definitions = json::array();
     Definitions placedAt;
-    for (const auto& [source, copy] : copiedFrom) {
-        definitions.push_back({copy, source});
+    for (const auto& [source, copy] : copiedFrom)
         placedAt.emplace(copy, source);
-    }
-    const QByteArray bytes = QByteArray::fromStdString(Gryph::WriteModel(*copied, false)).toBase64();
-    // Base 64 needs no escaping, and the model is most of the text, so it is put between the members as it is. The
-    // members are in the order in which the library writes an object's keys.
-    text = "{\"definitions\":" + definitions.dump() + ",\"format\":" + json(kFormat).dump() + ",\"model\":\"";
-    text.append(bytes.constData(), bytes.size());
-    text += "\",\"sketch\":" + json(CurrentSketch()).dump() + ",\"version\":" + json(kVersion).dump() + "}";
-    // A paste of what was just copied takes the model as it is, rather than reading it back from the text.
     content = std::move(copied);
-    taken = text;
+    taken.reset();
     placed = {CurrentSketch(), std::move(placedAt)};
     return true;
 }
 
+std::string Clipboard::WriteJSONString() {
+    if (!content)
+        return {};
+    json definitions = json::array();
+    for (const auto& [copy, source] : placed.definitions)
+        definitions.push_back({copy, source});
+    const QByteArray bytes = QByteArray::fromStdString(Gryph::WriteModel(*content, false)).toBase64();
+    // Base 64 needs no escaping, and the model is most of the text, so it is put between the members as it is. The
+    // members are in the order in which the library writes an object's keys.
+    std::string text =
+        "{\"definitions\":" + definitions.dump() + ",\"format\":" + json(kFormat).dump() + ",\"model\":\"";
+    text.append(bytes.constData(), bytes.size());
+    text += "\",\"sketch\":" + json(placed.sketch).dump() + ",\"version\":" + json(kVersion).dump() + "}";
+    // A paste of this text takes the model as it is, rather than reading it back.
+    taken = Fingerprint::Of(text);
+    return text;
+}
+
+bool Clipboard::GetJSONStringForClipboard(std::string& text) {
+    text = CopySelection() ? WriteJSONString() : std::string();
+    return !text.empty();
+}
+
 bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
     // The same text again, as each paste reads the system's clipboard, keeps what earlier pastes placed.
-    if (content && text == taken)
+    if (content && taken == Fingerprint::Of(text))
         return true;
     json parsed = json::parse(text, nullptr, false);
     if (!parsed.is_object() || parsed["format"] != kFormat || parsed["version"] != kVersion ||
@@ -118,7 +143,7 @@ bool Clipboard::SetJSONStringFromClipboard(const std::string& text) {
     std::unique_ptr<Gryph::Model> model;
     if (!Gryph::ReadModel(bytes.toStdString(), model) || model->Root().Elements().empty())
         return false;
-    taken = text;
+    taken = Fingerprint::Of(text);
     content = std::move(model);
     const json sketch = parsed["sketch"];
     placed = {sketch.is_string() ? sketch.get<std::string>() : std::string(), ReadDefinitions(parsed["definitions"])};

@@ -3,9 +3,11 @@
 #include "core/app/Settings.h"
 #include "core/app/Statistics.h"
 #include "core/cameras/View.h"
+#include "core/clipboard/Clipboard.h"
 #include "core/collaboration/Collaboration.h"
 #include "core/commands/CommandNames.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/files/Files.h"
 #include "core/graphics/Graphics.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/kinetra/Kinetra.h"
@@ -38,9 +40,11 @@
 #include "ui/view/QtGlintGLView.h"
 #include "ui/view/ViewCursors.h"
 
+#include <QClipboard>
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QToolBar>
@@ -395,6 +399,30 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     QTest::mouseRelease(&view, Qt::LeftButton, {}, opposite);
     EXPECT_THAT(waitingWhileSelecting, AllOf(Not(IsEmpty()), Each(true))) << "the release of the selection window";
     EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
+}
+
+TEST_F(Frame, CopiedObjectsBecomeTextOnlyForAProgramThatAsksAndPasteAsTheyWereCopied) {
+    AddBox({0, 0, 0}, {4, 4, 4});
+    Run(kEditSelectAll);
+    Run(kEditCopy);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied && copied->hasText());
+    Run(kEditDelete);
+    Run(kEditPasteInPlace);
+    EXPECT_EQ(Massing::Volume(), 64);
+
+    // Another program reads the text later: it holds the objects as they were copied, not as the sketch has them.
+    AddBox({10, 0, 0}, {12, 2, 2});
+    const std::string text = copied->text().toStdString();
+    ASSERT_TRUE(NewFile(true));
+    ASSERT_TRUE(Clipboard::SetJSONStringFromClipboard(text));
+    Edit::PasteInPlace();
+    EXPECT_EQ(Massing::Volume(), 64);
+
+    // Once another program has put its own text there, nothing of the copy is pasted.
+    QGuiApplication::clipboard()->setText("hello");
+    Run(kEditPasteInPlace);
+    EXPECT_EQ(Massing::Volume(), 64);
 }
 
 TEST_F(Frame, DamagedSettingsFallBackToTheDefaults) {
