@@ -38,6 +38,28 @@ ObjectHistoryID IdOf(const QTreeWidgetItem* row) {
     return static_cast<const Row*>(row)->GetID();
 }
 
+/// The tree sorts once when its scope ends, rather than all its rows again after each row that is added: a history
+/// may list a hundred thousand objects.
+class SortAtEnd {
+public:
+    explicit SortAtEnd(QTreeWidget& tree) : tree(tree), sorting(tree.isSortingEnabled()) {
+        tree.setSortingEnabled(false);
+    }
+    SortAtEnd(const SortAtEnd&) = delete;
+    ~SortAtEnd() { tree.setSortingEnabled(sorting); }
+
+private:
+    QTreeWidget& tree;
+    const bool sorting;
+};
+
+bool IsBelow(const QTreeWidgetItem* row, const QTreeWidgetItem* top) {
+    while ((row = row->parent()))
+        if (row == top)
+            return true;
+    return false;
+}
+
 void DebugObject(const ObjectHistoryID& id) {
     std::string text;
     const Gryph::Result result = Gryph::APIDebugObjectReadOnly(id.history, id.object, text);
@@ -104,7 +126,7 @@ void ModelTree::SetupUi() {
 
     SetContextMenu(tree, [this](QMenu& menu) { FillContextMenu(menu); });
     connect(tree, &QTreeWidget::itemClicked, this, &ModelTree::OnItemClicked);
-    connect(tree, &QTreeWidget::itemExpanded, this, &ModelTree::BuildHistoryObjects);
+    connect(tree, &QTreeWidget::itemExpanded, this, &ModelTree::OnItemExpanded);
     connect(findBox, &QLineEdit::textChanged, this, &ModelTree::OnFindTextChanged);
 }
 
@@ -166,6 +188,7 @@ bool ModelTree::BuildHistoryObjects(QTreeWidgetItem* row) {
     const Gryph::History* history = Gryph::CurrentModel().Find(IdOf(row).history);
     if (row->parent() || row->childCount() > 0 || !history)
         return false;
+    const SortAtEnd sort(*tree);
     row->addChildren(ListChildren(*history, history->NonOwned()));
     return true;
 }
@@ -175,7 +198,55 @@ void ModelTree::BuildAllHistories() {
         BuildHistoryObjects(row);
 }
 
-QTreeWidgetItem* ModelTree::BuildObjectDetails(const Gryph::History& history, Gryph::ObjectID object, int index) {
+bool ModelTree::BuildObjectParts(QTreeWidgetItem* row) {
+    const ObjectHistoryID id = IdOf(row);
+    const Gryph::History* history = Gryph::CurrentModel().Find(id.history);
+    const Gryph::Record* record = history && id.IsValid() ? history->Find(id.object) : nullptr;
+    if (!record || row->childCount() > 0 || row->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)
+        return false;
+    const SortAtEnd sort(*tree);
+    row->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    row->addChildren(ListChildren(*history, record->Children().toVector()));
+    row->addChildren(ListChildren(*history, record->Attributes().toVector()));
+    return true;
+}
+
+void ModelTree::BuildAllParts(QTreeWidgetItem* row) {
+    BuildObjectParts(row);
+    for (int child = 0; child < row->childCount(); ++child)
+        BuildAllParts(row->child(child));
+}
+
+void ModelTree::OnItemExpanded(QTreeWidgetItem* row) {
+    if (!BuildHistoryObjects(row))
+        BuildObjectParts(row);
+}
+
+QList<QTreeWidgetItem*> ModelTree::BuildRowsOf(Gryph::ObjectID object) {
+    const SortAtEnd sort(*tree);
+    BuildAllHistories();
+    QList<QTreeWidgetItem*> rows;
+    const auto collect = [&](QTreeWidgetItem* top) {
+        for (QTreeWidgetItemIterator row(top); *row && (*row == top || IsBelow(*row, top)); ++row)
+            if (IdOf(*row).object == object)
+                rows << *row;
+    };
+    for (const auto& [id, row] : historyRows) {
+        const Gryph::History* history = Gryph::CurrentModel().Find(id);
+        Gryph::ObjectIDs owners;
+        if (!history || !history->Find(object) || !Gryph::APIGetTopLevelOwnersReadOnly(id, object, owners))
+            continue;
+        // Only the rows below the object's top-level owner can show it.
+        for (const Gryph::ObjectID owner : owners.empty() ? Gryph::ObjectIDs{object} : owners)
+            if (QTreeWidgetItem* top = FindObjectRow({id, owner})) {
+                BuildAllParts(top);
+                collect(top);
+            }
+    }
+    return rows;
+}
+
+QTreeWidgetItem* ModelTree::BuildObjectRow(const Gryph::History& history, Gryph::ObjectID object, int index) {
     const auto shorten = [this](const QString& value) {
         return tree->fontMetrics().elidedText(value, Qt::ElideRight, tree->width());
     };
@@ -183,15 +254,16 @@ QTreeWidgetItem* ModelTree::BuildObjectDetails(const Gryph::History& history, Gr
     auto* row = new Row({history.Id(), object}, DescribeObject(history, record, shorten));
     row->setText(Row::kIndex, QString::number(index));
     objectRows[row->GetID()] = row;
-    row->addChildren(ListChildren(history, record.Children().toVector()));
-    row->addChildren(ListChildren(history, record.Attributes().toVector()));
+    if (!record.Children().empty() || !record.Attributes().empty())
+        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return row;
 }
 
 QList<QTreeWidgetItem*> ModelTree::ListChildren(const Gryph::History& history, const Gryph::ObjectIDs& objects) {
     QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<int>(objects.size()));
     for (const Gryph::ObjectID object : objects)
-        rows << BuildObjectDetails(history, object, rows.size());
+        rows << BuildObjectRow(history, object, rows.size());
     return rows;
 }
 
@@ -218,17 +290,30 @@ void ModelTree::OnItemClicked(QTreeWidgetItem* row) {
 void ModelTree::OnFindTextChanged(const QString& text) {
     BuildAllHistories();
     ClearHighlight();
-    if (text.isEmpty())
+    // Ids match whole and exactly, as they are written in their column.
+    bool isNumber = false;
+    const Gryph::ObjectID object = text.toULongLong(&isNumber);
+    if (!isNumber || QString::number(object) != text)
         return;
-    for (QTreeWidgetItem* row : tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive, Row::kObjectID)) {
+    for (QTreeWidgetItem* row : BuildRowsOf(object)) {
         row->setSelected(true);
         tree->scrollToItem(row);
     }
 }
 
 void ModelTree::ExpandAll() {
-    BuildAllHistories();
-    tree->expandAll();
+    // Every history lists its objects; the parts of all objects may be millions of rows, so only those below the
+    // chosen rows are built.
+    {
+        const SortAtEnd sort(*tree);
+        BuildAllHistories();
+        for (QTreeWidgetItem* row : tree->selectedItems())
+            BuildAllParts(row);
+    }
+    // A row whose parts are not listed stays closed, to be built when it is opened.
+    for (QTreeWidgetItemIterator row(tree); *row; ++row)
+        if ((*row)->childCount() > 0)
+            (*row)->setExpanded(true);
     for (int column = tree->columnCount() - 1; column >= 0; --column)
         tree->resizeColumnToContents(column);
 }

@@ -18,7 +18,8 @@ class History;
 }
 
 /// The Model Tree panel, a developer's view of the kernel's objects. A history's rows are built when it is opened, and
-/// dropped when it changes.
+/// dropped when it changes; an object's rows of its parts and attributes are built when it is opened, or when a search
+/// looks for an object among them. A large model thus lists its elements without listing their millions of parts.
 class ModelTree : public QWidget, public Velmo::MessageListener {
 public:
     explicit ModelTree(QWidget* parent);
@@ -41,8 +42,15 @@ private:
     /// False if the row is no history's, or has its objects already.
     bool BuildHistoryObjects(QTreeWidgetItem* row);
     void BuildAllHistories();
-    /// The object's row, with those of its sub-objects and attributes below.
-    QTreeWidgetItem* BuildObjectDetails(const Gryph::History& history, Gryph::ObjectID object, int index);
+    /// The rows of the object's sub-objects and attributes, once. False if it has them already or has none.
+    bool BuildObjectParts(QTreeWidgetItem* row);
+    /// The rows of everything below the row, as deep as it goes.
+    void BuildAllParts(QTreeWidgetItem* row);
+    void OnItemExpanded(QTreeWidgetItem* row);
+    /// Every row that an object is listed in, in every history, built if need be.
+    QList<QTreeWidgetItem*> BuildRowsOf(Gryph::ObjectID object);
+    /// The object's row, without rows below it until it is opened.
+    QTreeWidgetItem* BuildObjectRow(const Gryph::History& history, Gryph::ObjectID object, int index);
     QList<QTreeWidgetItem*> ListChildren(const Gryph::History& history, const Gryph::ObjectIDs& objects);
 
     void OnItemClicked(QTreeWidgetItem* row);

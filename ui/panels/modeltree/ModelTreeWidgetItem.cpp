@@ -13,5 +13,14 @@ bool ModelTreeWidgetItem::operator<(const QTreeWidgetItem& other) const {
     const int column = treeWidget() ? treeWidget()->sortColumn() : kDescription;
     if (column <= kDescription)
         return QTreeWidgetItem::operator<(other);
-    return text(column).toULongLong() < other.text(column).toULongLong();
+    // Every row of the tree is one of these, and the ids in its texts are those it carries.
+    return Number(column) < static_cast<const ModelTreeWidgetItem&>(other).Number(column);
+}
+
+quint64 ModelTreeWidgetItem::Number(int column) const {
+    switch (column) {
+    case kObjectID: return id.object == Gryph::INVALID_ID ? 0 : id.object;
+    case kHistoryID: return id.history;
+    default: return text(column).toULongLong();
+    }
 }

@@ -19,5 +19,8 @@ public:
     bool operator<(const QTreeWidgetItem& other) const override;
 
 private:
+    /// The column's text read as a number, 0 for none.
+    quint64 Number(int column) const;
+
     Gryph::ObjectHistoryID id;
 };

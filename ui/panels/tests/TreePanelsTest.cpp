@@ -248,10 +248,32 @@ TEST_F(ModelTreeTest, DescribesAndFindsObjects) {
     EXPECT_EQ(Row(0)->childCount(), 0);
 }
 
-TEST_F(ModelTreeTest, AnyRowCanBeSelected) {
-    Find<QLineEdit>("lineEdit")->setText("none");
+TEST_F(ModelTreeTest, OpeningAHistoryListsItsObjectsAndOpeningAnObjectListsItsParts) {
+    QTreeWidgetItem* sketch = nullptr;
+    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
+            sketch = Row(row);
+    ASSERT_TRUE(sketch);
+    emit Tree()->itemClicked(sketch, 0);
+    ASSERT_GT(sketch->childCount(), 0);
+    EXPECT_EQ(Column(0).size(), std::size_t(Tree()->topLevelItemCount() + sketch->childCount()))
+        << "no part has a row before its object is opened";
+    QTreeWidgetItem* tower = nullptr;
+    for (int child = 0; child < sketch->childCount(); ++child)
+        if (sketch->child(child)->text(1).toULongLong() == box.GetFinalObjectID())
+            tower = sketch->child(child);
+    ASSERT_TRUE(tower);
+    EXPECT_EQ(tower->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    tower->setExpanded(true);
+    EXPECT_THAT(Column(0), Contains(HasSubstr(" Key: Use, Value: Office")));
+    EXPECT_THAT(Column(0), Contains(testing::StartsWith("Lump - ")));
+    EXPECT_THAT(Column(0), Not(Contains(testing::StartsWith("Shell - ")))) << "a part's parts wait for it to open";
+}
+
+TEST_F(ModelTreeTest, AnyRowCanBeSelectedOnceItsOwnersAreOpened) {
     std::set<std::pair<QString, QString>> kindsSeen;
     for (QTreeWidgetItemIterator row(Tree()); *row; ++row) {
+        (*row)->setExpanded(true);
         if (!(*row)->parent() ||
             !kindsSeen.emplace((*row)->text(0).section(" - ", 0, 0).left(12), (*row)->text(2)).second)
             continue;
