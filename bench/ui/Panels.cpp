@@ -1,6 +1,8 @@
 #include "bench/Budget.h"
 #include "core/app/Application.h"
+#include "core/document/Model.h"
 #include "core/selection/Selection.h"
+#include "gryph/model/Model.h"
 #include "gryph/model/Transaction.h"
 #include "testing/Massing.h"
 #include "ui/common/Theme.h"
@@ -19,7 +21,11 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTreeWidget>
+
+#include <stdexcept>
 
 namespace {
 
@@ -78,6 +84,57 @@ void MoveOneOfTenThousandInstances(benchmark::State& state) {
     SetTimeBudget(state, 50);
 }
 
+constexpr int kManyBoxes = 100'000;
+constexpr int kBoxesInARow = 317;
+
+QTreeWidgetItem* SketchRow(const QTreeWidget& tree) {
+    for (int row = 0; row < tree.topLevelItemCount(); ++row)
+        if (tree.topLevelItem(row)->text(2).toULongLong() == Velmo::Model::GetHistoryID())
+            return tree.topLevelItem(row);
+    throw std::runtime_error("The model tree has no row of the sketch.");
+}
+
+/// Opens the sketch's row in the model tree, which lists its boxes, and then finds one vertex of them by its id: each
+/// time from a tree whose rows are as the panel shows them when it is shown again.
+void OpenAndSearchTheModelTreeOfManyBoxes(benchmark::State& state) {
+    Velmo::Initialize("");
+    {
+        Velmo::Theme::Apply(kLightTheme);
+        Gryph::Transaction transaction;
+        for (int i = 0; i < kManyBoxes; ++i) {
+            const double x = 2.0 * (i % kBoxesInARow), y = 2.0 * (i / kBoxesInARow);
+            Massing::Box({x, y, 0}, {x + 1, y + 1, 1});
+        }
+        transaction.Commit();
+        const Gryph::ObjectIDs vertices = Gryph::CurrentModel().Root().AllOfType(Gryph::nObjectType::Vertex);
+        QMainWindow window;
+        AddDocks<ModelTree>(window);
+        window.resize(800, 800);
+        window.show();
+        auto* panel = window.findChild<ModelTree*>();
+        auto* tree = panel->findChild<QTreeWidget*>();
+        auto* find = panel->findChild<QLineEdit*>("lineEdit");
+        UpdatePanels();
+        std::size_t found = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            find->clear();
+            panel->hide();
+            panel->show();
+            UpdatePanels();
+            state.ResumeTiming();
+            emit tree->itemClicked(SketchRow(*tree), 0);
+            UpdatePanels();
+            find->setText(QString::number(vertices[found++ * 7919 % vertices.size()]));
+            UpdatePanels();
+        }
+        state.counters["rows"] = SketchRow(*tree)->childCount();
+    }
+    Velmo::Terminate();
+    SetTimeBudget(state, 300);
+}
+
 } // namespace
 
 BENCHMARK(MoveOneOfTenThousandInstances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(OpenAndSearchTheModelTreeOfManyBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
