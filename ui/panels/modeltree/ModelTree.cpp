@@ -17,9 +17,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
+
+#include <map>
+#include <unordered_set>
+#include <vector>
 
 using namespace Velmo;
 using namespace Velmo::Panels;
@@ -52,6 +57,36 @@ private:
     QTreeWidget& tree;
     const bool sorting;
 };
+
+QModelIndex IndexOf(const QTreeWidget& tree, QTreeWidgetItem* row) {
+    QTreeWidgetItem* parent = row->parent() ? row->parent() : tree.invisibleRootItem();
+    return row == tree.invisibleRootItem() ? QModelIndex()
+                                           : tree.model()->index(parent->indexOfChild(row), 0, IndexOf(tree, parent));
+}
+
+/// Selects the rows at once, as runs of neighbours. Selected one at a time, each row would be merged with all that
+/// were selected before it, which for the rows of all of 100,000 boxes holds the window for minutes.
+void SelectRows(QTreeWidget& tree, const std::vector<QTreeWidgetItem*>& rows) {
+    std::map<QTreeWidgetItem*, std::unordered_set<const QTreeWidgetItem*>> byParent;
+    for (QTreeWidgetItem* row : rows)
+        byParent[row->parent() ? row->parent() : tree.invisibleRootItem()].insert(row);
+    QItemSelection selection;
+    const QAbstractItemModel& model = *tree.model();
+    for (const auto& [parent, chosen] : byParent) {
+        const QModelIndex under = IndexOf(tree, parent);
+        const int count = parent->childCount();
+        for (int first = 0; first < count; ++first) {
+            if (!chosen.contains(parent->child(first)))
+                continue;
+            int last = first;
+            while (last + 1 < count && chosen.contains(parent->child(last + 1)))
+                ++last;
+            selection.select(model.index(first, 0, under), model.index(last, model.columnCount(under) - 1, under));
+            first = last;
+        }
+    }
+    tree.selectionModel()->select(selection, QItemSelectionModel::Select);
+}
 
 bool IsBelow(const QTreeWidgetItem* row, const QTreeWidgetItem* top) {
     while ((row = row->parent()))
@@ -335,9 +370,11 @@ void ModelTree::SyncSelection() {
     if (!isVisible())
         return;
     ClearHighlight();
+    std::vector<QTreeWidgetItem*> rows;
     for (const Gryph::GroupInstancePath& path : Selection::GetSelections())
         if (QTreeWidgetItem* row = FindObjectRow(path.GetFinalObjectHistoryID()))
-            row->setSelected(true);
+            rows.push_back(row);
+    SelectRows(*tree, rows);
     if (QTreeWidgetItem* row = FindObjectRow(highlightRequest)) {
         highlighted = highlightRequest;
         tree->scrollToItem(row);

@@ -270,6 +270,25 @@ TEST_F(ModelTreeTest, OpeningAHistoryListsItsObjectsAndOpeningAnObjectListsItsPa
     EXPECT_THAT(Column(0), Not(Contains(testing::StartsWith("Shell - ")))) << "a part's parts wait for it to open";
 }
 
+TEST_F(ModelTreeTest, TheRowsOfTheSelectionAreSelectedAndNoOthers) {
+    std::vector<Path> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.push_back(Box({20.0 * i + 20, 0, 0}, {20.0 * i + 25, 5, 5}));
+    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
+            emit Tree()->itemClicked(Row(row), 0);
+    const auto selectedIds = [this] {
+        std::set<Gryph::ObjectID> ids;
+        for (const QTreeWidgetItem* row : Tree()->selectedItems())
+            ids.insert(row->text(1).toULongLong());
+        return ids;
+    };
+    Selection::SetSelections({box, boxes[0], boxes[2], boxes[3]});
+    const std::set<Gryph::ObjectID> expected{box.GetFinalObjectID(), boxes[0].GetFinalObjectID(),
+                                             boxes[2].GetFinalObjectID(), boxes[3].GetFinalObjectID()};
+    EXPECT_TRUE(WaitFor([&] { return selectedIds() == expected; })) << selectedIds().size();
+}
+
 TEST_F(ModelTreeTest, AnyRowCanBeSelectedOnceItsOwnersAreOpened) {
     std::set<std::pair<QString, QString>> kindsSeen;
     for (QTreeWidgetItemIterator row(Tree()); *row; ++row) {
