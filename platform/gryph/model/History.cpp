@@ -323,6 +323,7 @@ Record& History::Modify(ObjectID object) {
         RecordPtr copy = AllocateRecord(**slot);
         copy.SetFresh(true);
         model.log.Add(this, object, std::exchange(*slot, std::move(copy)));
+        model.NoteFresh();
     }
     ++model.revision;
     faceIndex.Note(object);
@@ -330,12 +331,12 @@ Record& History::Modify(ObjectID object) {
 }
 
 RecordPtr History::StampedCopy(const Record& record) const {
-    // A record that the innermost transaction made, and that only the table holds, changes in place (`Modify`).
+    // A record that the innermost transaction made, and that only the table holds, changes in place (`Modify`). The
+    // copy is not fresh: an edit that writes many records once each, as a move does, then leaves the commit nothing
+    // to settle, and one that changes a record again copies it again.
     if (const RecordPtr& held = Share(record.id); held.get() == &record && held.IsFresh() && held.use_count() == 1)
         return nullptr;
-    RecordPtr copy = AllocateRecord(record);
-    copy.SetFresh(true);
-    return copy;
+    return AllocateRecord(record);
 }
 
 bool History::PutCopy(ObjectID object, const Record* of, RecordPtr copy) {
@@ -450,7 +451,10 @@ RecordPtr History::Store(ObjectID object, RecordPtr record) {
 
 void History::StoreLogged(ObjectID object, RecordPtr record) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    const bool fresh = record.IsFresh();
     model.log.Add(this, object, Store(object, std::move(record)));
+    if (fresh)
+        model.NoteFresh();
 }
 
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {

@@ -216,7 +216,8 @@ public:
     /// The record, to change in place.
     Record& Modify(ObjectID object);
     /// A copy of the record changed by `edit`, for `PutCopy` to store in its place; null where `Modify` would change
-    /// the record in place. Many may be made on several threads while nothing writes to the table.
+    /// the record in place. The copy is not fresh (`RecordPtr::IsFresh`), so another change to it in the same
+    /// transaction copies it again. Many may be made on several threads while nothing writes to the table.
     template <class Edit>
     RecordPtr EditedCopy(const Record& record, Edit&& edit) const {
         RecordPtr copy = StampedCopy(record);

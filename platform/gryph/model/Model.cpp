@@ -446,35 +446,64 @@ void Model::Log::Clear(std::size_t kept) {
     stretches.clear();
 }
 
+void Model::NoteFresh() {
+    const std::size_t entry = log.size() - 1;
+    if (!freshRuns.empty() && freshRuns.back().end == entry)
+        ++freshRuns.back().end;
+    else
+        freshRuns.push_back({entry, entry + 1});
+}
+
 void Model::SettleFresh() {
-    // A long edit logs millions of records, mostly in runs through a few pages, so the page is looked up only when it
-    // changes.
-    const History* lastHistory = nullptr;
-    ObjectID lastNumber = 0;
-    const History::Page* page = nullptr;
-    std::size_t hint = 0;
-    for (std::size_t entry = settledLog; entry < log.size(); ++entry) {
-        const ObjectID object = log[entry].object;
-        const History* history = log.HistoryOf(entry, hint);
-        if (!history || object == INVALID_ID)
-            continue;
-        const ObjectID number = object / History::kPageSize;
-        if (history != lastHistory || number != lastNumber || !page) {
-            page = history->FindPage(number);
-            lastHistory = history;
-            lastNumber = number;
-        }
-        if (!page)
-            continue;
-        if (const RecordPtr& record = page->records[object % History::kPageSize]; record.IsFresh())
-            record.SetFresh(false);
+    if (freshRuns.empty())
+        return;
+    // A rollback may have taken back entries of the runs since.
+    std::vector<FreshRun> runs = std::exchange(freshRuns, {});
+    std::size_t count = 0;
+    std::vector<std::size_t> starts;
+    starts.reserve(runs.size());
+    for (FreshRun& run : runs) {
+        run.end = std::min(run.end, log.size());
+        run.begin = std::min(run.begin, run.end);
+        starts.push_back(count);
+        count += run.end - run.begin;
     }
-    settledLog = log.size();
+    // A large edit makes millions of records, mostly in runs through a few pages, so each piece of the runs looks a
+    // page up only when it changes; and many are settled on several threads, which may clear a record that two of
+    // them meet at once, since the mark lies in its atomic count of holders. Reading the table while nothing writes
+    // to it is safe.
+    const std::size_t pieces = PiecesOf(count);
+    OnThreads(pieces > 1 ? Cores() : 1, pieces, [&](std::size_t piece) {
+        const std::size_t from = count * piece / pieces, to = count * (piece + 1) / pieces;
+        std::size_t run = std::size_t(std::ranges::upper_bound(starts, from) - starts.begin()) - 1;
+        const History* lastHistory = nullptr;
+        ObjectID lastNumber = 0;
+        const History::Page* page = nullptr;
+        std::size_t hint = 0;
+        for (std::size_t at = from; at < to; ++at) {
+            while (at - starts[run] >= runs[run].end - runs[run].begin)
+                ++run;
+            const std::size_t entry = runs[run].begin + (at - starts[run]);
+            const ObjectID object = log[entry].object;
+            const History* history = log.HistoryOf(entry, hint);
+            if (!history || object == INVALID_ID)
+                continue;
+            const ObjectID number = object / History::kPageSize;
+            if (history != lastHistory || number != lastNumber || !page) {
+                page = history->FindPage(number);
+                lastHistory = history;
+                lastNumber = number;
+            }
+            if (!page)
+                continue;
+            if (const RecordPtr& record = page->records[object % History::kPageSize]; record.IsFresh())
+                record.SetFresh(false);
+        }
+    });
 }
 
 void Model::EmptyLog() {
     SettleFresh();
-    settledLog = 0;
     // Entries for this many records, a few hundred kilobytes, are kept for the next edit.
     constexpr std::size_t kKeptEntries = 16384;
     log.Clear(kKeptEntries);

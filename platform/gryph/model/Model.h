@@ -193,8 +193,10 @@ private:
     /// Empties the log and the motions once no transaction holds entries in them, and lets go of their room after a
     /// large edit, which would otherwise keep it for as long as the model lives.
     void EmptyLog();
-    /// Clears `RecordPtr::IsFresh` of the records that the log's entries since the last call stored, so that an edit
-    /// after this one copies them before it changes them. Called where a transaction begins and where the log is
+    /// Notes that the log's last entry stored a fresh record (`RecordPtr::IsFresh`).
+    void NoteFresh();
+    /// Clears `RecordPtr::IsFresh` of the records that the log's entries noted since the last call stored, so that an
+    /// edit after this one copies them before it changes them. Called where a transaction begins and where the log is
     /// emptied: between those, the records that an inner transaction made may still change in place.
     void SettleFresh();
     /// Keeps the counter from giving out an id that came from elsewhere.
@@ -211,8 +213,11 @@ private:
     Log log;
     std::vector<MotionEntry> motions; ///< In the order of the log.
     std::vector<Transf3d> motionTransforms;
-    /// How many of the log's entries `SettleFresh` has seen.
-    std::size_t settledLog = 0;
+    /// Stretches of the log whose entries stored fresh records, from `begin` to `end`, since `SettleFresh` last ran.
+    struct FreshRun {
+        std::size_t begin, end;
+    };
+    std::vector<FreshRun> freshRuns;
     std::uint64_t revision = 0;
 };
 

@@ -402,38 +402,56 @@ decltype(auto) RecordData::Visit(Visitor&& visit) const {
     return visit(std::monostate());
 }
 
+/// Where the pools of records keep their chunks of 2 MB, by number, so that a block is named by its chunk's number and
+/// its place in it, in 32 bits. Number 0 is no chunk, so a handle of 0 is no block. The pools hold 32 GB of records at
+/// most; beyond that, making a record fails as it would for want of memory.
+struct RecordChunks {
+    static constexpr std::size_t kBytes = std::size_t{2} << 20;
+    /// The place of a block in its chunk, in steps of 8 bytes.
+    static constexpr int kPlaceBits = 18;
+    static constexpr std::size_t kCount = std::size_t{1} << (32 - kPlaceBits);
+    static std::uintptr_t bases[kCount];
+
+    /// Null for 0.
+    static Record* At(std::uint32_t handle) {
+        return reinterpret_cast<Record*>(bases[handle >> kPlaceBits] +
+                                         std::uintptr_t(handle & ((std::uint32_t{1} << kPlaceBits) - 1)) * 8);
+    }
+};
+static_assert(RecordChunks::kBytes >> 3 == std::size_t{1} << RecordChunks::kPlaceBits);
+
 /// Shares one committed record between the table, the deltas and its readers, like a
-/// `std::shared_ptr<const Record>`. A large model holds millions of both, so a pointer is one word and the count lies
-/// in the record's block.
+/// `std::shared_ptr<const Record>`. A large model holds millions of both, so a pointer is the 32-bit handle of the
+/// record's block (`RecordChunks`) and the count lies in the block.
 class RecordPtr {
 public:
     RecordPtr() = default;
     RecordPtr(std::nullptr_t) {}
-    RecordPtr(const RecordPtr& other) : shared(other.shared) {
-        if (shared)
+    RecordPtr(const RecordPtr& other) : handle(other.handle) {
+        if (handle)
             Holders().fetch_add(1, std::memory_order_relaxed);
     }
-    RecordPtr(RecordPtr&& other) noexcept : shared(std::exchange(other.shared, nullptr)) {}
+    RecordPtr(RecordPtr&& other) noexcept : handle(std::exchange(other.handle, 0)) {}
     RecordPtr& operator=(RecordPtr other) noexcept {
         swap(other);
         return *this;
     }
     ~RecordPtr() {
-        if (shared && (Holders().fetch_sub(1, std::memory_order_acq_rel) & kCount) == 1)
-            Free(shared);
+        if (handle && (Holders().fetch_sub(1, std::memory_order_acq_rel) & kCount) == 1)
+            Free(handle);
     }
 
-    const Record* get() const { return shared; }
-    const Record& operator*() const { return *shared; }
-    const Record* operator->() const { return shared; }
-    explicit operator bool() const { return shared != nullptr; }
+    const Record* get() const { return RecordChunks::At(handle); }
+    const Record& operator*() const { return *get(); }
+    const Record* operator->() const { return get(); }
+    explicit operator bool() const { return handle != 0; }
     /// How many pointers share the record; 0 for none.
-    std::uint32_t use_count() const { return shared ? Holders().load(std::memory_order_relaxed) & kCount : 0; }
+    std::uint32_t use_count() const { return handle ? Holders().load(std::memory_order_relaxed) & kCount : 0; }
     /// Whether the innermost open transaction made the record, which may then change in place while only the table
     /// holds it (`History::Modify`). A new record is not; the model clears it once that transaction has no more say
     /// over the record (`Model::SettleFresh`). It lies beside the count, which every thread changes atomically, since
     /// readers on other threads may hold the record when it is cleared.
-    bool IsFresh() const { return shared && (Holders().load(std::memory_order_relaxed) & kFresh); }
+    bool IsFresh() const { return handle && (Holders().load(std::memory_order_relaxed) & kFresh); }
     void SetFresh(bool fresh) const {
         if (fresh)
             Holders().fetch_or(kFresh, std::memory_order_relaxed);
@@ -441,23 +459,23 @@ public:
             Holders().fetch_and(~kFresh, std::memory_order_relaxed);
     }
     void reset() { RecordPtr().swap(*this); }
-    void swap(RecordPtr& other) noexcept { std::swap(shared, other.shared); }
+    void swap(RecordPtr& other) noexcept { std::swap(handle, other.handle); }
 
     bool operator==(const RecordPtr& other) const = default;
-    bool operator==(std::nullptr_t) const { return shared == nullptr; }
-    /// By address, for maps keyed by a shared record.
-    bool operator<(const RecordPtr& other) const { return std::less<>()(shared, other.shared); }
+    bool operator==(std::nullptr_t) const { return handle == 0; }
+    /// By block, for maps keyed by a shared record.
+    bool operator<(const RecordPtr& other) const { return handle < other.handle; }
 
 private:
     friend RecordPtr AllocateRecord(Record&& record);
     friend RecordPtr AllocateRecord(const Record& record);
     static constexpr std::uint32_t kFresh = std::uint32_t{1} << 31, kCount = kFresh - 1;
 
-    explicit RecordPtr(Record* shared) : shared(shared) {}
-    std::atomic_ref<std::uint32_t> Holders() const { return std::atomic_ref(shared->data.holders); }
-    static void Free(Record* shared);
+    explicit RecordPtr(std::uint32_t handle) : handle(handle) {}
+    std::atomic_ref<std::uint32_t> Holders() const { return std::atomic_ref(get()->data.holders); }
+    static void Free(std::uint32_t handle);
 
-    Record* shared = nullptr;
+    std::uint32_t handle = 0;
 };
 
 /// Shares a new record. Its block comes from a pool on huge pages: a large model is mostly records, and with

@@ -9,14 +9,44 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
 namespace Gryph {
+
+std::uintptr_t RecordChunks::bases[RecordChunks::kCount];
+
 namespace {
 
-/// Hands out blocks of `kBytes` bytes one at a time. It is never destroyed, since static objects hold records.
+constexpr std::size_t kHugePage = RecordChunks::kBytes;
+constexpr std::size_t kSmallPage = 4096;
+
+/// The chunks are numbered from 1, so that no block's handle is 0. The pools never give a chunk back.
+std::atomic<std::uint32_t> chunksMade{0};
+
+/// A new chunk, ready for its blocks: its number.
+std::uint32_t NewChunk() {
+    const std::uint32_t number = chunksMade.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (number >= RecordChunks::kCount)
+        throw std::bad_alloc();
+    void* chunk = ::operator new(kHugePage, std::align_val_t(kHugePage));
+    madvise(chunk, kHugePage, MADV_HUGEPAGE);
+    // Readers find the base through a handle, which reaches them after this.
+    RecordChunks::bases[number] = reinterpret_cast<std::uintptr_t>(chunk);
+    if (kAddressSanitized)
+        ASAN_POISON_MEMORY_REGION(chunk, kHugePage);
+    return number;
+}
+
+std::byte* Block(std::uint32_t handle) {
+    return reinterpret_cast<std::byte*>(RecordChunks::At(handle));
+}
+
+/// Hands out blocks of `kBytes` bytes one at a time, by handle. It is never destroyed, since static objects hold
+/// records.
 template <std::size_t kBytes>
 class Pool {
 public:
@@ -27,7 +57,7 @@ public:
 
     /// Each thread takes blocks a few at a time, so that threads that make many records at once seldom wait for
     /// each other, and each finds its own next to each other.
-    void* Take() {
+    std::uint32_t Take() {
         ThreadRoom& room = threadRoom;
         if (room.count == 0) {
             const std::lock_guard guard(lock);
@@ -38,7 +68,7 @@ public:
     }
 
     void Prepare(std::size_t count) {
-        std::vector<std::byte*> chunks;
+        std::vector<std::uint32_t> chunks;
         {
             const std::lock_guard guard(lock);
             for (std::size_t room = freedCount + unused + ready.size() * kPerChunk; room < count; room += kPerChunk)
@@ -50,57 +80,68 @@ public:
         // of the writing thread's time.
         OnThreads(Cores(), chunks.size(), [&](std::size_t i) {
             for (std::size_t offset = 0; offset < kHugePage; offset += kSmallPage)
-                reinterpret_cast<volatile std::byte*>(chunks[i])[offset] = std::byte();
+                reinterpret_cast<volatile std::byte*>(RecordChunks::bases[chunks[i]])[offset] = std::byte();
         });
         const std::lock_guard guard(lock);
         ready.insert(ready.end(), chunks.rbegin(), chunks.rend());
     }
 
-    void GiveBack(void* room) {
+    void GiveBack(std::uint32_t handle) {
         const std::lock_guard guard(lock);
-        freed = new (room) FreeRoom{freed};
+        if (kAddressSanitized) {
+            ASAN_POISON_MEMORY_REGION(Block(handle), kStride);
+            quarantine.push_back(handle);
+            return;
+        }
+        new (Block(handle)) FreeRoom{freed};
+        freed = handle;
         ++freedCount;
     }
 
 private:
-    static constexpr std::size_t kHugePage = 2 << 20;
-    static constexpr std::size_t kSmallPage = 4096;
+    /// Under the address sanitizer every block has room for a whole `Record`, and what its record does not need
+    /// stays poisoned, so that a read or write beyond it is caught.
+    static constexpr std::size_t kStride = kAddressSanitized ? sizeof(Record) : kBytes;
     /// A record in a small block is read only as far as its data goes, but the last block of a chunk leaves room for
     /// a whole `Record` all the same.
-    static constexpr std::size_t kPerChunk = (kHugePage - (sizeof(Record) - kBytes)) / kBytes;
-
-    static std::byte* NewChunk() {
-        void* chunk = ::operator new(kHugePage, std::align_val_t(kHugePage));
-        madvise(chunk, kHugePage, MADV_HUGEPAGE);
-        return static_cast<std::byte*>(chunk);
-    }
+    static constexpr std::size_t kPerChunk = (kHugePage - (sizeof(Record) - kStride)) / kStride;
+    /// Under the address sanitizer a freed block is taken again only after this many more, so that a use after it
+    /// was freed is caught.
+    static constexpr std::size_t kQuarantined = 1 << 16;
 
     struct FreeRoom {
-        FreeRoom* next;
+        std::uint32_t next;
     };
 
-    void* TakeLocked() {
-        if (freed) {
+    std::uint32_t TakeLocked() {
+        if (!kAddressSanitized && freed) {
             --freedCount;
-            return std::exchange(freed, freed->next);
+            const std::uint32_t handle = freed;
+            freed = reinterpret_cast<FreeRoom*>(Block(handle))->next;
+            return handle;
+        }
+        if (kAddressSanitized && quarantine.size() > kQuarantined) {
+            const std::uint32_t handle = quarantine.front();
+            quarantine.pop_front();
+            return handle;
         }
         if (unused == 0) {
             if (ready.empty()) {
-                fresh = NewChunk();
+                fresh = NewChunk() << RecordChunks::kPlaceBits;
             } else {
-                fresh = ready.back();
+                fresh = ready.back() << RecordChunks::kPlaceBits;
                 ready.pop_back();
             }
             unused = kPerChunk;
         }
         --unused;
-        return std::exchange(fresh, fresh + kBytes);
+        return std::exchange(fresh, fresh + kStride / 8);
     }
 
     /// The blocks that a thread has taken and not used, the next last. A thread that ends gives them back.
     static constexpr std::size_t kPerThread = 32;
     struct ThreadRoom {
-        std::array<void*, kPerThread> blocks;
+        std::array<std::uint32_t, kPerThread> blocks;
         std::size_t count = 0;
         ~ThreadRoom() {
             while (count > 0)
@@ -110,12 +151,13 @@ private:
     [[gnu::tls_model("initial-exec")]] static inline thread_local ThreadRoom threadRoom;
 
     PoolLock lock;
-    FreeRoom* freed = nullptr;
+    std::uint32_t freed = 0;
     std::size_t freedCount = 0;
-    std::byte* fresh = nullptr;
+    std::uint32_t fresh = 0;
     std::size_t unused = 0;
     /// Chunks that `Prepare` has had the system clear, the next to use last.
-    std::vector<std::byte*> ready;
+    std::vector<std::uint32_t> ready;
+    std::deque<std::uint32_t> quarantine;
 };
 
 /// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
@@ -124,29 +166,23 @@ static_assert(kSmall == sizeof(Record) - sizeof(FaceData) &&
                   kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>),
               "Each size is what a record of its data needs.");
 
-void* TakeBlock(std::size_t bytes) {
-    if (kAddressSanitized) {
-        // The address sanitizer must see each record come and go, and any reading past its data.
-        void* block = ::operator new(sizeof(Record));
-        ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
-        return block;
-    }
+std::uint32_t TakeBlock(std::size_t bytes) {
+    std::uint32_t handle = 0;
     switch (bytes) {
-    case kSmall: return Pool<kSmall>::Instance().Take();
-    case kBoxed: return Pool<kBoxed>::Instance().Take();
-    default: return Pool<kLarge>::Instance().Take();
+    case kSmall: handle = Pool<kSmall>::Instance().Take(); break;
+    case kBoxed: handle = Pool<kBoxed>::Instance().Take(); break;
+    default: handle = Pool<kLarge>::Instance().Take(); break;
     }
+    if (kAddressSanitized)
+        ASAN_UNPOISON_MEMORY_REGION(Block(handle), bytes);
+    return handle;
 }
 
-void GiveBackBlock(void* block, std::size_t bytes) {
-    if (kAddressSanitized) {
-        ASAN_UNPOISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, sizeof(Record) - bytes);
-        return ::operator delete(block);
-    }
+void GiveBackBlock(std::uint32_t handle, std::size_t bytes) {
     switch (bytes) {
-    case kSmall: return Pool<kSmall>::Instance().GiveBack(block);
-    case kBoxed: return Pool<kBoxed>::Instance().GiveBack(block);
-    default: return Pool<kLarge>::Instance().GiveBack(block);
+    case kSmall: return Pool<kSmall>::Instance().GiveBack(handle);
+    case kBoxed: return Pool<kBoxed>::Instance().GiveBack(handle);
+    default: return Pool<kLarge>::Instance().GiveBack(handle);
     }
 }
 
@@ -165,16 +201,16 @@ void PlaceRecord(Record& record, std::size_t blockBytes) {
 
 RecordPtr AllocateRecord(Record&& record) {
     const std::size_t bytes = BlockFor(record.data);
-    Record* shared = new (TakeBlock(bytes)) Record(std::move(record));
-    PlaceRecord(*shared, bytes);
-    return RecordPtr(shared);
+    const std::uint32_t handle = TakeBlock(bytes);
+    PlaceRecord(*new (Block(handle)) Record(std::move(record)), bytes);
+    return RecordPtr(handle);
 }
 
 RecordPtr AllocateRecord(const Record& record) {
     const std::size_t bytes = BlockFor(record.data);
-    Record* shared = new (TakeBlock(bytes)) Record(record);
-    PlaceRecord(*shared, bytes);
-    return RecordPtr(shared);
+    const std::uint32_t handle = TakeBlock(bytes);
+    PlaceRecord(*new (Block(handle)) Record(record), bytes);
+    return RecordPtr(handle);
 }
 
 void PrepareRecords(std::size_t count) {
@@ -182,10 +218,11 @@ void PrepareRecords(std::size_t count) {
         Pool<kLarge>::Instance().Prepare(count);
 }
 
-void RecordPtr::Free(Record* shared) {
+void RecordPtr::Free(std::uint32_t handle) {
+    Record* shared = RecordChunks::At(handle);
     const std::size_t bytes = std::size_t(shared->data.room) * 8;
     shared->~Record();
-    GiveBackBlock(shared, bytes);
+    GiveBackBlock(handle, bytes);
 }
 
 } // namespace Gryph

@@ -51,8 +51,6 @@ void Transaction::Rollback() {
     if (logStart == 0)
         model->EmptyLog();
     model->nextId = firstId;
-    // The entries that went may be written again, and their records will be new.
-    model->settledLog = std::min(model->settledLog, model->log.size());
     model->NotifyTakenBack(std::exchange(shown, {}));
 }
 
