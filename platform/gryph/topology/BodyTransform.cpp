@@ -460,8 +460,8 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     // Fewer bodies than this are written one by one.
     constexpr std::size_t kLeast = 64;
     // About as many copies are put at a time at most, so that the lists of the blocks written go back to the system
-    // while the log grows, rather than all being held beside all of the log.
-    constexpr std::size_t kMostCopies = std::size_t{1} << 15;
+    // while the log grows, rather than all being held beside all of the log; as many give each thread a share.
+    constexpr std::size_t kMostCopies = std::size_t{1} << 17;
     // The bodies taken: each after the last, with its records above those of the one before, so that no two write
     // the same record.
     std::vector<std::span<History::CopyInPlace>> pieces;

@@ -290,6 +290,40 @@ TEST_F(Moving, ManyBodiesMovedAtOnceEndAsMovedOneByOne) {
     }
 }
 
+/// A move of very many bodies puts their copies in several steps, each of which gives back the lists of the blocks that
+/// it wrote: every vertex must move once, and undo and redo must bring back each state.
+TEST_F(Moving, VeryManyBodiesAreWrittenInStepsAndEachMovesOnce) {
+    // More copies of vertices and faces than one step puts.
+    constexpr int kBodies = 10000;
+    ObjectIDs bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        const Point3d corner{i % 100 * 3.0, i / 100 * 3.0, 0};
+        bodies.push_back(Box(corner, corner + Vector3d{1, 2, 1.0 + i % 3}));
+    }
+    const Vector3d shift{3, -2, 1};
+    const ObjectIDs vertices = Root().AllOfType(nObjectType::Vertex);
+    const auto points = [&] {
+        std::vector<Point3d> at;
+        for (ObjectID vertex : vertices)
+            at.push_back(Root().DataOf<VertexData>(vertex).point);
+        return at;
+    };
+    const std::vector<Point3d> start = points();
+    const DeltaID before = Root().ActiveDelta();
+    ASSERT_GOOD(APITransformObjects(kRoot, bodies, Transf3d::translation(shift)));
+    const DeltaID after = Root().ActiveDelta();
+    const auto movedOnce = [&] {
+        const std::vector<Point3d> now = points();
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            ASSERT_TRUE(now[i].isEqual(start[i] + shift)) << "vertex " << vertices[i];
+    };
+    movedOnce();
+    ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+    EXPECT_EQ(points(), start);
+    ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+    movedOnce();
+}
+
 /// A move of many bodies writes each record once and in order, and the commit then reads its changes straight from the
 /// edits; other edits in the same transaction, before or after it, write some records twice or out of order. Either
 /// way, undo and redo must give back each state exactly.
