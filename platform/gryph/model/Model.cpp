@@ -446,6 +446,13 @@ void Model::Log::Clear(std::size_t kept) {
     stretches.clear();
 }
 
+namespace {
+
+/// Entries for this many records, a few hundred kilobytes, are kept for the next edit.
+constexpr std::size_t kKeptEntries = 16384;
+
+} // namespace
+
 void Model::NoteFresh() {
     const std::size_t entry = log.size() - 1;
     if (!freshRuns.empty() && freshRuns.back().end == entry)
@@ -504,9 +511,11 @@ void Model::SettleFresh() {
 
 void Model::EmptyLog() {
     SettleFresh();
-    // Entries for this many records, a few hundred kilobytes, are kept for the next edit.
-    constexpr std::size_t kKeptEntries = 16384;
     log.Clear(kKeptEntries);
+    EmptyMotions();
+}
+
+void Model::EmptyMotions() {
     if (motions.capacity() > kKeptEntries)
         std::vector<MotionEntry>().swap(motions);
     motions.clear();

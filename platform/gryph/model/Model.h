@@ -193,6 +193,8 @@ private:
     /// Empties the log and the motions once no transaction holds entries in them, and lets go of their room after a
     /// large edit, which would otherwise keep it for as long as the model lives.
     void EmptyLog();
+    /// The motions' part of `EmptyLog`, for the commit, once it knows what they touched.
+    void EmptyMotions();
     /// Notes that the log's last entry stored a fresh record (`RecordPtr::IsFresh`).
     void NoteFresh();
     /// Clears `RecordPtr::IsFresh` of the records that the log's entries noted since the last call stored, so that an

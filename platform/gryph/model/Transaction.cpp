@@ -77,16 +77,28 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
             if (const History* history = model->log.HistoryOf(entry, hint))
                 news.push_back({history->Id(), ChangeKind::HistoryCreated});
     std::map<HistoryID, std::vector<Motion>> motions = model->PendingMotions();
-    for (const auto& [id, entries] : model->ChangedEntries(0)) {
+    const Model::ChangeEntries changed = model->ChangedEntries(0);
+    // What each delta touched is found first, while the log's motions are there. They then go, before the deltas take
+    // their records out of the log, which is when a large move holds the most.
+    std::vector<ObjectIDs> touched;
+    touched.reserve(changed.size());
+    for (const auto& [id, entries] : changed) {
+        const History& history = model->Get(id);
+        const std::vector<Motion>& moved = motions[id];
+        touched.push_back(moved.empty() ? TouchedBy(history, model->ChangesOf(history, entries))
+                                        : model->TouchedWithMotions(history, entries, moved));
+    }
+    model->EmptyMotions();
+    auto touchedOf = touched.begin();
+    for (const auto& [id, entries] : changed) {
         History& history = model->Get(id);
         std::vector<Motion> moved = std::move(motions[id]);
-        ObjectIDs touched = moved.empty() ? TouchedBy(history, model->ChangesOf(history, entries))
-                                          : model->TouchedWithMotions(history, entries, moved);
+        ObjectIDs objects = std::move(*touchedOf++);
         ChangeList changes = TakeBefores(entries);
         const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, std::move(changes), touched, {moved.begin(), moved.end()}});
-        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(touched), std::move(moved)});
+        history.deltas.push_back({delta, std::move(changes), objects, {moved.begin(), moved.end()}});
+        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(objects), std::move(moved)});
     }
     model->EmptyLog();
 }
