@@ -380,7 +380,9 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
         std::size_t entry = first + starts[piece];
         for (CopyInPlace& put : pieces[piece]) {
             RecordPtr& slot = *const_cast<RecordPtr*>(Slot(put.object));
-            log[entry++] = {put.object, std::exchange(slot, std::move(put.copy))};
+            const Model::LogEntry logged = log[entry++];
+            logged.object = put.object;
+            logged.before = std::exchange(slot, std::move(put.copy));
         }
     });
     model.revision += count;
@@ -734,7 +736,7 @@ std::vector<RecordPtr> History::RecordsAt(std::size_t position, std::span<const 
     // What open transactions have changed is as it was when their log first met it.
     std::unordered_map<ObjectID, const RecordPtr*> logged;
     for (std::size_t entry = 0, hint = 0; entry < model.log.size(); ++entry)
-        if (const Model::LogEntry& at = model.log[entry];
+        if (const Model::LogEntry at = model.log[entry];
             at.object != INVALID_ID && model.log.HistoryOf(entry, hint) == this)
             logged.try_emplace(at.object, &at.before);
     for (std::size_t i = 0; i < objects.size(); ++i)

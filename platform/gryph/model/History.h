@@ -46,6 +46,8 @@ public:
 
     std::size_t size() const;
     bool empty() const { return runs.empty(); }
+    /// How many of the sides are records, which the list holds one pointer each for; the null ones take none.
+    std::size_t HeldCount() const { return held.size(); }
     /// Calls `visit(object, side)` for each change, ascending.
     template <class Visit>
     void ForEach(Visit&& visit) const {

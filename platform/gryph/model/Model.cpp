@@ -241,7 +241,7 @@ std::vector<Change> Model::ChangesOf(const History& history, const LogEntries& e
     std::vector<Change> changes;
     changes.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const LogEntry& logged = log[entries[i]];
+        const ConstLogEntry logged = log[entries[i]];
         changes.push_back({logged.before, history.Share(logged.object)});
     }
     return changes;
@@ -250,7 +250,7 @@ std::vector<Change> Model::ChangesOf(const History& history, const LogEntries& e
 Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     // Whether an entry is of a record of a history that is still there; `hint` follows the log's stretches.
     const auto historyOfEdit = [&](std::size_t entry, std::size_t& hint) -> History* {
-        return log[entry].object != INVALID_ID ? log.HistoryOf(entry, hint) : nullptr;
+        return log.Object(entry) != INVALID_ID ? log.HistoryOf(entry, hint) : nullptr;
     };
     ChangeEntries changed;
     // Entries are listed in 32 bits: a log of more would take 100 GB.
@@ -278,7 +278,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
         Stretch stretch;
         std::size_t hint = 0;
         for (std::size_t entry = bound(piece); entry < bound(piece + 1) && stretch.inOrder; ++entry) {
-            const LogEntry& logged = log[entry];
+            const ConstLogEntry logged = log[entry];
             const History* history = historyOfEdit(entry, hint);
             if (!history)
                 continue;
@@ -310,7 +310,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
             std::vector<std::uint32_t> own;
             std::size_t hint = 0;
             for (std::size_t entry = bound(piece); entry < bound(piece + 1); ++entry)
-                if (const LogEntry& logged = log[entry];
+                if (const ConstLogEntry logged = log[entry];
                     !historyOfEdit(entry, hint) || !IsChange(logged.before, only->Share(logged.object)))
                     own.push_back(std::uint32_t(entry));
             left[piece] = std::move(own);
@@ -393,7 +393,7 @@ void Model::KeepChanges(const History& history, std::vector<std::uint32_t>& entr
     const auto compare = [&](std::size_t piece) {
         std::size_t kept = bound(piece);
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
-            if (const LogEntry& logged = log[entries[i]]; IsChange(logged.before, history.Share(logged.object)))
+            if (const ConstLogEntry logged = log[entries[i]]; IsChange(logged.before, history.Share(logged.object)))
                 entries[kept++] = entries[i];
         ends[piece] = kept;
     };
@@ -431,16 +431,19 @@ void Model::Log::Forget(const History* history) {
     for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch)
         if (stretches[stretch].history == history) {
             stretches[stretch].history = nullptr;
-            const std::size_t end = stretch + 1 < stretches.size() ? stretches[stretch + 1].begin : entries.size();
+            const std::size_t end = stretch + 1 < stretches.size() ? stretches[stretch + 1].begin : objects.size();
             for (std::size_t entry = stretches[stretch].begin; entry < end; ++entry)
-                entries[entry] = {};
+                befores[entry] = nullptr;
         }
 }
 
 void Model::Log::Clear(std::size_t kept) {
-    if (entries.capacity() > kept)
-        std::vector<LogEntry>().swap(entries);
-    entries.clear();
+    if (objects.capacity() > kept)
+        ObjectIDs().swap(objects);
+    objects.clear();
+    if (befores.capacity() > kept)
+        DeltaVector<RecordPtr>().swap(befores);
+    befores.clear();
     if (stretches.capacity() > kept)
         std::vector<Stretch>().swap(stretches);
     stretches.clear();
@@ -491,7 +494,7 @@ void Model::SettleFresh() {
             while (at - starts[run] >= runs[run].end - runs[run].begin)
                 ++run;
             const std::size_t entry = runs[run].begin + (at - starts[run]);
-            const ObjectID object = log[entry].object;
+            const ObjectID object = log.Object(entry);
             const History* history = log.HistoryOf(entry, hint);
             if (!history || object == INVALID_ID)
                 continue;
@@ -575,7 +578,7 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
             i = motion->end - 1;
             continue;
         }
-        const LogEntry& entry = log[i];
+        const ConstLogEntry entry = log[i];
         const History* history = entry.object != INVALID_ID ? log.HistoryOf(i, hint) : nullptr;
         if (history && histories.contains(history))
             spoiled.insert({history, ElementOfEntry(*history, entry.object, entry.before.get())});

@@ -81,33 +81,45 @@ private:
     friend class ModelReader;
     friend class Transaction;
 
-    /// A slot's content before an open transaction wrote to it. Without an object: the history was created.
-    struct LogEntry {
-        ObjectID object;
-        RecordPtr before;
+    /// A slot's content before an open transaction wrote to it, as the log holds it. Without an object: the history
+    /// was created.
+    template <class Id, class Before>
+    struct LogEntryOf {
+        Id& object;
+        Before& before;
     };
+    using LogEntry = LogEntryOf<ObjectID, RecordPtr>;
+    using ConstLogEntry = LogEntryOf<const ObjectID, const RecordPtr>;
 
     /// What the open transactions wrote, in order. Edits mostly write many records of one history in turn, so the
     /// entries name no history: the log keeps where each stretch of one history begins, which for a large edit
-    /// takes a few words rather than one for each of its millions of records.
+    /// takes a few words rather than one for each of its millions of records. The ids and what their slots held lie
+    /// in lists of their own, so that a delta of a large edit can take the second whole (`TakeBefores`).
     class Log {
     public:
-        std::size_t size() const { return entries.size(); }
-        bool empty() const { return entries.empty(); }
-        std::size_t capacity() const { return entries.capacity(); }
-        void reserve(std::size_t count) { entries.reserve(count); }
-        LogEntry& operator[](std::size_t entry) { return entries[entry]; }
-        const LogEntry& operator[](std::size_t entry) const { return entries[entry]; }
+        std::size_t size() const { return objects.size(); }
+        bool empty() const { return objects.empty(); }
+        std::size_t capacity() const { return objects.capacity(); }
+        void reserve(std::size_t count) {
+            objects.reserve(count);
+            befores.reserve(count);
+        }
+        LogEntry operator[](std::size_t entry) { return {objects[entry], befores[entry]}; }
+        /// Also once `TakeBefores` has taken what the entries held.
+        ObjectID Object(std::size_t entry) const { return objects[entry]; }
+        ConstLogEntry operator[](std::size_t entry) const { return {objects[entry], befores[entry]}; }
 
         void Add(History* history, ObjectID object, RecordPtr before) {
             Begin(history);
-            entries.push_back({object, std::move(before)});
+            objects.push_back(object);
+            befores.push_back(std::move(before));
         }
         /// Adds `count` empty entries of the history, for their writers to fill; returns where they begin.
         std::size_t Extend(History* history, std::size_t count) {
             Begin(history);
-            const std::size_t first = entries.size();
-            entries.resize(first + count);
+            const std::size_t first = objects.size();
+            objects.resize(first + count);
+            befores.resize(first + count);
             return first;
         }
         /// The history of the entry; null where that has been deleted since. `hint` is where the search begins,
@@ -118,12 +130,16 @@ private:
             return HistoryOf(entry, hint);
         }
         void PopBack() {
-            entries.pop_back();
-            while (!stretches.empty() && stretches.back().begin >= entries.size())
+            objects.pop_back();
+            befores.pop_back();
+            while (!stretches.empty() && stretches.back().begin >= objects.size())
                 stretches.pop_back();
         }
         /// Drops what the log holds of a history that is deleted.
         void Forget(const History* history);
+        /// What every entry's slot held, taken out of the log, whose entries then hold nothing: for a delta whose
+        /// changes are all of the log's entries, in order, as a move of many bodies makes.
+        DeltaVector<RecordPtr> TakeBefores() { return std::move(befores); }
         /// Empties the log, and lets go of its room if it holds more than `kept` entries.
         void Clear(std::size_t kept);
 
@@ -134,13 +150,15 @@ private:
         };
 
         void Begin(History* history) {
-            if (!stretches.empty() && stretches.back().begin == entries.size())
+            if (!stretches.empty() && stretches.back().begin == objects.size())
                 stretches.back().history = history;
             else if (stretches.empty() || stretches.back().history != history)
-                stretches.push_back({entries.size(), history});
+                stretches.push_back({objects.size(), history});
         }
 
-        std::vector<LogEntry> entries;
+        ObjectIDs objects;
+        /// As a delta keeps them, so that one can take them whole.
+        DeltaVector<RecordPtr> befores;
         /// Ascending by `begin`; the first begins at 0.
         std::vector<Stretch> stretches;
     };
@@ -165,6 +183,8 @@ private:
         std::size_t size() const { return count; }
         bool empty() const { return count == 0; }
         std::size_t operator[](std::size_t i) const { return listed.empty() ? first + i : listed[i]; }
+        /// Whether these are all the entries of a log that has `size` of them.
+        bool All(std::size_t size) const { return listed.empty() && first == 0 && count == size; }
 
     private:
         std::size_t first = 0, count = 0;

@@ -38,7 +38,7 @@ void Transaction::Rollback() {
     CloseInner();
     std::size_t hint = 0;
     for (auto& log = model->log; log.size() > logStart; log.PopBack()) {
-        auto& [object, before] = log[log.size() - 1];
+        auto [object, before] = log[log.size() - 1];
         History* history = log.HistoryOf(log.size() - 1, hint);
         if (history && object != INVALID_ID)
             history->Store(object, std::move(before));
@@ -118,7 +118,7 @@ ChangeList Transaction::TakeBefores(const Model::LogEntries& entries) {
         Run run;
         std::size_t sides = 0;
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i) {
-            const Model::LogEntry& logged = log[entries[i]];
+            const Model::LogEntry logged = log[entries[i]];
             const Run one{logged.object, 1, logged.before != nullptr};
             sides += one.held;
             if (run.JoinedBy(one)) {
@@ -177,7 +177,12 @@ ChangeList Transaction::TakeBefores(const Model::LogEntries& entries) {
         }
     }
     writer.Finish();
-    list.held.resize(sides);
+    // Where every entry of the log is a change that holds its record, in order, as in a move of many bodies, the
+    // delta takes the log's list of what the slots held as it is, once the runs are written, rather than a copy of it
+    // beside it.
+    const bool whole = entries.All(log.size()) && sides == count;
+    if (!whole)
+        list.held.resize(sides);
     OnThreads(Cores(), pieces, [&](std::size_t piece) {
         const Piece& own = found[piece];
         std::uint8_t* place = list.runs.data() + own.middleAt;
@@ -189,11 +194,19 @@ ChangeList Transaction::TakeBefores(const Model::LogEntries& entries) {
             end = run.end();
             ++index;
         });
+        if (whole)
+            return;
         auto side = list.held.begin() + std::ptrdiff_t(own.firstSide);
         for (std::size_t i = bound(piece); i < bound(piece + 1); ++i)
             if (RecordPtr& before = log[entries[i]].before)
                 *side++ = std::move(before);
     });
+    if (whole) {
+        list.held = log.TakeBefores();
+        // Room that the log grew by and did not fill would stay with the delta.
+        if (list.held.capacity() > list.held.size() + list.held.size() / 8)
+            list.held.shrink_to_fit();
+    }
     return list;
 }
 

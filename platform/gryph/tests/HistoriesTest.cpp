@@ -381,6 +381,8 @@ TEST_F(Histories, AnEditInOrderKeepsOnlyTheRecordsThatReallyChanged) {
         ObjectIDs boxes, moved;
         for (int i = 0; i < count; ++i)
             boxes.push_back(Box({i * 20.0, 0, 0}, {i * 20.0 + 10, 10, 10}));
+        // A box made from nothing, whose records were all null before, costs its delta no pointers.
+        EXPECT_EQ(Root().Deltas().back().changes.HeldCount(), 0u);
         const std::vector<Record> start = Snapshot();
         const DeltaID before = Root().ActiveDelta();
         {
@@ -403,6 +405,7 @@ TEST_F(Histories, AnEditInOrderKeepsOnlyTheRecordsThatReallyChanged) {
                 differ.push_back(start[i].id);
         const Delta& delta = Root().Deltas().back();
         EXPECT_EQ(delta.changes.Ids(), differ);
+        EXPECT_EQ(delta.changes.HeldCount(), differ.size());
         EXPECT_EQ(delta.touched, moved);
         CurrentModel().RollTo(kRoot, before);
         EXPECT_TRUE(Snapshot() == start);

@@ -332,6 +332,8 @@ TEST(ChangeListTest, ReadsBackTheIdsAndTheSideThatItKeeps) {
             const ChangeList list(changes, side);
             ASSERT_EQ(list.size(), changes.size());
             ASSERT_EQ(list.empty(), changes.empty());
+            EXPECT_EQ(list.HeldCount(), std::size_t(std::ranges::count_if(
+                                            changes, [&](const Change& change) { return change.*side != nullptr; })));
             std::size_t index = 0;
             list.ForEach([&](ObjectID object, const RecordPtr& kept) {
                 ASSERT_LT(index, changes.size());
