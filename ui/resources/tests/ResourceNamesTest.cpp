@@ -1,4 +1,5 @@
 #include "testing/TestApplication.h"
+#include "ui/common/WebPages.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -34,6 +35,9 @@ std::vector<std::pair<QString, QString>> NamesInTheSource() {
 }
 
 TEST(Resources, EveryNameTheSourceUsesIsInTheBundle) {
+    // The pages name the web channel's script, which comes with the web engine: the window has loaded the module of
+    // its pages before it shows one.
+    Web();
     QStringList bundle;
     for (QDirIterator entry(":/", QDirIterator::Subdirectories); entry.hasNext();)
         bundle << entry.next();
