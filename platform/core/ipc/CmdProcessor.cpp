@@ -19,6 +19,9 @@ constexpr std::size_t kLongestLine = 64 << 20;
 constexpr std::size_t kReadSize = 64 << 10;
 /// What may wait to go to a peer that reads slowly. Past it the peer is taken not to read, and its answers end.
 constexpr std::size_t kMostUnsent = 64 << 20;
+/// What room for unsent bytes a connection keeps once they have gone. A large answer's room is given back, so that
+/// one answer of many megabytes does not stay resident for as long as its peer stays.
+constexpr std::size_t kKeptRoom = 64 << 10;
 /// How long the peers may take at the end of serving to take the answers that wait for them.
 constexpr std::chrono::milliseconds kLastSendTime{500};
 /// How often the serving thread looks again at a peer that has ended while someone else holds it to answer: letting it
@@ -133,6 +136,8 @@ private:
         if (sent == unsent.size() || sent > unsent.size() / 2) {
             unsent.erase(0, sent);
             sent = 0;
+            if (unsent.capacity() > kKeptRoom && unsent.size() < unsent.capacity() / 4)
+                unsent.shrink_to_fit();
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QTemporaryDir>
 
 #include <poll.h>
@@ -27,6 +29,26 @@ std::optional<std::string> ReadToEnd(const Descriptor& socket) {
         text.append(buffer, std::size_t(count));
     }
     return std::nullopt;
+}
+
+/// Exactly so many bytes, or fewer when the peer ends or nothing comes for a minute.
+std::string ReadBytes(const Descriptor& socket, std::size_t size) {
+    std::string text(size, '\0');
+    std::size_t taken = 0;
+    for (pollfd wait{.fd = socket.Get(), .events = POLLIN}; taken < size && poll(&wait, 1, 60000) > 0;) {
+        const ssize_t count = read(socket.Get(), text.data() + taken, size - taken);
+        if (count <= 0)
+            break;
+        taken += std::size_t(count);
+    }
+    text.resize(taken);
+    return text;
+}
+
+/// The bytes the heap holds for the program, in every arena and in blocks of their own.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 /// A pool whose handler answers on the serving thread, as a refusal is answered: a megabyte for each line that asks
@@ -74,6 +96,27 @@ TEST_F(AnsweringPool, APeerThatDoesNotReadItsAnswersHoldsUpNoOtherAndIsCutOffPas
     const std::optional<std::string> taken = ReadToEnd(stalled);
     ASSERT_TRUE(taken) << "its answers end";
     EXPECT_LT(taken->size(), std::size_t(64 << 20)) << "what waited for it was let go";
+}
+
+TEST_F(AnsweringPool, APeerThatHasTakenALargeAnswerLeavesNoRoomForItHeld) {
+    const Descriptor peer = Ask(1, "small");
+    ASSERT_EQ(ReadBytes(peer, 6), "small\n");
+    const std::size_t before = HeapInUse();
+
+    // Eight answers wait at once, far beyond what the socket's buffer takes, before the peer reads any.
+    for (int line = 0; line < 8; ++line)
+        ASSERT_TRUE(SendLine(peer, R"({"large": true})"));
+    {
+        std::string all;
+        for (int line = 0; line < 8; ++line)
+            all += megabyte + "\n";
+        ASSERT_TRUE(ReadBytes(peer, all.size()) == all);
+    }
+    // Its answer is written after the last send of the large ones has finished.
+    ASSERT_TRUE(SendLine(peer, R"({"small": true})"));
+    ASSERT_EQ(ReadBytes(peer, 6), "small\n");
+
+    EXPECT_LT(HeapInUse(), before + (1 << 20)) << "the eight megabytes' room is given back while the peer stays";
 }
 
 TEST_F(AnsweringPool, StoppingWaitsOnlyBrieflyForAPeerThatDoesNotRead) {
