@@ -465,35 +465,14 @@ void Model::NoteFresh() {
 }
 
 void Model::SettleFresh() {
-    if (freshRuns.empty())
-        return;
-    // A rollback may have taken back entries of the runs since.
-    std::vector<FreshRun> runs = std::exchange(freshRuns, {});
-    std::size_t count = 0;
-    std::vector<std::size_t> starts;
-    starts.reserve(runs.size());
-    for (FreshRun& run : runs) {
-        run.end = std::min(run.end, log.size());
-        run.begin = std::min(run.begin, run.end);
-        starts.push_back(count);
-        count += run.end - run.begin;
-    }
-    // A large edit makes millions of records, mostly in runs through a few pages, so each piece of the runs looks a
-    // page up only when it changes; and many are settled on several threads, which may clear a record that two of
-    // them meet at once, since the mark lies in its atomic count of holders. Reading the table while nothing writes
-    // to it is safe.
-    const std::size_t pieces = PiecesOf(count);
-    OnThreads(pieces > 1 ? Cores() : 1, pieces, [&](std::size_t piece) {
-        const std::size_t from = count * piece / pieces, to = count * (piece + 1) / pieces;
-        std::size_t run = std::size_t(std::ranges::upper_bound(starts, from) - starts.begin()) - 1;
+    // Clears the marks of the records that entries from `begin` to `end` stored. Their ids mostly run through a few
+    // pages, so a page is looked up only when it changes. Reading the table while nothing writes to it is safe.
+    const auto settle = [this](std::size_t begin, std::size_t end) {
         const History* lastHistory = nullptr;
         ObjectID lastNumber = 0;
         const History::Page* page = nullptr;
         std::size_t hint = 0;
-        for (std::size_t at = from; at < to; ++at) {
-            while (at - starts[run] >= runs[run].end - runs[run].begin)
-                ++run;
-            const std::size_t entry = runs[run].begin + (at - starts[run]);
+        for (std::size_t entry = begin; entry < end; ++entry) {
             const ObjectID object = log.Object(entry);
             const History* history = log.HistoryOf(entry, hint);
             if (!history || object == INVALID_ID)
@@ -509,11 +488,33 @@ void Model::SettleFresh() {
             if (const RecordPtr& record = page->records[object % History::kPageSize]; record.IsFresh())
                 record.SetFresh(false);
         }
-    });
+    };
+    // A rollback may have taken back entries of the runs since.
+    std::size_t count = 0;
+    for (FreshRun& run : freshRuns) {
+        run.end = std::min(run.end, log.size());
+        run.begin = std::min(run.begin, run.end);
+        count += run.end - run.begin;
+    }
+    if (PiecesOf(count) == 1) {
+        for (const FreshRun& run : freshRuns)
+            settle(run.begin, run.end);
+    } else {
+        // An edit that made millions of records is settled in pieces on several threads, which may clear a record
+        // that two of them meet at once, since the mark lies in its atomic count of holders.
+        std::vector<FreshRun> pieces;
+        for (const FreshRun& run : freshRuns)
+            for (std::size_t begin = run.begin; begin < run.end; begin += kEntriesPerThread)
+                pieces.push_back({begin, std::min(run.end, begin + kEntriesPerThread)});
+        OnThreads(Cores(), pieces.size(), [&](std::size_t piece) { settle(pieces[piece].begin, pieces[piece].end); });
+    }
+    freshRuns.clear();
 }
 
 void Model::EmptyLog() {
     SettleFresh();
+    if (freshRuns.capacity() > kKeptEntries)
+        std::vector<FreshRun>().swap(freshRuns);
     log.Clear(kKeptEntries);
     EmptyMotions();
 }
