@@ -2,6 +2,8 @@
 that the user reaches with the mouse, each timed as that benchmark times its actions, from the click or key until the
 window answers again after it has done it and drawn the next frame.
 """
+import re
+
 import harness
 from bench_hundred_thousand_boxes import ACTION_BUDGET_MS, COUNT, make_and_save, timed
 from report import report
@@ -14,6 +16,11 @@ def press_and_drag(velmo, start, end, steps=6):
     for step in range(1, steps + 1):
         velmo.move(*(a + (b - a) * step / steps for a, b in zip(start, end)))
     timed(velmo, lambda: None, lambda: True)
+
+
+def resident_mb(velmo):
+    status = open(f"/proc/{velmo.process.pid}/status").read()
+    return int(re.search(r"VmRSS:\s*(\d+)", status)[1]) / 1024
 
 
 def main():
@@ -35,8 +42,13 @@ def main():
         press_and_drag(velmo, start, [start[0] + width - 10, start[1] + height - 10])
         times["SelectByWindow"] = timed(velmo, lambda: harness.xdotool("mouseup", harness.LEFT), selected)
         assert len(velmo.call("Velmo.Selection.GetSelections")) == COUNT, "The window did not take every box."
+        # Copying all of them: what the copy keeps is the rise of the memory in use that stays after it.
+        before = resident_mb(velmo)
+        times["Copy"] = timed(velmo, lambda: velmo.key("ctrl+c"), lambda: True)
+        copy_keeps = resident_mb(velmo) - before
         for name, milliseconds in times.items():
             report(f"WholeModel/{name}", milliseconds, ACTION_BUDGET_MS, "ms")
+        report("WholeModel/CopyKeeps", copy_keeps, None, "MB")
     finally:
         velmo.kill()
 
