@@ -41,7 +41,7 @@ std::optional<double> AskForOffset(QWidget* parent) {
 }
 
 /// What this process copied last, as the system's clipboard offers it. The objects are written as text only when a
-/// program asks for them, as another one does to paste them: a large model makes a text of hundreds of megabytes.
+/// program asks for them, as another one does to paste them: the text of 100,000 boxes is some 120 MB.
 class CopiedObjects final : public QMimeData {
 public:
     QStringList formats() const override { return {kText}; }

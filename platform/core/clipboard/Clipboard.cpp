@@ -42,7 +42,7 @@ struct Placed {
 };
 Placed placed;
 
-/// Tells a text again without keeping it: a copied model may be written as a text of hundreds of megabytes.
+/// Tells a text again without keeping it: the text of 100,000 boxes is some 120 MB.
 struct Fingerprint {
     std::size_t size = 0;
     std::size_t hash = 0;
