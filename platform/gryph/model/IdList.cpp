@@ -109,7 +109,7 @@ ObjectID* NewIdBlock(std::size_t words) {
 #ifdef GRYPH_ADDRESS_SANITIZED
     // A list keeps its form in the top bits of the block's address, so the leak check, which looks for plain
     // addresses, finds no pointer to a block that a live list holds and reports each as lost. It overlooks the blocks
-    // instead: a leaked list's holder, a record or a vector's buffer, is still reported.
+    // instead: a list in a leaked object of the heap, such as a vector's buffer, still shows as that object.
     __lsan_ignore_object(block);
 #endif
     return block;
