@@ -21,6 +21,15 @@ protected:
         const auto hit = PickSurface(Down(x, y), filter);
         return hit ? hit->point.z : -1;
     }
+
+    /// A row of `count` boxes, 20 apart along x, the first at the origin.
+    ObjectIDs RowOfBoxes(int count) {
+        const ObjectID first = Box();
+        ObjectIDs boxes;
+        EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {first}, boxes, Shift(20, 0, 0), count - 1));
+        boxes.insert(boxes.begin(), first);
+        return boxes;
+    }
 };
 
 TEST_F(Picking, FollowsEditsUndoAndSilentRollbacks) {
@@ -48,10 +57,7 @@ TEST_F(Picking, FollowsEditsUndoAndSilentRollbacks) {
 TEST_F(Picking, FollowsMovesOfManyOrFewElementsAndTheirUndo) {
     // Enough boxes to be measured on several threads, and for a move of them all to rebuild the tree.
     constexpr int kCount = 3000;
-    const ObjectID first = Box();
-    ObjectIDs boxes;
-    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {first}, boxes, Shift(20, 0, 0), kCount - 1));
-    boxes.insert(boxes.begin(), first);
+    const ObjectIDs boxes = RowOfBoxes(kCount);
     ASSERT_EQ(boxes.size(), kCount);
     const auto missed =
         std::ranges::count_if(boxes, [i = 0](ObjectID) mutable { return HeightAt(20 * i++ + 5, 5) != 10; });
@@ -89,7 +95,7 @@ TEST_F(Picking, FollowsMovesOfManyOrFewElementsAndTheirUndo) {
     }
 
     // A box that moves in a group's definition moves its instance's box with it.
-    const HistoryID definition = Definition(Group({first}));
+    const HistoryID definition = Definition(Group({boxes.front()}));
     EXPECT_GOOD(APITransformObjects(definition, CurrentModel().Get(definition).Elements(), Shift(0, -30, 0)));
     EXPECT_EQ(std::pair(HeightAt(5, 5), HeightAt(5, -25)), std::pair(-1.0, 10.0));
 }
@@ -98,10 +104,7 @@ TEST_F(Picking, FindsWhatIsLeftAfterManyDeletesAndMovesAndTheirUndo) {
     // Enough boxes for a tree, deleted and moved in scattered order, so that the positions of many elements that
     // follow one another in the index are forgotten and moved together.
     constexpr int kCount = 2000;
-    const ObjectID first = Box();
-    ObjectIDs boxes;
-    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {first}, boxes, Shift(20, 0, 0), kCount - 1));
-    boxes.insert(boxes.begin(), first);
+    const ObjectIDs boxes = RowOfBoxes(kCount);
     EXPECT_EQ(HeightAt(5, 5), 10);
 
     const DeltaID before = Root().ActiveDelta();
