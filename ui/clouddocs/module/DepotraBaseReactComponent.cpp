@@ -5,6 +5,7 @@
 #include "core/system/FileSystem.h"
 #include "core/tarsis/RecordsJson.h"
 #include "ui/account/SignInManager.h"
+#include "ui/clouddocs/GallerySize.h"
 #include "ui/clouddocs/module/CustomQWebEnginePage.h"
 #include "ui/clouddocs/module/PageBridge.h"
 #include "ui/clouddocs/module/ThumbnailRequestInterceptor.h"
@@ -14,9 +15,11 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QThreadPool>
+#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -312,6 +315,18 @@ void DepotraBaseReactComponent::contextMenuEvent(QContextMenuEvent* event) {
     menu->addAction(QTr("Debug"), this, [this] { (new PluginDialog(this, page()))->show(); });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void HoldInDialog(DepotraBaseReactComponent& gallery, QDialog& dialog, QWidget* parent) {
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::FramelessWindowHint);
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    gallery.setFixedSize(GallerySize(parent));
+    dialog.setFocusProxy(&gallery);
+    layout->addWidget(&gallery);
+    gallery.page()->setBackgroundColor(Qt::transparent);
+    QObject::connect(&gallery, &DepotraBaseReactComponent::OnCloseSignal, &dialog, &QDialog::close);
 }
 
 } // namespace Velmo::DepotraDocs

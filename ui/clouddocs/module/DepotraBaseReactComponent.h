@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QDialog;
 class QWebChannel;
 class WaitingSpinner;
 
@@ -87,5 +88,9 @@ private:
     QObject* bridge = nullptr;
     bool pageLoaded = false;
 };
+
+/// Makes the gallery the whole of `dialog`: a frameless window of the gallery's size for `parent`, whose page's
+/// corners show through, that takes the gallery's focus and closes when the page asks.
+void HoldInDialog(DepotraBaseReactComponent& gallery, QDialog& dialog, QWidget* parent);
 
 } // namespace Velmo::DepotraDocs

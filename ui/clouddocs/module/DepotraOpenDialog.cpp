@@ -2,41 +2,25 @@
 
 #include "core/files/Files.h"
 #include "core/system/FileSystem.h"
-#include "ui/clouddocs/GallerySize.h"
 #include "ui/clouddocs/module/DepotraOpenGalleryComponent.h"
 #include "ui/mainwindow/FileMenu.h"
 #include "ui/mainwindow/QtMainWindow.h"
 #include "ui/mainwindow/WindowControls.h"
 
-#include <QVBoxLayout>
-#include <QWebEnginePage>
-
 #include <filesystem>
 #include <limits>
-#include <stdexcept>
 
 namespace Velmo::DepotraDocs {
 
 DepotraOpenDialog::DepotraOpenDialog(DepotraDocsHelper* helper, QWidget* parent, bool import)
     : QDialog(parent), helper(helper), importMode(import) {
     setObjectName("DepotraDocsOpenDialog");
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     gallery = new DepotraOpenGalleryComponent(helper, this, import);
-    if (!gallery)
-        throw std::runtime_error("Could not create DepotraOpenGalleryComponent.");
     gallery->setWindowTitle(import ? QTr("Import from Quorva Docs...") : QTr("Open from Quorva Docs..."));
-    gallery->setFixedSize(GallerySize(parent));
-    setFocusProxy(gallery);
-    layout->addWidget(gallery);
-    gallery->page()->setBackgroundColor(Qt::transparent);
+    HoldInDialog(*gallery, *this, parent);
 
     qRegisterMetaType<I18nString>("I18nString");
     qRegisterMetaType<Tarsis::FileInfo>("Velmo::Tarsis::FileInfo");
-    connect(gallery, &DepotraBaseReactComponent::OnCloseSignal, this, &QDialog::close);
     connect(gallery, &DepotraBaseReactComponent::DownloadCompleteSignal, this, &DepotraOpenDialog::OnDownloadComplete);
     gallery->LoadPage("qrc:/html/galleryDialog.html");
 }
