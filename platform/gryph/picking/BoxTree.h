@@ -8,8 +8,10 @@
 
 namespace Gryph {
 
-/// A hierarchy of boxes over numbered items. Embree builds it; the search is ours, since picking needs a widening ray
-/// and double precision. Once built, it is kept in arrays of its own, about a third of what the builder's nodes take.
+/// A hierarchy of boxes over numbered items, searched in double precision, since picking needs a widening ray. Each
+/// range of items is split at the median of their centres along its longest side, until it fits in a leaf; the halves
+/// of a large range are built on two threads, straight into the arrays that are kept, so that building needs little
+/// more than those and a single-precision box for each item.
 class BoxTree {
 public:
     using BoxTest = std::function<bool(const Interval3d&)>;

@@ -40,17 +40,20 @@ Interval3d BoxAround(std::initializer_list<Point3d> points) {
     return box;
 }
 
-/// The boxes of elements that are not instances, measured on several threads when there are many. The model is for one
-/// thread at a time, but reading it while nothing writes is safe.
-std::vector<Interval3d> BoxesOf(const History& history, const ObjectIDs& elements) {
-    std::vector<Interval3d> boxes(elements.size());
-    const std::size_t blocks = (elements.size() + kBoxesPerBlock - 1) / kBoxesPerBlock;
-    const std::size_t threads = std::clamp<std::size_t>(elements.size() / kBoxesPerThread, 1, Cores());
+/// Measures the boxes of the entries at these positions, which are of elements that are not instances, in place and on
+/// several threads when there are many. The model is for one thread at a time, but reading it while nothing writes is
+/// safe.
+void MeasureBoxes(const History& history, std::vector<HistoryIndex::Entry>& entries,
+                  const std::vector<std::uint32_t>& positions) {
+    const std::size_t blocks = (positions.size() + kBoxesPerBlock - 1) / kBoxesPerBlock;
+    const std::size_t threads = std::clamp<std::size_t>(positions.size() / kBoxesPerThread, 1, Cores());
     OnThreads(threads, blocks, [&](std::size_t block) {
-        for (std::size_t i = block * kBoxesPerBlock; i < std::min(elements.size(), (block + 1) * kBoxesPerBlock); ++i)
-            boxes[i] = BoxOf(history, elements[i]);
+        for (std::size_t i = block * kBoxesPerBlock; i < std::min(positions.size(), (block + 1) * kBoxesPerBlock);
+             ++i) {
+            HistoryIndex::Entry& entry = entries[positions[i]];
+            entry.box = BoxOf(history, entry.element);
+        }
     });
-    return boxes;
 }
 
 std::size_t HashOf(ObjectID element) {
@@ -179,6 +182,8 @@ bool HistoryIndex::Tidy() {
     if (std::erase_if(entries, [](const Entry& entry) { return entry.element == INVALID_ID; }) > 0)
         Rehash(entries.size());
     treeSize = entries.size();
+    // The old tree goes first, so that the two are never held together.
+    tree = {};
     tree = BoxTree(treeSize, [&](std::size_t position) { return entries[position].box; });
     return true;
 }
@@ -320,22 +325,20 @@ void SpatialIndex::Refresh(const History& history, HistoryIndex& index) {
         index.entries.reserve(index.entries.size() + stale.size());
         index.Rehash(index.living + stale.size());
     }
-    ObjectIDs measured;
+    // The entries of the elements whose boxes are measured are made first, and measured where they lie.
+    std::vector<std::uint32_t> measured;
     for (ObjectID element : stale) {
         index.Drop(element);
         if (!IsElement(history.TypeOf(element)))
             continue;
-        if (const std::optional<Interval3d> box = KnownBoxOf(history, index, element))
-            index.Add(element, *box);
-        else
-            measured.push_back(element);
+        const std::optional<Interval3d> box = KnownBoxOf(history, index, element);
+        if (!box)
+            measured.push_back(static_cast<std::uint32_t>(index.entries.size()));
+        index.Add(element, box.value_or(Interval3d{}));
     }
+    MeasureBoxes(history, index.entries, measured);
     const std::size_t measuredCount = measured.size();
-    std::vector<Interval3d> boxes = BoxesOf(history, measured);
-    for (std::size_t i = 0; i < measured.size(); ++i)
-        index.Add(measured[i], boxes[i]);
     // Freed before the memory is given back.
-    boxes = {};
     measured = {};
     stale = {};
     if (index.Tidy() ? index.treeSize >= kManyBoxes : measuredCount >= kManyBoxes)

@@ -141,7 +141,8 @@ TEST(BoxTree, VisitsEachItemThatPassesOnceAndNoneLeftOut) {
     };
     for (const Case& c :
          {Case{"too few for a tree", 20, 1, 1}, Case{"a single leaf", 30, 5, 1}, Case{"many", 5000, 1, 1},
-          Case{"many, some without a box", 5000, 3, 2}, Case{"none with a box", 40, 1, 0}}) {
+          Case{"many, some without a box", 5000, 3, 2}, Case{"none with a box", 40, 1, 0},
+          Case{"halves of unequal sizes", 4099, 1, 1}, Case{"on several threads", 70'000, 7, 6}}) {
         SCOPED_TRACE(c.what);
         const auto boxOf = [&](std::size_t item) {
             if (item % c.period >= c.boxed)
@@ -152,20 +153,26 @@ TEST(BoxTree, VisitsEachItemThatPassesOnceAndNoneLeftOut) {
         const BoxTree tree(c.count, boxOf);
         for (const Interval3d& query :
              {Interval3d{{100, 100, -1}, {300, 250, 2}}, Interval3d{{-5, -5, -5}, {2e3, 2e3, 9}},
-              Interval3d{{5e3, 5e3, 0}, {6e3, 6e3, 1}}}) {
+              Interval3d{{5e3, 5e3, 0}, {6e3, 6e3, 1}}, Interval3d{{-5, -5, 7.5}, {2e3, 2e3, 9}},
+              Interval3d{{-5, 1003, -1}, {2e3, 2e3, 9}}, Interval3d{{1002, -5, -1}, {2e3, 2e3, 9}}}) {
             std::vector<int> visits(c.count);
             tree.Search([&](const Interval3d& box) { return box.intersects(query); },
                         [&](std::size_t item) { ++visits.at(item); });
             const bool built = c.count > 24 && c.boxed > 0;
+            bool anyWanted = false;
             for (std::size_t item = 0; item < c.count; ++item) {
                 const Interval3d box = boxOf(item);
                 const bool wanted = !box.isNull() && box.intersects(query);
+                anyWanted = anyWanted || wanted;
                 ASSERT_LE(visits[item], 1) << "item " << item;
                 if (wanted || !built)
                     ASSERT_EQ(visits[item], 1) << "item " << item;
                 if (built && box.isNull())
                     ASSERT_EQ(visits[item], 0) << "item " << item;
             }
+            // A query beside all the boxes, on any side, is turned away at the top, unless they all fit in one leaf.
+            if (built && c.count / c.period * c.boxed > 8 && !anyWanted)
+                EXPECT_EQ(std::ranges::count(visits, 1), 0);
         }
     }
 }
