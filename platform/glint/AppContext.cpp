@@ -25,6 +25,11 @@ void AppContext::Render(Renderer* renderer, bool waitForCompletion) {
     ++frameCount;
 }
 
+void AppContext::RenderAside(Renderer* renderer) {
+    renderer->Render(context);
+    ++frameCount;
+}
+
 AppContext::Fingerprint AppContext::TakeFingerprint() const {
     return {context.GetScene().GetRevision(), screenWidth, screenHeight, context.GetConfig(),
             SkySettings::inst().Get()};

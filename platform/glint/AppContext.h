@@ -27,8 +27,10 @@ public:
 
     /// Draws into the current OpenGL context; with `waitForCompletion` it returns only when the picture is finished.
     void Render(Renderer* renderer, bool waitForCompletion);
+    /// Draws a picture off screen. The screen's stays what it was, and is drawn again only if the scene has changed.
+    void RenderAside(Renderer* renderer);
 
-    /// How many frames have been rendered.
+    /// How many frames have been rendered, on screen or off.
     std::uint64_t GetFrameCount() const { return frameCount; }
 
 private:

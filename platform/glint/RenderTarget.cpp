@@ -17,7 +17,7 @@ QImage RenderToImage(AppContext& context, Renderer& renderer) {
         return {};
     context.Update(0);
     target.BeginCapture(RenderTarget::kClearAll);
-    context.Render(&renderer, false);
+    context.RenderAside(&renderer);
     target.EndCapture();
     RenderTarget::RenderTargetImage image;
     target.SaveImageTo(image);

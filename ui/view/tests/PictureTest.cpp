@@ -274,6 +274,9 @@ TEST_F(PictureTest, AnIdleViewDrawsNoFrame) {
     AddBox({0, 0, 0}, {20, 20, 20});
     EXPECT_GT(framesDuringTicks(), 0u);
     EXPECT_EQ(framesDuringTicks(), 0u);
+    // A picture off screen, such as a file's thumbnail, leaves the screen's as it was.
+    EXPECT_FALSE(view.RenderImage(kSize.width() / 2, kSize.height() / 3).isNull());
+    EXPECT_EQ(framesDuringTicks(), 0u);
 }
 
 } // namespace
