@@ -1,6 +1,7 @@
-#include "gryph/model/Record.h"
+#include "gryph/model/RecordPool.h"
 
 #include "gryph/model/PoolLock.h"
+#include "gryph/model/Record.h"
 #include "gryph/model/Threads.h"
 
 #include <sanitizer/asan_interface.h>
@@ -59,12 +60,30 @@ public:
     /// each other, and each finds its own next to each other.
     std::uint32_t Take() {
         ThreadRoom& room = threadRoom;
-        if (room.count == 0) {
+        std::size_t count = room.count.load(std::memory_order_relaxed);
+        if (count == 0) {
             const std::lock_guard guard(lock);
-            while (room.count < kPerThread)
-                room.blocks[kPerThread - 1 - room.count++] = TakeLocked();
+            if (!room.listed) {
+                rooms.push_back(&room);
+                room.listed = true;
+            }
+            while (count < kPerThread) {
+                room.blocks[kPerThread - 1 - count] = TakeLocked();
+                room.count.store(++count, std::memory_order_relaxed);
+                ++taken;
+            }
         }
-        return room.blocks[--room.count];
+        room.count.store(--count, std::memory_order_relaxed);
+        return room.blocks[count];
+    }
+
+    /// The blocks that records hold: taken and not given back, nor waiting in a thread's room.
+    std::size_t Used() {
+        const std::lock_guard guard(lock);
+        std::size_t waiting = 0;
+        for (const ThreadRoom* room : rooms)
+            waiting += room->count.load(std::memory_order_relaxed);
+        return taken - givenBack - waiting;
     }
 
     void Prepare(std::size_t count) {
@@ -88,6 +107,7 @@ public:
 
     void GiveBack(std::uint32_t handle) {
         const std::lock_guard guard(lock);
+        ++givenBack;
         if (kAddressSanitized) {
             ASAN_POISON_MEMORY_REGION(Block(handle), kStride);
             quarantine.push_back(handle);
@@ -138,19 +158,31 @@ private:
         return std::exchange(fresh, fresh + kStride / 8);
     }
 
-    /// The blocks that a thread has taken and not used, the next last. A thread that ends gives them back.
+    /// The blocks that a thread has taken and not used, the next last. A thread that ends gives them back. Only
+    /// its thread changes the count, but `Used` reads it from any.
     static constexpr std::size_t kPerThread = 32;
     struct ThreadRoom {
         std::array<std::uint32_t, kPerThread> blocks;
-        std::size_t count = 0;
+        std::atomic<std::size_t> count = 0;
+        bool listed = false;
         ~ThreadRoom() {
-            while (count > 0)
-                Instance().GiveBack(blocks[--count]);
+            Pool& pool = Instance();
+            for (std::size_t left = count.load(std::memory_order_relaxed); left > 0;) {
+                count.store(--left, std::memory_order_relaxed);
+                pool.GiveBack(blocks[left]);
+            }
+            if (listed) {
+                const std::lock_guard guard(pool.lock);
+                std::erase(pool.rooms, this);
+            }
         }
     };
     [[gnu::tls_model("initial-exec")]] static inline thread_local ThreadRoom threadRoom;
 
     PoolLock lock;
+    /// Blocks handed to threads' rooms and given back, in all; and the rooms of the threads that have taken any.
+    std::size_t taken = 0, givenBack = 0;
+    std::vector<ThreadRoom*> rooms;
     std::uint32_t freed = 0;
     std::size_t freedCount = 0;
     std::uint32_t fresh = 0;
@@ -211,6 +243,10 @@ RecordPtr AllocateRecord(const Record& record) {
     const std::uint32_t handle = TakeBlock(bytes);
     PlaceRecord(*new (Block(handle)) Record(record), bytes);
     return RecordPtr(handle);
+}
+
+std::size_t LiveRecords() {
+    return Pool<kSmall>::Instance().Used() + Pool<kBoxed>::Instance().Used() + Pool<kLarge>::Instance().Used();
 }
 
 void PrepareRecords(std::size_t count) {

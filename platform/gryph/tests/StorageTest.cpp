@@ -3,6 +3,8 @@
 #include "gryph/display/Tessellation.h"
 #include "gryph/model/Copier.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/RecordPool.h"
+#include "gryph/picking/Picking.h"
 #include "gryph/storage/Codec.h"
 #include "gryph/storage/Patch.h"
 #include "gryph/storage/Serialization.h"
@@ -449,6 +451,50 @@ TEST_F(Storage, PatchesRebuildAModelElsewhereAndRefuseAStaleOne) {
     EXPECT_FALSE(ApplyPatch(patches.back()));
     EXPECT_EQ(Snapshot(), sent);
     EXPECT_EQ(CurrentModel().NextId(), 5000);
+}
+
+// Record blocks lie in chunks that the pools keep, so the leak check cannot see a record that a lost pointer holds
+// back; the count of live records can. A model's deltas and tables, and what read it (copies, files, pictures, the
+// picking index), let go of every record once the model is gone.
+TEST_F(Storage, NoRecordOutlivesTheModelsAndTheCopiesThatHeldIt) {
+    const auto makeUseAndDrop = [] {
+        const ObjectID instance = Furnish();
+        const DeltaID furnished = Root().ActiveDelta();
+        EXPECT_GOOD(APITransformObjects(kRoot, Root().AllOfType(nObjectType::Body), Shift(0, 20)));
+        const DeltaID moved = Root().ActiveDelta();
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, furnished, false));
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, moved, false));
+        {
+            Transaction preview;
+            EXPECT_GOOD(APIDeleteObject(kRoot, instance));
+            preview.ShowPreview();
+        }
+        std::size_t corners = 0;
+        for (HistoryID history : CurrentModel().HistoryIds())
+            for (ObjectID body : CurrentModel().Get(history).AllOfType(nObjectType::Body))
+                corners += Tessellate(CurrentModel().Get(history), body).indices.size();
+        EXPECT_GT(corners, 0);
+        EXPECT_TRUE(PickSurface({{{55, 5, 100}, -UnitVector3d::kZ}, 0}));
+
+        std::unique_ptr<Model> part;
+        EXPECT_GOOD(ExtractObjects(CurrentModel(), {GroupInstancePath{{kRoot, instance}}}, part));
+        Open(WriteModel(CurrentModel(), true));
+        ObjectIDs pasted;
+        EXPECT_GOOD(MergeModel(*part, kRoot, {}, pasted));
+        EXPECT_EQ(pasted.size(), 1);
+        ReplaceCurrentModel(std::make_unique<Model>());
+    };
+    // The first round may leave what is made once and kept, such as a default's record.
+    makeUseAndDrop();
+    const std::size_t settled = LiveRecords();
+    makeUseAndDrop();
+    EXPECT_EQ(LiveRecords(), settled);
+
+    RecordPtr held = AllocateRecord(MakeRecord(VertexData{}));
+    const RecordPtr another = held;
+    EXPECT_EQ(LiveRecords(), settled + 1);
+    held.reset();
+    EXPECT_EQ(LiveRecords(), settled + 1);
 }
 
 } // namespace
