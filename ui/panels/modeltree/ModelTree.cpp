@@ -38,9 +38,22 @@ namespace {
 constexpr int kColumnWidths[] = {250, 50, 60, 50};
 constexpr int kFindBarMargin = 6;
 constexpr QColor kHighlightColor(0, 255, 0);
+/// Expand All lists the parts of every object while that adds at most this many rows; on a larger model it lists
+/// only those below the chosen rows, since a row costs about a kilobyte and a box alone has some sixty parts.
+constexpr std::size_t kRowsToExpandEverything = 100'000;
 
 ObjectHistoryID IdOf(const QTreeWidgetItem* row) {
     return static_cast<const Row*>(row)->GetID();
+}
+
+/// Adds to `count` the rows of the record's parts and theirs, as deep as they go, and stops once it passes `limit`.
+void CountPartRows(const Gryph::History& history, const Gryph::Record& record, std::size_t limit, std::size_t& count) {
+    for (const Gryph::ObjectID part : record.Owned()) {
+        if (++count > limit)
+            return;
+        if (const Gryph::Record* found = history.Find(part))
+            CountPartRows(history, *found, limit, count);
+    }
 }
 
 /// The tree sorts once when its scope ends, rather than all its rows again after each row that is added: a history
@@ -337,13 +350,16 @@ void ModelTree::OnFindTextChanged(const QString& text) {
 }
 
 void ModelTree::ExpandAll() {
-    // Every history lists its objects; the parts of all objects may be millions of rows, so only those below the
-    // chosen rows are built.
     {
         const SortAtEnd sort(*tree);
         BuildAllHistories();
-        for (QTreeWidgetItem* row : tree->selectedItems())
-            BuildAllParts(row);
+        if (PartsOfEverythingFit()) {
+            for (const auto& [history, row] : historyRows)
+                BuildAllParts(row);
+        } else {
+            for (QTreeWidgetItem* row : tree->selectedItems())
+                BuildAllParts(row);
+        }
     }
     // A row whose parts are not listed stays closed, to be built when it is opened.
     for (QTreeWidgetItemIterator row(tree); *row; ++row)
@@ -351,6 +367,17 @@ void ModelTree::ExpandAll() {
             (*row)->setExpanded(true);
     for (int column = tree->columnCount() - 1; column >= 0; --column)
         tree->resizeColumnToContents(column);
+}
+
+bool ModelTree::PartsOfEverythingFit() const {
+    std::size_t count = 0;
+    for (const auto& [id, row] : historyRows) {
+        const Gryph::History* history = Gryph::CurrentModel().Find(id);
+        for (int child = 0; history && child < row->childCount() && count <= kRowsToExpandEverything; ++child)
+            if (const Gryph::Record* record = history->Find(IdOf(row->child(child)).object))
+                CountPartRows(*history, *record, kRowsToExpandEverything, count);
+    }
+    return count <= kRowsToExpandEverything;
 }
 
 QTreeWidgetItem* ModelTree::FindObjectRow(const ObjectHistoryID& object) const {

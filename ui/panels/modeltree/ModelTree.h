@@ -55,7 +55,10 @@ private:
 
     void OnItemClicked(QTreeWidgetItem* row);
     void OnFindTextChanged(const QString& text);
+    /// Lists and opens the parts of every object, or only of those below the chosen rows on a large model.
     void ExpandAll();
+    /// Whether the parts of every listed object would add few enough rows to list them all.
+    bool PartsOfEverythingFit() const;
     QTreeWidgetItem* FindObjectRow(const Gryph::ObjectHistoryID& object) const;
     /// Also clears the selection.
     void ClearHighlight();

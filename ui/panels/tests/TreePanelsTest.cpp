@@ -305,6 +305,31 @@ TEST_F(ModelTreeTest, AnyRowCanBeSelectedOnceItsOwnersAreOpened) {
     EXPECT_GT(kindsSeen.size(), 20U);
 }
 
+TEST_F(ModelTreeTest, ExpandAllListsEveryPartUnlessThatWouldBeTooManyRows) {
+    const auto countShells = [this] {
+        return std::ranges::count_if(Column(0), [](const std::string& row) { return row.starts_with("Shell - "); });
+    };
+    const auto chooseAnObjectOfTheSketch = [this] {
+        for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+            if (Row(row)->text(2).toULongLong() == Model::GetHistoryID()) {
+                emit Tree()->itemClicked(Row(row), 0);
+                Row(row)->child(0)->setSelected(true);
+            }
+    };
+    chooseAnObjectOfTheSketch();
+    RunFromContextMenu("Expand All");
+    EXPECT_EQ(countShells(), 2) << "the box's and the grouped cylinder's, though only one row was chosen";
+
+    // Two thousand more boxes would add some 120,000 rows: only the chosen row's parts are listed.
+    for (int i = 0; i < 2'000; ++i)
+        Box({2.0 * i, 20, 0}, {2.0 * i + 1, 21, 1});
+    chooseAnObjectOfTheSketch();
+    const std::size_t listed = Column(0).size();
+    RunFromContextMenu("Expand All");
+    EXPECT_GT(Column(0).size(), listed);
+    EXPECT_LT(Column(0).size(), listed + 1'000) << "not the 120,000 rows of every box's parts";
+}
+
 using ModelCheckTest = PanelFixture;
 
 TEST_F(ModelCheckTest, CommandsSayHowItWent) {
