@@ -339,12 +339,12 @@ RecordPtr History::StampedCopy(const Record& record) const {
     return AllocateRecord(record);
 }
 
-bool History::PutCopy(ObjectID object, const Record* of, RecordPtr copy) {
+bool History::PutCopy(ObjectID object, std::uint32_t of, RecordPtr copy) {
     RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // The record is logged, as `Modify` logs one that others hold. One that has gone from the table since it was
-    // copied lives on in the log until the transaction ends, so no other record can have taken its address.
-    if (!copy || !slot || slot->get() != of)
+    // copied lives on in the log until the transaction ends, so no other record can have taken its handle.
+    if (!copy || !slot || slot->Handle() != of)
         return false;
     model.log.Add(this, object, std::exchange(*slot, std::move(copy)));
     ++model.revision;
@@ -367,7 +367,7 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     std::atomic<bool> moved = false;
     OnThreads(threads, pieces.size(), [&](std::size_t piece) {
         for (const CopyInPlace& put : pieces[piece])
-            if (const RecordPtr* slot = Slot(put.object); !put.copy || !slot || slot->get() != put.of) {
+            if (const RecordPtr* slot = Slot(put.object); !put.copy || !slot || slot->Handle() != put.of) {
                 moved.store(true, std::memory_order_relaxed);
                 return;
             }

@@ -227,13 +227,16 @@ public:
             edit(const_cast<Record&>(*copy));
         return copy;
     }
-    /// Puts an `EditedCopy` of the record `of` of the object in its place, as `Modify` and the same edit would have,
-    /// without reading either record: false, having stored nothing, where the slot holds another record by now.
-    bool PutCopy(ObjectID object, const Record* of, RecordPtr copy);
-    /// A copy to put in the place of the record `of` of the object, for `PutCopies`.
+    /// Puts an `EditedCopy` of the record of the object whose handle is `of` (`RecordPtr::Handle`) in its place, as
+    /// `Modify` and the same edit would have, without reading either record: false, having stored nothing, where the
+    /// slot holds another record by now.
+    bool PutCopy(ObjectID object, std::uint32_t of, RecordPtr copy);
+    /// A copy to put in the place of the record of the object whose handle is `of` (`RecordPtr::Handle`), for
+    /// `PutCopies`. A large move holds one for each of its millions of records until it writes them, so it takes 16
+    /// bytes.
     struct CopyInPlace {
         ObjectID object;
-        const Record* of;
+        std::uint32_t of;
         RecordPtr copy;
     };
     /// `PutCopy` of each of the copies, in the order of the pieces, several pieces at once on several threads, for an

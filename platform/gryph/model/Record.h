@@ -460,6 +460,9 @@ public:
     }
     void reset() { RecordPtr().swap(*this); }
     void swap(RecordPtr& other) noexcept { std::swap(handle, other.handle); }
+    /// Names the record, as long as it lives, without holding it: for a list that must tell later whether a slot
+    /// still holds the same record; 0 for none.
+    std::uint32_t Handle() const { return handle; }
 
     bool operator==(const RecordPtr& other) const = default;
     bool operator==(std::nullptr_t) const { return handle == 0; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <sys/mman.h>
 #include <thread>
@@ -26,6 +27,8 @@ void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
     else
         record.data.Get<FaceData>().plane = std::get<Plane>(value);
 }
+
+static_assert(sizeof(History::CopyInPlace) == 16);
 
 } // namespace
 
@@ -48,7 +51,7 @@ public:
         constexpr std::size_t kPiece = std::size_t{4} << 20, kPage = 4096;
         bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
         const std::lock_guard lock(mutex);
-        if (pieces.empty() || std::size_t(end - next) < bytes) {
+        if (pieces.empty() || sealed || std::size_t(end - next) < bytes) {
             const std::size_t size = std::max(kPiece, (bytes + kPage - 1) / kPage * kPage);
             void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (piece == MAP_FAILED)
@@ -63,6 +66,14 @@ public:
         return std::exchange(next, next + bytes);
     }
 
+    /// Says that nothing more is taken, so that the last piece too goes once all of it is given back.
+    void Seal() {
+        const std::lock_guard lock(mutex);
+        sealed = true;
+        if (!pieces.empty() && pieces.back().taken == 0)
+            Drop(pieces.size() - 1);
+    }
+
     /// Gives back what `Take` gave; the piece goes once nothing of it is taken and no more is taken from it.
     void Give(void* bytes) {
         const std::lock_guard lock(mutex);
@@ -71,7 +82,7 @@ public:
         });
         if (piece == pieces.end())
             return;
-        if (--piece->taken == 0 && piece != pieces.end() - 1)
+        if (--piece->taken == 0 && (sealed || piece != pieces.end() - 1))
             Drop(std::size_t(piece - pieces.begin()));
     }
 
@@ -109,6 +120,7 @@ private:
     std::vector<Piece> pieces;
     std::byte* next = nullptr;
     std::byte* end = nullptr;
+    bool sealed = false;
 };
 
 /// Settles the moves of a run of bodies by reading the table only, and keeps what they will write side by side.
@@ -121,31 +133,38 @@ public:
     void Settle(ObjectID body) {
         const std::size_t geometryStart = geometry.size(), heldStart = held.size();
         bool settled = false;
-        std::exception_ptr error;
         try {
-            settled = SettleBody(body);
+            // A block whose lists would not fit their places in `Body` leaves the rest of its bodies to the plain way.
+            settled = SettleBody(body) && geometry.size() <= kMostGeometry && held.size() <= kMostHeld;
         } catch (...) {
-            error = std::current_exception();
+            errors.emplace_back(bodies.size(), std::current_exception());
         }
         if (!settled) {
             geometry.resize(geometryStart);
             held.resize(heldStart);
         }
-        bodies.push_back({body, settled, std::move(error), geometry.size(), held.size()});
+        bodies.push_back({body, std::uint32_t(geometry.size()), std::uint32_t(held.size()), settled, false});
     }
 
     /// What moving one body writes: its slices of `geometry`, `copies` and `held`, which end where the next body's
-    /// begin.
+    /// begin. A move of many bodies holds one for each until it has written them, so it takes 16 bytes.
     struct Body {
         ObjectID id;
+        std::uint32_t endGeometry;
+        std::uint32_t endHeld : 30;
         /// False if the plain way must move it.
-        bool settled;
-        /// What reading it threw, to be thrown when its turn comes.
-        std::exception_ptr error;
-        std::size_t endGeometry, endHeld;
+        std::uint32_t settled : 1;
         /// Whether it has nothing to write but copies of its own records, all made: see `WriteMany`.
-        bool plain = false;
+        std::uint32_t plain : 1;
     };
+    static constexpr std::size_t kMostGeometry = std::numeric_limits<std::uint32_t>::max(),
+                                 kMostHeld = (std::size_t{1} << 30) - 1;
+
+    /// What reading the body at `index` in `bodies` threw, to be thrown when its turn comes; null for nothing.
+    std::exception_ptr ErrorOf(std::size_t index) const {
+        const auto found = std::ranges::lower_bound(errors, index, {}, &Thrown::first);
+        return found != errors.end() && found->first == index ? found->second : nullptr;
+    }
 
     /// A vertex's new point or a face's new plane.
     struct NewGeometry {
@@ -160,9 +179,9 @@ public:
         try {
             copies.reserve(geometry.size());
             for (const NewGeometry& change : geometry) {
-                copies.push_back({change.id, change.record, history.EditedCopy(*change.record, [&](Record& record) {
-                                      SetGeometry(record, change.value);
-                                  })});
+                copies.push_back(
+                    {change.id, history.Share(change.id).Handle(),
+                     history.EditedCopy(*change.record, [&](Record& record) { SetGeometry(record, change.value); })});
                 if (!copies.back().copy)
                     uncopied.emplace_back(copies.size() - 1, change.value);
             }
@@ -171,7 +190,7 @@ public:
             std::vector<NewGeometry>().swap(geometry);
             std::size_t start = 0, heldStart = 0;
             for (Body& body : bodies) {
-                body.plain = body.settled && !body.error && body.endHeld == heldStart &&
+                body.plain = body.settled && body.endHeld == heldStart &&
                              std::all_of(copies.begin() + std::ptrdiff_t(start),
                                          copies.begin() + std::ptrdiff_t(body.endGeometry),
                                          [](const History::CopyInPlace& put) { return put.copy != nullptr; });
@@ -185,12 +204,26 @@ public:
         }
     }
 
+    /// Lets go of the room for one body at a time, once the block is settled. It was taken on a settling thread, whose
+    /// memory the model's thread cannot use again: for 100,000 boxes, 1.5 MB.
+    void DropRoom() {
+        decltype(faces)().swap(faces);
+        for (ObjectIDs* ids : {&edges, &vertices, &parts, &corners})
+            ObjectIDs().swap(*ids);
+        for (std::vector<const Record*>* records : {&holders, &edgeRecords, &vertexRecords})
+            std::vector<const Record*>().swap(*records);
+        decltype(ringEnds)().swap(ringEnds);
+        decltype(points)().swap(points);
+        decltype(outline)().swap(outline);
+    }
+
     /// Lets go of the lists, once all of its bodies are written.
     void Release() {
         decltype(bodies)(bodies.get_allocator()).swap(bodies);
         decltype(copies)(copies.get_allocator()).swap(copies);
         std::vector<Uncopied>().swap(uncopied);
         ObjectIDs().swap(held);
+        std::vector<Thrown>().swap(errors);
     }
 
     /// The new point or plane of the record of `copies[index]`, as `Write` falls back on where the record has changed
@@ -214,6 +247,9 @@ public:
     /// The attributes of each body and its parts, body by body, ascending. They are moved as they are when the body
     /// is written, since bodies may share some.
     ObjectIDs held;
+    /// What reading a body threw, by its place in `bodies`, ascending: see `ErrorOf`.
+    using Thrown = std::pair<std::size_t, std::exception_ptr>;
+    std::vector<Thrown> errors;
     /// What making the copies threw.
     std::exception_ptr copyError;
 
@@ -403,8 +439,10 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
         settlers[block]->bodies.reserve(own.size());
         for (ObjectID body : own)
             settlers[block]->Settle(body);
+        settlers[block]->DropRoom();
         settlers[block]->Copy();
     });
+    memory->Seal();
     std::size_t records = 0;
     for (const auto& settler : settlers)
         records += settler->copies.size();
@@ -426,9 +464,8 @@ bool BodyMoves::Write(ObjectID body) {
     Require(settled.id == body, "The bodies are written in another order than they were settled.");
     const std::size_t geometryStart = next == 0 ? 0 : from.bodies[next - 1].endGeometry;
     const std::size_t heldStart = next == 0 ? 0 : from.bodies[next - 1].endHeld;
-    ++next;
-    if (settled.error)
-        std::rethrow_exception(settled.error);
+    if (const std::exception_ptr error = from.ErrorOf(next++))
+        std::rethrow_exception(error);
     if (!settled.settled)
         return false;
     attributes.clear();
