@@ -253,8 +253,7 @@ Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
         return log.Object(entry) != INVALID_ID ? log.HistoryOf(entry, hint) : nullptr;
     };
     ChangeEntries changed;
-    // Entries are listed in 32 bits: a log of more would take 100 GB.
-    Require(log.size() <= std::numeric_limits<std::uint32_t>::max(), "The edit is too large.");
+    RequireLogPlaces();
     const auto keep = [&](const History& history, std::vector<std::uint32_t> entries) {
         KeepChanges(history, entries);
         if (!entries.empty())
@@ -409,10 +408,11 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
                        std::size_t partsEnd) {
     if (!InTransaction() || mark >= log.size())
         return;
+    RequireLogPlaces();
     if (motions.empty() || motionTransforms[motions.back().transform] != transform)
         motionTransforms.push_back(transform);
-    motions.push_back(
-        {&history, element, motionTransforms.size() - 1, mark, std::clamp(partsEnd, mark, log.size()), log.size()});
+    motions.push_back({&history, element, std::uint32_t(motionTransforms.size() - 1), std::uint32_t(mark),
+                       std::uint32_t(std::clamp(partsEnd, mark, log.size())), std::uint32_t(log.size())});
 }
 
 History* Model::Log::HistoryOf(std::size_t entry, std::size_t& hint) const {
@@ -536,14 +536,15 @@ void Model::NoteMotions(const History& history, std::span<const ObjectID> elemen
             "The motions do not fit the log.");
     if (!InTransaction())
         return;
-    std::size_t begin = mark;
+    RequireLogPlaces();
+    std::uint32_t begin = std::uint32_t(mark);
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        const std::size_t end = mark + ends[i];
+        const std::uint32_t end = std::uint32_t(mark + ends[i]);
         // As `NoteMotion`, an element that wrote nothing did not move.
         if (begin < end) {
             if (motions.empty() || motionTransforms[motions.back().transform] != transform)
                 motionTransforms.push_back(transform);
-            motions.push_back({&history, elements[i], motionTransforms.size() - 1, begin, end, end});
+            motions.push_back({&history, elements[i], std::uint32_t(motionTransforms.size() - 1), begin, end, end});
         }
         begin = end;
     }
@@ -553,20 +554,29 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     if (motions.empty())
         return {};
     // Each motion by history and element, the oldest first. An element that moved twice has changed in another way.
-    std::vector<std::tuple<const History*, ObjectID, std::size_t>> moved;
-    moved.reserve(motions.size());
-    for (std::size_t i = 0; i < motions.size(); ++i)
-        moved.emplace_back(motions[i].history, motions[i].element, i);
-    // A move of many elements notes them in order.
-    if (!std::ranges::is_sorted(moved))
-        std::ranges::sort(moved);
+    // A move of many elements notes them in that order, each once, and then takes no list of them: it would take 2.4 MB
+    // for 100,000 boxes, at the commit's peak.
+    using Moved = std::tuple<const History*, ObjectID, std::size_t>;
+    const auto motionAt = [&](std::size_t i) { return Moved(motions[i].history, motions[i].element, i); };
+    bool inOrder = true;
+    for (std::size_t i = 1; i < motions.size() && inOrder; ++i)
+        inOrder = std::ranges::less{}(std::pair(motions[i - 1].history, motions[i - 1].element),
+                                      std::pair(motions[i].history, motions[i].element));
+    std::vector<Moved> sorted;
+    if (!inOrder) {
+        sorted.reserve(motions.size());
+        for (std::size_t i = 0; i < motions.size(); ++i)
+            sorted.push_back(motionAt(i));
+        std::ranges::sort(sorted);
+    }
+    const auto moved = [&](std::size_t i) { return inOrder ? motionAt(i) : sorted[i]; };
     std::set<const History*> histories;
     std::set<std::pair<const History*, ObjectID>> spoiled;
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        const auto& [history, element, motion] = moved[i];
-        if (i == 0 || std::get<0>(moved[i - 1]) != history)
+    for (std::size_t i = 0; i < motions.size(); ++i) {
+        const auto [history, element, motion] = moved(i);
+        if (i == 0 || std::get<0>(moved(i - 1)) != history)
             histories.insert(history);
-        else if (std::get<1>(moved[i - 1]) == element)
+        else if (std::get<1>(moved(i - 1)) == element)
             spoiled.insert({history, element});
     }
     // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
@@ -588,9 +598,9 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     std::map<HistoryID, std::vector<Motion>> result;
     const History* listed = nullptr;
     std::vector<Motion>* list = nullptr;
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        const auto& [history, element, index] = moved[i];
-        const bool again = i > 0 && std::get<0>(moved[i - 1]) == history && std::get<1>(moved[i - 1]) == element;
+    for (std::size_t i = 0; i < motions.size(); ++i) {
+        const auto [history, element, index] = moved(i);
+        const bool again = i > 0 && std::get<0>(moved(i - 1)) == history && std::get<1>(moved(i - 1)) == element;
         if (again || spoiled.contains({history, element}))
             continue;
         if (history != listed)
@@ -609,11 +619,14 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
 
 ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& entries,
                                     const std::vector<Motion>& moved) const {
-    ObjectIDs elements;
-    for (const Motion& motion : moved)
-        elements.insert(elements.end(), motion.elements.begin(), motion.elements.end());
-    if (!std::ranges::is_sorted(elements))
-        std::ranges::sort(elements);
+    // A move of many elements by one transform has one motion, whose elements ascend already.
+    ObjectIDs joined;
+    if (moved.size() > 1) {
+        for (const Motion& motion : moved)
+            joined.insert(joined.end(), motion.elements.begin(), motion.elements.end());
+        std::ranges::sort(joined);
+    }
+    const ObjectIDs& elements = moved.size() == 1 ? moved.front().elements : joined;
     // The log is read in pieces, on several threads for a long one, each with its own place in the motions and in the
     // elements, and the pieces are joined in order.
     struct Piece {
@@ -688,6 +701,11 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& en
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     touched.shrink_to_fit();
     return touched;
+}
+
+void Model::RequireLogPlaces() const {
+    // A log of more entries would take 50 GB.
+    Require(log.size() <= std::numeric_limits<std::uint32_t>::max(), "The edit is too large.");
 }
 
 void Model::RequireNoPendingChanges() const {

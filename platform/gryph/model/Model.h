@@ -163,13 +163,14 @@ private:
         std::vector<Stretch> stretches;
     };
 
-    /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts.
+    /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts. A move
+    /// of many elements notes one for each, so places in the log count in 32 bits, as the commit lists them.
     struct MotionEntry {
         const History* history;
         ObjectID element;
         /// In `motionTransforms`, since a move of many elements moves them all by one.
-        std::size_t transform;
-        std::size_t begin, partsEnd, end;
+        std::uint32_t transform;
+        std::uint32_t begin, partsEnd, end;
     };
 
     /// Places in the log: a stretch of it, as where a move of many bodies wrote each record once and in order, which
@@ -223,6 +224,8 @@ private:
     void SettleFresh();
     /// Keeps the counter from giving out an id that came from elsewhere.
     void ReserveId(ObjectID id);
+    /// Places in the log are listed in 32 bits, by the motions and by the commit.
+    void RequireLogPlaces() const;
     void RequireNoPendingChanges() const;
     void Notify(const std::vector<ModelChangeData>& changes) const;
     void NotifyTakenBack(std::vector<ModelChangeData> previews) const;

@@ -101,6 +101,19 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     CurrentModel().RollTo(kRoot, moved);
     EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first, second}}}));
 
+    // Moves noted out of the order of ids are told in that order, and an element moved twice, though not twice in
+    // turn, has moved by neither.
+    {
+        Transaction again;
+        EXPECT_GOOD(APITransformObjects(kRoot, {third}, step));
+        EXPECT_GOOD(APITransformObjects(kRoot, {first, second}, step));
+        EXPECT_GOOD(APITransformObjects(kRoot, {first}, step));
+        again.Commit();
+    }
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step, {second, third}}}));
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, moved, false));
+    heard.clear();
+
     // Another edit of a moved element in the same transaction makes it no motion; nor does a move taken back.
     ObjectIDs faces;
     EXPECT_GOOD(APIGetObjectsByTypeReadOnly(kRoot, third, nObjectType::Face, faces, false));
