@@ -4,6 +4,7 @@
 #include "gryph/Gryph.h"
 #include "gryph/picking/Picking.h"
 #include "gryph/storage/Serialization.h"
+#include "gryph/storage/Transfer.h"
 
 namespace {
 
@@ -80,6 +81,29 @@ void UndoAndRedoMovingAllBoxes(benchmark::State& state) {
     SetTimeBudget(state, 2 * 3e-3 * double(state.range(0)));
 }
 
+/// A paste of a copy of the whole town, in place (0) or beside it (1), as the window pastes what was copied: the
+/// kernel's part of a paste of 100,000 boxes, which the window has 0.3 s to answer. Each paste is undone untimed.
+void PasteAllBoxes(benchmark::State& state) {
+    NewTown(int(state.range(0)));
+    GroupInstancePaths everything;
+    for (ObjectID box : CurrentModel().Root().Elements())
+        everything.push_back(GroupInstancePath({kRoot, box}));
+    std::unique_ptr<Model> copied;
+    Require(ExtractObjects(CurrentModel(), everything, copied));
+    const EncodedModel copy{std::move(copied)};
+    const Transf3d placement = state.range(1) ? Transf3d::translation({0, -kSide * kSpacing, 0}) : Transf3d();
+    const DeltaID before = CurrentModel().Root().ActiveDelta();
+    for (auto _ : state) {
+        std::map<HistoryID, HistoryID> definitions;
+        ObjectIDs pasted;
+        Require(APIMergeModel(kRoot, copy, placement, definitions, pasted));
+        state.PauseTiming();
+        Require(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
+        state.ResumeTiming();
+    }
+    SetTimeBudget(state, 3e-3 * double(state.range(0)));
+}
+
 /// A face, edges and vertices along a low ray across the town, with an index that has a change to catch up with.
 void PickAfterAnEdit(benchmark::State& state) {
     const ObjectID box = NewTown();
@@ -121,6 +145,7 @@ BENCHMARK(MoveOneBox)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(UndoAndRedoMovingAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
+BENCHMARK(PasteAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->ArgsProduct({{10'000, 100'000}, {0, 1}});
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(ReadTown)->Unit(benchmark::kMillisecond)->Iterations(1);

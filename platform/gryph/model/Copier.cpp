@@ -87,9 +87,11 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
             copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform) : INVALID_ID);
         }
         OnBlocks(batch.size(), [&](std::size_t i) { MakeBodyCopy(plans[i], to); });
+        ObjectIDs bodies;
         for (std::size_t i = 0; i < batch.size(); ++i)
             if (!parts[i].empty())
-                copies[firstCopy + i] = StoreBodyCopy(plans[i], batch[i], to, transform);
+                bodies.push_back(copies[firstCopy + i] = StoreBodyCopy(plans[i], batch[i], to, Transf3d::kIdentity));
+        TransformBodies(to, bodies, transform);
     }
 
     struct Parts {
@@ -317,12 +319,21 @@ ObjectID Copier::StoreBodyCopy(BodyCopy& plan, ObjectID body, History& to, const
     for (RecordPtr& made : plan.made)
         to.PutShared(std::move(made));
     const ObjectID copy = plan.CopyOf(body);
-    if (transform != Transf3d::kIdentity && !TransformBody(to, copy, transform)) {
-        BodyShape shape = ReadBody(to, copy);
-        shape.Transform(transform);
-        UpdateBody(to, shape);
-    }
+    TransformBodies(to, std::span(&copy, 1), transform);
     return copy;
+}
+
+void Copier::TransformBodies(History& to, std::span<const ObjectID> copies, const Transf3d& transform) {
+    if (transform == Transf3d::kIdentity || copies.empty())
+        return;
+    // Settled together, as a move of many bodies is: settling each on its own costs more than moving it.
+    BodyMoves moves(to, copies, transform);
+    for (ObjectID copy : copies)
+        if (!moves.Write(copy)) {
+            BodyShape shape = ReadBody(to, copy);
+            shape.Transform(transform);
+            UpdateBody(to, shape);
+        }
 }
 
 ObjectID Copier::GroupFor(const History& from, const Record& group, History& to) {

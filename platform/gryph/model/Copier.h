@@ -67,6 +67,8 @@ private:
     BodyCopy PlanBodyCopy(const History& from, const ObjectIDs& parts);
     static void MakeBodyCopy(BodyCopy& plan, const History& to);
     static ObjectID StoreBodyCopy(BodyCopy& plan, ObjectID body, History& to, const Transf3d& transform);
+    /// Moves stored copies of bodies into place, in the order given.
+    static void TransformBodies(History& to, std::span<const ObjectID> copies, const Transf3d& transform);
     ObjectID GroupFor(const History& from, const Record& group, History& to);
     /// Adds `data` to the target with copies of the original's textures and attributes.
     ObjectID CopyRecord(const History& from, const Record& original, Record data, History& to,

@@ -416,7 +416,9 @@ TEST_F(Storage, ManyElementsAreCopiedIntoAnotherModelAsOneAtATimeWouldBe) {
     }
     Painted(ObjectIDs(elements.begin(), elements.begin() + 100));
     Layered(ObjectIDs(elements.begin() + 50, elements.begin() + 150));
-    for (const Transf3d& transform : {Transf3d{}, Shift(5, 0, 1)}) {
+    // A move, a turn and a stretch move the copies' records; a mirror builds each copy again from its shape.
+    for (const Transf3d& transform : {Transf3d{}, Shift(5, 0, 1), Transf3d::rotation({{}, {0, 0, 1}}, 0.5),
+                                      Transf3d::scaling({1, 2, 3}, {2, 1, 0.5}), Transf3d::mirroring({{1, 1, 0}, 4})}) {
         const auto copied = [&](bool together) {
             Model target;
             Transaction transaction(target);
