@@ -65,7 +65,7 @@ void QtGlintGLView::keyReleaseEvent(QKeyEvent* event) {
 void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
-    const BusyScope busy(Selection::CountSelections());
+    const BusyScope busy(std::max(Selection::CountSelections(), Events::CountElementsToWrite()));
     Events::MouseDown(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
 }
@@ -73,10 +73,11 @@ void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
 void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
-    // The end of a drag may select all that the window went over, or change all that it moved.
+    // The end of a drag may select all that the window went over, or change all that it moved; a click may also place
+    // what the tool holds, such as a paste.
     const bool endsDrag = event->button() == Qt::LeftButton && Events::IsDraggingLeft();
-    const BusyScope busy(
-        std::max(Selection::CountSelections(), endsDrag ? Graphics::GetDrawnElementCount() : std::size_t{0}));
+    const BusyScope busy(std::max({Selection::CountSelections(), Events::CountElementsToWrite(),
+                                   endsDrag ? Graphics::GetDrawnElementCount() : std::size_t{0}}));
     Events::MouseUp(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
 }

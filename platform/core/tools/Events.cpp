@@ -264,4 +264,8 @@ bool IsDraggingLeft() {
     return input.leftDown && input.pointer.dragged;
 }
 
+std::size_t CountElementsToWrite() {
+    return ToolManager::Instance().GetActiveTool().CountElementsToWrite();
+}
+
 } // namespace Velmo::Events

@@ -43,5 +43,7 @@ void Reset();
 bool IsDraggingHandle();
 /// Whether the left button is held and the pointer has gone far enough since the press to make it a drag.
 bool IsDraggingLeft();
+/// What the active tool's next click may write besides the selection: `Tool::CountElementsToWrite`.
+std::size_t CountElementsToWrite();
 
 } // namespace Velmo::Events

@@ -17,6 +17,7 @@ constexpr size_t kMostPoints = 60'000;
 Ghost::Ghost(const History& history) {
     const auto isTooLarge = [this] { return triangles.size() + 2 * edges.size() > kMostPoints; };
     VisitPlacements(history, [&](const Placement& placement) {
+        ++elements;
         const Tessellation shape = Tessellate(placement.history, placement.element.id, TessellationDetail::ShapeOnly);
         const Transf3d& transform = placement.transform;
         for (const uint32_t index : shape.indices) {

@@ -18,6 +18,8 @@ public:
     explicit Ghost(const Gryph::History& history);
 
     const Gryph::Interval3d& GetBounds() const { return bounds; }
+    /// How many elements it shows, within groups too.
+    std::size_t CountElements() const { return elements; }
     void Draw(Graphics::Overlay& overlay, const Gryph::Transf3d& placement) const;
 
 private:
@@ -26,6 +28,7 @@ private:
     std::vector<Gryph::Point3d> triangles;
     std::vector<std::array<Gryph::Point3d, 2>> edges;
     Gryph::Interval3d bounds;
+    std::size_t elements = 0;
 };
 
 } // namespace Velmo

@@ -15,6 +15,7 @@ public:
 
     ToolType GetType() const override { return type; }
     std::string GetUndoName() const override { return undoName; }
+    std::size_t CountElementsToWrite() const override { return ghost.CountElements(); }
 
     Result Apply() override {
         const EditContext context = EditContext::Current();

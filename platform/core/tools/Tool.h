@@ -87,6 +87,9 @@ public:
     virtual void DrawPreview(Graphics::Overlay&) const {}
     virtual std::vector<Dimension> GetDimensions() const { return {}; }
     virtual ToolOptions GetOptions() const { return {}; }
+    /// How many elements the next click may write besides those selected, such as the copies that a paste places, so
+    /// that the window shows the wait cursor while it writes very many.
+    virtual std::size_t CountElementsToWrite() const { return 0; }
 };
 
 } // namespace Velmo

@@ -399,6 +399,19 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     QTest::mouseRelease(&view, Qt::LeftButton, {}, opposite);
     EXPECT_THAT(waitingWhileSelecting, AllOf(Not(IsEmpty()), Each(true))) << "the release of the selection window";
     EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
+
+    // A copy of them all, placed by a click with nothing selected.
+    Run(kEditCopy);
+    Selection::ClearSelections();
+    Run(kEditPaste);
+    ASSERT_EQ(Tools::GetActiveToolType(), ToolType::Paste);
+    const QPoint middle = view.rect().center();
+    QMouseEvent hover(QEvent::MouseMove, middle, view.mapToGlobal(middle), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(&view, &hover);
+    waiting.clear();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
+    EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the click that places a paste";
+    EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
 }
 
 TEST_F(Frame, CopiedObjectsBecomeTextOnlyForAProgramThatAsksAndPasteAsTheyWereCopied) {
