@@ -1,6 +1,7 @@
 #include "core/tools/Ghost.h"
 
 #include "core/tools/Preview.h"
+#include "gryph/Measures.h"
 #include "gryph/display/Tessellation.h"
 #include "gryph/model/History.h"
 #include "gryph/model/Placements.h"
@@ -18,6 +19,12 @@ Ghost::Ghost(const History& history) {
     const auto isTooLarge = [this] { return triangles.size() + 2 * edges.size() > kMostPoints; };
     VisitPlacements(history, [&](const Placement& placement) {
         ++elements;
+        // Once only the box is kept, the box of each element's corners is all it needs: faces are flat.
+        if (isTooLarge()) {
+            if (placement.element.type != nObjectType::Instance)
+                bounds.extend(BoxOf(placement.history, placement.element.id, placement.transform));
+            return true;
+        }
         const Tessellation shape = Tessellate(placement.history, placement.element.id, TessellationDetail::ShapeOnly);
         const Transf3d& transform = placement.transform;
         for (const uint32_t index : shape.indices) {

@@ -254,6 +254,11 @@ const Case kChanging[] = {
     {"PasteFollowsThePointer", SelectedBox,
      [] { std::string text; Clipboard::GetJSONStringForClipboard(text); Clipboard::SetJSONStringFromClipboard(text); Edit::Paste(); Click({20, 5, 0}); },
      {.volume = 2000, .bounds = {{{0, 0, 0}, {30, 15, 10}}}}},
+    // More boxes than the ghost draws, the lowest last: the pointer still takes the corner of all of them.
+    {"PasteOfManyFollowsThePointer",
+     [] { for (int i = 0; i < 1200; ++i) AddBox({2.0 * i, 0, 0}, {2.0 * i + 1, 1, 1}); AddBox({-10, -10, 0}, {-9, -9, 1}); Do(kEditSelectAll); },
+     [] { std::string text; Clipboard::GetJSONStringForClipboard(text); Clipboard::SetJSONStringFromClipboard(text); Edit::Paste(); Click({20, 5, 0}); },
+     {.volume = 2 * 1201, .bounds = {{{-10, -10, 0}, {2429, 16, 1}}}}},
 };
 // clang-format on
 
