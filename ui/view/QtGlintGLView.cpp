@@ -204,7 +204,8 @@ void QtGlintGLView::paintGL() {
     renderer->Resize(appContext->GetScreenWidth(), appContext->GetScreenHeight(), defaultFramebufferObject(), 0, 0, 1);
     appContext->GetContext().GetConfig().SetPixelRatio(devicePixelRatioF());
 
-    const BusyScope busy(std::exchange(caughtUp, 0));
+    // A picture asked for by an edit may come before the tick, and then catches up with the edit itself.
+    const BusyScope busy(std::max(std::exchange(caughtUp, 0), Velmo::Graphics::GetPendingElementCount()));
     QElapsedTimer clock;
     clock.start();
     appContext->Update(timeStep);
