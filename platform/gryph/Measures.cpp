@@ -14,7 +14,7 @@ namespace {
 
 void ExtendByVertices(Interval3d& box, const History& history, const Record& record, const Transf3d& transform) {
     // Every corner of a face starts one of its coedges.
-    if (const auto* vertex = record.TryAs<VertexData>())
+    if (const auto vertex = record.TryAs<VertexData>())
         box.extend(transform * vertex->point);
     else if (record.type == nObjectType::Loop)
         for (ObjectID coedge : record.Children())

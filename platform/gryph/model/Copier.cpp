@@ -6,7 +6,7 @@
 #include "gryph/topology/Topology.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
 
 namespace Gryph {
 namespace {
@@ -61,23 +61,31 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     // ids, the attributes, which may bring resources along, and storing the copies go in order on this one.
     constexpr std::size_t kBatch = 2048;
     std::vector<ObjectIDs> parts;
-    std::vector<std::size_t> largest;
+    std::vector<std::array<std::size_t, 2>> largest;
     std::vector<BodyCopy> plans;
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
         parts.assign(batch.size(), {});
-        largest.assign(batch.size(), 0);
+        largest.assign(batch.size(), {});
         OnBlocks(batch.size(), [&](std::size_t i) {
             if (from.TypeOf(batch[i]) == nObjectType::Body) {
                 parts[i] = BodyRecords(from, batch[i]);
-                for (ObjectID part : parts[i])
-                    largest[i] += from.TypeOf(part) == nObjectType::Face || from.TypeOf(part) == nObjectType::Vertex;
+                for (ObjectID part : parts[i]) {
+                    const nObjectType type = from.TypeOf(part);
+                    largest[i][0] += type == nObjectType::Face;
+                    largest[i][1] += type == nObjectType::Vertex;
+                }
             }
         });
         std::size_t records = 0;
         for (const ObjectIDs& list : parts)
             records += list.size();
-        PrepareRecords(std::reduce(largest.begin(), largest.end()));
+        std::array<std::size_t, 2> faceAndVertexCount{};
+        for (const auto& [faces, vertices] : largest) {
+            faceAndVertexCount[0] += faces;
+            faceAndVertexCount[1] += vertices;
+        }
+        PrepareRecords(faceAndVertexCount[0], faceAndVertexCount[1]);
         target.ExpectEdits(Expected(records, first, batch.size(), sorted.elements.size()));
         plans.assign(batch.size(), {});
         const std::size_t firstCopy = copies.size();

@@ -171,8 +171,9 @@ public:
     /// These throw `Error` for a dead id or another type.
     const Record& Get(ObjectID object) const;
     const Record& Get(ObjectID object, nObjectType type) const;
+    /// For a vertex, a copy (`Record::As`).
     template <class Data>
-    const Data& DataOf(ObjectID object) const {
+    decltype(auto) DataOf(ObjectID object) const {
         return Get(object).As<Data>();
     }
     /// Null for a dead id or another type.

@@ -139,7 +139,7 @@ static_assert(offsetof(Record, owners) == 8 && offsetof(Record, data) == 24 && s
 void RecordData::TooLarge() {
     // The blocks hold a record's first bytes as far as what its data needs.
     static_assert(offsetof(Record, data) + offsetof(RecordData, wide) == kWideStart);
-    static_assert(BytesFor(Held::Face) == sizeof(Record) && BytesFor(Held::Vertex) == sizeof(Record));
+    static_assert(BytesFor(Held::Face) == sizeof(Record) && BytesFor(Held::Vertex) == sizeof(Record) - 8);
     throw std::logic_error("A shared record cannot take data larger than its block.");
 }
 
@@ -171,7 +171,7 @@ bool RecordData::operator==(const RecordData& other) const {
     case Held::Face: return wide.face == other.wide.face;
     case Held::Coedge: return flag.coedge == other.flag.coedge;
     case Held::Edge: return flag.edge == other.flag.edge;
-    case Held::Vertex: return wide.vertex == other.wide.vertex;
+    case Held::Vertex: return wide.point == other.wide.point && flag.smooth == other.flag.smooth;
     case Held::Boxed: return wide.boxed == other.wide.boxed || wide.boxed->value == other.wide.boxed->value;
     }
     return false;

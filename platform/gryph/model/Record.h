@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -26,9 +27,11 @@ struct BoxedData {
 struct Record;
 
 /// What a record holds apart from its links: nothing, a face's, coedge's, edge's or vertex's data, or boxed data that
-/// copies share. It keeps which of them it holds, and a coedge's or an edge's flag, in its first bytes, so that a
-/// record of no data or a flag is whole in the first 32 bytes of its `Record` and is shared in a block of that size
-/// (see `AllocateRecord`). Copying, comparing and destroying read only the bytes of what it holds.
+/// copies share. It keeps which of them it holds, and a coedge's, an edge's or a vertex's flag, in its first bytes, so
+/// that a record of no data or a flag is whole in the first 32 bytes of its `Record`, and a vertex, whose point
+/// follows, in 56, and each is shared in a block of that size (see `AllocateRecord`). A vertex's data is thus not
+/// kept as one `VertexData`, and is read by value. Copying, comparing and destroying read only the bytes of what it
+/// holds.
 class RecordData {
 public:
     RecordData() = default;
@@ -43,13 +46,20 @@ public:
     template <class Data>
     void Emplace(Data value);
 
-    /// Null if it holds no `Data`, one of the types that are held in place, or the boxed data.
+    /// Null if it holds no `Data`, one of the types that are held in place, or the boxed data. Not for a vertex.
     template <class Data>
     const Data* GetIf() const;
-    /// Throws `std::bad_variant_access` if it holds no `Data`.
+    /// Throws `std::bad_variant_access` if it holds no `Data`. Not for a vertex.
     template <class Data>
     Data& Get();
-    /// Calls `visit` with `std::monostate`, the data held in place or the boxed data.
+    /// Throws `std::bad_variant_access` if it holds no vertex.
+    VertexData GetVertex() const {
+        if (held != Held::Vertex)
+            throw std::bad_variant_access();
+        return {wide.point, flag.smooth};
+    }
+    /// Calls `visit` with `std::monostate`, the data held in place, a vertex's data made of what it holds, or the
+    /// boxed data.
     template <class Visitor>
     decltype(auto) Visit(Visitor&& visit) const;
 
@@ -78,8 +88,8 @@ private:
     /// Where the wide data lies in a `Record`.
     static constexpr std::size_t kWideStart = 32;
     static constexpr std::size_t BytesFor(Held held) {
-        constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData),   kWideStart,
-                                          kWideStart, kWideStart + sizeof(VertexData), kWideStart + sizeof(Boxed)};
+        constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData), kWideStart,
+                                          kWideStart, kWideStart + sizeof(Point3d),  kWideStart + sizeof(Boxed)};
         return kBytes[std::size_t(held)];
     }
     bool Fits(Held held) const { return room == 0 || BytesFor(held) <= std::size_t(room) * 8; }
@@ -88,7 +98,7 @@ private:
         if (other.held == Held::Face)
             new (&wide.face) FaceData(other.wide.face);
         else if (other.held == Held::Vertex)
-            new (&wide.vertex) VertexData(other.wide.vertex);
+            new (&wide.point) Point3d(other.wide.point);
         else if (other.held == Held::Boxed)
             new (&wide.boxed) Boxed(other.wide.boxed);
         held = other.held;
@@ -112,6 +122,8 @@ private:
         Flag() {}
         CoedgeData coedge;
         EdgeData edge;
+        /// A vertex's.
+        bool smooth;
     } flag;
     /// The size of a shared record's block in words of 8 bytes; 0 for any other record, which has room for all.
     std::uint8_t room = 0;
@@ -125,7 +137,8 @@ private:
         Wide() {}
         ~Wide() {}
         FaceData face;
-        VertexData vertex;
+        /// A vertex's; its flag lies in `flag`.
+        Point3d point;
         Boxed boxed;
     } wide;
 };
@@ -184,7 +197,7 @@ private:
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
 /// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
-/// coedge or edge) needs only its first 32 bytes, one with boxed data 48 and a face or a vertex all 64, and each is
+/// coedge or edge) needs only its first 32 bytes, one with boxed data 48, a vertex 56 and a face all 64, and each is
 /// shared in a block of that size.
 struct Record {
     /// Every id in a history lies below `kIdLimit`, so the id shares its word with the type, which has the last byte
@@ -209,22 +222,32 @@ struct Record {
     Record& operator=(Record&& other);
     ~Record() = default;
 
-    /// The data, or null if the record is of another type.
+    /// The data, or null if the record is of another type. A vertex's data is made of what the record holds, so for a
+    /// vertex this returns a `std::optional<VertexData>`.
     template <class Data>
-    const Data* TryAs() const {
-        if (type != Data::kType)
-            return nullptr;
-        if constexpr (kIsInline<Data>)
-            return &const_cast<RecordData&>(data).Get<Data>();
-        else
-            return &std::get<Data>(data.GetIf<BoxedData>()->value);
+    auto TryAs() const {
+        if constexpr (std::is_same_v<Data, VertexData>) {
+            if (type != Data::kType)
+                return std::optional<VertexData>();
+            return std::optional(data.GetVertex());
+        } else {
+            if (type != Data::kType)
+                return static_cast<const Data*>(nullptr);
+            if constexpr (kIsInline<Data>)
+                return static_cast<const Data*>(&const_cast<RecordData&>(data).Get<Data>());
+            else
+                return &std::get<Data>(data.GetIf<BoxedData>()->value);
+        }
     }
 
-    /// The data. Throws `Error` if the record is of another type.
+    /// The data; for a vertex, a copy of it. Throws `Error` if the record is of another type.
     template <class Data>
-    const Data& As() const {
+    decltype(auto) As() const {
         RequireType(Data::kType);
-        return *TryAs<Data>();
+        if constexpr (std::is_same_v<Data, VertexData>)
+            return data.GetVertex();
+        else
+            return *TryAs<Data>();
     }
 
     /// Sets the data, and the type to match.
@@ -354,9 +377,10 @@ void RecordData::Emplace(Data value) {
     Destroy();
     if constexpr (kHeld == Held::Face)
         new (&wide.face) FaceData(value);
-    else if constexpr (kHeld == Held::Vertex)
-        new (&wide.vertex) VertexData(value);
-    else if constexpr (kHeld == Held::Coedge)
+    else if constexpr (kHeld == Held::Vertex) {
+        new (&wide.point) Point3d(value.point);
+        flag.smooth = value.smooth;
+    } else if constexpr (kHeld == Held::Coedge)
         new (&flag.coedge) CoedgeData(value);
     else if constexpr (kHeld == Held::Edge)
         new (&flag.edge) EdgeData(value);
@@ -367,14 +391,13 @@ void RecordData::Emplace(Data value) {
 
 template <class Data>
 const Data* RecordData::GetIf() const {
+    static_assert(!std::is_same_v<Data, VertexData>, "A vertex's data is read with GetVertex.");
     if constexpr (std::is_same_v<Data, BoxedData>)
         return held == Held::Boxed ? wide.boxed.get() : nullptr;
     else if (held != kHeldFor<Data>)
         return nullptr;
     else if constexpr (std::is_same_v<Data, FaceData>)
         return &wide.face;
-    else if constexpr (std::is_same_v<Data, VertexData>)
-        return &wide.vertex;
     else if constexpr (std::is_same_v<Data, CoedgeData>)
         return &flag.coedge;
     else
@@ -395,7 +418,7 @@ decltype(auto) RecordData::Visit(Visitor&& visit) const {
     case Held::Face: return visit(wide.face);
     case Held::Coedge: return visit(flag.coedge);
     case Held::Edge: return visit(flag.edge);
-    case Held::Vertex: return visit(wide.vertex);
+    case Held::Vertex: return visit(GetVertex());
     case Held::Boxed: return visit(wide.boxed);
     case Held::None: break;
     }
@@ -487,9 +510,9 @@ private:
 RecordPtr AllocateRecord(Record&& record = {});
 /// Shares a copy of the record.
 RecordPtr AllocateRecord(const Record& record);
-/// Makes room for the next `count` new faces and vertices, the largest records, which an edit that knows how many it
-/// will write asks for first: the system clears fresh memory when first written to, here on several threads at once.
-void PrepareRecords(std::size_t count);
+/// Makes room for the next new faces and vertices, the largest records, which an edit that knows how many it will
+/// write asks for first: the system clears fresh memory when first written to, here on several threads at once.
+void PrepareRecords(std::size_t faces, std::size_t vertices);
 
 /// A record without id or links.
 template <class Data>

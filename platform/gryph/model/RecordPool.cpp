@@ -192,10 +192,10 @@ private:
     std::deque<std::uint32_t> quarantine;
 };
 
-/// The sizes of block that records take: no data or a flag, boxed data, and a face or a vertex.
-constexpr std::size_t kSmall = 32, kBoxed = 48, kLarge = sizeof(Record);
+/// The sizes of block that records take: no data or a flag, boxed data, a vertex, and a face.
+constexpr std::size_t kSmall = 32, kBoxed = 48, kVertex = 56, kLarge = sizeof(Record);
 static_assert(kSmall == sizeof(Record) - sizeof(FaceData) &&
-                  kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>),
+                  kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>) && kVertex == kSmall + sizeof(Point3d),
               "Each size is what a record of its data needs.");
 
 std::uint32_t TakeBlock(std::size_t bytes) {
@@ -203,6 +203,7 @@ std::uint32_t TakeBlock(std::size_t bytes) {
     switch (bytes) {
     case kSmall: handle = Pool<kSmall>::Instance().Take(); break;
     case kBoxed: handle = Pool<kBoxed>::Instance().Take(); break;
+    case kVertex: handle = Pool<kVertex>::Instance().Take(); break;
     default: handle = Pool<kLarge>::Instance().Take(); break;
     }
     if (kAddressSanitized)
@@ -214,6 +215,7 @@ void GiveBackBlock(std::uint32_t handle, std::size_t bytes) {
     switch (bytes) {
     case kSmall: return Pool<kSmall>::Instance().GiveBack(handle);
     case kBoxed: return Pool<kBoxed>::Instance().GiveBack(handle);
+    case kVertex: return Pool<kVertex>::Instance().GiveBack(handle);
     default: return Pool<kLarge>::Instance().GiveBack(handle);
     }
 }
@@ -221,7 +223,7 @@ void GiveBackBlock(std::uint32_t handle, std::size_t bytes) {
 /// The size of block for a record that holds `data`.
 std::size_t BlockFor(const RecordData& data) {
     const std::size_t needed = data.NeededBytes();
-    return needed <= kSmall ? kSmall : needed <= kBoxed ? kBoxed : kLarge;
+    return needed <= kSmall ? kSmall : needed <= kBoxed ? kBoxed : needed <= kVertex ? kVertex : kLarge;
 }
 
 } // namespace
@@ -246,12 +248,15 @@ RecordPtr AllocateRecord(const Record& record) {
 }
 
 std::size_t LiveRecords() {
-    return Pool<kSmall>::Instance().Used() + Pool<kBoxed>::Instance().Used() + Pool<kLarge>::Instance().Used();
+    return Pool<kSmall>::Instance().Used() + Pool<kBoxed>::Instance().Used() + Pool<kVertex>::Instance().Used() +
+           Pool<kLarge>::Instance().Used();
 }
 
-void PrepareRecords(std::size_t count) {
-    if (!kAddressSanitized)
-        Pool<kLarge>::Instance().Prepare(count);
+void PrepareRecords(std::size_t faces, std::size_t vertices) {
+    if (kAddressSanitized)
+        return;
+    Pool<kLarge>::Instance().Prepare(faces);
+    Pool<kVertex>::Instance().Prepare(vertices);
 }
 
 void RecordPtr::Free(std::uint32_t handle) {

@@ -48,6 +48,17 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     const Record copy = *shared;
     EXPECT_EQ(copy, *shared);
     EXPECT_FALSE(AllocateRecord(copy).IsFresh());
+    // A vertex keeps its flag apart from its point, and both make its data.
+    const RecordPtr smooth = AllocateRecord(MakeRecord(VertexData{{1, 2, 3}, true}));
+    const RecordPtr sharp = AllocateRecord(Record(*smooth)),
+                    elsewhere = AllocateRecord(MakeRecord(VertexData{{1, 2, 4}, true}));
+    const_cast<Record&>(*sharp).Set(VertexData{{1, 2, 3}, false});
+    EXPECT_EQ(smooth->As<VertexData>(), (VertexData{{1, 2, 3}, true}));
+    EXPECT_EQ(sharp->TryAs<VertexData>(), (VertexData{{1, 2, 3}, false}));
+    EXPECT_FALSE(smooth->HasSameData(*sharp));
+    EXPECT_FALSE(smooth->HasSameData(*elsewhere));
+    EXPECT_FALSE(smooth->TryAs<EdgeData>());
+    EXPECT_FALSE(AllocateRecord(MakeRecord(EdgeData{true}))->TryAs<VertexData>());
 }
 
 /// A record of each type, with links long enough to lie on the heap.
@@ -279,6 +290,7 @@ TEST(RecordTest, ASharedRecordCannotTakeDataLargerThanItsBlock) {
         {Record(nObjectType::Loop, {}), circle},
         {circle, face},
         {circle, MakeRecord(VertexData{{1, 2, 3}, true})},
+        {MakeRecord(VertexData{{1, 2, 3}, true}), face},
     };
     for (const auto& [small, large] : cases) {
         const RecordPtr shared = AllocateRecord(small);

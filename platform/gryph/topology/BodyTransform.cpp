@@ -23,7 +23,7 @@ constexpr std::size_t kBodiesPerBlock = 128;
 
 void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
     if (const auto* point = std::get_if<Point3d>(&value))
-        record.data.Get<VertexData>().point = *point;
+        record.Set(VertexData{*point, record.data.GetVertex().smooth});
     else
         record.data.Get<FaceData>().plane = std::get<Plane>(value);
 }

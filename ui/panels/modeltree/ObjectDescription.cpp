@@ -183,7 +183,7 @@ QString DescribeData(const History& history, const Record& object,
         return ", " + (coedge->forward ? QTr("Forward") : QTr("Reversed"));
     if (const auto* edge = object.TryAs<EdgeData>())
         return SmoothMark(edge->smooth);
-    if (const auto* vertex = object.TryAs<VertexData>())
+    if (const auto vertex = object.TryAs<VertexData>())
         return " - " + Text(vertex->point) + SmoothMark(vertex->smooth);
     if (const auto* attribute = object.TryAs<MaterialAttributeData>())
         return Describe(*attribute, history);
