@@ -25,6 +25,37 @@ std::size_t DepthVariant(OverlaySpace space) {
     return space == OverlaySpace::World ? kVariantOverlay : kVariantDefault;
 }
 
+/// Settled overlays that draw fewer primitives than this, as the axes and guides do, and a selection whose batches the
+/// model draws, are drawn again at each frame rather than kept in a picture with the model's: a software rasteriser
+/// draws that many in less time than it copies a picture of the view, which would take 4 bytes a pixel besides.
+constexpr std::size_t kMostPrimitivesDrawnAgain = 10'000;
+
+/// Whether the overlays draw more than `most` triangles, lines and sprites of their own, leaving out those of the
+/// model's highlights.
+bool DrawsMoreThan(const Frame& frame, const std::vector<std::shared_ptr<const Overlay>>& overlays, std::size_t most) {
+    std::size_t count = 0;
+    for (const auto& overlay : overlays) {
+        for (const OverlayTriangles& item : overlay->triangles)
+            count += item.points.size() / 3;
+        for (const OverlayLines& item : overlay->lines)
+            count += item.points.size() / 2;
+        count += 2 * (overlay->markers.size() + overlay->labels.size());
+        for (std::size_t index = 0; index < overlay->geometries.size() && count <= most; ++index) {
+            if (frame.highlights.Draws(*overlay, index))
+                continue;
+            const OverlayGeometry& item = overlay->geometries[index];
+            std::size_t each = item.edgeColor.a > 0 ? item.geometry->edges.size() : 0;
+            if (item.fill.a > 0)
+                for (const Surface& surface : item.geometry->surfaces)
+                    each += surface.indices.size() / 3;
+            count += each * item.transforms.size();
+        }
+        if (count > most)
+            return true;
+    }
+    return false;
+}
+
 glm::dvec3 FirstOf(const std::vector<glm::dvec3>& points) {
     return points.empty() ? glm::dvec3(0) : points.front();
 }
@@ -119,8 +150,9 @@ void OverlayPass::Draw(const Frame& frame, const Framebuffer& picture, std::uint
     const Overlays settled(overlays.begin(), firstUnsettled);
     const Overlays rest(firstUnsettled, overlays.end());
 
-    if (!keep || settled.empty()) {
-        if (settled.empty())
+    const bool worthKeeping = keep && DrawsMoreThan(frame, settled, kMostPrimitivesDrawnAgain);
+    if (!worthKeeping) {
+        if (keep)
             kept.reset();
         picture.CopyTo(canvas.framebuffer, canvas.x, canvas.y, GL_COLOR_BUFFER_BIT);
         DrawAll(frame, overlays);

@@ -8,9 +8,9 @@
 namespace GN {
 
 /// Draws the scene's overlays over the model's picture, whose depths are bound to TextureUnit::Depth. Overlays of a
-/// negative order change seldom, as highlights and guides do: the picture with them on it is kept until one of them or
-/// the model's picture changes, so that a frame in which only the others changed, as on most moves of the pointer,
-/// draws only those.
+/// negative order change seldom, as highlights and guides do: where they draw many primitives of their own, the picture
+/// with them on it is kept until one of them or the model's picture changes, so that a frame in which only the others
+/// changed, as on most moves of the pointer, draws only those. Where they draw few, they are drawn at each frame.
 class OverlayPass {
 public:
     /// Where the picture goes: a frame buffer, bound, and the offset in it.

@@ -137,12 +137,15 @@ protected:
     }
 
     /// A blue square of a tenth of the view with its top left at (x, y), in fractions of the view, in an overlay of
-    /// this order.
-    static GN::Overlay Patch(int order, double x, double y) {
+    /// this order, drawn `layers` times over.
+    static GN::Overlay Patch(int order, double x, double y, std::size_t layers = 1) {
         constexpr double side = 0.1;
         const glm::dvec3 a{x, y, 0}, b{x + side, y, 0}, c{x + side, y + side, 0}, d{x, y + side, 0};
+        std::vector<glm::dvec3> points;
+        for (std::size_t i = 0; i < layers; ++i)
+            points.insert(points.end(), {a, b, c, a, c, d});
         return {
-            .triangles = {{.points = {a, b, c, a, c, d}, .colors = {{0, 0, 1, 1}}, .space = GN::OverlaySpace::Screen}},
+            .triangles = {{.points = std::move(points), .colors = {{0, 0, 1, 1}}, .space = GN::OverlaySpace::Screen}},
             .order = order};
     }
     /// The pixel in the middle of a patch at (x, y).
@@ -276,40 +279,50 @@ TEST_F(Passes, ASectionPlaneCutsAwayWhatLiesOnItsFarSide) {
     EXPECT_TRUE(IsGreen(At(picture, 0.5, 0)));
 }
 
-TEST_F(Passes, OverlaysBelowTheToolsAreKeptWithTheModelUntilTheyOrTheModelChange) {
-    // Settled overlays, of a negative order, are kept in a picture with the model; the others are drawn over it.
-    const GN::Scene::NodeID square = Place();
-    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1));
-    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.1));
-    QImage picture = OnScreen();
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.1)));
-    EXPECT_TRUE(IsRed(At(picture, 0, 0)));
+TEST_F(Passes, OverlaysBelowTheToolsShowWithTheModelUntilTheyOrTheModelChange) {
+    // Settled overlays, of a negative order, that draw much are kept in a picture with the model, and those that draw
+    // little are drawn again at each frame; the others are drawn over them.
+    for (const auto& [name, layers] : {std::pair{"drawn at each frame", 1}, {"kept with the model", 6'000}}) {
+        SCOPED_TRACE(name);
+        const GN::Scene::NodeID square = Place();
+        Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1, layers));
+        Scene().SetOverlay("Tool", Patch(0, 0.7, 0.1));
+        QImage picture = OnScreen();
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.1)));
+        EXPECT_TRUE(IsRed(At(picture, 0, 0)));
 
-    // The tool's overlay leaves nothing behind where it was.
-    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.7));
-    picture = OnScreen();
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
-    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.7, 0.1)));
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
+        // The tool's overlay leaves nothing behind where it was.
+        Scene().SetOverlay("Tool", Patch(0, 0.7, 0.7));
+        picture = OnScreen();
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+        EXPECT_TRUE(IsGreen(AtPatch(picture, 0.7, 0.1)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
 
-    // Nor does a settled overlay that moves, or goes.
-    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.7));
-    picture = OnScreen();
-    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.1)));
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.7)));
-    Scene().SetOverlay("Settled", {});
-    picture = OnScreen();
-    EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.7)));
+        // Nor does a settled overlay that moves, that comes to draw less or more, or goes.
+        Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.7, layers));
+        picture = OnScreen();
+        EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.1)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.7)));
+        Scene().SetOverlay("Settled", Patch(-1, 0.4, 0.7, 7'001 - layers));
+        picture = OnScreen();
+        EXPECT_TRUE(IsGreen(AtPatch(picture, 0.1, 0.7)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.4, 0.7)));
+        Scene().SetOverlay("Settled", {});
+        picture = OnScreen();
+        EXPECT_TRUE(IsGreen(AtPatch(picture, 0.4, 0.7)));
 
-    // A change to the model shows under a settled overlay that stayed.
-    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1));
-    OnScreen();
-    Scene().RemoveNode(square);
-    picture = OnScreen();
-    EXPECT_TRUE(IsGreen(At(picture, 0, 0)));
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
-    EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
+        // A change to the model shows under a settled overlay that stayed.
+        Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1, layers));
+        OnScreen();
+        Scene().RemoveNode(square);
+        picture = OnScreen();
+        EXPECT_TRUE(IsGreen(At(picture, 0, 0)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.1, 0.1)));
+        EXPECT_TRUE(IsBlue(AtPatch(picture, 0.7, 0.7)));
+        Scene().SetOverlay("Tool", {});
+        Scene().SetOverlay("Settled", {});
+    }
 }
 
 TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
