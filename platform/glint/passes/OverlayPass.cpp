@@ -26,8 +26,8 @@ std::size_t DepthVariant(OverlaySpace space) {
 }
 
 /// Settled overlays that draw fewer primitives than this, as the axes and guides do, and a selection whose batches the
-/// model draws, are drawn again at each frame rather than kept in a picture with the model's: a software rasteriser
-/// draws that many in less time than it copies a picture of the view, which would take 4 bytes a pixel besides.
+/// model draws, cost little to draw again, and are drawn at each frame rather than kept in a picture with the model's,
+/// which takes 4 bytes a pixel of the view.
 constexpr std::size_t kMostPrimitivesDrawnAgain = 10'000;
 
 /// Whether the overlays draw more than `most` triangles, lines and sprites of their own, leaving out those of the
