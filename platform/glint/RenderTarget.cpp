@@ -8,14 +8,15 @@
 
 namespace GN {
 
-QImage RenderToImage(AppContext& context, Renderer& renderer) {
+QImage RenderToImage(AppContext& context, Renderer& renderer, bool update) {
     if (!CurrentContext() || LoadOpenGLFunctions())
         return {};
     SharedBufferPool pool;
     RenderTarget target(pool);
     if (!target.InitializeBuffers(context.GetScreenWidth(), context.GetScreenHeight()))
         return {};
-    context.Update(0);
+    if (update)
+        context.Update(0);
     target.BeginCapture(RenderTarget::kClearAll);
     context.RenderAside(&renderer);
     target.EndCapture();

@@ -11,9 +11,9 @@ class AppContext;
 class Framebuffer;
 class Renderer;
 
-/// Updates the scene and renders it off screen at the context's screen size, upright and opaque. Null when that
-/// size cannot be rendered.
-QImage RenderToImage(AppContext& context, Renderer& renderer);
+/// Updates the scene, unless `update` is false, and renders it off screen at the context's screen size, upright and
+/// opaque. Null when that size cannot be rendered.
+QImage RenderToImage(AppContext& context, Renderer& renderer, bool update = true);
 
 /// Keeps the buffers of finished captures, so that the next capture of the same size needs no new ones. Each has
 /// colours and depths.

@@ -161,7 +161,8 @@ void QtMainWindow::UploadToDepotraDocs(const std::string& name, DepotraDocsActio
         attempt->revision = Document::GetRevision();
         attempt->generation = cloudDocs->generation;
         // A copy: the document stays unsaved until the service has it.
-        if (!SaveFile(attempt->localPath, scope, attempt->thumbnail, false, options))
+        const auto thumbnail = [&] { return attempt->thumbnail; };
+        if (!SaveFile(attempt->localPath, scope, thumbnail, false, options))
             return NotifyFailure(action, ErrorCode::Success);
         const std::optional<std::string> bytes = FileSystem::ReadFile(attempt->localPath);
         if (!bytes) {

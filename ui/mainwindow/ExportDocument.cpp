@@ -65,7 +65,7 @@ void QtMainWindow::ExportModel(const Files::FileOptions& options, SaveOptions sc
     const Utils::WaitCursor waitCursor;
     const std::string path = chosen.toStdString();
     const std::string extension = Utils::ToLower(FileSystem::GetFileExtension(path));
-    if (!SaveFile(path, scope, extension == "vmd" ? CreateThumbnailPNG() : std::vector<char>(), false, &options))
+    if (!SaveFile(path, scope, PaintThumbnail(), false, &options))
         return;
     // A scene package is made for a renderer, and nothing opens it again.
     if (extension != "znr")
@@ -101,12 +101,16 @@ void QtMainWindow::GenerateImageAtResolution(int w, int h, QImage& result) {
 }
 
 std::vector<char> QtMainWindow::CreateThumbnailPNG() {
-    QImage image;
-    GenerateImageAtResolution(kThumbnailSize.width(), kThumbnailSize.height(), image);
-    QBuffer png;
-    if (!image.save(&png, "PNG"))
-        return {};
-    return {png.data().begin(), png.data().end()};
+    return PaintThumbnail()();
+}
+
+std::function<std::vector<char>()> QtMainWindow::PaintThumbnail() {
+    return [draw = view->PrepareImage(kThumbnailSize.width(), kThumbnailSize.height())]() -> std::vector<char> {
+        QBuffer png;
+        if (!draw().save(&png, "PNG"))
+            return {};
+        return {png.data().begin(), png.data().end()};
+    };
 }
 
 QString QtMainWindow::GetDefaultSaveFilePath() const {

@@ -357,6 +357,8 @@ public:
     void GenerateImageAtResolution(int w, int h, QImage& result);
     /// A small picture of the view for saved files; empty if there is none to be had.
     std::vector<char> CreateThumbnailPNG();
+    /// Draws that picture while a save writes the model, of which the view has taken what it shows beforehand.
+    std::function<std::vector<char>()> PaintThumbnail();
     /// Where export dialogs start: a path without an extension.
     QString GetDefaultSaveFilePath() const;
     void SaveViewImage(const std::string& path, const Velmo::ImageSize& size) override;

@@ -38,8 +38,8 @@ std::string AskForSketchFile(QWidget* parent, const QString& startPath) {
 }
 
 /// The window's own save, which the window then records itself.
-bool SaveOwnFile(DocumentState& document, const std::string& path, SaveOptions scope,
-                 const std::vector<char>& thumbnail, bool asDocument = true) {
+bool SaveOwnFile(DocumentState& document, const std::string& path, SaveOptions scope, const ThumbnailPainter& thumbnail,
+                 bool asDocument = true) {
     const QScopedValueRollback saving(document.isSaving, true);
     return SaveFile(path, scope, thumbnail, asDocument);
 }
@@ -58,7 +58,7 @@ void QtMainWindow::Save() {
     const FileOperation operation(*document);
     const std::string path = document->file.GetFilePath();
     if (const Utils::WaitCursor waitCursor;
-        !operation || !SaveOwnFile(*document, path, SaveOptions::All, CreateThumbnailPNG()))
+        !operation || !SaveOwnFile(*document, path, SaveOptions::All, PaintThumbnail()))
         return;
     AdoptSavedFile(path);
     controls->fileMenu->AddRecentFile(RecentFile(path));
@@ -85,7 +85,7 @@ void QtMainWindow::SaveAsImpl(bool copy) {
         document->file.IsPathEmpty() ? GetDefaultSaveFilePath() + ".vmd" : document->file.GetFilePathQString();
     const std::string path = AskForSketchFile(this, start);
     if (const Utils::WaitCursor waitCursor;
-        path.empty() || !SaveOwnFile(*document, path, SaveOptions::All, CreateThumbnailPNG(), !copy))
+        path.empty() || !SaveOwnFile(*document, path, SaveOptions::All, PaintThumbnail(), !copy))
         return;
     if (dropsArdelLink)
         StopArdelLink();

@@ -84,8 +84,10 @@ int RunConversionMode(const std::string& inputPath, const std::string& exportPat
     // A file that is converted onto itself must lose nothing.
     std::error_code noTargetYet;
     const bool inPlace = std::filesystem::equivalent(inputPath, target, noTargetYet);
+    // Read before the file is replaced.
+    const std::vector<char> preview = Velmo::LoadPreviewImage(inPlace ? inputPath : "");
     if (!Velmo::SaveFile(target, inPlace ? Velmo::SaveOptions::AllWithHistory : Velmo::SaveOptions::VisibleOnly,
-                         Velmo::LoadPreviewImage(inPlace ? inputPath : ""))) {
+                         [&] { return preview; })) {
         std::cerr << "Unable to save exported file " << target << console.Reason() << std::endl;
         return kCannotSave;
     }

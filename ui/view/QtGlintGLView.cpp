@@ -217,11 +217,24 @@ void QtGlintGLView::paintGL() {
 }
 
 QImage QtGlintGLView::RenderImage(int width, int height) {
+    return RenderImage(width, height, true);
+}
+
+std::function<QImage()> QtGlintGLView::PrepareImage(int width, int height) {
+    if (isValid()) {
+        makeCurrent();
+        appContext->Update(0);
+        doneCurrent();
+    }
+    return [this, width, height] { return RenderImage(width, height, false); };
+}
+
+QImage QtGlintGLView::RenderImage(int width, int height, bool update) {
     if (!isValid() || width < 1 || height < 1)
         return {};
     makeCurrent();
     SetRenderSize(width, height);
-    const QImage image = RenderToImage(*appContext, *renderer);
+    const QImage image = RenderToImage(*appContext, *renderer, update);
     doneCurrent();
     ResetScreenSize();
     return image;

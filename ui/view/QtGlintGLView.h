@@ -37,6 +37,9 @@ public:
 
     /// The view as it would look at this size, upright and opaque. Null when it cannot be rendered.
     QImage RenderImage(int width, int height);
+    /// Brings the scene up to date with the model, and answers a function that renders it as `RenderImage` does
+    /// without reading the model again, so that other threads may read the model meanwhile, as a save's do.
+    std::function<QImage()> PrepareImage(int width, int height);
     /// Goes back to the widget's own size after a render at another.
     void ResetScreenSize();
 
@@ -78,6 +81,7 @@ private:
     void SubscribeToCore();
     void ShowActiveToolCursor();
     void SetRenderSize(int width, int height);
+    QImage RenderImage(int width, int height, bool update);
     void TickCore();
     void ReleaseGraphics();
 

@@ -4,7 +4,6 @@
 #include "core/files/Files.h"
 
 #include <iosfwd>
-#include <span>
 
 /// The table of file types. A new format is a file with its reader and writer, and a row in FileFormats.cpp.
 namespace Velmo::Files {
@@ -21,7 +20,8 @@ struct WriteRequest {
     const Gryph::Model& model;
     SaveOptions scope = SaveOptions::All;
     double unitsPerFoot = 1;
-    std::span<const char> thumbnailPng = {};
+    /// Called at most once, by a native file's writer; may be empty. See `ThumbnailPainter`.
+    ThumbnailPainter thumbnail = {};
     /// May be null, or of another format.
     const FileOptions* options = nullptr;
 };

@@ -158,7 +158,7 @@ bool OpenFile(const std::string& givenPath) {
     return true;
 }
 
-bool SaveFile(const std::string& path, SaveOptions scope, const std::vector<char>& thumbnailPng, bool asDocument,
+bool SaveFile(const std::string& path, SaveOptions scope, const ThumbnailPainter& thumbnail, bool asDocument,
               const Files::FileOptions* options) {
     const FileFormat* format = Files::FindFormat(FileSystem::GetFileExtension(path));
     if (!format && options)
@@ -173,7 +173,7 @@ bool SaveFile(const std::string& path, SaveOptions scope, const std::vector<char
             throw Gryph::Error(Tr("Velmo cannot write this type of file."));
         ForEachArea(&Area::dropPreview);
         const Files::SaveScope part(scope);
-        format->write({path, part.GetModel(), scope, OneFootToCurrentUnitType(), thumbnailPng, options});
+        format->write({path, part.GetModel(), scope, OneFootToCurrentUnitType(), thumbnail, options});
     });
     const bool isWhole = scope == SaveOptions::All || scope == SaveOptions::AllWithHistory;
     if (saved && asDocument && isWhole && !options && CanBeDocument(*format)) {

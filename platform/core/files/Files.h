@@ -4,6 +4,7 @@
 #include "core/messages/Message.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -45,9 +46,13 @@ bool NewFile(bool discard);
 /// Replaces the sketch by a file, in the format of its extension.
 bool OpenFile(const std::string& path);
 
+/// Draws a native file's thumbnail, as PNG bytes, while the model is written on other threads; so it must not read the
+/// model. Empty bytes leave the file without one.
+using ThumbnailPainter = std::function<std::vector<char>()>;
+
 /// Writes the model in the format of the path's extension, or of `options` when the path has no known one.
 /// With `asDocument`, a native file that holds everything becomes the document, which is then unmodified.
-bool SaveFile(const std::string& path, SaveOptions scope = SaveOptions::All, const std::vector<char>& thumbnailPng = {},
+bool SaveFile(const std::string& path, SaveOptions scope = SaveOptions::All, const ThumbnailPainter& thumbnail = {},
               bool asDocument = false, const Files::FileOptions* options = nullptr);
 
 /// Merges a model, or places an image, as one undo step, in `history` (all ones: the one being edited).

@@ -102,8 +102,12 @@ void Files::WriteVmd(const WriteRequest& request) {
     std::vector<ZipEntry> entries{
         {kManifestEntry, ToText(manifest)},
         {kFamilyEntry, ToText(whole ? GetArdelFamilyInformation(Model::GetHistoryID()) : ArdelFamilyInformation())}};
-    if (!request.thumbnailPng.empty())
-        entries.push_back({kThumbnailEntry, std::string(request.thumbnailPng.begin(), request.thumbnailPng.end())});
+    // The thumbnail is drawn while the model is packed.
+    if (request.thumbnail)
+        entries.push_back(ZipEntry::Made(kThumbnailEntry, [&] {
+            const std::vector<char> png = request.thumbnail();
+            return std::string(png.begin(), png.end());
+        }));
     // The model is packed as it is written, and never held whole.
     entries.push_back(
         {kModelEntry, [&](Gryph::PieceSink& sink) { Gryph::WriteModelInPieces(request.model, withHistory, sink); }});

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <list>
 #include <mutex>
 #include <set>
@@ -598,14 +599,14 @@ private:
     zip_error_t error;
 };
 
-bool AddEntry(zip* archive, const ZipEntry& entry) {
-    auto* state = new DeflatedSource(Deflate(entry));
+bool AddEntry(zip* archive, const std::string& name, Deflated deflated) {
+    auto* state = new DeflatedSource(std::move(deflated));
     zip_source_t* source = zip_source_function(archive, DeflatedSource::Serve, state);
     if (!source) {
         delete state;
         return false;
     }
-    if (zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) >= 0)
+    if (zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) >= 0)
         return true;
     zip_source_free(source);
     return false;
@@ -630,6 +631,12 @@ ZipEntry::ZipEntry(std::string name, std::vector<std::string> pieces)
 
 ZipEntry::ZipEntry(std::string name, std::function<void(Gryph::PieceSink&)> write)
     : name(std::move(name)), write(std::move(write)) {}
+
+ZipEntry ZipEntry::Made(std::string name, std::function<std::string()> make) {
+    ZipEntry entry(std::move(name), std::vector<std::string>());
+    entry.make = std::move(make);
+    return entry;
+}
 
 ZipReader::ZipReader(const std::string& path)
     : archive(nullptr, zip_discard),
@@ -687,7 +694,21 @@ void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries) {
         Archive archive = Open(temporary, ZIP_CREATE | ZIP_TRUNCATE);
         if (!archive)
             return false;
-        const auto add = [&](const ZipEntry& entry) { return AddEntry(archive.get(), entry); };
+        // The entries that are written as they are packed start first, each on a thread of its own, and this thread
+        // makes and packs the others meanwhile. A stream that is still running when one fails is waited for.
+        std::vector<std::future<Deflated>> streams;
+        for (const ZipEntry& entry : entries)
+            if (entry.write)
+                streams.push_back(std::async(std::launch::async, [&entry] { return Deflate(entry); }));
+        auto stream = streams.begin();
+        const auto add = [&](const ZipEntry& entry) {
+            if (entry.write)
+                return AddEntry(archive.get(), entry.name, (stream++)->get());
+            if (!entry.make)
+                return AddEntry(archive.get(), entry.name, Deflate(entry));
+            const ZipEntry made(entry.name, entry.make());
+            return made.pieces.front().empty() || AddEntry(archive.get(), entry.name, Deflate(made));
+        };
         if (std::ranges::all_of(entries, add) && zip_close(archive.get()) == 0)
             return archive.release() != nullptr; // Closing has freed it.
         reason = zip_strerror(archive.get());

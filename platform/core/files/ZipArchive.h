@@ -43,14 +43,20 @@ struct ZipEntry {
     /// For a large entry that is packed as it is written: `write` hands its pieces to the sink one after the other, and
     /// each is let go once it is packed.
     ZipEntry(std::string name, std::function<void(Gryph::PieceSink&)> write);
+    /// For an entry whose bytes `make` answers on the thread that writes the archive, while the entries that `write`
+    /// their pieces are packed on threads of their own: a picture that takes a while to draw, say. It must not touch
+    /// what those read. Empty bytes add no entry.
+    static ZipEntry Made(std::string name, std::function<std::string()> make);
 
     std::string name;
     /// The bytes, one piece after the other, before those that `write` hands over.
     std::vector<std::string> pieces;
     std::function<void(Gryph::PieceSink&)> write;
+    std::function<std::string()> make;
 };
 
-/// Replaces a file by an archive of the entries. Throws Gryph::Error, and leaves the old file, when that fails.
+/// Replaces a file by an archive of the entries, in their order. Throws Gryph::Error, and leaves the old file, when
+/// that fails.
 void WriteZip(const std::string& path, const std::vector<ZipEntry>& entries);
 
 } // namespace Velmo::Files

@@ -247,6 +247,19 @@ TEST_F(PictureTest, ALargeRenderIsUprightAndLeavesTheViewAsItWas) {
     EXPECT_TRUE(view.RenderImage(Graphics::GetMaximumTextureSize() + 1, 10).isNull());
 }
 
+TEST_F(PictureTest, APreparedPictureShowsTheModelAsItWasPreparedAndIsTheRenderedOne) {
+    Paint(AddBox({0, 0, 0}, {20, 20, 10}), {.color = kGreen});
+    const QSize small = kSize / 2;
+    const std::function<QImage()> draw = view.PrepareImage(small.width(), small.height());
+    const QImage rendered = view.RenderImage(small.width(), small.height());
+    // Meanwhile another thread could be reading the model, which the picture does not read again.
+    Paint(AddBox({0, -10, 0}, {20, -1, 10}), {.color = kRed});
+    const QImage prepared = draw();
+    EXPECT_TRUE(prepared == rendered);
+    EXPECT_TRUE(IsGreen(ColorAt(prepared, {10, 0, 5})));
+    EXPECT_TRUE(IsRed(ColorAt(view.RenderImage(small.width(), small.height()), {10, -10, 5})));
+}
+
 TEST_F(PictureTest, SurvivesANewContext) {
     Paint(AddBox({0, 0, 0}, {20, 20, 20}), {}, {Halves(Qt::red, Qt::green)});
     const QImage before = Picture();

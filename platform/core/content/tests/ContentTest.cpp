@@ -40,7 +40,7 @@ protected:
         AddBox({0, 0, 0}, max);
         EXPECT_TRUE(SetArdelFamilyInformation(
             Model::GetHistoryID(), {.familyCategory = "Furniture", .familyReference = reference, .familyType = type}));
-        EXPECT_TRUE(SaveFile(TempPath(name), SaveOptions::All, MakePng(Qt::red)));
+        EXPECT_TRUE(SaveFile(TempPath(name), SaveOptions::All, [] { return MakePng(Qt::red); }));
         NewFile(true);
         return TempPath(name);
     }

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <regex>
 #include <set>
@@ -74,7 +75,7 @@ TEST_F(FilesTest, ASketchComesBackWithItsIdsUnitAndThumbnail) {
     const Gryph::ObjectID cube = AddCube(2);
     Model::SetObjectName(root, cube, "Küche");
     Model::SetUnitTypeCurrent(UnitType::MetricCentimeter);
-    ASSERT_TRUE(SaveFile(sketch, SaveOptions::All, MakePng(), false));
+    ASSERT_TRUE(SaveFile(sketch, SaveOptions::All, &MakePng, false));
     EXPECT_TRUE(Model::IsModified());
     NewFile(true);
     EXPECT_EQ(Model::GetUnitTypeCurrent(), UnitType::ImperialFeetInches);
@@ -497,6 +498,36 @@ TEST_F(FilesTest, AModelPackedAsItIsWrittenHasTheBytesOfItsPiecesWrittenWhole) {
             EXPECT_TRUE(FirstEntryPacked(packed) == FirstEntryPacked(whole)) << what;
         }
     }
+}
+
+// A save's thumbnail is drawn while the model is packed on another thread: each waits here until the other has begun.
+TEST_F(FilesTest, AnEntryIsMadeWhileTheStreamsArePackedAndAnEmptyOneIsLeftOut) {
+    std::promise<void> begun, drawn;
+    std::future<void> streamBegun = begun.get_future(), pictureDrawn = drawn.get_future();
+    const auto comes = [](std::future<void>& event) {
+        return event.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+    };
+    bool sawStream = false, sawPicture = false;
+    const std::string path = TempPath("made.vmd");
+    Files::WriteZip(path, {{"manifest.json", "{}"},
+                           Files::ZipEntry::Made("thumbnail.png",
+                                                 [&] {
+                                                     sawStream = comes(streamBegun);
+                                                     drawn.set_value();
+                                                     return std::string("picture");
+                                                 }),
+                           Files::ZipEntry::Made("nothing.png", [] { return std::string(); }),
+                           {"model.gryph", [&](Gryph::PieceSink& sink) {
+                                begun.set_value();
+                                sawPicture = comes(pictureDrawn);
+                                sink.Take("model");
+                            }}});
+    EXPECT_TRUE(sawStream);
+    EXPECT_TRUE(sawPicture);
+    const Files::ZipReader archive(path);
+    EXPECT_EQ(archive.Read("thumbnail.png"), "picture");
+    EXPECT_EQ(archive.Read("model.gryph"), "model");
+    EXPECT_EQ(archive.Read("nothing.png"), std::nullopt);
 }
 
 TEST_F(FilesTest, AnEntryThatFailsWhileItIsPackedLeavesTheOldFileAndNoDraft) {
