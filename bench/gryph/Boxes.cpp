@@ -104,6 +104,20 @@ void PasteAllBoxes(benchmark::State& state) {
     SetTimeBudget(state, 3e-3 * double(state.range(0)));
 }
 
+/// A delete of the whole town, as Delete of everything in the window; each is undone untimed.
+void DeleteAllBoxes(benchmark::State& state) {
+    NewTown(int(state.range(0)));
+    const ObjectIDs boxes = CurrentModel().Root().Elements();
+    const DeltaID before = CurrentModel().Root().ActiveDelta();
+    for (auto _ : state) {
+        Require(APIDeleteObjects(kRoot, boxes));
+        state.PauseTiming();
+        Require(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
+        state.ResumeTiming();
+    }
+    SetTimeBudget(state, 3e-3 * double(state.range(0)));
+}
+
 /// A face, edges and vertices along a low ray across the town, with an index that has a change to catch up with.
 void PickAfterAnEdit(benchmark::State& state) {
     const ObjectID box = NewTown();
@@ -146,6 +160,7 @@ BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'00
 BENCHMARK(UndoAndRedoAMove)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(UndoAndRedoMovingAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(PasteAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->ArgsProduct({{10'000, 100'000}, {0, 1}});
+BENCHMARK(DeleteAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(PickAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(WriteTown)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(10'000)->Arg(100'000);
 BENCHMARK(ReadTown)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,6 +3,7 @@
 #include "gryph/journal/JournalCall.h"
 #include "gryph/model/Copier.h"
 #include "gryph/model/Elements.h"
+#include "gryph/model/Threads.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/TopologyEdits.h"
 #include "gryph/topology/Topology.h"
@@ -108,8 +109,31 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
     const JournalCall journal(JournalType::Gryph, "Gryph.APIDeleteObjects", history, objects);
     return Edit(history, [&](History& h) {
         const SortedObjects sorted = SortObjects(h, objects);
-        for (ObjectID element : sorted.elements)
-            RemoveObject(h, element);
+        // Which records make up each body is read on several threads, a batch at a time, while nothing writes; the
+        // records are then erased in order on this one, with room in the log made once for the batch.
+        constexpr std::size_t kBatch = 2048, kBlock = 64;
+        std::vector<ObjectIDs> parts;
+        for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
+            const auto batch =
+                std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
+            parts.assign(batch.size(), {});
+            const std::size_t blocks = (batch.size() + kBlock - 1) / kBlock;
+            OnThreads(batch.size() > kBlock ? Cores() : 1, blocks, [&](std::size_t block) {
+                for (std::size_t i = block * kBlock; i < std::min(batch.size(), (block + 1) * kBlock); ++i)
+                    if (h.TypeOf(batch[i]) == nObjectType::Body)
+                        parts[i] = BodyRecords(h, batch[i]);
+            });
+            std::size_t records = 0;
+            for (const ObjectIDs& list : parts)
+                records += list.size();
+            h.GetModel().ExpectEdits(records);
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                if (parts[i].empty())
+                    RemoveObject(h, batch[i]);
+                for (ObjectID part : parts[i])
+                    h.Erase(part);
+            }
+        }
         for (ObjectID other : sorted.others)
             if (const Record* record = h.Find(other)) {
                 const bool isPicture =

@@ -210,5 +210,28 @@ TEST_F(Bodies, TheValidityCheckFindsDamage) {
     }
 }
 
+TEST_F(Bodies, ManyElementsAreDeletedAsOneAtATimeWouldBe) {
+    // More bodies than are read at a time, on several threads, with groups among them; two of every three go.
+    const auto remaining = [](bool together) {
+        ReplaceCurrentModel(std::make_unique<Model>());
+        ObjectIDs doomed;
+        for (int i = 0; i < 2600; ++i) {
+            const double x = 12.0 * i;
+            const ObjectID element =
+                i % 400 == 7 ? Group({Box({x, 0, 0}, {x + 3, 3, 3})}) : Box({x, 0, 0}, {x + 10, 10, 5.0 + i % 4});
+            if (i % 3 != 1)
+                doomed.push_back(element);
+        }
+        if (together)
+            EXPECT_GOOD(APIDeleteObjects(kRoot, doomed));
+        else
+            for (ObjectID element : doomed)
+                EXPECT_GOOD(APIDeleteObjects(kRoot, {element}));
+        EXPECT_EQ(Root().Elements().size(), 867u);
+        return Snapshot();
+    };
+    EXPECT_TRUE(remaining(true) == remaining(false));
+}
+
 } // namespace
 } // namespace Gryph
