@@ -3,6 +3,7 @@
 #include "gryph/Ids.h"
 #include "gryph/Result.h"
 #include "gryph/math/Transf3d.h"
+#include "gryph/model/SmallList.h"
 
 #include <initializer_list>
 
@@ -10,12 +11,13 @@ namespace Gryph {
 
 /// One placement of an object: the instances that lead to it, from the outermost, and then the object itself.
 struct GroupInstancePath {
-    std::vector<ObjectHistoryID> ids;
+    /// A path of one step, to an object at the top of the model, as most selected paths are, needs no block of its own.
+    SmallList<ObjectHistoryID> ids;
 
     GroupInstancePath() = default;
-    GroupInstancePath(std::initializer_list<ObjectHistoryID> steps) : ids(steps) {}
-    explicit GroupInstancePath(std::vector<ObjectHistoryID> steps) : ids(std::move(steps)) {}
-    explicit GroupInstancePath(const ObjectHistoryID& object) : ids{object} {}
+    GroupInstancePath(std::initializer_list<ObjectHistoryID> steps) : ids(std::span(steps.begin(), steps.size())) {}
+    explicit GroupInstancePath(const std::vector<ObjectHistoryID>& steps) : ids(steps) {}
+    explicit GroupInstancePath(const ObjectHistoryID& object) { ids.push_back(object); }
 
     /// Whether it has any step.
     bool IsValid() const { return !ids.empty(); }

@@ -129,11 +129,13 @@ void from_json(const json& j, ObjectHistoryID& id) {
 }
 
 void to_json(json& j, const GroupInstancePath& path) {
-    j = path.ids;
+    j = json::array();
+    for (const ObjectHistoryID& step : path.ids)
+        j.push_back(step);
 }
 
 void from_json(const json& j, GroupInstancePath& path) {
-    j.get_to(path.ids);
+    path = GroupInstancePath(j.get<std::vector<ObjectHistoryID>>());
 }
 
 void to_json(json& j, const ModelChangeData& change) {

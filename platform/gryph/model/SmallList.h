@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <ranges>
@@ -16,7 +18,7 @@ namespace Gryph {
 
 /// A list of plain values that holds `InPlace` of them in place of the pointer to its block and counts in 32 bits, for
 /// the lists that a delta keeps: most deltas are of one edit that made one body, whose ids are one run, and each list
-/// would otherwise cost a heap block and three words.
+/// would otherwise cost a heap block and three words. The steps of a path are one too, since most paths have one.
 template <class T, std::size_t InPlace = 1>
 class SmallList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -25,6 +27,8 @@ public:
     using value_type = T;
     using iterator = T*;
     using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<T*>;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
 
     SmallList() = default;
     template <std::ranges::contiguous_range Range>
@@ -57,6 +61,10 @@ public:
     T* end() { return data() + count; }
     const T* begin() const { return data(); }
     const T* end() const { return data() + count; }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
     std::size_t capacity() const { return OnHeap() ? room : InPlace; }
@@ -69,6 +77,10 @@ public:
     bool operator==(const SmallList& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
     bool operator==(const std::vector<T>& other) const {
         return std::equal(begin(), end(), other.begin(), other.end());
+    }
+    /// In the order of the values, the first that differ deciding.
+    auto operator<=>(const SmallList& other) const {
+        return std::lexicographical_compare_three_way(begin(), end(), other.begin(), other.end());
     }
     std::vector<T> ToVector() const { return {begin(), end()}; }
 
@@ -92,6 +104,14 @@ public:
             new (data() + i) T;
         count = std::uint32_t(wanted);
     }
+    void pop_back() { --count; }
+    /// Returns where the values after those taken out now begin.
+    T* erase(const T* first, const T* last) {
+        T* at = begin() + (first - begin());
+        std::memmove(at, last, std::size_t(end() - last) * sizeof(T));
+        count -= std::uint32_t(last - first);
+        return at;
+    }
     void clear() { count = 0; }
     void shrink_to_fit() {
         if (OnHeap() && room > count)
@@ -102,7 +122,7 @@ private:
     bool OnHeap() const { return room > InPlace; }
     static std::uint32_t Checked(std::size_t wanted) {
         if (wanted > std::numeric_limits<std::uint32_t>::max())
-            throw std::length_error("A list of a delta cannot grow that long.");
+            throw std::length_error("A list cannot grow that long.");
         return std::uint32_t(wanted);
     }
     std::uint32_t Grown(std::size_t wanted) const {

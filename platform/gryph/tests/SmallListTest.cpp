@@ -26,7 +26,7 @@ void CheckAgainstVector(Make make) {
         SmallList<T, InPlace> list, other;
         std::vector<T> expected, otherExpected;
         for (int step = 0; step < 60; ++step) {
-            switch (random() % 10) {
+            switch (random() % 12) {
             case 0:
             case 1:
             case 2: {
@@ -71,10 +71,28 @@ void CheckAgainstVector(Make make) {
                     list = SmallList<T, InPlace>(expected);
                 }
                 break;
+            case 10:
+                if (!list.empty()) {
+                    list.pop_back();
+                    expected.pop_back();
+                }
+                break;
+            case 11: {
+                const std::size_t first = random() % (list.size() + 1);
+                const std::size_t last = first + random() % (list.size() - first + 1);
+                const T* after = list.erase(list.begin() + first, list.begin() + last);
+                expected.erase(expected.begin() + std::ptrdiff_t(first), expected.begin() + std::ptrdiff_t(last));
+                EXPECT_EQ(after, list.begin() + first);
+                break;
+            }
             }
             ASSERT_EQ(list.ToVector(), expected) << "round " << round << ", step " << step;
             ASSERT_EQ(other.ToVector(), otherExpected) << "round " << round << ", step " << step;
             ASSERT_GE(list.capacity(), list.size());
+            if constexpr (std::three_way_comparable<T>) {
+                ASSERT_EQ(list <=> other, expected <=> otherExpected) << "round " << round << ", step " << step;
+                ASSERT_TRUE(std::ranges::equal(list.rbegin(), list.rend(), expected.rbegin(), expected.rend()));
+            }
         }
         const SmallList<T, InPlace> copy(list);
         SmallList<T, InPlace> moved(std::move(list));
