@@ -50,6 +50,9 @@ DrawnBodies::DrawnBodies(std::span<const GroupInstancePath* const> paths) {
         previous = path;
         previousBodies->ids.push_back(path->GetFinalObjectID());
     }
+    // The selection's highlight keeps these for as long as the selection stays.
+    for (auto& [parent, chosen] : bodies)
+        chosen.ids.shrink_to_fit();
 }
 
 void DrawnBodies::Draw(GN::Overlay& content, const ModelScene& model, const GN::OverlayGeometry& look,

@@ -59,26 +59,31 @@ public:
 
     /// Whether that changed it.
     bool Assign(GroupInstancePaths candidates) {
-        GroupInstancePaths taken;
+        // The paths taken are moved to the front of the candidates, and the rest dropped.
         std::vector<nObjectType> takenTypes;
-        taken.reserve(candidates.size());
         takenTypes.reserve(candidates.size());
         table.assign(std::bit_ceil(2 * candidates.size() + 1), kFree);
+        std::size_t taken = 0;
         for (GroupInstancePath& path : candidates) {
             const nObjectType type = LivingType(path);
             if (type == nObjectType::Unspecified)
                 continue;
-            std::uint32_t& slot = table[SlotOf(path, taken)];
+            std::uint32_t& slot = table[SlotOf(path, candidates)];
             if (slot != kFree)
                 continue;
-            slot = static_cast<std::uint32_t>(taken.size());
-            taken.push_back(std::move(path));
+            slot = static_cast<std::uint32_t>(taken);
+            if (&candidates[taken] != &path)
+                candidates[taken] = std::move(path);
+            ++taken;
             takenTypes.push_back(type);
         }
+        candidates.resize(taken);
+        if (taken < candidates.capacity() / 2)
+            candidates.shrink_to_fit();
         types.swap(takenTypes);
-        if (*paths == taken)
+        if (*paths == candidates)
             return false;
-        paths = std::make_shared<const GroupInstancePaths>(std::move(taken));
+        paths = std::make_shared<const GroupInstancePaths>(std::move(candidates));
         return true;
     }
 
@@ -86,7 +91,7 @@ private:
     static constexpr std::uint32_t kFree = UINT32_MAX;
 
     /// The slot of the table that holds the path, or the free one where it would go. `members` are the paths that the
-    /// table's entries number.
+    /// table's entries number, from the first.
     std::size_t SlotOf(const GroupInstancePath& path, const GroupInstancePaths& members) const {
         const std::size_t mask = table.size() - 1;
         std::size_t slot = HashOf(path) & mask;

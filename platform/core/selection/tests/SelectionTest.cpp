@@ -16,7 +16,8 @@ TEST_F(SelectionTest, HoldsLivingPathsOnceAndAnnouncesOnlyChanges) {
     const GroupInstancePath a = GroupEdit::GetPathInContext(AddCube(1));
     const GroupInstancePath b = GroupEdit::GetPathInContext(AddCube(1, 2));
     MessageLog log;
-    Selection::SetSelections({a, {}, a, GroupEdit::GetPathInContext(9999)});
+    // Those that are taken move up past the empty and the dead ones, and a repeat is found among those moved.
+    Selection::SetSelections({{}, a, GroupEdit::GetPathInContext(9999), a});
     Selection::AddSelections({a});
     EXPECT_EQ(Selection::GetSelections(), GroupInstancePaths{a});
     EXPECT_EQ(log.Count(kSelectionsChanged), 1);
