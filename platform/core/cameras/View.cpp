@@ -99,7 +99,7 @@ void GoHome() {
 }
 
 void FitToModel(bool immediately, bool selectionOnly) {
-    Interval3d box = selectionOnly ? Graphics::BoundsOf(Selection::GetSelections()) : Interval3d{};
+    Interval3d box = selectionOnly ? Graphics::BoundsOf(Selection::Selected()) : Interval3d{};
     if (box.isNull())
         box = Graphics::GetModelBounds();
     const Camera camera = Fitted(Cameras::GetDestination(), box);

@@ -170,7 +170,7 @@ void Edit::PasteInPlace() {
 void Edit::Delete() {
     // A panel may have selected objects inside other groups too.
     std::map<Gryph::HistoryID, std::set<Gryph::ObjectID>> doomed;
-    for (const Gryph::GroupInstancePath& path : Selection::GetSelections())
+    for (const Gryph::GroupInstancePath& path : Selection::Selected())
         doomed[path.GetFinalHistoryID()].insert(path.GetFinalObjectID());
     RunOperation(Tr("Delete"), [&] {
         for (const auto& [history, objects] : doomed)

@@ -70,7 +70,7 @@ void FilteredSelectionTool::ShowBar() const {
 void FilteredSelectionTool::Choose(const ObjectIDs& objects, const PointerEvent&) {
     const uint64_t most = GetFilter().maxCount;
     const GroupInstancePaths paths = EditContext::Current().PathsOf(objects);
-    if (most == 0 || Selection::GetSelections().size() + paths.size() <= most)
+    if (most == 0 || Selection::CountSelections() + paths.size() <= most)
         Selection::AddSelections(paths);
     else if (paths.size() <= most)
         Selection::SetSelections(paths);

@@ -281,7 +281,7 @@ void InstanceTree::RefreshStatus() {
 void InstanceTree::SelectFromCore() {
     if (visible && IsPopulated()) {
         std::set<const QTreeWidgetItem*> rows;
-        for (const GroupInstancePath& path : Selection::GetSelections())
+        for (const GroupInstancePath& path : Selection::Selected())
             if (const InstanceRow* row = FindRow(path))
                 rows.insert(row);
         const QScopedValueRollback guard(updating, true);

@@ -398,7 +398,7 @@ void ModelTree::SyncSelection() {
         return;
     ClearHighlight();
     std::vector<QTreeWidgetItem*> rows;
-    for (const Gryph::GroupInstancePath& path : Selection::GetSelections())
+    for (const Gryph::GroupInstancePath& path : Selection::Selected())
         if (QTreeWidgetItem* row = FindObjectRow(path.GetFinalObjectHistoryID()))
             rows.push_back(row);
     SelectRows(*tree, rows);
