@@ -358,8 +358,14 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     constexpr std::size_t kCopiesPerThread = 8192;
     std::vector<std::size_t> starts{0};
     starts.reserve(pieces.size() + 1);
-    for (const std::span<CopyInPlace> piece : pieces)
+    ObjectID firstObject = INVALID_ID, lastObject = INVALID_ID;
+    for (const std::span<CopyInPlace> piece : pieces) {
         starts.push_back(starts.back() + piece.size());
+        if (!piece.empty()) {
+            firstObject = std::min(firstObject, piece.front().object);
+            lastObject = piece.back().object;
+        }
+    }
     const std::size_t count = starts.back();
     const std::size_t threads = std::clamp<std::size_t>(count / kCopiesPerThread, 1, Cores());
     // Each copy is of a record in its own slot, so the threads never write the same slot or entry, and reading the
@@ -375,16 +381,23 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     if (moved)
         return false;
     auto& log = model.log;
-    const std::size_t first = log.Extend(this, count);
-    OnThreads(threads, pieces.size(), [&](std::size_t piece) {
-        std::size_t entry = first + starts[piece];
-        for (CopyInPlace& put : pieces[piece]) {
-            RecordPtr& slot = *const_cast<RecordPtr*>(Slot(put.object));
-            const Model::LogEntry logged = log[entry++];
-            logged.object = put.object;
-            logged.before = std::exchange(slot, std::move(put.copy));
-        }
-    });
+    const auto put = [&](CopyInPlace& copy) {
+        return std::exchange(*const_cast<RecordPtr*>(Slot(copy.object)), std::move(copy.copy));
+    };
+    // The copies' ids ascend, so they all share the upper bits that the log keeps once when the first and last do, as
+    // they mostly will; otherwise they are logged one by one.
+    if (Model::Log::Upper(firstObject) != Model::Log::Upper(lastObject)) {
+        for (const std::span<CopyInPlace> piece : pieces)
+            for (CopyInPlace& copy : piece)
+                log.Add(this, copy.object, put(copy));
+    } else {
+        const std::size_t first = log.Extend(this, firstObject, count);
+        OnThreads(threads, pieces.size(), [&](std::size_t piece) {
+            std::size_t entry = first + starts[piece];
+            for (CopyInPlace& copy : pieces[piece])
+                log.Fill(entry++, copy.object, put(copy));
+        });
+    }
     model.revision += count;
     for (const std::span<CopyInPlace> piece : pieces)
         for (const CopyInPlace& put : piece)

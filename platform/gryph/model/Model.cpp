@@ -439,7 +439,7 @@ void Model::Log::Forget(const History* history) {
 
 void Model::Log::Clear(std::size_t kept) {
     if (objects.capacity() > kept)
-        ObjectIDs().swap(objects);
+        decltype(objects)().swap(objects);
     objects.clear();
     if (befores.capacity() > kept)
         DeltaVector<RecordPtr>().swap(befores);
@@ -447,6 +447,9 @@ void Model::Log::Clear(std::size_t kept) {
     if (stretches.capacity() > kept)
         std::vector<Stretch>().swap(stretches);
     stretches.clear();
+    if (uppers.capacity() > kept)
+        std::vector<Uppers>().swap(uppers);
+    uppers.clear();
 }
 
 namespace {

@@ -83,18 +83,20 @@ private:
 
     /// A slot's content before an open transaction wrote to it, as the log holds it. Without an object: the history
     /// was created.
-    template <class Id, class Before>
+    template <class Before>
     struct LogEntryOf {
-        Id& object;
+        ObjectID object;
         Before& before;
     };
-    using LogEntry = LogEntryOf<ObjectID, RecordPtr>;
-    using ConstLogEntry = LogEntryOf<const ObjectID, const RecordPtr>;
+    using LogEntry = LogEntryOf<RecordPtr>;
+    using ConstLogEntry = LogEntryOf<const RecordPtr>;
 
     /// What the open transactions wrote, in order. Edits mostly write many records of one history in turn, so the
     /// entries name no history: the log keeps where each stretch of one history begins, which for a large edit
-    /// takes a few words rather than one for each of its millions of records. The ids and what their slots held lie
-    /// in lists of their own, so that a delta of a large edit can take the second whole (`TakeBefores`).
+    /// takes a few words rather than one for each of its millions of records. Ids mostly share their upper 32 bits
+    /// too, so an entry keeps the lower ones, and the log where each stretch of the same upper bits begins: an entry
+    /// takes 8 bytes. The ids and what their slots held lie in lists of their own, so that a delta of a large edit can
+    /// take the second whole (`TakeBefores`).
     class Log {
     public:
         std::size_t size() const { return objects.size(); }
@@ -104,24 +106,33 @@ private:
             objects.reserve(count);
             befores.reserve(count);
         }
-        LogEntry operator[](std::size_t entry) { return {objects[entry], befores[entry]}; }
+        LogEntry operator[](std::size_t entry) { return {Object(entry), befores[entry]}; }
         /// Also once `TakeBefores` has taken what the entries held.
-        ObjectID Object(std::size_t entry) const { return objects[entry]; }
-        ConstLogEntry operator[](std::size_t entry) const { return {objects[entry], befores[entry]}; }
+        ObjectID Object(std::size_t entry) const { return UpperOf(entry) | objects[entry]; }
+        ConstLogEntry operator[](std::size_t entry) const { return {Object(entry), befores[entry]}; }
 
         void Add(History* history, ObjectID object, RecordPtr before) {
-            Begin(history);
-            objects.push_back(object);
+            Begin(history, Upper(object));
+            objects.push_back(std::uint32_t(object));
             befores.push_back(std::move(before));
         }
-        /// Adds `count` empty entries of the history, for their writers to fill; returns where they begin.
-        std::size_t Extend(History* history, std::size_t count) {
-            Begin(history);
+        /// Adds `count` empty entries of the history, whose ids' upper 32 bits are those of `upper`, for their writers
+        /// to fill with `Fill`; returns where they begin.
+        std::size_t Extend(History* history, ObjectID upper, std::size_t count) {
+            Begin(history, Upper(upper));
             const std::size_t first = objects.size();
             objects.resize(first + count);
             befores.resize(first + count);
             return first;
         }
+        /// Fills an entry that `Extend` added with an id whose upper bits it was given; several threads may fill
+        /// entries at once, each its own.
+        void Fill(std::size_t entry, ObjectID object, RecordPtr before) {
+            objects[entry] = std::uint32_t(object);
+            befores[entry] = std::move(before);
+        }
+        /// The upper 32 bits of an id, as the log keeps them.
+        static ObjectID Upper(ObjectID object) { return object & ~ObjectID{0xFFFFFFFF}; }
         /// The history of the entry; null where that has been deleted since. `hint` is where the search begins,
         /// and is left where it ended, for a walk through the log.
         History* HistoryOf(std::size_t entry, std::size_t& hint) const;
@@ -134,6 +145,8 @@ private:
             befores.pop_back();
             while (!stretches.empty() && stretches.back().begin >= objects.size())
                 stretches.pop_back();
+            while (!uppers.empty() && uppers.back().begin >= objects.size())
+                uppers.pop_back();
         }
         /// Drops what the log holds of a history that is deleted.
         void Forget(const History* history);
@@ -148,19 +161,36 @@ private:
             std::size_t begin;
             History* history;
         };
+        /// Where the entries' ids begin to have these upper bits.
+        struct Uppers {
+            std::size_t begin;
+            ObjectID upper;
+        };
 
-        void Begin(History* history) {
+        void Begin(History* history, ObjectID upper) {
             if (!stretches.empty() && stretches.back().begin == objects.size())
                 stretches.back().history = history;
             else if (stretches.empty() || stretches.back().history != history)
                 stretches.push_back({objects.size(), history});
+            if (!uppers.empty() && uppers.back().begin == objects.size())
+                uppers.back().upper = upper;
+            else if (uppers.empty() || uppers.back().upper != upper)
+                uppers.push_back({objects.size(), upper});
+        }
+        ObjectID UpperOf(std::size_t entry) const {
+            if (uppers.size() == 1)
+                return uppers.front().upper;
+            return (std::ranges::upper_bound(uppers, entry, {}, &Uppers::begin) - 1)->upper;
         }
 
-        ObjectIDs objects;
+        /// The lower 32 bits of each entry's id.
+        std::vector<std::uint32_t> objects;
         /// As a delta keeps them, so that one can take them whole.
         DeltaVector<RecordPtr> befores;
         /// Ascending by `begin`; the first begins at 0.
         std::vector<Stretch> stretches;
+        /// Ascending by `begin`; the first begins at 0.
+        std::vector<Uppers> uppers;
     };
 
     /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts. A move

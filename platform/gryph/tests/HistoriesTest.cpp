@@ -576,5 +576,68 @@ TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {
     EXPECT_FALSE(APIAddBox(kRoot, {}, {1, 1, 1}, body));
 }
 
+// The log keeps the lower 32 bits of each id, and where the upper ones change. Edits whose ids cross such a bound, a
+// move of many bodies among them, must commit, undo, redo and roll back exactly.
+TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
+    constexpr ObjectID kBound = ObjectID{1} << 32;
+    CurrentModel().SetIdRange(kBound - 2000);
+    ObjectIDs bodies;
+    for (int i = 0; i < 80; ++i)
+        bodies.push_back(Box({i * 20.0, 0, 0}, {i * 20.0 + 10, 10, 10}));
+    ASSERT_LT(bodies.front(), kBound);
+    ASSERT_GT(bodies.back(), kBound);
+    const auto points = [] {
+        std::vector<Point3d> at;
+        for (ObjectID vertex : Root().AllOfType(nObjectType::Vertex))
+            at.push_back(Root().DataOf<VertexData>(vertex).point);
+        return at;
+    };
+    const std::vector<Point3d> start = points();
+    const std::vector<Record> made = Snapshot();
+    const DeltaID before = Root().ActiveDelta();
+    const Vector3d shift{0, 5, 0};
+    EXPECT_GOOD(APITransformObjects(kRoot, bodies, Transf3d::translation(shift)));
+    const std::vector<Point3d> now = points();
+    ASSERT_EQ(now.size(), start.size());
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], start[i] + shift) << "vertex " << i;
+    const std::vector<Record> moved = Snapshot();
+    const DeltaID after = Root().ActiveDelta();
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+    EXPECT_TRUE(Snapshot() == made);
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+    EXPECT_TRUE(Snapshot() == moved);
+    {
+        Transaction taken;
+        EXPECT_GOOD(APITransformObjects(kRoot, bodies, Transf3d::translation(shift)));
+        EXPECT_GOOD(APIDeleteObject(kRoot, bodies.front()));
+        EXPECT_GOOD(APIDeleteObject(kRoot, bodies.back()));
+        Box();
+        taken.Rollback();
+    }
+    EXPECT_TRUE(Snapshot() == moved);
+    // An inner edit taken back leaves the outer one to go on where it was, on either side of the bound.
+    {
+        Transaction outer;
+        EXPECT_GOOD(APIDeleteObject(kRoot, bodies.front()));
+        {
+            Transaction inner;
+            EXPECT_GOOD(
+                APITransformObjects(kRoot, ObjectIDs(bodies.begin() + 1, bodies.end()), Transf3d::translation(shift)));
+            EXPECT_GOOD(APIDeleteObject(kRoot, bodies.back()));
+            inner.Rollback();
+        }
+        Box();
+        EXPECT_GOOD(APIDeleteObject(kRoot, bodies[1]));
+        outer.Commit();
+    }
+    const std::vector<Record> edited = Snapshot();
+    const DeltaID last = Root().ActiveDelta();
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+    EXPECT_TRUE(Snapshot() == moved);
+    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, last, false));
+    EXPECT_TRUE(Snapshot() == edited);
+}
+
 } // namespace
 } // namespace Gryph
