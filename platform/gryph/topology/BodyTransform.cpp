@@ -35,7 +35,7 @@ static_assert(sizeof(History::CopyInPlace) == 16);
 /// Memory for the lists that a move keeps until its bodies are written, taken in pieces of whole pages that go back to
 /// the system as soon as all that was taken from them is given back, and at the latest with the move. Lists that the
 /// settling threads took from the allocator would stay in those threads' arenas once freed, where the model's thread
-/// does not reach them, while the commit that follows needs as much again: for 100,000 boxes, 24 MB of copies to put.
+/// does not reach them, while the commit that follows needs as much again: for 100,000 boxes, 16 MB of copies to put.
 /// The blocks of bodies are settled in turn, so a piece mostly holds the lists of neighbouring blocks, and goes back
 /// once they are written, while the log grows by as much.
 class BodyMoves::Memory {
@@ -48,7 +48,7 @@ public:
     }
 
     void* Take(std::size_t bytes) {
-        constexpr std::size_t kPiece = std::size_t{4} << 20, kPage = 4096;
+        constexpr std::size_t kPiece = std::size_t{1} << 20, kPage = 4096;
         bytes = (bytes + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
         const std::lock_guard lock(mutex);
         if (pieces.empty() || sealed || std::size_t(end - next) < bytes) {
