@@ -123,13 +123,22 @@ void FreeIdBlock(ObjectID* block, std::size_t words) {
 
 static_assert(sizeof(IdList) == 8, "A record holds two.");
 
-/// The most ids that a list holds in its word.
-constexpr std::size_t kMostInWord = 4;
+/// The most ids that a list holds in its word, as a run; other packed lists hold up to four.
+constexpr std::size_t kMostInWord = 8;
+constexpr std::size_t kMostNear = 4;
 
 std::uint64_t IdList::Pack(std::span<const ObjectID> ids) {
+    static_assert(kMostInWord == kLongestRun);
     if (ids.size() < 3 || ids.size() > kMostInWord || !IsNarrow(ids[0]))
         return 0;
-    std::uint64_t packed = ids[0] | kPacked | std::uint64_t(ids.size() == kMostInWord) << kFourShift;
+    if (ids.size() > kMostNear) {
+        // The last of the run is the largest, so it is narrow if all are.
+        for (std::size_t i = 1; i < ids.size(); ++i)
+            if (ids[i] != ids[0] + i)
+                return 0;
+        return IsNarrow(ids.back()) ? ids[0] | kPacked | kRun | std::uint64_t(ids.size()) << kRunCountShift : 0;
+    }
+    std::uint64_t packed = ids[0] | kPacked | std::uint64_t(ids.size() == kMostNear) << kFourShift;
     for (std::size_t i = 1; i < ids.size(); ++i) {
         if (!IsNarrow(ids[i]))
             return 0;

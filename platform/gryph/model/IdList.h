@@ -21,8 +21,9 @@ void FreeIdBlock(ObjectID* block, std::size_t words);
 /// A list of ids in one word. A large model has lists in each of its many records, and most of them hold no more than
 /// two ids, each below 2^31: such a list holds them in place as 32-bit numbers. So does a list of three or four such
 /// ids that lie near each other, as a loop's four coedges and a vertex's three edges mostly do, packed as the first and
-/// the others' distances from it. A longer one points to a block that holds 32-bit ids if all of them are that small
-/// (narrow) and 64-bit ones otherwise (wide).
+/// the others' distances from it, and one of five to eight that each follow the one before, as a new body's faces do
+/// in its shell's list, as the first and the count. A longer one points to a block that holds 32-bit ids if all of
+/// them are that small (narrow) and 64-bit ones otherwise (wide).
 ///
 /// The ids are read by value: there is no array of `ObjectID` to point into, and changes go through the list's own
 /// calls.
@@ -180,8 +181,9 @@ private:
     // In place (the top bit and bit 31 clear), the word's low half holds the first id plus one and its high half the
     // second, 0 for none; on a little-endian machine they lie as a block's narrow ids do. Packed (the top bit clear
     // and bit 31 set), bits 0 to 30 hold the first of three or four narrow ids, bit 32 is set for four, and from bit
-    // 33 each of the others is its distance from the first in 9 bits, two's complement. On the heap, the top bit is
-    // set, the next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its
+    // 33 each of the others is its distance from the first in 9 bits, two's complement; or, with bit 62 set, the first
+    // of a run of five to eight, each one above the one before, and bits 32 to 35 their count. On the heap, the top bit
+    // is set, the next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its
     // address. A block holds its count, in 32 bits for a narrow block and 64 for a wide one, then the ids.
     static_assert(std::endian::native == std::endian::little);
     static constexpr std::uint64_t kLowHalf = 0xffffffff;
@@ -191,6 +193,10 @@ private:
     static constexpr int kDistanceBits = 9;
     static constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceBits) - 1;
     static constexpr std::int64_t kFarthest = std::int64_t{1} << (kDistanceBits - 1);
+    static constexpr std::uint64_t kRun = std::uint64_t{1} << 62;
+    static constexpr int kRunCountShift = 32;
+    /// The longest run: a packed list's iterator finds its place by the byte of the word that it points to.
+    static constexpr std::size_t kLongestRun = 8;
     /// A packed list's iterator steps a byte at a time through its word, so that its place there is its index.
     static constexpr std::uint8_t kPackedStride = 1;
     static constexpr std::uint64_t kOnHeap = std::uint64_t{1} << 63;
@@ -207,13 +213,13 @@ private:
     /// The size of a list in place or packed.
     std::size_t InWordCount() const {
         if (word & kPacked)
-            return 3 + (word >> kFourShift & 1);
+            return word & kRun ? std::size_t(word >> kRunCountShift & 15) : 3 + (word >> kFourShift & 1);
         return std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0);
     }
     static ObjectID PackedId(std::uint64_t word, std::size_t index) {
         const ObjectID first = word & (kPacked - 1);
-        if (index == 0)
-            return first;
+        if (index == 0 || word & kRun)
+            return first + index;
         const std::uint64_t bits = word >> (kDistanceShift + kDistanceBits * (index - 1)) & kDistanceMask;
         return first + ObjectID(std::int64_t(bits ^ std::uint64_t(kFarthest)) - kFarthest);
     }
@@ -224,7 +230,8 @@ private:
         std::memcpy(&packed, at - index, sizeof packed);
         return PackedId(packed, index);
     }
-    /// The word of a packed list of `ids`, or 0 if they are not three or four narrow ones near each other.
+    /// The word of a packed list of `ids`, or 0 if they are not three or four narrow ones near each other, nor a run of
+    /// up to `kLongestRun` narrow ones.
     static std::uint64_t Pack(std::span<const ObjectID> ids);
     /// Holds `ids` in the word, in place or packed, if they fit; the list must not be on the heap.
     bool HoldInWord(std::span<const ObjectID> ids);

@@ -124,6 +124,82 @@ TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     }
 }
 
+// Five to eight ids that each follow the one before are kept in the word as a run, as the first and the count. Every
+// edit of a run at each of its places, and runs at the edges of that form (ids near the largest narrow one, runs of
+// eight and nine, runs that go down, and a gap), must read back as a vector does, and a list made at once from the
+// same ids compares equal whichever form it took first.
+TEST(IdListTest, RunsOfIdsReadBackThroughEveryEdit) {
+    const auto run = [](ObjectID first, std::size_t count, ObjectID step = 1) {
+        ObjectIDs ids(count);
+        for (std::size_t i = 0; i < count; ++i)
+            ids[i] = first + i * step;
+        return ids;
+    };
+    ObjectIDs gapped = run(40, 6);
+    gapped[4] += 1;
+    ObjectIDs down = run(40, 6);
+    std::ranges::reverse(down);
+    const std::vector<ObjectIDs> cases{run(0, 5),          run(40, 6), run(40, 8), run(40, 9),     run(0x7ffffff7, 8),
+                                       run(0x7ffffff8, 8), down,       gapped,     run(1000, 7, 2)};
+    const auto check = [](const IdList& list, const ObjectIDs& expected, const std::string& when) {
+        ASSERT_EQ(Ids(list), expected) << when;
+        ASSERT_EQ(list.size(), expected.size()) << when;
+        ObjectIDs visited;
+        list.ForEach([&](ObjectID each) { visited.push_back(each); });
+        ASSERT_EQ(visited, expected) << when;
+        visited.clear();
+        list.All().ForEach([&](ObjectID each) { visited.push_back(each); });
+        ASSERT_EQ(visited, expected) << when;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(list[i], expected[i]) << when << " at " << i;
+            ASSERT_TRUE(list.contains(expected[i])) << when;
+            ASSERT_EQ(list.Range(i, expected.size() - i).toVector(),
+                      ObjectIDs(expected.begin() + std::ptrdiff_t(i), expected.end()))
+                << when;
+        }
+        ASSERT_FALSE(list.contains(expected.back() + 1000)) << when;
+        const IdList copy = list;
+        ASSERT_EQ(copy, list) << when;
+        ASSERT_EQ(IdList(std::span<const ObjectID>(expected)), list) << when;
+    };
+    for (const ObjectIDs& ids : cases) {
+        const std::string name = std::to_string(ids.front()) + "+" + std::to_string(ids.size());
+        IdList pushed;
+        for (ObjectID id : ids)
+            pushed.push_back(id);
+        check(pushed, ids, name + " pushed");
+        check(IdList(std::span<const ObjectID>(ids)), ids, name + " made");
+        for (std::size_t at = 0; at <= ids.size(); ++at) {
+            const std::string where = name + " at " + std::to_string(at);
+            ObjectIDs expected = ids;
+            IdList list{std::span<const ObjectID>(ids)};
+            list.insert(at, ids.front() + 1);
+            expected.insert(expected.begin() + std::ptrdiff_t(at), ids.front() + 1);
+            check(list, expected, where + " inserted");
+            if (at == ids.size())
+                continue;
+            expected = ids;
+            list = IdList(std::span<const ObjectID>(ids));
+            list.erase(at);
+            expected.erase(expected.begin() + std::ptrdiff_t(at));
+            check(list, expected, where + " erased");
+            // A run that loses its last id, or gains the next, stays a run.
+            list.push_back(ids[at]);
+            expected.push_back(ids[at]);
+            check(list, expected, where + " erased and put back last");
+            list.Sort();
+            std::ranges::sort(expected);
+            check(list, expected, where + " sorted");
+            list.Replace(ids[at], ids[at] + 100);
+            std::ranges::replace(expected, ids[at], ids[at] + 100);
+            check(list, expected, where + " replaced");
+            list.remove(ids[at] + 100);
+            std::erase(expected, ids[at] + 100);
+            check(list, expected, where + " removed");
+        }
+    }
+}
+
 TEST(IdListTest, ReservingSortingAndReplacingKeepTheIds) {
     IdList list;
     list.reserve(10);
