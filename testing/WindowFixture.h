@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/app/Application.h"
+#include "core/app/Testing.h"
 #include "core/commands/Commands.h"
 #include "core/document/Model.h"
 #include "gryph/Primitives.h"
 #include "testing/TestApplication.h"
 #include "ui/mainwindow/QtMainWindow.h"
+#include "ui/panels/EditGeometry.h"
 #include "ui/scripting/ScriptingStartup.h"
 
 #include <QtWidgets>
@@ -28,7 +30,11 @@ protected:
 
     ~WindowFixture() override {
         EXPECT_TRUE(answers.empty()) << "An expected dialog did not open";
+        // What lives for the whole process and not in the settings is put back as a new process would have it: a
+        // tester keeps its test run open until its process ends, and the developer's switches are off.
+        Velmo::Testing::EndRun();
         Stop();
+        EditGeometryEnabled = false;
     }
 
     /// Starts the program afresh with the stored settings, as they are.

@@ -17,8 +17,6 @@ namespace {
 /// Ctrl keys pressed in the fields of the panels, as the user presses them.
 class CommandKeys : public WindowFixture {
 protected:
-    ~CommandKeys() override { EditGeometryEnabled = false; }
-
     /// Shows the dock and puts the focus in its field.
     template <class Field = QLineEdit>
     static Field* Focus(QDockWidget* dock, const char* field) {

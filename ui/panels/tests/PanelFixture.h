@@ -12,8 +12,6 @@
 /// Works the panels of a real window with the mouse and the keyboard.
 class PanelFixture : public WindowFixture {
 protected:
-    ~PanelFixture() override { EditGeometryEnabled = false; }
-
     /// Brings a dock into view; the other functions then look only in it.
     void Open(const QString& dockName) {
         dock = window->findChild<QDockWidget*>(dockName);
