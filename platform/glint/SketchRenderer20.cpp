@@ -119,6 +119,7 @@ void SketchRenderer20::Render(const CoreContext& context) {
         resources->overlays.Draw(frame, *picture, model.GetRevision(), {target.framebuffer, target.x, target.y},
                                  !RenderTarget::GetCapturingBuffer());
     }
+    device.work.EndFrame();
     device.geometries.Sweep();
     device.textures.Sweep();
     glBindVertexArray(0);

@@ -494,6 +494,29 @@ TEST_F(Passes, AFrameBufferThatFramesGoToNeedsNoDepthsAndStencilsOfItsOwn) {
     EXPECT_TRUE(IsBlue(AtPatch(OnScreen(widget), 0.7, 0.7)));
 }
 
+TEST_F(Passes, AFrameOfManyPrimitivesThatAreRasterisedInTurnShowsThemAll) {
+    // 25,000 outlined squares in one geometry, whose triangles and then edges are each enough to be handed over to be
+    // rasterised as they are drawn, in two frames. All but the last are specks in the middle; the last, drawn after
+    // the hand-overs, lies whole to the left.
+    constexpr int kCount = 25'000;
+    auto many = std::make_shared<GN::Geometry>();
+    const auto square = Square(true);
+    for (int i = 0; i < kCount; ++i)
+        many->Append(*square);
+    for (std::size_t i = 0; i < many->vertices.size(); ++i)
+        many->vertices[i].position = i + 4 < many->vertices.size() ? many->vertices[i].position * 1e-3f
+                                                                   : many->vertices[i].position - glm::vec3(2.2f, 0, 0);
+    many->ComputeBounds();
+    Scene().SetNode(Scene().NewNodeID(), many,
+                    std::make_shared<std::vector<GN::Placement>>(std::vector{GN::Placement{}}));
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage picture = Picture();
+        EXPECT_TRUE(IsRed(At(picture, -2.2, 0.5))) << frame;
+        EXPECT_TRUE(AnyOnRow(picture, -1.3, -1.1, 0.5, IsDark)) << frame;
+        EXPECT_TRUE(IsGreen(At(picture, 0.5, 0.5))) << frame;
+    }
+}
+
 TEST_F(Passes, AFrameThatRehearsesTheOverlaysOnScreenOrOffShowsNothingButTheScene) {
     // Such a frame draws each kind of overlay once, in the middle of the view, where it must leave no pixel behind:
     // the picture of an empty scene is the backdrop alone.
