@@ -40,9 +40,9 @@ void MoveAllBoxes(benchmark::State& state) {
         kept = std::max(kept, StatusMegabytes("VmRSS") - before);
     }
     state.counters["peak_mb"] = peak;
-    state.counters["budget_mb"] = 90;
+    state.counters["budget_mb"] = 82;
     state.counters["kept_mb"] = kept;
-    state.counters["budget_kept_mb"] = 75;
+    state.counters["budget_kept_mb"] = 66;
 }
 
 BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
