@@ -352,20 +352,15 @@ bool History::PutCopy(ObjectID object, std::uint32_t of, RecordPtr copy) {
     return true;
 }
 
-bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
+bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces, ObjectID upper) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // Fewer copies than this for each thread are put by the calling thread alone.
     constexpr std::size_t kCopiesPerThread = 8192;
     std::vector<std::size_t> starts{0};
     starts.reserve(pieces.size() + 1);
-    ObjectID firstObject = INVALID_ID, lastObject = INVALID_ID;
-    for (const std::span<CopyInPlace> piece : pieces) {
+    for (const std::span<CopyInPlace> piece : pieces)
         starts.push_back(starts.back() + piece.size());
-        if (!piece.empty()) {
-            firstObject = std::min(firstObject, piece.front().object);
-            lastObject = piece.back().object;
-        }
-    }
+    upper = CopyInPlace::Upper(upper);
     const std::size_t count = starts.back();
     const std::size_t threads = std::clamp<std::size_t>(count / kCopiesPerThread, 1, Cores());
     // Each copy is of a record in its own slot, so the threads never write the same slot or entry, and reading the
@@ -373,7 +368,7 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     std::atomic<bool> moved = false;
     OnThreads(threads, pieces.size(), [&](std::size_t piece) {
         for (const CopyInPlace& put : pieces[piece])
-            if (const RecordPtr* slot = Slot(put.object); !put.copy || !slot || slot->Handle() != put.of) {
+            if (const RecordPtr* slot = Slot(upper | put.object); !put.copy || !slot || slot->Handle() != put.of) {
                 moved.store(true, std::memory_order_relaxed);
                 return;
             }
@@ -381,27 +376,18 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces) {
     if (moved)
         return false;
     auto& log = model.log;
-    const auto put = [&](CopyInPlace& copy) {
-        return std::exchange(*const_cast<RecordPtr*>(Slot(copy.object)), std::move(copy.copy));
-    };
-    // The copies' ids ascend, so they all share the upper bits that the log keeps once when the first and last do, as
-    // they mostly will; otherwise they are logged one by one.
-    if (Model::Log::Upper(firstObject) != Model::Log::Upper(lastObject)) {
-        for (const std::span<CopyInPlace> piece : pieces)
-            for (CopyInPlace& copy : piece)
-                log.Add(this, copy.object, put(copy));
-    } else {
-        const std::size_t first = log.Extend(this, firstObject, count);
-        OnThreads(threads, pieces.size(), [&](std::size_t piece) {
-            std::size_t entry = first + starts[piece];
-            for (CopyInPlace& copy : pieces[piece])
-                log.Fill(entry++, copy.object, put(copy));
-        });
-    }
+    const std::size_t first = log.Extend(this, upper, count);
+    OnThreads(threads, pieces.size(), [&](std::size_t piece) {
+        std::size_t entry = first + starts[piece];
+        for (CopyInPlace& put : pieces[piece]) {
+            const ObjectID object = upper | put.object;
+            log.Fill(entry++, object, std::exchange(*const_cast<RecordPtr*>(Slot(object)), std::move(put.copy)));
+        }
+    });
     model.revision += count;
     for (const std::span<CopyInPlace> piece : pieces)
         for (const CopyInPlace& put : piece)
-            faceIndex.Note(put.object);
+            faceIndex.Note(upper | put.object);
     return true;
 }
 

@@ -233,17 +233,20 @@ public:
     /// slot holds another record by now.
     bool PutCopy(ObjectID object, std::uint32_t of, RecordPtr copy);
     /// A copy to put in the place of the record of the object whose handle is `of` (`RecordPtr::Handle`), for
-    /// `PutCopies`. A large move holds one for each of its millions of records until it writes them, so it takes 16
-    /// bytes.
+    /// `PutCopies`. A large move holds one for each of its millions of records until it writes them, so it takes 12
+    /// bytes: it keeps the lower 32 bits of the object's id, and the copies put at once share the upper ones.
     struct CopyInPlace {
-        ObjectID object;
+        std::uint32_t object;
         std::uint32_t of;
         RecordPtr copy;
+
+        /// The upper 32 bits of an id.
+        static ObjectID Upper(ObjectID id) { return id & ~ObjectID{0xFFFFFFFF}; }
     };
-    /// `PutCopy` of each of the copies, in the order of the pieces, several pieces at once on several threads, for an
-    /// edit that writes many records, each once. False, having stored nothing, where a copy is null or a slot holds
-    /// another record by now; the copies are then kept.
-    bool PutCopies(std::span<const std::span<CopyInPlace>> pieces);
+    /// `PutCopy` of each of the copies, whose ids have the upper 32 bits of `upper`, in the order of the pieces,
+    /// several pieces at once on several threads, for an edit that writes many records, each once. False, having
+    /// stored nothing, where a copy is null or a slot holds another record by now; the copies are then kept.
+    bool PutCopies(std::span<const std::span<CopyInPlace>> pieces, ObjectID upper);
     /// Replaces the data of an object of that type.
     template <class Data>
     void SetData(ObjectID object, Data data) {

@@ -576,13 +576,15 @@ TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {
     EXPECT_FALSE(APIAddBox(kRoot, {}, {1, 1, 1}, body));
 }
 
-// The log keeps the lower 32 bits of each id, and where the upper ones change. Edits whose ids cross such a bound, a
-// move of many bodies among them, must commit, undo, redo and roll back exactly.
+// The log, and a move's copies waiting to be written, keep the lower 32 bits of each id, and where the upper ones
+// change. Edits whose ids cross such a bound, a move of many bodies among them, must commit, undo, redo and roll back
+// exactly.
 TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
     constexpr ObjectID kBound = ObjectID{1} << 32;
-    CurrentModel().SetIdRange(kBound - 2000);
+    // More bodies on each side than a move writes at once.
+    CurrentModel().SetIdRange(kBound - 5000);
     ObjectIDs bodies;
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < 200; ++i)
         bodies.push_back(Box({i * 20.0, 0, 0}, {i * 20.0 + 10, 10, 10}));
     ASSERT_LT(bodies.front(), kBound);
     ASSERT_GT(bodies.back(), kBound);

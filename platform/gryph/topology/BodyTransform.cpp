@@ -28,7 +28,7 @@ void SetGeometry(Record& record, const std::variant<Point3d, Plane>& value) {
         record.data.Get<FaceData>().plane = std::get<Plane>(value);
 }
 
-static_assert(sizeof(History::CopyInPlace) == 16);
+static_assert(sizeof(History::CopyInPlace) == 12);
 
 } // namespace
 
@@ -179,8 +179,11 @@ public:
         try {
             copies.reserve(geometry.size());
             for (const NewGeometry& change : geometry) {
+                if (const ObjectID upper = History::CopyInPlace::Upper(change.id);
+                    uppers.empty() || uppers.back().second != upper)
+                    uppers.emplace_back(copies.size(), upper);
                 copies.push_back(
-                    {change.id, history.Share(change.id).Handle(),
+                    {std::uint32_t(change.id), history.Share(change.id).Handle(),
                      history.EditedCopy(*change.record, [&](Record& record) { SetGeometry(record, change.value); })});
                 if (!copies.back().copy)
                     uncopied.emplace_back(copies.size() - 1, change.value);
@@ -190,7 +193,9 @@ public:
             std::vector<NewGeometry>().swap(geometry);
             std::size_t start = 0, heldStart = 0;
             for (Body& body : bodies) {
+                // The copies put at once share the upper bits of their ids, and a body's ascend.
                 body.plain = body.settled && body.endHeld == heldStart &&
+                             (start == body.endGeometry || UpperOf(start) == UpperOf(body.endGeometry - 1)) &&
                              std::all_of(copies.begin() + std::ptrdiff_t(start),
                                          copies.begin() + std::ptrdiff_t(body.endGeometry),
                                          [](const History::CopyInPlace& put) { return put.copy != nullptr; });
@@ -224,6 +229,15 @@ public:
         std::vector<Uncopied>().swap(uncopied);
         ObjectIDs().swap(held);
         std::vector<Thrown>().swap(errors);
+        std::vector<Upper>().swap(uppers);
+    }
+
+    /// The id of the object of `copies[index]`.
+    ObjectID ObjectOf(std::size_t index) const { return UpperOf(index) | copies[index].object; }
+    ObjectID UpperOf(std::size_t index) const {
+        if (uppers.size() == 1)
+            return uppers.front().second;
+        return (std::ranges::upper_bound(uppers, index, {}, &Upper::first) - 1)->second;
     }
 
     /// The new point or plane of the record of `copies[index]`, as `Write` falls back on where the record has changed
@@ -241,6 +255,10 @@ public:
     /// The copy of each of `geometry`'s records that holds its new point or plane, or null where `Modify` would change
     /// the record in place.
     std::vector<History::CopyInPlace, Memory::Allocator<History::CopyInPlace>> copies;
+    /// Where the upper 32 bits of the ids of `copies`, which keep the lower ones, change: by index, ascending, the
+    /// first at 0.
+    using Upper = std::pair<std::size_t, ObjectID>;
+    std::vector<Upper> uppers;
     /// The new values of the records without a copy, by their index in `copies`, ascending.
     using Uncopied = std::pair<std::size_t, std::variant<Point3d, Plane>>;
     std::vector<Uncopied> uncopied;
@@ -482,10 +500,11 @@ bool BodyMoves::Write(ObjectID body) {
     // copied, or this edit may change them in place.
     for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
         History::CopyInPlace& put = from.copies[i];
+        const ObjectID object = from.ObjectOf(i);
         // Read before the copy goes, as storing it may fail.
         const std::variant<Point3d, Plane> value = from.NewValue(i);
-        if (!history.PutCopy(put.object, put.of, std::move(put.copy)))
-            SetGeometry(history.Modify(put.object), value);
+        if (!history.PutCopy(object, put.of, std::move(put.copy)))
+            SetGeometry(history.Modify(object), value);
     }
     partsEnd = history.GetModel().EditMark();
     for (const auto& [id, attribute] : attributes)
@@ -505,7 +524,7 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     ObjectIDs taken;
     std::vector<std::size_t> ends;
     std::size_t at = settler, atNext = next, count = 0;
-    ObjectID last = INVALID_ID;
+    ObjectID last = INVALID_ID, upper = INVALID_ID;
     while (taken.size() < bodies.size() && count < kMostCopies) {
         for (; at < settlers.size() && settlers[at]->bodies.size() == atNext; ++at)
             atNext = 0;
@@ -517,9 +536,11 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
             break;
         const std::size_t begin = atNext == 0 ? 0 : from.bodies[atNext - 1].endGeometry;
         if (begin < body.endGeometry) {
-            if (count > 0 && from.copies[begin].object <= last)
+            const ObjectID first = from.ObjectOf(begin);
+            if (count > 0 && (first <= last || History::CopyInPlace::Upper(first) != upper))
                 break;
-            last = from.copies[body.endGeometry - 1].object;
+            upper = History::CopyInPlace::Upper(first);
+            last = from.ObjectOf(body.endGeometry - 1);
             const std::span<History::CopyInPlace> own(from.copies.data() + begin, body.endGeometry - begin);
             if (!pieces.empty() && pieces.back().data() + pieces.back().size() == own.data())
                 pieces.back() = {pieces.back().data(), pieces.back().size() + own.size()};
@@ -535,7 +556,7 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
         return 0;
     Model& model = history.GetModel();
     const std::size_t mark = model.EditMark();
-    if (!history.PutCopies(pieces))
+    if (!history.PutCopies(pieces, upper))
         return 0;
     model.NoteMotions(history, taken, ends, transform, mark);
     for (; settler < at; ++settler)
