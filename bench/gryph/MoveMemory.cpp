@@ -40,7 +40,7 @@ void MoveAllBoxes(benchmark::State& state) {
         kept = std::max(kept, StatusMegabytes("VmRSS") - before);
     }
     state.counters["peak_mb"] = peak;
-    state.counters["budget_mb"] = 82;
+    state.counters["budget_mb"] = 78;
     state.counters["kept_mb"] = kept;
     state.counters["budget_kept_mb"] = 66;
 }
