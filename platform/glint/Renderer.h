@@ -32,9 +32,4 @@ public:
 /// Loads the OpenGL functions for the current context. Answers the reason when that fails.
 std::optional<std::string> LoadOpenGLFunctions();
 
-/// Lets go of the depths and stencils of a frame buffer that frames go to, such as a widget's, which come with it but
-/// are never drawn into: frames only copy colours there and test what they draw over them against depths of their own.
-/// Their renderbuffers stay, with no room, for whoever owns them. Nothing happens to the window's own frame buffer, 0.
-void ReleaseDepthAndStencil(unsigned framebuffer);
-
 } // namespace GN

@@ -201,9 +201,6 @@ void QtGlintGLView::paintGL() {
     TickCore();
     // The tick may have rendered a picture off screen, and the widget may have moved to another screen.
     makeCurrent();
-    // The widget's frame buffer, which it makes again whenever it is resized, comes with depths and stencils of its
-    // size, which frames never draw into.
-    GN::ReleaseDepthAndStencil(defaultFramebufferObject());
     renderer->Resize(appContext->GetScreenWidth(), appContext->GetScreenHeight(), defaultFramebufferObject(), 0, 0, 1);
     appContext->GetContext().GetConfig().SetPixelRatio(devicePixelRatioF());
 

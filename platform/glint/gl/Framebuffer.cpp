@@ -1,9 +1,6 @@
 #include "glint/gl/Framebuffer.h"
 
-#include "glint/Renderer.h"
-
 #include <algorithm>
-#include <vector>
 
 namespace GN {
 namespace {
@@ -82,41 +79,6 @@ GlObject Framebuffer::AttachMultisampled(GLenum attachment, GLenum format) const
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, format, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, buffer.Name());
     return buffer;
-}
-
-void ReleaseDepthAndStencil(unsigned framebuffer) {
-    if (framebuffer == 0)
-        return;
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    std::vector<GLuint> renderbuffers;
-    for (const GLenum attachment : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}) {
-        GLint type = GL_NONE;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        if (type == GL_NONE)
-            continue;
-        GLint name = 0;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-        if (type == GL_RENDERBUFFER) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, 0);
-            renderbuffers.push_back(static_cast<GLuint>(name));
-        } else {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
-        }
-    }
-    // One buffer usually holds both.
-    std::ranges::sort(renderbuffers);
-    const auto [first, last] = std::ranges::unique(renderbuffers);
-    renderbuffers.erase(first, last);
-    for (const GLuint renderbuffer : renderbuffers) {
-        GLint format = GL_DEPTH24_STENCIL8;
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
-        glRenderbufferStorage(GL_RENDERBUFFER, static_cast<GLenum>(format), 1, 1);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, previous);
 }
 
 } // namespace GN

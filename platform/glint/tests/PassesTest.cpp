@@ -9,7 +9,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
-#include <QOpenGLFunctions>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -131,13 +130,10 @@ protected:
     QImage OnScreen() {
         if (!screen)
             screen.emplace(kSize, kSize);
-        return OnScreen(*screen);
-    }
-    QImage OnScreen(QOpenGLFramebufferObject& target) {
-        renderer.Resize(kSize, kSize, target.handle(), 0, 0, 1);
+        renderer.Resize(kSize, kSize, screen->handle(), 0, 0, 1);
         context.Update(0);
         context.Render(&renderer, true);
-        return target.toImage();
+        return screen->toImage();
     }
 
     /// A blue square of a tenth of the view with its top left at (x, y), in fractions of the view, in an overlay of
@@ -460,38 +456,6 @@ TEST_F(Passes, AHighlightThatTheModelDrawsLooksAsItsOverlayWouldAndGoesWithIt) {
     const QImage after = OnScreen();
     EXPECT_EQ(At(after, 0.5, 0), At(plain, 0.5, 0));
     EXPECT_FALSE(AnyOnRow(after, -0.55, -0.45, 0, IsYellow));
-}
-
-TEST_F(Passes, AFrameBufferThatFramesGoToNeedsNoDepthsAndStencilsOfItsOwn) {
-    Place({0, 0, 0}, true);
-    Scene().SetOverlay("Settled", Patch(-1, 0.1, 0.1));
-    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.1));
-    const QImage plain = OnScreen();
-    QOpenGLFramebufferObject widget(kSize, kSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    EXPECT_TRUE(OnScreen(widget) == plain);
-
-    QOpenGLFunctions& gl = *QOpenGLContext::currentContext()->functions();
-    const auto attached = [&](GLenum attachment, GLenum what) {
-        GLint value = 0;
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, widget.handle());
-        gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &value);
-        return value;
-    };
-    const auto depths = static_cast<GLuint>(attached(GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME));
-    ASSERT_NE(depths, 0u);
-    GN::ReleaseDepthAndStencil(widget.handle());
-    for (const GLenum attachment : {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT})
-        EXPECT_EQ(attached(attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE), GL_NONE);
-    GLint width = 0;
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, depths);
-    gl.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
-    EXPECT_EQ(width, 1);
-
-    // The same picture, with the edges and both overlays, and again once the tool's overlay has moved.
-    EXPECT_TRUE(OnScreen(widget) == plain);
-    Scene().SetOverlay("Tool", Patch(0, 0.7, 0.7));
-    EXPECT_TRUE(OnScreen(widget) == OnScreen());
-    EXPECT_TRUE(IsBlue(AtPatch(OnScreen(widget), 0.7, 0.7)));
 }
 
 TEST_F(Passes, AFrameOfManyPrimitivesThatAreRasterisedInTurnShowsThemAll) {
