@@ -14,17 +14,12 @@ constexpr HistoryID kRoot = Model::kRootHistory;
 /// undoes it are kept, and the lists of what each body writes, the log and the commit's are not.
 void MoveAllBoxes(benchmark::State& state) {
     const ObjectIDs boxes = Bench::MakeRowsOfBoxes();
-    Bench::Held held;
-    for (auto _ : state) {
-        const Bench::Held move = Bench::MemoryOf([&] {
+    Bench::ReportMemoryOf(
+        state,
+        [&] {
             Require(APITransformObjects(kRoot, boxes, Transf3d::translation({30, 0, 0})));
-        });
-        held = {std::max(held.peak, move.peak), std::max(held.kept, move.kept)};
-    }
-    state.counters["peak_mb"] = held.peak;
-    state.counters["budget_mb"] = 78;
-    state.counters["kept_mb"] = held.kept;
-    state.counters["budget_kept_mb"] = 66;
+        },
+        78, 66);
 }
 
 BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);

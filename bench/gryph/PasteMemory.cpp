@@ -20,20 +20,15 @@ void PasteAllBoxes(benchmark::State& state) {
     std::unique_ptr<Model> copied;
     Require(ExtractObjects(CurrentModel(), everything, copied));
     const EncodedModel copy{std::move(copied)};
-    Bench::Held held;
-    for (auto _ : state) {
-        const Bench::Held paste = Bench::MemoryOf([&] {
+    Bench::ReportMemoryOf(
+        state,
+        [&] {
             std::map<HistoryID, HistoryID> definitions;
             ObjectIDs pasted;
             Require(APIMergeModel(kRoot, copy, Transf3d::translation({0, -2.0 * Bench::kBoxesInARow, 0}), definitions,
                                   pasted));
-        });
-        held = {std::max(held.peak, paste.peak), std::max(held.kept, paste.kept)};
-    }
-    state.counters["peak_mb"] = held.peak;
-    state.counters["budget_mb"] = 400;
-    state.counters["kept_mb"] = held.kept;
-    state.counters["budget_kept_mb"] = 280;
+        },
+        400, 280);
 }
 
 BENCHMARK(PasteAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -14,21 +14,8 @@ using namespace Gryph;
 void FirstPickAmongAHundredThousandBoxes(benchmark::State& state) {
     Bench::MakeRowsOfBoxes();
     const PickRay ray{.line = {{-5, -5, 50}, {1, 1.1, -0.2}}, .spread = 0.005};
-    Bench::Held held;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const Bench::Held pick = Bench::MemoryOf([&] {
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(PickSurface(ray));
-            state.PauseTiming();
-        });
-        held = {std::max(held.peak, pick.peak), std::max(held.kept, pick.kept)};
-        state.ResumeTiming();
-    }
-    state.counters["peak_mb"] = held.peak;
-    state.counters["budget_mb"] = 12;
-    state.counters["kept_mb"] = held.kept;
-    state.counters["budget_kept_mb"] = 9;
+    Bench::ReportMemoryOf(
+        state, [&] { benchmark::DoNotOptimize(PickSurface(ray)); }, 12, 9);
     SetTimeBudget(state, 100);
 }
 

@@ -7,6 +7,7 @@
 #include "gryph/Gryph.h"
 #include "gryph/model/Model.h"
 
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 
@@ -44,6 +45,27 @@ Held MemoryOf(Step&& step) {
     const double peak = StatusMegabytes("VmHWM") - before;
     malloc_trim(0);
     return {peak, StatusMegabytes("VmRSS") - before};
+}
+
+/// Runs the step once for each of the benchmark's iterations, timing only the step, and reports the most that it held
+/// at once, beside the budget of peak_mb, and kept, beside that of kept_mb.
+template <class Step>
+void ReportMemoryOf(benchmark::State& state, Step&& step, double peakBudget, double keptBudget) {
+    Held most;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Held held = MemoryOf([&] {
+            state.ResumeTiming();
+            step();
+            state.PauseTiming();
+        });
+        most = {std::max(most.peak, held.peak), std::max(most.kept, held.kept)};
+        state.ResumeTiming();
+    }
+    state.counters["peak_mb"] = most.peak;
+    state.counters["budget_mb"] = peakBudget;
+    state.counters["kept_mb"] = most.kept;
+    state.counters["budget_kept_mb"] = keptBudget;
 }
 
 } // namespace Gryph::Bench

@@ -603,12 +603,18 @@ TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
     ASSERT_EQ(now.size(), start.size());
     for (std::size_t i = 0; i < now.size(); ++i)
         EXPECT_EQ(now[i], start[i] + shift) << "vertex " << i;
+    // Undo to an earlier step shows its records as they were, and redo the present ones; answers the present step.
+    const auto undoesAndRedoes = [](DeltaID back, const std::vector<Record>& then) {
+        const std::vector<Record> now = Snapshot();
+        const DeltaID here = Root().ActiveDelta();
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, back, false));
+        EXPECT_TRUE(Snapshot() == then);
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, here, false));
+        EXPECT_TRUE(Snapshot() == now);
+        return here;
+    };
     const std::vector<Record> moved = Snapshot();
-    const DeltaID after = Root().ActiveDelta();
-    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
-    EXPECT_TRUE(Snapshot() == made);
-    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
-    EXPECT_TRUE(Snapshot() == moved);
+    const DeltaID after = undoesAndRedoes(before, made);
     {
         Transaction taken;
         EXPECT_GOOD(APITransformObjects(kRoot, bodies, Transf3d::translation(shift)));
@@ -633,12 +639,7 @@ TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
         EXPECT_GOOD(APIDeleteObject(kRoot, bodies[1]));
         outer.Commit();
     }
-    const std::vector<Record> edited = Snapshot();
-    const DeltaID last = Root().ActiveDelta();
-    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
-    EXPECT_TRUE(Snapshot() == moved);
-    EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, last, false));
-    EXPECT_TRUE(Snapshot() == edited);
+    undoesAndRedoes(after, moved);
 }
 
 } // namespace
