@@ -1,5 +1,7 @@
 #include "core/undo/StateTable.h"
 
+#include "gryph/Result.h"
+
 #include <algorithm>
 
 namespace Velmo::UndoManagement {
@@ -45,60 +47,86 @@ void State::Absorb(const State& later) {
 
 const StateWords& State::Words() const {
     static const StateWords none;
-    return words ? *words : none;
+    return words ? words->words : none;
+}
+
+void State::SetWords(StateWords said) {
+    words = new SharedWords(std::move(said));
 }
 
 void State::SetName(std::string name) {
     StateWords renamed = Words();
     renamed.name = std::move(name);
-    words = std::make_shared<const StateWords>(std::move(renamed));
+    SetWords(std::move(renamed));
 }
 
+// The words, the one delta in place with its count and room, and the flag.
+static_assert(sizeof(State) <= 5 * sizeof(void*));
+
 StateID StateTable::Add(State state, bool isDone) {
-    const StateID id = nextId++;
-    if (state.words && lastWords && *state.words == *lastWords)
+    Gryph::Require(!state.deltas.empty(), "A state without edits cannot be added.");
+    const StateID id = firstId + row.size();
+    if (state.words && lastWords && state.words->words == lastWords->words)
         state.words = lastWords;
     else
         lastWords = state.words;
     for (const auto& [history, delta] : state.deltas)
         byHistory[history].insert(id);
-    states.emplace(id, std::move(state));
+    row.push_back(std::move(state));
+    ++count;
     SetDone(id, isDone);
     return id;
 }
 
 void StateTable::Extend(StateID id, const State& later) {
-    states.at(id).Absorb(later);
+    Get(id).Absorb(later);
     for (const auto& [history, delta] : later.deltas)
         byHistory[history].insert(id);
 }
 
 void StateTable::Remove(StateID id) {
-    for (const auto& [history, delta] : states.at(id).deltas)
+    for (const auto& [history, delta] : Get(id).deltas)
         byHistory[history].erase(id);
-    states.erase(id);
-    undone.erase(id);
+    Vacate(id);
 }
 
 void StateTable::RemoveFromHistory(StateID id, HistoryID history) {
+    State& state = Get(id);
     byHistory[history].erase(id);
-    states.at(id).deltas.erase(history);
-    if (states.at(id).deltas.empty())
-        Remove(id);
+    state.deltas.erase(history);
+    if (state.deltas.empty())
+        Vacate(id);
+}
+
+void StateTable::Vacate(StateID id) {
+    row[id - firstId] = {};
+    undone.erase(id);
+    if (--count == 0) {
+        firstId += row.size();
+        row.clear();
+        lastWords = nullptr;
+    }
+    while (!row.empty() && row.front().deltas.empty()) {
+        row.pop_front();
+        ++firstId;
+    }
 }
 
 bool StateTable::Merge(const std::set<StateID>& ids) {
-    const auto isLikeFirst = [&](StateID id) { return states.contains(id) && IsDone(id) == IsDone(*ids.begin()); };
+    const auto isLikeFirst = [&](StateID id) { return Find(id) && IsDone(id) == IsDone(*ids.begin()); };
     if (ids.empty() || !std::ranges::all_of(ids, isLikeFirst))
         return false;
 
     // The merged state takes the place of the last, so the others must be free to move up to it.
     const StateID last = *ids.rbegin();
     State earlier;
-    for (auto state = states.find(*ids.begin()); state->first != last; ++state) {
-        if (ids.contains(state->first))
-            earlier.Absorb(state->second);
-        else if (state->second.Overlaps(earlier))
+    for (StateID id = *ids.begin(); id != last; ++id) {
+        const State* state = Find(id);
+        if (!state)
+            continue;
+        if (ids.contains(id))
+            earlier.Absorb(*state);
+        else if (state->Overlaps(earlier))
             return false;
     }
     Extend(last, earlier);
@@ -108,9 +136,20 @@ bool StateTable::Merge(const std::set<StateID>& ids) {
     return true;
 }
 
+State& StateTable::Get(StateID id) {
+    State* state = Find(id);
+    if (!state)
+        throw std::out_of_range("There is no such state.");
+    return *state;
+}
+
 State* StateTable::Find(StateID id) {
-    const auto found = states.find(id);
-    return found == states.end() ? nullptr : &found->second;
+    return const_cast<State*>(std::as_const(*this).Find(id));
+}
+
+const State* StateTable::Find(StateID id) const {
+    const State* slot = Slot(id);
+    return slot && !slot->deltas.empty() ? slot : nullptr;
 }
 
 const StateIDs& StateTable::InHistory(HistoryID history) const {
@@ -128,9 +167,10 @@ void StateTable::SetDone(StateID id, bool isDone) {
 
 StateID StateTable::LastDone(HistoryID history) const {
     if (history == kAllHistories) {
-        const auto found =
-            std::find_if(states.rbegin(), states.rend(), [this](const auto& state) { return IsDone(state.first); });
-        return found == states.rend() ? kNoState : found->first;
+        for (std::size_t i = row.size(); i-- > 0;)
+            if (const StateID id = firstId + i; !row[i].deltas.empty() && !undone.contains(id))
+                return id;
+        return kNoState;
     }
     const StateIDs& ids = InHistory(history);
     const auto found = std::find_if(ids.rbegin(), ids.rend(), [this](StateID id) { return IsDone(id); });
@@ -139,7 +179,7 @@ StateID StateTable::LastDone(HistoryID history) const {
 
 StateID StateTable::FirstUndone(HistoryID history) const {
     const auto found = std::ranges::find_if(
-        undone, [&](StateID id) { return history == kAllHistories || states.at(id).deltas.contains(history); });
+        undone, [&](StateID id) { return history == kAllHistories || Find(id)->deltas.contains(history); });
     return found == undone.end() ? kNoState : *found;
 }
 
@@ -148,7 +188,7 @@ std::vector<StateID> StateTable::Plan(Iterator first, Iterator last) const {
     std::vector<StateID> plan;
     State reach;
     for (; first != last; ++first)
-        if (const State& state = states.at(*first); plan.empty() || state.Overlaps(reach)) {
+        if (const State& state = *Find(*first); plan.empty() || state.Overlaps(reach)) {
             plan.push_back(*first);
             reach.Absorb(state);
         }
@@ -160,9 +200,9 @@ std::vector<StateID> StateTable::PlanUndo(StateID id) const {
     if (!IsDone(id))
         return {};
     std::vector<StateID> done;
-    for (auto state = states.find(id); state != states.end(); ++state)
-        if (!undone.contains(state->first))
-            done.push_back(state->first);
+    for (StateID later = id; later < firstId + row.size(); ++later)
+        if (Find(later) && !undone.contains(later))
+            done.push_back(later);
     return Plan(done.begin(), done.end());
 }
 
@@ -175,7 +215,7 @@ std::vector<StateID> StateTable::PlanRedo(StateID id) const {
 Gryph::DeltaID StateTable::DeltaBefore(StateID id, HistoryID history) const {
     const StateIDs& ids = InHistory(history);
     const auto position = ids.find(id);
-    return position == ids.begin() ? Gryph::kStartDelta : states.at(*std::prev(position)).deltas.at(history);
+    return position == ids.begin() ? Gryph::kStartDelta : Find(*std::prev(position))->deltas.at(history);
 }
 
 } // namespace Velmo::UndoManagement

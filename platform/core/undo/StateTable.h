@@ -5,9 +5,12 @@
 #include "gryph/model/SmallList.h"
 
 #include <boost/container/flat_set.hpp>
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
 
+#include <ctime>
+#include <deque>
 #include <map>
-#include <memory>
 #include <set>
 
 namespace Velmo::UndoManagement {
@@ -17,9 +20,18 @@ struct StateWords {
     std::string name;
     std::string description;
     std::string user;
+    /// When it was made, in seconds.
+    std::time_t time = 0;
 
     bool operator==(const StateWords&) const = default;
 };
+
+/// The words of one or more states, counted in themselves, so that a state holds one word for them.
+struct SharedWords : boost::intrusive_ref_counter<SharedWords> {
+    explicit SharedWords(StateWords words) : words(std::move(words)) {}
+    const StateWords words;
+};
+using SharedWordsPtr = boost::intrusive_ptr<const SharedWords>;
 
 /// The last delta that a state made in each history, sorted by history. A state mostly touches one history, and a
 /// script makes one for each of its calls, so that one lies in place, and the state takes three words for it.
@@ -55,12 +67,11 @@ private:
 /// The ids of states, ascending. New states come last.
 using StateIDs = boost::container::flat_set<StateID>;
 
-/// One step for the user.
+/// One step for the user. A script makes one for each of its calls, so it takes five words.
 struct State {
-    /// Null for none. A script makes a state for each call, mostly of the same name, so states that follow each other
-    /// and say the same share their words (`StateTable::Add`).
-    std::shared_ptr<const StateWords> words;
-    std::time_t time = 0;
+    /// Null for none. A script makes a state for each call, mostly of the same name within a second, so states that
+    /// follow each other and say the same share their words (`StateTable::Add`).
+    SharedWordsPtr words;
     StateDeltas deltas;
     /// Such states keep their order among themselves, or rolling could make a group contain itself.
     bool changesGroups = false;
@@ -71,11 +82,15 @@ struct State {
     void Absorb(const State& later);
 
     const StateWords& Words() const;
+    void SetWords(StateWords words);
     void SetName(std::string name);
 };
 
 /// The states of a document and which of them are done. It only keeps the books, and never touches the model.
 /// Within a history, ids rise with time and the done states come first.
+///
+/// The states lie in a row by id, without nodes around them: a state that goes leaves a gap, which is given back once
+/// the states before it have gone too, or all of them.
 class StateTable {
 public:
     /// Adds a state after all others. It shares the words of the state that was added last if it says the same.
@@ -89,10 +104,19 @@ public:
     bool Merge(const std::set<StateID>& ids);
 
     State* Find(StateID id);
-    const std::map<StateID, State>& All() const { return states; }
+    const State* Find(StateID id) const;
+    std::size_t Count() const { return count; }
+    bool Empty() const { return count == 0; }
+    /// Calls `visit(id, state)` for each state, ascending.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (!row[i].deltas.empty())
+                visit(firstId + i, row[i]);
+    }
     const StateIDs& InHistory(HistoryID history) const;
 
-    bool IsDone(StateID id) const { return states.contains(id) && !undone.contains(id); }
+    bool IsDone(StateID id) const { return Find(id) && !undone.contains(id); }
     void SetDone(StateID id, bool isDone);
     const std::set<StateID>& Undone() const { return undone; }
     /// Of one history, or of kAllHistories; kNoState when there is none.
@@ -108,13 +132,23 @@ public:
 private:
     template <class Iterator>
     std::vector<StateID> Plan(Iterator first, Iterator last) const;
+    /// Throws `std::out_of_range` for a state that is not in the table.
+    State& Get(StateID id);
+    /// Makes the state's slot a gap, and gives back the gaps that begin the row.
+    void Vacate(StateID id);
+    /// The state's slot, which may be a gap; null beyond the row.
+    const State* Slot(StateID id) const {
+        return id >= firstId && id - firstId < row.size() ? &row[id - firstId] : nullptr;
+    }
 
-    std::map<StateID, State> states;
+    /// The state of id `firstId + i` in slot i; a gap has no deltas. The first slot is no gap.
+    std::deque<State> row;
+    StateID firstId = 1;
+    std::size_t count = 0;
     std::map<HistoryID, StateIDs> byHistory;
     /// The states that are not in here are done.
     std::set<StateID> undone;
-    std::shared_ptr<const StateWords> lastWords;
-    StateID nextId = 1;
+    SharedWordsPtr lastWords;
 };
 
 } // namespace Velmo::UndoManagement

@@ -126,7 +126,7 @@ StateData GetStateData(StateID id) {
     if (!state)
         return {};
     StateData data{state->Words().name, state->Words().description, state->Words().user};
-    gmtime_r(&state->time, &data.time);
+    gmtime_r(&state->Words().time, &data.time);
     return data;
 }
 

@@ -63,7 +63,7 @@ bool MayChangeGroups(const Gryph::History& history, const Gryph::ModelChangeData
 }
 
 State MakeState(const Batch& batch) {
-    State state{.time = std::time(nullptr)};
+    State state;
     for (const auto& change : batch)
         if (change.kind == ChangeKind::NewDelta && Document::IsDocumentHistory(change.history)) {
             state.deltas[change.history] = change.lastDelta;
@@ -101,7 +101,7 @@ StateID FindStateToJoin(const std::optional<StateLabel>& label) {
 void Record(State state) {
     Session& session = GetSession();
     const auto label = std::exchange(session.label, std::nullopt);
-    StateWords words{.user = session.user};
+    StateWords words{.user = session.user, .time = std::time(nullptr)};
     if (label) {
         words.name = label->name;
         words.description = label->description;
@@ -109,7 +109,7 @@ void Record(State state) {
         // An edit of a script, a plug-in or another process is named after the call that made it.
         words.name = Gryph::ScriptInstance::GetOutermostCallName();
     }
-    state.words = std::make_shared<const StateWords>(std::move(words));
+    state.SetWords(std::move(words));
     const std::set<HistoryID> cleared = ForgetUndoneStates();
     const StateID joined = FindStateToJoin(label);
     const StateID id = joined == kNoState ? session.table.Add(state) : joined;
@@ -192,8 +192,8 @@ std::pair<State, bool> ReadState(const json& saved, const Gryph::Model& model, S
     saved.at("name").get_to(words.name);
     saved.at("description").get_to(words.description);
     saved.at("user").get_to(words.user);
-    state.words = std::make_shared<const StateWords>(std::move(words));
-    saved.at("time").get_to(state.time);
+    saved.at("time").get_to(words.time);
+    state.SetWords(std::move(words));
     // Saved as a list of pairs, as a map of number keys is.
     const auto deltas = saved.at("deltas").get<std::map<HistoryID, Gryph::DeltaID>>();
     for (const auto& [history, delta] : deltas)
@@ -225,17 +225,17 @@ void UpdateAvailability() {
 
 json SaveStates() {
     json states = json::array();
-    for (const auto& [id, state] : GetSession().table.All()) {
+    GetSession().table.ForEach([&](StateID, const State& state) {
         std::map<HistoryID, Gryph::DeltaID> deltas;
         for (const auto& [history, delta] : state.deltas)
             deltas.emplace(history, delta);
         states.push_back({{"name", state.Words().name},
                           {"description", state.Words().description},
                           {"user", state.Words().user},
-                          {"time", state.time},
+                          {"time", state.Words().time},
                           {"deltas", deltas},
                           {"changesGroups", state.changesGroups}});
-    }
+    });
     return states;
 }
 
@@ -250,7 +250,7 @@ std::function<void()> LoadStates(const json& entry, const Gryph::Model& model) {
 }
 
 void FinishLoading() {
-    if (GetSession().table.All().empty())
+    if (GetSession().table.Empty())
         Gryph::CurrentModel().ClearDeltas();
 }
 

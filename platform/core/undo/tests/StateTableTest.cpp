@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <ranges>
 
 using namespace Velmo::UndoManagement;
 
@@ -23,6 +24,7 @@ TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
     const std::vector<StateWords> sayings{
         {"Push", "", "ann"}, {"Push", "", "ann"}, {"Push", "Far", "ann"}, {"Gryph.APIAddBox", "", "bob"}, {}};
     std::map<HistoryID, Gryph::DeltaID> lastDelta;
+    StateID lastId = 0;
     const auto some = [&] {
         auto at = plain.begin();
         std::advance(at, random() % plain.size());
@@ -34,11 +36,14 @@ TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
         if (what < 3 || plain.empty()) {
             State state;
             const StateWords& words = sayings[random() % sayings.size()];
-            state.words = std::make_shared<const StateWords>(words);
+            state.SetWords(words);
             const HistoryID history = 1 + random() % 3;
             state.deltas[history] = ++lastDelta[history];
             const bool done = random() % 4 != 0;
             const StateID id = table.Add(std::move(state), done);
+            // Ids are never given twice, though the states of gaps and of an emptied table are let go.
+            ASSERT_GT(id, lastId) << "step " << step;
+            lastId = id;
             plain[id] = {words, {history}, done};
         } else if (what == 3) {
             const StateID id = some();
@@ -51,9 +56,14 @@ TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
             table.SetDone(id, done);
             plain[id].done = done;
         } else if (what == 5) {
-            const StateID id = some();
-            table.Remove(id);
-            plain.erase(id);
+            // Now and then all of them, from the first or from the last.
+            const bool all = random() % 40 == 0;
+            const bool fromFirst = random() % 2;
+            do {
+                const StateID id = all ? (fromFirst ? plain.begin()->first : plain.rbegin()->first) : some();
+                table.Remove(id);
+                plain.erase(id);
+            } while (all && !plain.empty());
         } else if (what == 6 && plain.size() >= 2) {
             // The last two, when both are done or both undone and nothing stands between them.
             const StateID last = plain.rbegin()->first, before = std::next(plain.rbegin())->first;
@@ -67,13 +77,18 @@ TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
         } else if (!plain.empty()) {
             const StateID id = some();
             State later;
-            later.words = std::make_shared<const StateWords>(StateWords{.name = "Later"});
+            later.SetWords({.name = "Later"});
             table.Extend(id, later);
             if (plain[id].words.name.empty())
                 plain[id].words.name = "Later";
         }
 
-        ASSERT_EQ(table.All().size(), plain.size()) << "step " << step;
+        ASSERT_EQ(table.Count(), plain.size()) << "step " << step;
+        std::vector<StateID> visited;
+        table.ForEach([&](StateID id, const State&) { visited.push_back(id); });
+        ASSERT_TRUE(std::ranges::equal(visited, std::views::keys(plain))) << "step " << step;
+        for (StateID id = 0; id <= lastId + 1; ++id)
+            ASSERT_EQ(table.Find(id) != nullptr, plain.contains(id)) << "state " << id << " at step " << step;
         StateID lastDone = kNoState;
         for (const auto& [id, expected] : plain) {
             const State* state = table.Find(id);
@@ -108,10 +123,14 @@ TEST(StateTableTest, SharedWordsAndDoneStatesStayAsAPlainListHasThem) {
 TEST(StateTableTest, StatesInARowThatSayTheSameShareTheirWordsUntilOneIsRenamed) {
     StateTable table;
     std::vector<StateID> ids;
-    for (const StateWords& words : std::vector<StateWords>{
-             {"Push", "", "ann"}, {"Push", "", "ann"}, {"Push", "", "ann"}, {"Move", "", "ann"}, {"Push", "", "ann"}}) {
+    for (const StateWords& words : std::vector<StateWords>{{"Push", "", "ann", 7},
+                                                           {"Push", "", "ann", 7},
+                                                           {"Push", "", "ann", 7},
+                                                           {"Move", "", "ann", 7},
+                                                           {"Push", "", "ann", 7},
+                                                           {"Push", "", "ann", 8}}) {
         State state;
-        state.words = std::make_shared<const StateWords>(words);
+        state.SetWords(words);
         state.deltas[1] = ids.size() + 1;
         ids.push_back(table.Add(std::move(state)));
     }
@@ -120,9 +139,11 @@ TEST(StateTableTest, StatesInARowThatSayTheSameShareTheirWordsUntilOneIsRenamed)
     EXPECT_EQ(words(1), words(2));
     EXPECT_NE(words(2), words(3));
     EXPECT_NE(words(2), words(4)) << "only the last added is shared";
+    EXPECT_NE(words(4), words(5)) << "a state of another second says another time";
+    EXPECT_EQ(table.Find(ids[5])->Words().time, 8);
     table.Find(ids[1])->SetName("Pull");
     EXPECT_EQ(table.Find(ids[0])->Words().name, "Push");
-    EXPECT_EQ(table.Find(ids[1])->Words(), (StateWords{"Pull", "", "ann"}));
+    EXPECT_EQ(table.Find(ids[1])->Words(), (StateWords{"Pull", "", "ann", 7}));
     EXPECT_EQ(table.Find(ids[2])->Words().name, "Push");
 }
 

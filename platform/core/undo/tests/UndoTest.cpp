@@ -6,6 +6,8 @@
 #include "gryph/scripting/ScriptInstance.h"
 #include "testing/ModelFixture.h"
 
+#include <ranges>
+
 using namespace Velmo;
 using namespace Velmo::UndoManagement;
 
@@ -28,6 +30,42 @@ TEST_F(UndoTest, EachLooseEditIsAStepAndTheModifiedStateFollows) {
     AddCube(3, 5);
     EXPECT_FALSE(CanRedo());
     EXPECT_EQ(GetHistoryStates(root).size(), 2u);
+}
+
+// A script makes a step of each call. Many roll back and forth one at a time, also across two that were merged in the
+// middle, and an edit after undoing some forgets just those, and makes a step of an id that none had before.
+TEST_F(UndoTest, ManyStepsRollOneAtATimeAndAnEditForgetsOnlyTheUndoneOnes) {
+    constexpr int kSteps = 300;
+    for (int i = 0; i < kSteps; ++i)
+        AddCube(1, 2 * i);
+    const std::vector<StateID> made = GetHistoryStates(root);
+    ASSERT_EQ(made.size(), std::size_t(kSteps));
+    ASSERT_TRUE(MergeStates({made[10], made[11]}));
+    int undone = 0;
+    while (Undo())
+        ++undone;
+    EXPECT_EQ(undone, kSteps - 1);
+    EXPECT_EQ(Volume(), 0);
+    for (int i = 1; i <= kSteps / 2; ++i) {
+        ASSERT_TRUE(Redo());
+        EXPECT_EQ(Volume(), i < 11 ? i : i + 1) << i;
+    }
+    AddCube(1, -10);
+    EXPECT_FALSE(CanRedo());
+    const std::vector<StateID> kept = GetHistoryStates(root);
+    ASSERT_EQ(kept.size(), std::size_t(kSteps / 2 + 1));
+    EXPECT_TRUE(std::ranges::equal(kept | std::views::take(10), made | std::views::take(10)));
+    EXPECT_EQ(kept[10], made[11]);
+    EXPECT_GT(kept.back(), made.back());
+    EXPECT_EQ(GetCurrentState(root), kept.back());
+
+    while (Undo())
+        ;
+    EXPECT_EQ(Volume(), 0);
+    while (Redo())
+        ;
+    EXPECT_EQ(Volume(), kSteps / 2 + 2);
+    EXPECT_TRUE(notifications.empty());
 }
 
 TEST_F(UndoTest, ARollThatFailsTellsTheUserWhy) {

@@ -17,13 +17,14 @@ protected:
     /// The states whose done mark disagrees with where the kernel's histories stand.
     static std::string Disagreements() {
         std::string found;
-        for (const auto& [id, state] : GetSession().table.All())
+        GetSession().table.ForEach([&](StateID id, const State& state) {
             for (const auto& [history, delta] : state.deltas) {
                 Gryph::DeltaID active = 0;
                 const bool known = Gryph::APIGetIdOfActiveDeltaReadOnly(history, active).IsGood();
                 if (!known || (delta <= active) != GetSession().table.IsDone(id))
                     found += " state " + std::to_string(id) + " in history " + std::to_string(history);
             }
+        });
         return found;
     }
 
