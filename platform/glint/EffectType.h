@@ -25,7 +25,7 @@ enum EffectVariant : std::size_t {
     kVariantTexture = 8,
     kVariantNormalMap = 16,
     kVariantClipped = 32, ///< Cut by section planes.
-    kVariantOverlay = 64, ///< Tests itself against the depth of the finished model.
+    kVariantOverlay = 64, ///< Drawn over the finished model, whose depths hide it where kVariantHiddenByModel says.
     kVariantStyled = 128, ///< Dashed, sketchy or extended lines.
     kVariantGrid = 256,
     kVariantPlaneOnly = 512, ///< The work plane without sky and ground.
@@ -33,6 +33,9 @@ enum EffectVariant : std::size_t {
     kVariantVertexColors = 2048,
     kVariantVeiled = 4096,  ///< Lines that fade under the ground plane.
     kVariantIndexed = 8192, ///< Lines of a geometry's buffers; see GeometryBuffers::BindLines.
+    /// An overlay that the finished model hides where it lies in front. A uniform of the kVariantOverlay program, not
+    /// a program of its own: a software rasteriser keeps some 1.5 MB for each program.
+    kVariantHiddenByModel = 16384,
 };
 
 } // namespace GN

@@ -34,16 +34,17 @@ float SecondsSince(const QElapsedTimer& start) {
     return start.nsecsElapsed() * 1e-9f;
 }
 
-/// Compiles the effects that every sketch draws with, so that their first use does not stall a frame. Those of shadows,
-/// textures and gloss are compiled when a sketch first shows them, in a few milliseconds: the driver holds memory for
-/// each program, which most sessions would keep for nothing.
+/// Compiles the effects that every sketch draws with, so that their first use does not stall a frame: the overlays' and
+/// the model's. Those of shadows, textures, gloss, sections, curved surfaces' outlines and loose points are compiled
+/// when a sketch first shows them, in a few milliseconds: the driver holds memory for each program, which most sessions
+/// would keep for nothing.
 void PrecompileEffects(GN::SketchRenderer20& renderer) {
     using namespace GN;
     const std::pair<EffectType, std::vector<std::size_t>> effects[] = {
-        {EffectType::Lines, {kVariantDefault, kVariantOverlay, kVariantOverlay | kVariantStyled}},
+        {EffectType::Lines, {kVariantOverlay, kVariantOverlay | kVariantStyled}},
         {EffectType::Backdrop, {kVariantGrid}},
         {EffectType::Surface, {kVariantDefault}},
-        {EffectType::Flat, {kVariantDefault, kVariantOverlay, kVariantTexture}},
+        {EffectType::Flat, {kVariantOverlay, kVariantOverlay | kVariantTexture}},
     };
     std::cout << "Precompiling shaders..." << std::endl;
     for (const auto& [effect, variants] : effects)

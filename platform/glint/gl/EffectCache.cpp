@@ -53,10 +53,15 @@ std::string Assemble(EffectType effect, std::size_t variant) {
 } // namespace
 
 Program& EffectCache::Use(EffectType effect, std::size_t variant) {
+    const bool hidden = variant & kVariantHiddenByModel;
+    if (hidden)
+        variant = (variant & ~std::size_t{kVariantHiddenByModel}) | kVariantOverlay;
     auto found = programs.find({effect, variant});
     if (found == programs.end())
         found = programs.try_emplace({effect, variant}, Assemble(effect, variant)).first;
     found->second.Use();
+    if (variant & kVariantOverlay)
+        found->second.Set("hiddenByModel", hidden ? 1.0f : 0.0f);
     return found->second;
 }
 

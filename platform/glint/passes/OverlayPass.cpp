@@ -22,7 +22,7 @@ glm::dvec3 EyeFor(const Frame& frame, OverlaySpace space) {
 }
 
 std::size_t DepthVariant(OverlaySpace space) {
-    return space == OverlaySpace::World ? kVariantOverlay : kVariantDefault;
+    return space == OverlaySpace::World ? kVariantHiddenByModel : kVariantOverlay;
 }
 
 /// Settled overlays that draw fewer primitives than this, as the axes and guides do, and a selection whose batches the

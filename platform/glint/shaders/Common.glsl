@@ -80,6 +80,11 @@ float LinearDepth(float stored) {
     return orthographic > 0.5 ? nearDepth + stored * span : nearDepth * farDepth / (farDepth - stored * span);
 }
 
+#ifdef OVERLAY
+// 1 for an overlay that the finished model hides where it lies in front (kVariantHiddenByModel), 0 for one on top.
+uniform float hiddenByModel;
+#endif
+
 // Whether the finished model covers a point of an overlay.
 bool IsBehindModel(vec3 point) {
     float stored = texelFetch(depthMap, ivec2(gl_FragCoord.xy - viewportOrigin), 0).r;

@@ -34,7 +34,7 @@ void main() {
     fragmentColor = color;
 #endif
 #ifdef OVERLAY
-    if (IsBehindModel(point))
+    if (hiddenByModel > 0.5 && IsBehindModel(point))
         discard;
 #endif
 }

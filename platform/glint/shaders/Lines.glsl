@@ -90,7 +90,7 @@ void main() {
 #endif
     opacity *= clamp(0.5 * lineWidth + 0.5 - abs(across), 0.0, 1.0);
 #ifdef OVERLAY
-    if (IsBehindModel(point))
+    if (hiddenByModel > 0.5 && IsBehindModel(point))
         discard;
 #endif
 #ifdef FOG

@@ -13,6 +13,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -347,6 +348,80 @@ TEST_F(Passes, AnOverlayGeometryIsDrawnWhereverItsPlacesReachIntoThePicture) {
         Scene().SetOverlay("Tool", std::move(overlay));
         const QImage picture = OnScreen();
         EXPECT_TRUE(IsRed(At(picture, c.x, 0))) << c.name;
+    }
+}
+
+TEST_F(Passes, AnOverlayInTheWorldIsHiddenWhereTheModelLiesInFrontOfItUnlessItIsOnTop) {
+    // Each kind of item, blue and a third of a foot wide, at places behind the red square, in front of it and beside
+    // it, in one overlay, so that items that the model hides and items that it does not follow each other.
+    Place();
+    struct Spot {
+        const char* name;
+        glm::dvec3 at;
+        GN::OverlaySpace space;
+        bool shown;
+    };
+    const Spot places[] = {{"behind the model", {-0.5, 1, 0.5}, GN::OverlaySpace::World, false},
+                           {"behind the model, on top", {0.5, 1, 0.5}, GN::OverlaySpace::WorldOnTop, true},
+                           {"in front of the model", {-0.5, -1, -0.5}, GN::OverlaySpace::World, true},
+                           {"behind nothing", {2.2, 1, 0}, GN::OverlaySpace::World, true}};
+    const GN::Color blue{0, 0, 1, 1};
+    const auto placed = [](const glm::dvec3& at) {
+        return glm::scale(glm::translate(glm::dmat4(1), at), {0.15, 1, 0.15});
+    };
+    auto line = std::make_shared<GN::Geometry>();
+    line->vertices = {{.position = {-1, 0, 0}}, {.position = {1, 0, 0}}};
+    line->edges = {{0, 1}};
+    line->ComputeBounds();
+    using Add = std::function<void(GN::Overlay&, const Spot&)>;
+    const std::pair<const char*, Add> kinds[] = {
+        {"triangles",
+         [&](GN::Overlay& overlay, const Spot& place) {
+             const glm::dvec3 a = place.at + glm::dvec3(-0.15, 0, -0.15), c = place.at + glm::dvec3(0.15, 0, 0.15);
+             const glm::dvec3 b{c.x, a.y, a.z}, d{a.x, a.y, c.z};
+             overlay.triangles.push_back({.points = {a, b, c, a, c, d}, .colors = {blue}, .space = place.space});
+         }},
+        {"lines",
+         [&](GN::Overlay& overlay, const Spot& place) {
+             overlay.lines.push_back({.points = {place.at - glm::dvec3(0.15, 0, 0), place.at + glm::dvec3(0.15, 0, 0)},
+                                      .color = blue,
+                                      .width = 6,
+                                      .space = place.space});
+         }},
+        {"markers",
+         [&](GN::Overlay& overlay, const Spot& place) {
+             overlay.markers.push_back({.position = place.at, .color = blue, .size = 9, .space = place.space});
+         }},
+        {"a geometry's surfaces",
+         [&](GN::Overlay& overlay, const Spot& place) {
+             overlay.geometries.push_back({.geometry = Square(false),
+                                           .transforms = {placed(place.at)},
+                                           .fill = blue,
+                                           .edgeColor = {0, 0, 0, 0},
+                                           .space = place.space});
+         }},
+        {"a geometry's edges",
+         [&](GN::Overlay& overlay, const Spot& place) {
+             overlay.geometries.push_back({.geometry = line,
+                                           .transforms = {placed(place.at)},
+                                           .fill = {0, 0, 0, 0},
+                                           .edgeColor = blue,
+                                           .edgeWidth = 6,
+                                           .space = place.space});
+         }},
+    };
+    for (const auto& [kind, add] : kinds) {
+        GN::Overlay overlay;
+        for (const Spot& place : places)
+            add(overlay, place);
+        Scene().SetOverlay("Tool", std::move(overlay));
+        const QImage picture = OnScreen();
+        for (const Spot& place : places) {
+            // Where the place is seen on the plane of the square, 10 feet from the eye.
+            const double toPlane = 10 / (10 + place.at.y);
+            const QColor seen = At(picture, place.at.x * toPlane, place.at.z * toPlane);
+            EXPECT_TRUE(place.shown ? IsBlue(seen) : IsRed(seen)) << kind << " " << place.name;
+        }
     }
 }
 
