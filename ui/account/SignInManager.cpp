@@ -106,12 +106,7 @@ SignInManager* SignInManager::Instance() {
     return &instance;
 }
 
-SignInManager::SignInManager() {
-    if (const auto stored = ParseClientConfig(QSettings().value(kClientConfigSetting).toString().toStdString()))
-        Velmo::Services::SetEnvironment(*stored);
-    else
-        StoreEnvironment(Environment::Production);
-}
+SignInManager::SignInManager() = default;
 
 void SignInManager::SetPageOpener(PageOpener opener) {
     GetPageOpener() = std::move(opener);
@@ -132,6 +127,10 @@ void SignInManager::ConfigureSigning() const {
 void SignInManager::Initialize() {
     const std::lock_guard lock(mutex);
     initialized = true;
+    if (const auto stored = ParseClientConfig(QSettings().value(kClientConfigSetting).toString().toStdString()))
+        Velmo::Services::SetEnvironment(*stored);
+    else
+        StoreEnvironment(Environment::Production);
     ConfigureSigning();
     session = GetStore().Load(GetEnvironmentName()).value_or(Session());
     Velmo::DepotraDocs::SetBearerSource([this] { return IsInitialized() ? GetAccessToken() : std::string(); });

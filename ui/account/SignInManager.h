@@ -30,10 +30,10 @@ public:
     /// Shows the provider's sign-in page; false when it cannot.
     using PageOpener = std::function<bool(const QUrl&)>;
 
-    /// The first call takes up the stored environment, which is production unless a developer chose another.
     static SignInManager* Instance();
 
-    /// Takes up the session that an earlier run kept for the environment.
+    /// Takes up the stored environment, which is production unless a developer chose another, and the session that
+    /// an earlier run kept for it.
     void Initialize();
     void Uninitialize();
     bool IsInitialized() const;

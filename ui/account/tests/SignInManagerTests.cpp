@@ -82,13 +82,34 @@ protected:
 } // namespace
 
 TEST(SignInManager, TakesUpAndStoresTheEnvironment) {
-    QSettings().setValue(kConfigKey, "01client_env=S");
+    using Environment = SignInManager::Environment;
+    // Each differs from the one before, so that a setting that was not read shows.
+    const std::pair<QVariant, Environment> cases[] = {
+        {"01client_env=S", Environment::Staging},    {"01client_env=D", Environment::Development},
+        {QVariant(), Environment::Production},       {"01client_env=S", Environment::Staging},
+        {"02client_env=D", Environment::Production}, {"01client_env=S", Environment::Staging},
+        {"01client_env=", Environment::Production},
+    };
     SignInManager* manager = SignInManager::Instance();
-    EXPECT_EQ(Velmo::Services::GetEnvironment(), SignInManager::Environment::Staging);
-    EXPECT_FALSE(manager->IsLoggedIn());
+    for (const auto& [stored, environment] : cases) {
+        if (stored.isValid())
+            QSettings().setValue(kConfigKey, stored);
+        else
+            QSettings().remove(kConfigKey);
+        manager->Initialize();
+        EXPECT_EQ(Velmo::Services::GetEnvironment(), environment) << stored.toString().toStdString();
+        EXPECT_FALSE(manager->IsLoggedIn());
+        if (environment == Environment::Production)
+            EXPECT_EQ(QSettings().value(kConfigKey), "01client_env=P") << stored.toString().toStdString();
+        manager->Uninitialize();
+    }
 
-    manager->SetEnvironment(SignInManager::Environment::Production);
-    EXPECT_EQ(QSettings().value(kConfigKey), "01client_env=P");
+    manager->SetEnvironment(Environment::Development);
+    EXPECT_EQ(QSettings().value(kConfigKey), "01client_env=D");
+    manager->Initialize();
+    EXPECT_EQ(Velmo::Services::GetEnvironment(), Environment::Development);
+    manager->Uninitialize();
+    manager->SetEnvironment(Environment::Production);
 }
 
 TEST(SignInManager, ParsesQueryParametersAsTheSigningServicesExpect) {
