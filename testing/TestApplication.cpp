@@ -11,7 +11,8 @@ namespace {
 [[noreturn]] void RestartIsolated(int argc, char** argv, bool needsDisplay) {
     std::string script = SourcePath("cmake/isolated");
     std::string displayOption = "--display";
-    std::vector<char*> arguments{script.data()};
+    std::string busOption = "--session-bus";
+    std::vector<char*> arguments{script.data(), busOption.data()};
     if (needsDisplay)
         arguments.push_back(displayOption.data());
     arguments.insert(arguments.end(), argv, argv + argc + 1);

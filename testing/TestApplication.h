@@ -8,7 +8,8 @@
 #include <string>
 
 /// The application object of a test or benchmark. A process that was not started through cmake/isolated starts itself
-/// again that way, so that it never touches the developer's own settings or screen.
+/// again that way, so that it never touches the developer's own settings, screen or desktop session: it has a session
+/// bus of its own from the start, whichever part of Qt connects to it first.
 std::unique_ptr<QApplication> MakeTestApplication(int& argc, char** argv, bool needsDisplay);
 
 /// Runs the event loop until the condition holds; false if it still doesn't when the time is up.

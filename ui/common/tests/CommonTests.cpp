@@ -263,11 +263,9 @@ TEST(Resources, EveryImageThatTheSourceNamesExists) {
 }
 
 TEST(Desktop, AsksTheFileManagerToSelectAnExistingFile) {
-    QProcess daemon;
-    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    ASSERT_TRUE(daemon.waitForReadyRead(10000)) << "dbus-daemon did not start";
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    // The bus that the process was started on, which Qt connects to once, whenever something first needs it.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_FALSE(address.isEmpty()) << "tests run on a session bus of their own";
     FileManager fileManager;
     {
         QDBusConnection service = QDBusConnection::connectToBus(address, "file manager");
@@ -284,8 +282,6 @@ TEST(Desktop, AsksTheFileManagerToSelectAnExistingFile) {
     EXPECT_EQ(fileManager.shown, QList<QStringList>{{QUrl::fromLocalFile(plan).toString()}});
 
     QDBusConnection::disconnectFromBus("file manager");
-    daemon.kill();
-    daemon.waitForFinished();
 }
 
 TEST(UIStyle, DockTabsShowTheirImageOrTheLettersOfTheSettingsOfTheirFirstRequest) {
