@@ -1,6 +1,7 @@
 #include "ui/view/ViewCursors.h"
 
 #include "core/graphics/Graphics.h"
+#include "ui/view/tools/TypeAheadDialog.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -111,7 +112,9 @@ public:
         auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
         if (!widget || !widget->isWindow())
             return false;
-        if (event->type() == QEvent::Show && widget->isModal() && !shown.contains(widget)) {
+        // A dialog that takes what is typed ahead blocks the other windows itself rather than by being modal.
+        const bool waitsForUser = widget->isModal() || qobject_cast<const TypeAheadDialog*>(widget);
+        if (event->type() == QEvent::Show && waitsForUser && !shown.contains(widget)) {
             shown.insert(widget);
             QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         } else if ((event->type() == QEvent::Hide || event->type() == QEvent::Destroy) && shown.erase(widget)) {

@@ -27,7 +27,8 @@ private:
 /// Shows the wait cursor for its scope when it has this many elements or more to work on: a key may start a command
 /// on the whole model, a click may end an operation on the whole selection, and the view may have to draw as many
 /// again, which takes a noticeable time from about this many on. A modal dialog that the command opens meanwhile, such
-/// as that of Save As, waits for the user, and shows the arrow while it is open.
+/// as that of Save As or the one in which a tool's value is typed, waits for the user, and shows the arrow while it is
+/// open; work that such a dialog does before it closes shows the wait cursor through a scope of its own.
 class BusyScope {
 public:
     static constexpr std::size_t kManyElements = 20'000;

@@ -39,6 +39,7 @@
 #include "ui/preferences/AutoSaveSettings.h"
 #include "ui/view/QtGlintGLView.h"
 #include "ui/view/ViewCursors.h"
+#include "ui/view/tools/ToolOptionsDialog.h"
 
 #include <QClipboard>
 #include <QDockWidget>
@@ -83,6 +84,23 @@ protected:
         for (const auto& [id, action] : Controls().contextActions)
             entries.push_back(action);
         return entries;
+    }
+
+    /// A model of so many elements that work on all of them shows the wait cursor, drawn.
+    static void AddBoxesEnoughToWait() {
+        constexpr int kSide = 150;
+        ASSERT_TRUE(UndoManagement::InUndoStep("Boxes", [] {
+            for (std::size_t i = 0; i < BusyScope::kManyElements; ++i) {
+                const Gryph::Point3d corner{2.0 * double(i % kSide), 2.0 * double(i / kSide), 0};
+                AddBox(corner, corner + Gryph::Vector3d{1, 1, 1});
+            }
+        }));
+        ASSERT_TRUE(WaitFor([] { return Graphics::GetDrawnElementCount() >= BusyScope::kManyElements; }));
+    }
+
+    static std::optional<Qt::CursorShape> OverrideShape() {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? std::optional(cursor->shape()) : std::nullopt;
     }
 };
 
@@ -334,14 +352,7 @@ TEST_F(Frame, CommandKeysWorkFromAPanelButPlainKeysDoNot) {
 }
 
 TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor) {
-    constexpr int kSide = 150;
-    ASSERT_TRUE(UndoManagement::InUndoStep("Boxes", [] {
-        for (std::size_t i = 0; i < BusyScope::kManyElements; ++i) {
-            const Gryph::Point3d corner{2.0 * double(i % kSide), 2.0 * double(i / kSide), 0};
-            AddBox(corner, corner + Gryph::Vector3d{1, 1, 1});
-        }
-    }));
-    ASSERT_TRUE(WaitFor([] { return Graphics::GetDrawnElementCount() >= BusyScope::kManyElements; }));
+    AddBoxesEnoughToWait();
     // Whether the wait cursor shows while the model changes.
     std::vector<bool> waiting;
     const Gryph::ModelObserver observer([&](const std::vector<Gryph::ModelChangeData>&) {
@@ -412,6 +423,58 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
     EXPECT_THAT(waiting, AllOf(Not(IsEmpty()), Each(true))) << "the click that places a paste";
     EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
+}
+
+TEST_F(Frame, AToolWaitsForItsTypedValueUnderTheArrowAndWorksOnItUnderTheWaitCursor) {
+    AddBoxesEnoughToWait();
+    View::FitToModel(true, false);
+    QtGlintGLView& view = *window->GetView();
+    const auto hover = [&view](const QPoint& to) {
+        QMouseEvent move(QEvent::MouseMove, to, view.mapToGlobal(to), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(&view, &move);
+    };
+    const auto bounds = [] {
+        Gryph::Interval3d box;
+        EXPECT_TRUE(Gryph::APIGetBoxReadOnly(Model::GetHistoryID(), Gryph::INVALID_ID, box).IsGood());
+        return box;
+    };
+    const QPoint middle = view.rect().center();
+    // Each takes its value after one click: the centre of the turn, the point that stays, where the move starts.
+    for (const auto& [tool, value] :
+         {std::pair{kToolsRotate, "30"}, std::pair{kToolsScale, "25"}, std::pair{kToolsTranslation, "50"}}) {
+        Run(kEditSelectAll);
+        Run(tool);
+        hover(middle);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
+        hover(middle + QPoint(60, 10));
+        ASSERT_FALSE(QGuiApplication::overrideCursor()) << tool;
+
+        // The dialog opens as the first digit is typed into the view, and the rest of the value follows.
+        std::optional<std::optional<Qt::CursorShape>> whileOpen;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&, value = value] {
+            auto* dialog = window->findChild<ToolOptionsDialog*>();
+            if (!dialog || !dialog->isVisible() || whileOpen)
+                return;
+            whileOpen = OverrideShape();
+            dialog->findChild<QLineEdit*>()->setText(value);
+            dialog->onOK();
+        });
+        answer.start(5);
+        std::vector<std::optional<Qt::CursorShape>> whileWorking;
+        const Gryph::Interval3d before = bounds();
+        {
+            const Gryph::ModelObserver observer(
+                [&](const std::vector<Gryph::ModelChangeData>&) { whileWorking.push_back(OverrideShape()); });
+            QTest::keyClick(&view, value[0]);
+        }
+        EXPECT_EQ(whileOpen, std::optional(std::optional(Qt::ArrowCursor))) << tool << ": the dialog waits";
+        EXPECT_THAT(whileWorking, AllOf(Not(IsEmpty()), Each(Optional(Qt::WaitCursor)))) << tool << ": the work";
+        EXPECT_NE(bounds(), before) << tool;
+        EXPECT_FALSE(QGuiApplication::overrideCursor()) << tool;
+        Controls().editMenu->undoAction->trigger();
+        EXPECT_EQ(bounds(), before) << tool;
+    }
 }
 
 TEST_F(Frame, CopiedObjectsBecomeTextOnlyForAProgramThatAsksAndPasteAsTheyWereCopied) {

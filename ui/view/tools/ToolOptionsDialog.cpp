@@ -2,15 +2,20 @@
 
 #include "components/QtLineEdit.h"
 #include "core/notifications/UI.h"
+#include "core/selection/Selection.h"
+#include "core/tools/Events.h"
 #include "core/tools/ToolMessages.h"
 #include "core/tools/Tools.h"
 #include "core/units/StringConversion.h"
 #include "lingvel/I18N.h"
+#include "ui/view/ViewCursors.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
+
+#include <algorithm>
 
 using namespace Gryph::Tools;
 using namespace Velmo;
@@ -195,10 +200,14 @@ void ToolOptionsDialog::onOK() {
             return;
         }
         const std::string text = dimensionField->text().toStdString();
-        if ((text != initialText || focusedField == dimensionField) && !HandleHUDTextInput(dimensionId, text)) {
-            dimensionField->setText(QString::fromStdString(currentText));
-            SelectDimension();
-            return;
+        if (text != initialText || focusedField == dimensionField) {
+            // The tool does with the value what its click would have done, while the dialog still shows the arrow.
+            const BusyScope busy(std::max(Selection::CountSelections(), Events::CountElementsToWrite()));
+            if (!HandleHUDTextInput(dimensionId, text)) {
+                dimensionField->setText(QString::fromStdString(currentText));
+                SelectDimension();
+                return;
+            }
         }
     }
     accept();
