@@ -50,6 +50,13 @@ public:
         if (motions.capacity() - motions.size() < moved)
             motions.reserve(std::max(motions.size() + moved, 2 * motions.capacity()));
     }
+    /// Makes room for about `count` more records to be written in the open transactions, for an edit that estimates
+    /// them as it goes and says again: where the room falls short, it grows to `count` and `slack` more, rather than
+    /// doubling, which for a large move would hold three times the log while it grows.
+    void ExpectMore(std::size_t count, std::size_t slack = 0) {
+        if (log.capacity() - log.size() < count)
+            log.reserve(log.size() + count + slack);
+    }
     /// Says that the edits since `mark` have done nothing but move the element as a whole by `transform`, and that
     /// those before `partsEnd`, if it lies beyond `mark`, changed parts of that element alone, which the commit need
     /// not then read. The delta names it among its motions, unless another edit of the transaction changes it too.

@@ -122,8 +122,10 @@ std::optional<ObjectIDs> ReplaceFaces(History& history, ObjectID shell, const Ob
 /// body: the shape must settle those.
 bool TransformBody(History& history, ObjectID body, const Transf3d& transform);
 
-/// `TransformBody` for many bodies by one transform. Each body's move is settled first, on several threads for many
-/// bodies, while nothing writes; `Write` then writes them one by one, in the order given, on the model's thread.
+/// `TransformBody` for many bodies by one transform. The bodies' moves are settled in rounds of about as many records
+/// as `WriteMany` puts at once, on several threads for many bodies, while nothing writes; `Write` then writes them one
+/// by one, in the order given, on the model's thread, and the next round is settled once the last is written. So a
+/// move of millions of records never holds all of their copies at once. `bodies` must outlive it.
 class BodyMoves {
 public:
     BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform);
@@ -145,13 +147,22 @@ private:
     class Memory;
     class Settler;
 
+    /// Lets go of the blocks written, and settles the next round once all are; false once every body is written.
+    bool Ready();
+    /// Settles the next round of blocks, and makes room in the log for the rest of the move as far as it can tell.
+    void SettleRound();
+
     History& history;
     Transf3d transform;
-    /// Holds the settlers' lists, so it goes after them.
+    /// The bodies to move, in the order in which they are written.
+    std::span<const ObjectID> order;
+    /// How many of `order` the rounds so far settled, and how many copies they made.
+    std::size_t settledBodies = 0, settledCopies = 0;
+    /// Holds the settlers' lists, so it goes after them. Each round has its own.
     std::unique_ptr<Memory> memory;
-    /// Each settled a block of the bodies, in order.
+    /// Each settled a block of the round's bodies, in order.
     std::vector<std::unique_ptr<Settler>> settlers;
-    /// Where the next body to write lies.
+    /// Where the next body to write lies in the round.
     std::size_t settler = 0, next = 0;
     std::size_t partsEnd = 0;
     /// Room for the moved attributes of the body being written.

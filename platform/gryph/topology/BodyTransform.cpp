@@ -240,8 +240,7 @@ public:
         return (std::ranges::upper_bound(uppers, index, {}, &Upper::first) - 1)->second;
     }
 
-    /// The new point or plane of the record of `copies[index]`, as `Write` falls back on where the record has changed
-    /// since it was copied, or has no copy.
+    /// The new point or plane of the record of `copies[index]`, as `Write` sets it where the record has no copy.
     std::variant<Point3d, Plane> NewValue(std::size_t index) const {
         if (const Record* copy = copies[index].copy.get())
             return copy->type == nObjectType::Vertex ? std::variant<Point3d, Plane>(copy->As<VertexData>().point)
@@ -441,17 +440,47 @@ private:
 };
 
 BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const Transf3d& transform)
-    : history(history), transform(transform), memory(std::make_unique<Memory>()) {
-    const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
+    : history(history), transform(transform), order(bodies) {}
+
+BodyMoves::~BodyMoves() = default;
+
+bool BodyMoves::Ready() {
+    while (settler < settlers.size() && settlers[settler]->bodies.size() == next) {
+        settlers[settler++]->Release();
+        next = 0;
+    }
+    if (settler < settlers.size())
+        return true;
+    if (settledBodies == order.size())
+        return false;
+    SettleRound();
+    return true;
+}
+
+void BodyMoves::SettleRound() {
+    // About as many copies as `WriteMany` puts at once: a round's copies then go back as the next round's are made.
+    // The first round is short, and tells how many copies the bodies make.
+    constexpr std::size_t kCopiesPerRound = std::size_t{1} << 17, kFirstBlocks = 16;
+    std::size_t blocks = kFirstBlocks;
+    if (settledCopies > 0)
+        blocks = std::max<std::size_t>(1, kCopiesPerRound * settledBodies / settledCopies / kBodiesPerBlock);
+    else if (settledBodies > 0)
+        blocks = 2 * (settledBodies / kBodiesPerBlock);
+    const auto round = order.subspan(settledBodies, std::min(blocks * kBodiesPerBlock, order.size() - settledBodies));
+    blocks = (round.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
+    // The last round's lists have all gone back, and its settlers hold its memory.
+    settlers.clear();
+    memory = std::make_unique<Memory>();
+    settler = next = 0;
     for (std::size_t i = 0; i < blocks; ++i)
         settlers.push_back(std::make_unique<Settler>(history, this->transform, *memory));
-    const std::size_t threads = std::clamp<std::size_t>(bodies.size() / kBodiesPerThread, 1, Cores());
+    const std::size_t threads = std::clamp<std::size_t>(round.size() / kBodiesPerThread, 1, Cores());
     // The model is for one thread at a time, but reading it while nothing writes is safe. Each new point or plane is
     // written into a copy of its record, made here too while the block's records are fresh in the cache, so that
     // writing a body costs its thread little more than putting the copies in their slots.
     OnThreads(threads, blocks, [&](std::size_t block) {
         const auto own =
-            bodies.subspan(block * kBodiesPerBlock, std::min(kBodiesPerBlock, bodies.size() - block * kBodiesPerBlock));
+            round.subspan(block * kBodiesPerBlock, std::min(kBodiesPerBlock, round.size() - block * kBodiesPerBlock));
         // Taken here rather than before, so that each piece of the move's memory holds the lists of a few
         // neighbouring blocks, and goes back once they are written.
         settlers[block]->bodies.reserve(own.size());
@@ -461,22 +490,23 @@ BodyMoves::BodyMoves(History& history, std::span<const ObjectID> bodies, const T
         settlers[block]->Copy();
     });
     memory->Seal();
-    std::size_t records = 0;
+    std::size_t copies = 0;
     for (const auto& settler : settlers)
-        records += settler->copies.size();
+        copies += settler->copies.size();
     for (const auto& settler : settlers)
         if (settler->copyError)
             std::rethrow_exception(settler->copyError);
-    history.GetModel().ExpectEdits(records);
+    settledBodies += round.size();
+    settledCopies += copies;
+    // The log gets room for this round and for what the rest will write if their bodies are like those so far. Where
+    // a later round finds that it falls short, it grows with some room to spare, as the estimate was wrong before.
+    const std::size_t rest = order.size() - settledBodies;
+    const std::size_t expected = copies + (settledCopies * rest + settledBodies - 1) / settledBodies;
+    history.GetModel().ExpectMore(expected, settledBodies == round.size() ? 0 : expected / 8);
 }
 
-BodyMoves::~BodyMoves() = default;
-
 bool BodyMoves::Write(ObjectID body) {
-    while (settlers[settler]->bodies.size() == next) {
-        settlers[settler++]->Release();
-        next = 0;
-    }
+    Require(Ready(), "The bodies are written in another order than they were settled.");
     Settler& from = *settlers[settler];
     const Settler::Body& settled = from.bodies[next];
     Require(settled.id == body, "The bodies are written in another order than they were settled.");
@@ -486,6 +516,11 @@ bool BodyMoves::Write(ObjectID body) {
         std::rethrow_exception(error);
     if (!settled.settled)
         return false;
+    // A body listed again, or one that shares a record with one written before it, was settled from what its records
+    // held then: the plain way moves it from where it is now, as a move of it alone would.
+    for (std::size_t i = geometryStart; i < settled.endGeometry; ++i)
+        if (history.Share(from.ObjectOf(i)).Handle() != from.copies[i].of)
+            return false;
     attributes.clear();
     for (std::size_t i = heldStart; i < settled.endHeld; ++i) {
         const RecordPtr& attribute = history.Share(from.held[i]);
@@ -496,8 +531,7 @@ bool BodyMoves::Write(ObjectID body) {
         if (moved != attribute)
             attributes.emplace_back(from.held[i], std::move(moved));
     }
-    // Everything is settled: write the copies, or the records themselves where they have changed since they were
-    // copied, or this edit may change them in place.
+    // Everything is settled: write the copies, or change the records in place where this edit may.
     for (std::size_t i = geometryStart; i < settled.endGeometry; ++i) {
         History::CopyInPlace& put = from.copies[i];
         const ObjectID object = from.ObjectOf(i);
@@ -523,6 +557,8 @@ std::size_t BodyMoves::WriteMany(std::span<const ObjectID> bodies) {
     std::vector<std::span<History::CopyInPlace>> pieces;
     ObjectIDs taken;
     std::vector<std::size_t> ends;
+    if (!Ready())
+        return 0;
     std::size_t at = settler, atNext = next, count = 0;
     ObjectID last = INVALID_ID, upper = INVALID_ID;
     while (taken.size() < bodies.size() && count < kMostCopies) {

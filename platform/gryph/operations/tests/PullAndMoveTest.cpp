@@ -324,6 +324,83 @@ TEST_F(Moving, VeryManyBodiesAreWrittenInStepsAndEachMovesOnce) {
     movedOnce();
 }
 
+/// A move of many bodies settles and writes them in rounds, the first of a few thousand bodies, so that it never holds
+/// the copies of all their records at once. Bodies that write more than those of the first round, a body listed again
+/// in the same round or a later one, and a rollback part of the way must each end as moving the bodies one by one
+/// would; a body that cannot move late in the list must leave no trace. Undo and redo must give back each state.
+TEST_F(Moving, AMoveInRoundsEndsAsMovedOneByOneOrLeavesNoTrace) {
+    // More than the first round, and not a whole number of rounds or of blocks.
+    constexpr int kBoxes = 2500, kCylinders = 150;
+    ObjectIDs bodies;
+    for (int i = 0; i < kBoxes + kCylinders; ++i) {
+        const Point3d corner{i % 50 * 5.0, i / 50 * 5.0, 0};
+        bodies.push_back(i < kBoxes ? Box(corner, corner + Vector3d{2, 3, 1.0 + i % 4}) : Cylinder(corner, 1, 3));
+    }
+    const Transf3d shift = Transf3d::translation({20, -2, 1});
+    // Beyond the model's reach once moved.
+    const ObjectID far = Box({kMaxCoordinate - 10, 0, 0}, {kMaxCoordinate - 5, 1, 1});
+    ObjectIDs twice = bodies;
+    twice.insert(twice.begin() + 10, bodies[5]);
+    twice.push_back(bodies[3]);
+    ObjectIDs failing = bodies;
+    failing.insert(failing.end() - 40, far);
+    const auto moveOneByOne = [&](const ObjectIDs& order) {
+        for (ObjectID body : order)
+            TransformElement(Root(), body, shift);
+    };
+    const struct {
+        const char* name;
+        ObjectIDs order;
+        bool rolledBack, fails;
+    } cases[] = {
+        {"each once", bodies, false, false},
+        {"some twice", twice, false, false},
+        {"after a rollback", bodies, true, false},
+        {"one cannot move", failing, false, true},
+    };
+    for (const auto& [name, order, rolledBack, fails] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Record> start = Snapshot();
+        const DeltaID before = Root().ActiveDelta();
+        std::vector<Record> oneByOne;
+        if (!fails) {
+            Transaction each;
+            moveOneByOne(order);
+            oneByOne = Snapshot();
+        }
+        const Result moved = Edit(kRoot, [&](History& history) {
+            if (rolledBack) {
+                Transaction inner;
+                TransformElements(history, order, shift);
+                inner.Rollback();
+                ASSERT_TRUE(Snapshot() == start);
+            }
+            TransformElements(history, order, shift);
+        });
+        if (fails) {
+            EXPECT_FALSE(moved.IsGood());
+            EXPECT_EQ(Root().ActiveDelta(), before);
+            EXPECT_TRUE(Snapshot() == start);
+            continue;
+        }
+        ASSERT_GOOD(moved);
+        const DeltaID after = Root().ActiveDelta();
+        EXPECT_TRUE(Snapshot() == oneByOne);
+        const Delta& delta = Root().Deltas().back();
+        EXPECT_EQ(delta.touched, bodies);
+        // A body moved twice changed in another way than one motion.
+        ObjectIDs once = bodies;
+        if (order == twice)
+            std::erase_if(once, [&](ObjectID body) { return body == bodies[3] || body == bodies[5]; });
+        EXPECT_EQ(std::vector(delta.motions.begin(), delta.motions.end()), (std::vector<Motion>{{shift, once}}));
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+        EXPECT_TRUE(Snapshot() == start);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+        EXPECT_TRUE(Snapshot() == oneByOne);
+        ASSERT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
+    }
+}
+
 /// A move of many bodies writes each record once and in order, and the commit then reads its changes straight from the
 /// edits; other edits in the same transaction, before or after it, write some records twice or out of order. Either
 /// way, undo and redo must give back each state exactly.
