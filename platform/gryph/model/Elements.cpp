@@ -49,6 +49,8 @@ MeshData MovedMesh(MeshData mesh, const Transf3d& transform) {
 SortedObjects SortObjects(const History& history, const ObjectIDs& objects) {
     using enum nObjectType;
     SortedObjects sorted;
+    // Mostly the objects are elements: a move of 100,000 boxes lists them all.
+    sorted.elements.reserve(objects.size());
     for (ObjectID object : objects) {
         const nObjectType type = history.Get(object).type;
         if (type == Group)
@@ -99,10 +101,16 @@ void TransformElement(History& history, ObjectID element, const Transf3d& transf
 }
 
 void TransformElements(History& history, std::span<const ObjectID> elements, const Transf3d& transform) {
-    ObjectIDs bodies;
-    for (ObjectID element : elements)
-        if (history.Get(element).type == nObjectType::Body)
-            bodies.push_back(element);
+    // The bodies are listed apart only where other elements lie among them.
+    ObjectIDs listed;
+    std::span<const ObjectID> bodies = elements;
+    if (!std::ranges::all_of(elements,
+                             [&](ObjectID element) { return history.Get(element).type == nObjectType::Body; })) {
+        for (ObjectID element : elements)
+            if (history.Get(element).type == nObjectType::Body)
+                listed.push_back(element);
+        bodies = listed;
+    }
     BodyMoves moves(history, bodies, transform);
     Model& model = history.GetModel();
     model.ExpectEdits(0, elements.size());

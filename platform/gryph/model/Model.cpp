@@ -613,10 +613,23 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
         auto same = !list->empty() && list->back().transform == transform
                         ? list->end() - 1
                         : std::ranges::find(*list, transform, &Motion::transform);
-        if (same == list->end())
+        if (same == list->end()) {
             same = list->insert(list->end(), {transform, {}});
+            // A move of many elements by one transform, the usual large motion, takes the rest of the history's: its
+            // list is made at its size rather than grown to twice that.
+            if (list->size() == 1) {
+                std::size_t end = i;
+                while (end < motions.size() && std::get<0>(moved(end)) == history)
+                    ++end;
+                same->elements.reserve(end - i);
+            }
+        }
         same->elements.push_back(element);
     }
+    for (auto& [id, moved] : result)
+        for (Motion& motion : moved)
+            if (motion.elements.capacity() > motion.elements.size() + motion.elements.size() / 8)
+                motion.elements.shrink_to_fit();
     return result;
 }
 
@@ -691,18 +704,32 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& en
         }
         found[piece] = {std::move(touched), std::move(others)};
     });
-    ObjectIDs touched;
-    std::vector<std::uint32_t> others;
+    // The list is made once at its size, as the commit of a large move holds the most here: joining the pieces in a
+    // list that grows, and then copying it to its size, held it three times over.
+    std::size_t touchedCount = 0, otherCount = 0;
     for (const Piece& piece : found) {
-        touched.insert(touched.end(), piece.touched.begin(), piece.touched.end());
+        touchedCount += piece.touched.size();
+        otherCount += piece.others.size();
+    }
+    std::vector<std::uint32_t> others;
+    others.reserve(otherCount);
+    for (Piece& piece : found) {
         others.insert(others.end(), piece.others.begin(), piece.others.end());
+        std::vector<std::uint32_t>().swap(piece.others);
     }
     const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, LogEntries(std::move(others))));
+    ObjectIDs touched;
+    touched.reserve(touchedCount + climbed.size());
+    for (Piece& piece : found) {
+        touched.insert(touched.end(), piece.touched.begin(), piece.touched.end());
+        ObjectIDs().swap(piece.touched);
+    }
     touched.insert(touched.end(), climbed.begin(), climbed.end());
     if (!std::ranges::is_sorted(touched))
         std::ranges::sort(touched);
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    touched.shrink_to_fit();
+    if (touched.capacity() > touched.size() + touched.size() / 8)
+        touched.shrink_to_fit();
     return touched;
 }
 

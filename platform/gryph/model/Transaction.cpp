@@ -89,18 +89,24 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
                                         : model->TouchedWithMotions(history, entries, moved));
     }
     model->EmptyMotions();
-    auto touchedOf = touched.begin();
     for (const auto& [id, entries] : changed) {
         History& history = model->Get(id);
-        std::vector<Motion> moved = std::move(motions[id]);
-        ObjectIDs objects = std::move(*touchedOf++);
         ChangeList changes = TakeBefores(entries);
-        const DeltaID delta = model->nextDelta++;
         history.deltas.resize(history.applied++);
-        history.deltas.push_back({delta, std::move(changes), objects, {moved.begin(), moved.end()}});
-        news.push_back({id, ChangeKind::NewDelta, delta, delta, std::move(objects), std::move(moved)});
+        history.deltas.push_back({model->nextDelta++, std::move(changes)});
     }
     model->EmptyLog();
+    // The deltas keep copies of what they touched and moved, and the news take the lists: made once the log has gone,
+    // since for a large move they are as long as it has records.
+    auto touchedOf = touched.begin();
+    for (const auto& [id, entries] : changed) {
+        Delta& delta = model->Get(id).deltas.back();
+        std::vector<Motion> moved = std::move(motions[id]);
+        ObjectIDs objects = std::move(*touchedOf++);
+        delta.touched = objects;
+        delta.motions.assign(moved.begin(), moved.end());
+        news.push_back({id, ChangeKind::NewDelta, delta.id, delta.id, std::move(objects), std::move(moved)});
+    }
 }
 
 ChangeList Transaction::TakeBefores(const Model::LogEntries& entries) {
