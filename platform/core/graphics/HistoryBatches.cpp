@@ -123,15 +123,17 @@ class Room {
 public:
     Room(GN::Geometry& to, Extras extras) : to(to), extras(extras) {}
 
-    /// A part of a batch's geometry, `from`, whose slices are among `slices`.
-    template <class Part, class Slice>
-    void Add(const GN::Geometry& from, const Part& part, const std::vector<Slice>& slices) {
+    /// A part of a batch's geometry, `from`, laid out as `layout` says.
+    template <class Part, class Layout>
+    void Add(const GN::Geometry& from, const Part& part, const Layout& layout) {
         vertices += part.vertexCount;
         edges += part.edgeCount;
-        smoothEdges += part.smoothEdgeCount;
-        leakingEdges += part.leakingEdgeCount;
-        points += part.pointCount;
-        for (const auto& slice : part.SlicesIn(slices))
+        if (const auto* seldom = layout.SeldomOf(part)) {
+            smoothEdges += seldom->smoothEdgeCount;
+            leakingEdges += seldom->leakingEdgeCount;
+            points += seldom->pointCount;
+        }
+        for (const auto& slice : part.SlicesIn(layout.slices))
             AddIndices(from.surfaces[slice.surface], slice.count);
     }
     /// A geometry whose vertices are joined into `vertexCount`.
@@ -191,29 +193,34 @@ HistoryBatches::~HistoryBatches() {
         scene.RemoveNode(batch.node);
 }
 
-std::size_t HistoryBatches::Part::Size() const {
-    return vertexCount + 2 * edgeCount + pointCount;
+const HistoryBatches::Seldom* HistoryBatches::Layout::SeldomOf(const Part& part) const {
+    if (!part.seldom)
+        return nullptr;
+    const auto found = std::ranges::lower_bound(seldom, part.element, {}, &Seldom::element);
+    return found != seldom.end() && found->element == part.element ? &*found : nullptr;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Of(Gryph::ObjectID element, const GN::Geometry& geometry,
-                                              std::vector<Slice>& slices) {
+HistoryBatches::Part HistoryBatches::Part::Of(Gryph::ObjectID element, const GN::Geometry& geometry, Layout& layout) {
     Part part{.element = element,
               .size = SizeAsIndex(SizeOf(geometry)),
               .vertexCount = SizeAsIndex(geometry.vertices.size()),
               .edgeCount = SizeAsIndex(geometry.edges.size()),
-              .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
-              .leakingEdgeCount = SizeAsIndex(geometry.leakingEdges.size()),
-              .pointCount = SizeAsIndex(geometry.points.size()),
-              .firstSlice = SizeAsIndex(slices.size()),
+              .firstSlice = SizeAsIndex(layout.slices.size()),
               .sliceCount = SizeAsIndex(geometry.surfaces.size()),
-              .looks = !geometry.looks.empty()};
+              .looks = !geometry.looks.empty(),
+              .seldom = !geometry.smoothEdges.empty() || !geometry.leakingEdges.empty() || !geometry.points.empty()};
     for (std::uint32_t i = 0; i < geometry.surfaces.size(); ++i)
-        slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
+        layout.slices.push_back({i, 0, SizeAsIndex(geometry.surfaces[i].indices.size())});
+    if (part.seldom)
+        layout.seldom.push_back({.element = element,
+                                 .smoothEdgeCount = SizeAsIndex(geometry.smoothEdges.size()),
+                                 .leakingEdgeCount = SizeAsIndex(geometry.leakingEdges.size()),
+                                 .pointCount = SizeAsIndex(geometry.points.size())});
     return part;
 }
 
-HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const std::vector<Slice>& fromSlices,
-                                                GN::Geometry& to, std::vector<Slice>& toSlices, Extras extras) const {
+HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const Layout& fromLayout, GN::Geometry& to,
+                                                Layout& toLayout, Extras extras) const {
     Part copy = *this;
     copy.firstVertex = AppendRange(to.vertices, from.vertices, firstVertex, vertexCount);
     for (std::uint32_t i = copy.firstVertex; i < copy.firstVertex + vertexCount; ++i)
@@ -224,31 +231,35 @@ HistoryBatches::Part HistoryBatches::Part::Copy(const GN::Geometry& from, const 
     if (extras.edgeColors)
         AppendOptional(to.edgeColors, from.edgeColors, firstEdge, edgeCount, glm::u8vec4(0));
     copy.firstEdge = AppendEdges(to.edges, from.edges, firstEdge, edgeCount, firstVertex, copy.firstVertex);
-    copy.firstSmoothEdge = AppendRange(to.smoothEdges, from.smoothEdges, firstSmoothEdge, smoothEdgeCount);
-    copy.firstLeakingEdge = AppendEdges(to.leakingEdges, from.leakingEdges, firstLeakingEdge, leakingEdgeCount,
-                                        firstVertex, copy.firstVertex);
-    copy.firstPoint = AppendRange(to.points, from.points, firstPoint, pointCount);
-    for (std::uint32_t i = copy.firstPoint; i < copy.firstPoint + pointCount; ++i)
-        to.bounds.Add(to.points[i]);
-    copy.firstSlice = SizeAsIndex(toSlices.size());
-    for (Slice slice : SlicesIn(fromSlices)) {
+    if (const Seldom* ranges = fromLayout.SeldomOf(*this)) {
+        Seldom& moved = toLayout.seldom.emplace_back(*ranges);
+        moved.firstSmoothEdge =
+            AppendRange(to.smoothEdges, from.smoothEdges, ranges->firstSmoothEdge, ranges->smoothEdgeCount);
+        moved.firstLeakingEdge = AppendEdges(to.leakingEdges, from.leakingEdges, ranges->firstLeakingEdge,
+                                             ranges->leakingEdgeCount, firstVertex, copy.firstVertex);
+        moved.firstPoint = AppendRange(to.points, from.points, ranges->firstPoint, ranges->pointCount);
+        for (std::uint32_t i = moved.firstPoint; i < moved.firstPoint + moved.pointCount; ++i)
+            to.bounds.Add(to.points[i]);
+    }
+    copy.firstSlice = SizeAsIndex(toLayout.slices.size());
+    for (Slice slice : SlicesIn(fromLayout.slices)) {
         const GN::VertexIndices& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
         GN::VertexIndices& indices = to.surfaces[slice.surface].indices;
         const std::uint32_t first = std::exchange(slice.first, SizeAsIndex(indices.size()));
         for (std::uint32_t i = first; i < first + slice.count; ++i)
             indices.push_back(source[i] - firstVertex + copy.firstVertex);
-        toSlices.push_back(slice);
+        toLayout.slices.push_back(slice);
     }
     return copy;
 }
 
 HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const GN::Geometry& from,
-                                                  const JoinedCorners& joins, GN::Geometry& to,
-                                                  std::vector<Slice>& toSlices, Extras extras) {
+                                                  const JoinedCorners& joins, GN::Geometry& to, Layout& toLayout,
+                                                  Extras extras) {
     const glm::dvec3 offset = from.origin - to.origin;
     const glm::vec3 shift = offset;
-    Part part = Of(element, from, toSlices);
+    Part part = Of(element, from, toLayout);
     part.firstVertex = SizeAsIndex(to.vertices.size());
     const std::vector<std::uint32_t>& joined = joins.to;
     for (std::uint32_t vertex = 0; vertex < from.vertices.size(); ++vertex)
@@ -258,7 +269,7 @@ HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const
     if (extras.looks)
         AppendOptional(to.looks, from.looks, 0, part.vertexCount, GN::VertexLook{});
     part.looks = extras.looks && part.looks;
-    for (Slice& slice : std::span(toSlices).subspan(part.firstSlice, part.sliceCount)) {
+    for (Slice& slice : std::span(toLayout.slices).subspan(part.firstSlice, part.sliceCount)) {
         const GN::VertexIndices& source = from.surfaces[slice.surface].indices;
         slice.surface = SurfaceIndex(to, from.surfaces[slice.surface]);
         GN::VertexIndices& indices = to.surfaces[slice.surface].indices;
@@ -268,18 +279,19 @@ HistoryBatches::Part HistoryBatches::Part::Append(Gryph::ObjectID element, const
     }
     if (extras.edgeColors)
         AppendOptional(to.edgeColors, from.edgeColors, 0, part.edgeCount, glm::u8vec4(0));
-    if (joined.empty()) {
-        part.firstEdge = AppendEdges(to.edges, from.edges, 0, part.edgeCount, 0, part.firstVertex);
-        part.firstLeakingEdge =
-            AppendEdges(to.leakingEdges, from.leakingEdges, 0, part.leakingEdgeCount, 0, part.firstVertex);
-    } else {
-        part.firstEdge = AppendJoinedEdges(to.edges, from.edges, joined, part.firstVertex);
-        part.firstLeakingEdge = AppendJoinedEdges(to.leakingEdges, from.leakingEdges, joined, part.firstVertex);
+    part.firstEdge = joined.empty() ? AppendEdges(to.edges, from.edges, 0, part.edgeCount, 0, part.firstVertex)
+                                    : AppendJoinedEdges(to.edges, from.edges, joined, part.firstVertex);
+    if (part.seldom) {
+        Seldom& ranges = toLayout.seldom.back();
+        ranges.firstLeakingEdge =
+            joined.empty()
+                ? AppendEdges(to.leakingEdges, from.leakingEdges, 0, ranges.leakingEdgeCount, 0, part.firstVertex)
+                : AppendJoinedEdges(to.leakingEdges, from.leakingEdges, joined, part.firstVertex);
+        ranges.firstSmoothEdge = AppendShifted(to.smoothEdges, from.smoothEdges, shift);
+        ranges.firstPoint = SizeAsIndex(to.points.size());
+        for (const glm::vec3& point : from.points)
+            to.points.push_back(point + shift);
     }
-    part.firstSmoothEdge = AppendShifted(to.smoothEdges, from.smoothEdges, shift);
-    part.firstPoint = SizeAsIndex(to.points.size());
-    for (const glm::vec3& point : from.points)
-        to.points.push_back(point + shift);
     to.vertexColors |= from.vertexColors;
     if (!from.bounds.IsEmpty())
         to.bounds.Add(GN::Bounds{from.bounds.min + offset, from.bounds.max + offset});
@@ -359,8 +371,8 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     } else {
         geometry = {.origin = batch.origin + batch.shift, .uvsInTiles = batch.uvsInTiles};
         const Part& part = *batch.Find(element);
-        std::vector<Slice> slices;
-        part.Copy(*batch.merged, batch.slices, geometry, slices,
+        Layout layout;
+        part.Copy(*batch.merged, batch.layout, geometry, layout,
                   {.looks = part.looks, .edgeColors = !batch.merged->edgeColors.empty()});
         geometry.vertexColors = batch.merged->vertexColors;
     }
@@ -483,9 +495,9 @@ void HistoryBatches::Merge(Batch& batch) const {
         batch.added.begin()->second->origin == batch.origin &&
         (extras.looks || batch.added.begin()->second->looks.empty())) {
         const auto& [element, geometry] = *batch.added.begin();
-        batch.slices.clear();
-        batch.parts = {Part::Of(element, *geometry, batch.slices)};
-        batch.slices.shrink_to_fit();
+        batch.layout.clear();
+        batch.parts = {Part::Of(element, *geometry, batch.layout)};
+        batch.layout.shrink_to_fit();
         batch.merged = geometry;
         batch.added.clear();
         batch.addedSize = 0;
@@ -493,12 +505,13 @@ void HistoryBatches::Merge(Batch& batch) const {
     }
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
     Room room(*merged, extras);
-    std::size_t partCount = batch.added.size(), sliceCount = 0;
+    std::size_t partCount = batch.added.size(), sliceCount = 0, seldomCount = 0;
     for (const Part& part : batch.parts)
         if (!part.removed) {
-            room.Add(*batch.merged, part, batch.slices);
+            room.Add(*batch.merged, part, batch.layout);
             ++partCount;
             sliceCount += part.sliceCount;
+            seldomCount += part.seldom;
         }
     // Where the batch holds no looks, the vertices differ only by their normals, which plane surfaces do not read.
     std::vector<JoinedCorners> joins;
@@ -508,29 +521,31 @@ void HistoryBatches::Merge(Batch& batch) const {
                                      : JoinCorners(*geometry));
         room.Add(*geometry, joins.back().count);
         sliceCount += geometry->surfaces.size();
+        seldomCount += !geometry->smoothEdges.empty() || !geometry->leakingEdges.empty() || !geometry->points.empty();
     }
     room.Reserve();
     // Both are in the order of their elements, and so is what they make.
     std::vector<Part> parts;
-    std::vector<Slice> slices;
+    Layout layout;
     parts.reserve(partCount);
-    slices.reserve(sliceCount);
+    layout.slices.reserve(sliceCount);
+    layout.seldom.reserve(seldomCount);
     auto kept = batch.parts.begin();
     const auto keep = [&] {
         if (!kept->removed)
-            parts.push_back(kept->Copy(*batch.merged, batch.slices, *merged, slices, extras));
+            parts.push_back(kept->Copy(*batch.merged, batch.layout, *merged, layout, extras));
         ++kept;
     };
     auto join = joins.begin();
     for (const auto& [element, geometry] : batch.added) {
         while (kept != batch.parts.end() && kept->element < element)
             keep();
-        parts.push_back(Part::Append(element, *geometry, *join++, *merged, slices, extras));
+        parts.push_back(Part::Append(element, *geometry, *join++, *merged, layout, extras));
     }
     while (kept != batch.parts.end())
         keep();
     batch.parts = std::move(parts);
-    batch.slices = std::move(slices);
+    batch.layout = std::move(layout);
     batch.added.clear();
     batch.addedSize = 0;
     batch.merged = std::move(merged);
@@ -572,12 +587,15 @@ std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
     GN::Bounds bounds;
     for (std::uint32_t i = part->firstVertex; i < part->firstVertex + part->vertexCount; ++i)
         bounds.Add(batch.merged->vertices[i].position);
-    for (std::uint32_t i = part->firstPoint; i < part->firstPoint + part->pointCount; ++i)
-        bounds.Add(batch.merged->points[i]);
+    const Seldom* seldom = batch.layout.SeldomOf(*part);
+    const std::uint32_t points = seldom ? seldom->pointCount : 0;
+    for (std::uint32_t i = 0; i < points; ++i)
+        bounds.Add(batch.merged->points[seldom->firstPoint + i]);
     if (bounds.IsEmpty())
         return Extent{};
     const glm::dvec3 origin = batch.origin + batch.shift;
-    return Extent{{bounds.min + origin, bounds.max + origin}, part->Size()};
+    // What is drawn of it: its vertices, the ends of its edges and its points.
+    return Extent{{bounds.min + origin, bounds.max + origin}, part->vertexCount + 2 * part->edgeCount + points};
 }
 
 std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& elements) const {
@@ -613,11 +631,11 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
             std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch->origin, .uvsInTiles = batch->uvsInTiles});
         Room room(*some, {});
         for (const Gryph::ObjectID id : ids)
-            room.Add(*batch->merged, *batch->Find(id), batch->slices);
+            room.Add(*batch->merged, *batch->Find(id), batch->layout);
         room.Reserve();
-        std::vector<Slice> slices;
+        Layout layout;
         for (const Gryph::ObjectID id : ids)
-            batch->Find(id)->Copy(*batch->merged, batch->slices, *some, slices, {});
+            batch->Find(id)->Copy(*batch->merged, batch->layout, *some, layout, {});
         some->vertexColors = batch->merged->vertexColors;
         gathered.push_back({std::move(some), batch->shift});
     }

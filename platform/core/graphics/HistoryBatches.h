@@ -90,6 +90,32 @@ private:
     struct Slice {
         std::uint32_t surface, first, count;
     };
+    /// Where an element's smooth edges, leaking edges and points lie in its batch's geometry. Few elements have any,
+    /// as no box does, so a part holds these ranges only where it has some.
+    struct Seldom {
+        Gryph::ObjectID element = Gryph::INVALID_ID;
+        std::uint32_t firstSmoothEdge = 0, smoothEdgeCount = 0;
+        std::uint32_t firstLeakingEdge = 0, leakingEdgeCount = 0;
+        std::uint32_t firstPoint = 0, pointCount = 0;
+    };
+    struct Part;
+    /// What the parts of a geometry take besides their vertices and edges: their slices, and the seldom ranges of
+    /// those that have them, in the order of the parts, which is that of their elements in a batch.
+    struct Layout {
+        std::vector<Slice> slices;
+        std::vector<Seldom> seldom;
+
+        /// The seldom ranges of a part, or none, which stands for empty ones.
+        const Seldom* SeldomOf(const Part& part) const;
+        void clear() {
+            slices.clear();
+            seldom.clear();
+        }
+        void shrink_to_fit() {
+            slices.shrink_to_fit();
+            seldom.shrink_to_fit();
+        }
+    };
     /// Where an element lies in its batch's geometry: a range of each array, and of the batch's slices. Its bounds are
     /// those of its vertices and points, found when asked for, which is seldom.
     struct Part {
@@ -99,33 +125,30 @@ private:
         std::uint32_t size = 0;
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstEdge = 0, edgeCount = 0;
-        std::uint32_t firstSmoothEdge = 0, smoothEdgeCount = 0;
-        std::uint32_t firstLeakingEdge = 0, leakingEdgeCount = 0;
-        std::uint32_t firstPoint = 0, pointCount = 0;
         std::uint32_t firstSlice = 0, sliceCount = 0;
         /// Whether the element's own looks are in the batch, rather than none or plain ones.
         bool looks = false;
         /// The element is no longer drawn here; the next Merge leaves it out.
         bool removed = false;
+        /// The element has smooth edges, leaking edges or points, whose ranges its layout holds.
+        bool seldom = false;
 
-        /// What is drawn of it: its vertices, the ends of its edges and its points.
-        std::size_t Size() const;
         std::span<const Slice> SlicesIn(const std::vector<Slice>& slices) const {
             return std::span(slices).subspan(firstSlice, sliceCount);
         }
-        /// The whole of a geometry, as a part of itself, whose slices are appended to `slices`.
-        static Part Of(Gryph::ObjectID element, const GN::Geometry& geometry, std::vector<Slice>& slices);
-        /// Appends this part of `from`, whose slices are among `fromSlices`, to a geometry of the same origin, and
-        /// answers where it lies there, with its slices appended to `toSlices`. The extras that `to` holds come along,
-        /// plain ones where `from` has none.
-        Part Copy(const GN::Geometry& from, const std::vector<Slice>& fromSlices, GN::Geometry& to,
-                  std::vector<Slice>& toSlices, Extras extras) const;
+        /// The whole of a geometry, as a part of itself, whose slices and seldom ranges are added to `layout`.
+        static Part Of(Gryph::ObjectID element, const GN::Geometry& geometry, Layout& layout);
+        /// Appends this part of `from`, laid out as `fromLayout` says, to a geometry of the same origin, and answers
+        /// where it lies there, with its slices and seldom ranges added to `toLayout`. The extras that `to` holds come
+        /// along, plain ones where `from` has none.
+        Part Copy(const GN::Geometry& from, const Layout& fromLayout, GN::Geometry& to, Layout& toLayout,
+                  Extras extras) const;
         /// Appends a whole geometry, moved to the other's origin, with its vertices joined as `joins` says, and
         /// answers where it lies there.
         static Part Append(Gryph::ObjectID element, const GN::Geometry& from, const JoinedCorners& joins,
-                           GN::Geometry& to, std::vector<Slice>& toSlices, Extras extras);
+                           GN::Geometry& to, Layout& toLayout, Extras extras);
     };
-    static_assert(sizeof(Part) <= 64, "a part is held for every element that is drawn");
+    static_assert(sizeof(Part) <= 40, "a part is held for every element that is drawn");
     struct Batch {
         GN::Scene::NodeID node;
         /// Moves only with all of the batch, so that the positions of its parts are never rounded again.
@@ -139,7 +162,7 @@ private:
         /// Those in `merged`, in the order of their elements, which is also the order in which they lie there. One that
         /// is removed stays, marked, until the next Merge; the batch is `dirty` meanwhile.
         std::vector<Part> parts;
-        std::vector<Slice> slices; ///< Of `parts`.
+        Layout layout; ///< Of `parts`.
         /// Set since the last Commit or since `parts` took in those set before.
         std::map<Gryph::ObjectID, std::shared_ptr<const GN::Geometry>> added;
         std::size_t size = 0;

@@ -8,6 +8,7 @@
 #include "core/selection/Selection.h"
 #include "gryph/Attributes.h"
 #include "gryph/Gryph.h"
+#include "gryph/Meshes.h"
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/operations/Operations.h"
@@ -61,7 +62,8 @@ protected:
 
     double RightEnd() { return Nodes().empty() ? 0 : scene.GetBounds().max.x; }
 
-    /// Each triangle and edge as the places of its corners in the world, to a hundredth of an inch, in order.
+    /// Each triangle, edge, smooth edge, leaking edge and point as the places of its corners in the world, to a
+    /// hundredth of an inch, in order. The last three are told apart by a place of their own after their corners.
     using Shape = std::vector<std::vector<std::array<double, 3>>>;
     static Shape ShapeOf(const std::vector<Graphics::Drawn>& drawn) {
         Shape shape;
@@ -80,6 +82,14 @@ protected:
             for (const GN::Edge& edge : geometry->edges)
                 shape.push_back({place(geometry->vertices.at(edge.start).position),
                                  place(geometry->vertices.at(edge.end).position)});
+            for (const GN::SmoothEdge& edge : geometry->smoothEdges)
+                shape.push_back({place(edge.start), place(edge.end), {-1, -1, -1}});
+            for (const GN::Edge& edge : geometry->leakingEdges)
+                shape.push_back({place(geometry->vertices.at(edge.start).position),
+                                 place(geometry->vertices.at(edge.end).position),
+                                 {-2, -2, -2}});
+            for (const glm::vec3& point : geometry->points)
+                shape.push_back({place(point), {-3, -3, -3}});
         }
         std::ranges::sort(shape);
         return shape;
@@ -440,6 +450,51 @@ TEST_F(ModelSceneTest, ManyElementsBuiltTogetherAreEachDrawnAsItselfThroughGroup
     drawsEachAsItself(boxes, 0, INVALID_ID, {});
     for (const ObjectID copy : pasted)
         EXPECT_FALSE(model.Draws({0, copy}));
+}
+
+TEST_F(ModelSceneTest, SmoothEdgesLeakingEdgesAndPointsOfTheFewElementsThatHaveThemFollowThemThroughEdits) {
+    // An open mesh, which has smooth and leaking edges, and a cloud of points, in the batches of boxes.
+    const ObjectIDs boxes = AddBoxes(400, 1.5);
+    ObjectID mesh{}, cloud{};
+    ASSERT_TRUE(APICreateMesh(0, {{3, 2, 0, 4, 2, 0, 3, 3, 0, 3, 2, 1}, {0, 2, 1, 0, 1, 3, 1, 2, 3}}, mesh).IsGood());
+    ASSERT_TRUE(APICreatePointMesh(0, {{200, 3, 0, 201, 3, 2}}, cloud).IsGood());
+    // The cloud's points are its extent, and all that it draws.
+    const auto drawsAsFresh = [&](const char* after, const glm::dvec3& cloudAt) {
+        const Shape drawn = DrawnShape();
+        EXPECT_EQ(drawn, ShapeOf(Fresh())) << after;
+        EXPECT_EQ(std::ranges::count_if(drawn, [](const auto& item) { return item.back()[0] < 0; }), 3 + 3 + 2)
+            << after;
+        GN::Scene freshScene;
+        Graphics::ModelScene fresh(freshScene);
+        fresh.CatchUp();
+        const ObjectIDs some{boxes[1], mesh, cloud, boxes[399]};
+        EXPECT_EQ(ShapeOf(model.Gather(0, some)), ShapeOf(fresh.Gather(0, some))) << after;
+        for (const ObjectID element : {mesh, cloud}) {
+            const auto extent = model.MeasureElement({0, element});
+            ASSERT_TRUE(extent) << after;
+            EXPECT_EQ(extent->vertexCount, fresh.MeasureElement({0, element})->vertexCount) << after;
+            EXPECT_EQ(extent->bounds.min, fresh.MeasureElement({0, element})->bounds.min) << after;
+            EXPECT_EQ(extent->bounds.max, fresh.MeasureElement({0, element})->bounds.max) << after;
+        }
+        const auto extent = model.MeasureElement({0, cloud});
+        EXPECT_LT(glm::distance(extent->bounds.min, cloudAt), 1e-4) << after;
+        EXPECT_LT(glm::distance(extent->bounds.max, cloudAt + glm::dvec3(1, 0, 2)), 1e-4) << after;
+        EXPECT_EQ(extent->vertexCount, 2u) << after;
+    };
+    drawsAsFresh("made", {200, 3, 0});
+    const DeltaID made = CurrentModel().Root().ActiveDelta();
+    // Moved with some of their neighbours, and on their own; then their neighbours go, and their batches are merged.
+    ASSERT_TRUE(APITransformObjects(0, {boxes[0], mesh, boxes[133], cloud}, Transf3d::translation({0, 7, 1})).IsGood());
+    drawsAsFresh("moved with boxes", {200, 10, 1});
+    ASSERT_TRUE(APITransformObjects(0, {cloud}, Transf3d::translation({-150, 0, 0})).IsGood());
+    drawsAsFresh("moved alone", {50, 10, 1});
+    ASSERT_TRUE(APIDeleteObjects(0, {boxes[2], boxes[134], boxes[200]}).IsGood());
+    drawsAsFresh("neighbours deleted", {50, 10, 1});
+    const DeltaID edited = CurrentModel().Root().ActiveDelta();
+    CurrentModel().RollTo(0, made);
+    drawsAsFresh("undone", {200, 3, 0});
+    CurrentModel().RollTo(0, edited);
+    drawsAsFresh("redone", {50, 10, 1});
 }
 
 TEST_F(ModelSceneTest, InstancesShareTheirGeometry) {
