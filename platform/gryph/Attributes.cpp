@@ -49,7 +49,7 @@ Result APIGetStringAttributeKeyValueReadOnly(HistoryID history, ObjectID attribu
         key = data.key;
         value = data.value;
         if (owners)
-            *owners = h.Get(attribute).owners.toVector();
+            *owners = h.Get(attribute).Owners().toVector();
     });
 }
 
@@ -94,7 +94,7 @@ Result APIGetFaceUVDataAttributeUVsReadOnly(HistoryID history, ObjectID attribut
                               attribute);
     return Query(history, [&](const History& h) {
         const auto& data = h.DataOf<FaceUVData>(attribute);
-        const Polygon polygon = FacePolygon(h, h.Get(attribute).owners.front());
+        const Polygon polygon = FacePolygon(h, h.Get(attribute).Owners().front());
         front = CornerUVs(polygon, data.front);
         back = CornerUVs(polygon, data.back);
     });

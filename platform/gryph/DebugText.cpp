@@ -37,7 +37,7 @@ Result APIDebugObjectReadOnly(HistoryID history, ObjectID object, std::string& t
             if (!value.empty())
                 lines += "\n  " + label + ": " + value.dump(-1, ' ', false, json::error_handler_t::replace);
         };
-        add("owners", record.owners.toVector());
+        add("owners", record.Owners().toVector());
         add("children", record.Children().toVector());
         add("attributes", record.Attributes().toVector());
         const json fields = record.data.Visit([](const auto& data) { return Describe(data); });

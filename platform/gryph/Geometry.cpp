@@ -15,7 +15,7 @@ Result QueryShared(HistoryID history, ObjectID object, nObjectType type, ObjectI
         const auto found = AttributesOf(h, object, Data::kType);
         isOn = !found.empty();
         if (isOn) {
-            siblings = found.front()->owners.toVector();
+            siblings = found.front()->Owners().toVector();
             use(found.front()->template As<Data>());
         }
     });

@@ -34,8 +34,8 @@ ObjectID GroupWithRoom(History& history, HistoryID definition) {
 }
 
 void MoveToGroup(History& history, ObjectID instance, ObjectID group) {
-    const ObjectID old = history.Get(instance).owners.front();
-    history.Modify(instance).owners.Replace(old, group);
+    const ObjectID old = history.Get(instance).Owners().front();
+    history.Modify(instance).Owners().Replace(old, group);
     history.Modify(group).Children().push_back(instance);
     history.Modify(old).Children().remove(instance);
     if (history.Get(old).Children().empty())

@@ -31,7 +31,7 @@ void ExtendByVertices(Interval3d& box, const History& history, const Record& rec
 bool IsClosedShell(const History& history, ObjectID shell) {
     return std::ranges::all_of(Below(history, shell, nObjectType::Edge), [&](ObjectID edge) {
         int balance = 0;
-        for (ObjectID owner : history.Get(edge).owners)
+        for (ObjectID owner : history.Get(edge).Owners())
             balance += history.DataOf<CoedgeData>(owner).forward ? 1 : -1;
         return balance == 0;
     });
@@ -142,7 +142,7 @@ private:
             bool closed = true;
             for (ObjectID edge : Below(history, shell, nObjectType::Edge)) {
                 int balance = 0;
-                for (ObjectID owner : history.Get(edge).owners)
+                for (ObjectID owner : history.Get(edge).Owners())
                     balance += history.DataOf<CoedgeData>(owner).forward ? 1 : -1;
                 closed &= balance == 0;
                 AddLength(history, edge, transform);

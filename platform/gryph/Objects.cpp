@@ -69,7 +69,7 @@ Result APIGetAllElementsReadOnly(HistoryID history, ObjectIDs& elements) {
 
 Result APIIsNonOwnedReadOnly(HistoryID history, ObjectID object, bool& nonOwned) {
     const JournalCall journal(JournalType::GryphReadOnly, "Gryph.APIIsNonOwnedReadOnly", history, object);
-    return Query(history, [&](const History& h) { nonOwned = h.Get(object).owners.empty(); });
+    return Query(history, [&](const History& h) { nonOwned = h.Get(object).Owners().empty(); });
 }
 
 Result APIGetObjectsByTypeReadOnly(HistoryID history, ObjectID object, nObjectType type, ObjectIDs& objects,
@@ -91,8 +91,8 @@ Result APIGetTopLevelOwnersReadOnly(HistoryID history, ObjectID object, ObjectID
     return Query(history, [&](const History& h) {
         // Whatever has several owners has them all in one body.
         const Record* top = &h.Get(object);
-        while (!top->owners.empty())
-            top = &h.Get(top->owners.front());
+        while (!top->Owners().empty())
+            top = &h.Get(top->Owners().front());
         owners = top->id == object ? ObjectIDs{} : ObjectIDs{top->id};
     });
 }
@@ -137,7 +137,7 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
         for (ObjectID other : sorted.others)
             if (const Record* record = h.Find(other)) {
                 const bool isPicture =
-                    record->type == nObjectType::Texture && h.TypeOf(record->owners.front()) == nObjectType::Image;
+                    record->type == nObjectType::Texture && h.TypeOf(record->Owners().front()) == nObjectType::Image;
                 Require(!isPicture, "An image cannot be without its picture.");
                 h.Remove(other);
             }

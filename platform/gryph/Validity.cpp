@@ -83,12 +83,12 @@ void CheckOwned(const History& history, const Record& record, IdRange list, bool
         const Record* owned = history.Find(id);
         Require(owned && CanOwn(record.type, owned->type) && IsAttribute(owned->type) == areAttributes,
                 "It owns an object that is missing or of the wrong type.");
-        Require(owned->owners.contains(record.id), "An object that it owns does not know of it.");
+        Require(owned->Owners().contains(record.id), "An object that it owns does not know of it.");
     }
 }
 
 void CheckOwners(const History& history, const Record& record) {
-    for (ObjectID id : record.owners) {
+    for (ObjectID id : record.Owners()) {
         const Record* owner = history.Find(id);
         Require(owner && CanOwn(owner->type, record.type), "An owner is missing or of the wrong type.");
         // Searching long lists for each of their members would take quadratic time; `CheckLinkCounts` covers those.
@@ -103,7 +103,7 @@ void CheckOwners(const History& history, const Record& record) {
 bool LinkCountsAgree(const std::vector<const Record*>& records) {
     std::size_t up = 0, down = 0;
     for (const Record* record : records) {
-        up += record->owners.size();
+        up += record->Owners().size();
         down += record->Children().size() + record->Attributes().size();
     }
     return up == down;
@@ -199,7 +199,7 @@ void CheckChanges(const History& history, const std::vector<Change>& changes) {
         if (change.after)
             affected.push_back(change.after.get());
         if (const Record* old = change.before.get())
-            for (const IdRange list : {IdRange(old->owners), old->Owned()})
+            for (const IdRange list : {IdRange(old->Owners()), old->Owned()})
                 for (ObjectID id : list)
                     if (const Record* neighbour = history.Find(id))
                         affected.push_back(neighbour);

@@ -59,7 +59,7 @@ private:
     }
 
     const Record& FaceOf(const Record& coedge) const {
-        return history.Get(history.Get(coedge.owners.front()).owners.front());
+        return history.Get(history.Get(coedge.Owners().front()).Owners().front());
     }
 
     void AddNormals(const Record& face) {
@@ -84,9 +84,9 @@ private:
         if (const auto known = blended.find({face.id, vertex}); known != blended.end())
             return known->second;
         std::multimap<const Record*, const Record*> joined;
-        for (ObjectID id : history.Get(vertex).owners)
-            if (const Record& edge = history.Get(id); edge.As<EdgeData>().smooth && edge.owners.size() == 2) {
-                const Record *a = &FaceOf(history.Get(edge.owners[0])), *b = &FaceOf(history.Get(edge.owners[1]));
+        for (ObjectID id : history.Get(vertex).Owners())
+            if (const Record& edge = history.Get(id); edge.As<EdgeData>().smooth && edge.Owners().size() == 2) {
+                const Record *a = &FaceOf(history.Get(edge.Owners()[0])), *b = &FaceOf(history.Get(edge.Owners()[1]));
                 joined.insert({{a, b}, {b, a}});
             }
         std::vector<const Record*> fan{&face};
@@ -134,7 +134,7 @@ private:
     void AddEdge(const Record& record) {
         const auto [from, to] = EdgePoints(history, record.id);
         Tessellation::Edge edge{record.id, from, to, record.As<EdgeData>().smooth};
-        for (ObjectID id : record.owners)
+        for (ObjectID id : record.Owners())
             if (const Record& coedge = history.Get(id); coedge.type == nObjectType::Coedge) {
                 if (isFull && edge.faceCount < 2)
                     edge.normals[edge.faceCount] = FaceOf(coedge).As<FaceData>().plane.normal;

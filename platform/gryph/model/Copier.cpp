@@ -129,7 +129,7 @@ ObjectID Copier::CopyElement(const History& from, ObjectID element, History& to,
                              : CopyBodyRecords(from, element, parts, to, transform);
     }
     const bool isInstance = record.type == nObjectType::Instance;
-    const ObjectID owner = isInstance ? GroupFor(from, from.Get(record.owners.front()), to) : INVALID_ID;
+    const ObjectID owner = isInstance ? GroupFor(from, from.Get(record.Owners().front()), to) : INVALID_ID;
     return CopyRecord(from, record, TransformedRecord(record, transform), to, owner);
 }
 
@@ -297,8 +297,9 @@ Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& orig
 }
 
 void Copier::MakeBodyCopy(BodyCopy& plan, const History& to) {
+    ObjectIDs links;
     // Appends the copies of the ids that have them, and says how many.
-    const auto translate = [&](IdRange list, IdList& result) {
+    const auto translate = [&](IdRange list, ObjectIDs& result) {
         std::size_t count = 0;
         list.ForEach([&](ObjectID id) {
             if (const ObjectID copy = plan.CopyOf(id); copy != INVALID_ID) {
@@ -312,13 +313,12 @@ void Copier::MakeBodyCopy(BodyCopy& plan, const History& to) {
     for (const BodyCopy::Part& part : plan.parts) {
         Record copy = DataOnly(*part.kept);
         copy.id = part.id;
-        copy.owners.reserve(part.original->owners.size());
-        translate(part.original->owners, copy.owners);
-        IdList owned;
-        owned.reserve(part.original->Owned().size());
-        translate(part.original->Children(), owned);
-        const std::size_t attributes = translate(part.original->Attributes(), owned);
-        copy.SetOwned(std::move(owned), attributes);
+        links.clear();
+        const auto [owners, children, attributes] = part.original->Links();
+        const std::size_t ownerCount = translate(owners, links);
+        translate(children, links);
+        const std::size_t attributeCount = translate(attributes, links);
+        copy.SetLinks(IdList(links), ownerCount, attributeCount);
         plan.made.push_back(to.MadeRecord(std::move(copy)));
     }
 }

@@ -146,7 +146,7 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
         bool opened;
     };
     const Record& top = history.Get(body);
-    if (!top.owners.empty())
+    if (!top.Owners().empty())
         return {};
     std::vector<Reached> reached;
     reached.reserve(128);
@@ -157,7 +157,7 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
         const Record& record = *reached[next].record;
         record.Owned().ForEach([&](ObjectID id) {
             const Record& part = history.Get(id);
-            reached.push_back({id, &part, !part.owners.empty() && part.owners.front() == record.id});
+            reached.push_back({id, &part, !part.Owners().empty() && part.Owners().front() == record.id});
         });
     }
     // Each id once, ascending, which must have been opened at least once. The ids of a body mostly lie together, so
@@ -169,7 +169,7 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
     shared.reserve(32);
     const auto take = [&](const Reached& next) {
         owned.push_back(next.id);
-        if (next.record->owners.size() > 1)
+        if (next.record->Owners().size() > 1)
             shared.push_back(next.record);
         return next.opened;
     };
@@ -197,7 +197,7 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
         }
     }
     for (const Record* record : shared)
-        for (ObjectID owner : record->owners)
+        for (ObjectID owner : record->Owners())
             if (!std::ranges::binary_search(owned, owner))
                 return {};
     return owned;
@@ -213,8 +213,8 @@ void RemoveObject(History& history, ObjectID object) {
             return;
         }
     const bool isLastInstance =
-        record.type == nObjectType::Instance && history.Get(record.owners.front()).Children().size() == 1;
-    history.Remove(isLastInstance ? record.owners.front() : object);
+        record.type == nObjectType::Instance && history.Get(record.Owners().front()).Children().size() == 1;
+    history.Remove(isLastInstance ? record.Owners().front() : object);
 }
 
 ObjectID AddGroup(History& history, HistoryID definition) {

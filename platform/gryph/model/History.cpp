@@ -30,12 +30,13 @@ public:
         ObjectID element = INVALID_ID;
         while (element == INVALID_ID) {
             path.push_back(record->id);
-            if (IsElement(record->type) || record->owners.empty()) {
+            if (IsElement(record->type) || record->Owners().empty()) {
                 element = record->id;
-            } else if (const Known& known = met[record->owners.front() % kMet]; known.id == record->owners.front()) {
+            } else if (const Known& known = met[record->Owners().front() % kMet];
+                       known.id == record->Owners().front()) {
                 element = known.element;
             } else {
-                record = &history.Get(record->owners.front());
+                record = &history.Get(record->Owners().front());
             }
         }
         for (ObjectID id : path)
@@ -131,7 +132,7 @@ ObjectIDs History::NonOwned() const {
     ObjectIDs result;
     for (const auto& [type, ids] : idsByType)
         ids.ForEach([&](ObjectID object) {
-            if (Get(object).owners.empty())
+            if (Get(object).Owners().empty())
                 result.push_back(object);
         });
     std::ranges::sort(result);
@@ -282,7 +283,7 @@ ObjectID History::Add(Record record, ObjectID owner) {
     const ObjectID object = record.id = model.NewId();
     if (owner != INVALID_ID) {
         Modify(owner).AddOwned(object, record.type);
-        record.owners.push_back(owner);
+        record.Owners().push_back(owner);
     }
     Put(std::move(record));
     return object;
@@ -400,14 +401,14 @@ void History::ReplaceData(ObjectID object, Record data) {
 void History::Remove(ObjectID object) {
     const Record record = Get(object);
     Erase(object);
-    for (ObjectID owner : record.owners)
+    for (ObjectID owner : record.Owners())
         if (Find(owner))
             Modify(owner).RemoveOwned(object, record.type);
     for (ObjectID owned : record.Owned())
-        if (Get(owned).owners.size() == 1)
+        if (Get(owned).Owners().size() == 1)
             Remove(owned);
         else
-            Modify(owned).owners.remove(object);
+            Modify(owned).Owners().remove(object);
 }
 
 void History::Erase(ObjectID object) {
@@ -459,7 +460,7 @@ void History::StoreLogged(ObjectID object, RecordPtr record) {
 }
 
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {
-    const auto standsAlone = [](const Record& record) { return record.owners.empty() || IsElement(record.type); };
+    const auto standsAlone = [](const Record& record) { return record.Owners().empty() || IsElement(record.type); };
     ElementFinder elementOf(history);
     ObjectIDs touched;
     for (const Change& change : changes) {

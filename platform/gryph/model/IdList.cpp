@@ -123,32 +123,50 @@ void FreeIdBlock(ObjectID* block, std::size_t words) {
 
 static_assert(sizeof(IdList) == 8, "A record holds two.");
 
-/// The most ids that a list holds in its word, as a run; other packed lists hold up to four.
+/// The most ids that a list holds in its word, as a run; other packed lists hold up to five.
 constexpr std::size_t kMostInWord = 8;
-constexpr std::size_t kMostNear = 4;
+constexpr std::size_t kMostNear = 5;
 
 std::uint64_t IdList::Pack(std::span<const ObjectID> ids) {
     static_assert(kMostInWord == kLongestRun);
-    if (ids.size() < 3 || ids.size() > kMostInWord || !IsNarrow(ids[0]))
+    if (ids.size() < 3 || ids.size() > kMostInWord || !std::ranges::all_of(ids, IsNarrow))
         return 0;
-    if (ids.size() > kMostNear) {
-        // The last of the run is the largest, so it is narrow if all are.
-        for (std::size_t i = 1; i < ids.size(); ++i)
-            if (ids[i] != ids[0] + i)
+    const auto run = [&]() -> std::uint64_t {
+        for (std::size_t i = 2; i < ids.size(); ++i)
+            if (ids[i] != ids[1] + (i - 1))
                 return 0;
-        return IsNarrow(ids.back()) ? ids[0] | kPacked | kRun | std::uint64_t(ids.size()) << kRunCountShift : 0;
-    }
-    std::uint64_t packed = ids[0] | kPacked | std::uint64_t(ids.size() == kMostNear) << kFourShift;
-    for (std::size_t i = 1; i < ids.size(); ++i) {
-        if (!IsNarrow(ids[i]))
-            return 0;
         // Both are narrow, so their difference fits.
-        const std::int64_t distance = std::int64_t(ids[i]) - std::int64_t(ids[0]);
-        if (distance < -kFarthest || distance >= kFarthest)
+        const std::int64_t lead = std::int64_t(ids[1]) - std::int64_t(ids[0]) - 1;
+        const std::int64_t farthest = std::int64_t{1} << (kRunLeadBits - 1);
+        if (lead < -farthest || lead >= farthest)
             return 0;
-        packed |= (std::uint64_t(distance) & kDistanceMask) << (kDistanceShift + kDistanceBits * (i - 1));
+        return ids[0] | kPacked | kRun | std::uint64_t(ids.size()) << kRunCountShift |
+               (std::uint64_t(lead) & ((std::uint64_t{1} << kRunLeadBits) - 1)) << kRunLeadShift;
+    };
+    const auto near = [&]() -> std::uint64_t {
+        if (ids.size() > kMostNear)
+            return 0;
+        const int bits = ids.size() == kMostNear ? kFiveDistanceBits : kDistanceBits;
+        const std::int64_t farthest = std::int64_t{1} << (bits - 1);
+        std::uint64_t packed =
+            ids[0] | kPacked | (ids.size() == kMostNear ? kFive : std::uint64_t(ids.size() == 4) << kFourShift);
+        for (std::size_t i = 1; i < ids.size(); ++i) {
+            const std::int64_t distance = std::int64_t(ids[i]) - std::int64_t(ids[0]);
+            if (distance < -farthest || distance >= farthest)
+                return 0;
+            packed |= (std::uint64_t(distance) & ((std::uint64_t{1} << bits) - 1))
+                      << (kDistanceShift + bits * int(i - 1));
+        }
+        return packed;
+    };
+    // Each list of ids has one form, so that lists in their words are equal if their words are. Three or four ids
+    // are near each other if they can be, and longer lists a run.
+    if (ids.size() <= 4) {
+        const std::uint64_t packed = near();
+        return packed ? packed : run();
     }
-    return packed;
+    const std::uint64_t packed = run();
+    return packed ? packed : near();
 }
 
 bool IdList::HoldInWord(std::span<const ObjectID> ids) {

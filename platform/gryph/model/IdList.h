@@ -19,11 +19,12 @@ ObjectID* NewIdBlock(std::size_t words);
 void FreeIdBlock(ObjectID* block, std::size_t words);
 
 /// A list of ids in one word. A large model has lists in each of its many records, and most of them hold no more than
-/// two ids, each below 2^31: such a list holds them in place as 32-bit numbers. So does a list of three or four such
-/// ids that lie near each other, as a loop's four coedges and a vertex's three edges mostly do, packed as the first and
-/// the others' distances from it, and one of five to eight that each follow the one before, as a new body's faces do
-/// in its shell's list, as the first and the count. A longer one points to a block that holds 32-bit ids if all of
-/// them are that small (narrow) and 64-bit ones otherwise (wide).
+/// two ids, each below 2^31: such a list holds them in place as 32-bit numbers. So does a list of three to five such
+/// ids that lie near each other, as a loop's face and its coedges and an edge's coedges and vertices mostly do, packed
+/// as the first and the others' distances from it, and one of three to eight whose second and later ones each follow
+/// the one before, as a new shell's lump and faces do, as the first, the distance to the second and the count. A
+/// longer one points to a block that holds 32-bit ids if all of them are that small (narrow) and 64-bit ones otherwise
+/// (wide).
 ///
 /// The ids are read by value: there is no array of `ObjectID` to point into, and changes go through the list's own
 /// calls.
@@ -129,6 +130,8 @@ public:
         return count;
     }
     bool empty() const { return word == 0 || size() == 0; }
+    /// Whether it holds its ids in its own word, in place or packed, with no block.
+    bool InWord() const { return !OnHeap(); }
     ObjectID operator[](std::size_t index) const { return begin()[std::ptrdiff_t(index)]; }
     ObjectID front() const { return *begin(); }
     bool contains(ObjectID id) const;
@@ -180,21 +183,26 @@ private:
 
     // In place (the top bit and bit 31 clear), the word's low half holds the first id plus one and its high half the
     // second, 0 for none; on a little-endian machine they lie as a block's narrow ids do. Packed (the top bit clear
-    // and bit 31 set), bits 0 to 30 hold the first of three or four narrow ids, bit 32 is set for four, and from bit
-    // 33 each of the others is its distance from the first in 9 bits, two's complement; or, with bit 62 set, the first
-    // of a run of five to eight, each one above the one before, and bits 32 to 35 their count. On the heap, the top bit
-    // is set, the next says whether the block is wide, the six after it give its room (`Capacity`), and the rest is its
-    // address. A block holds its count, in 32 bits for a narrow block and 64 for a wide one, then the ids.
+    // and bit 31 set), bits 0 to 30 hold the first id, and:
+    // - near: bit 32 is set for four ids, and from bit 33 each of the others is its distance from the first in 9
+    //   bits, two's complement; with bit 61 set there are five, and the distances take 7 bits each;
+    // - a run (bit 62 set): bits 32 to 35 hold the count, three to eight, and from bit 36 how much further than the
+    //   next id the second lies, in 26 bits, two's complement; each id after the second is one above the one before.
+    // On the heap, the top bit is set, the next says whether the block is wide, the six after it give its room
+    // (`Capacity`), and the rest is its address. A block holds its count, in 32 bits for a narrow block and 64 for a
+    // wide one, then the ids.
     static_assert(std::endian::native == std::endian::little);
     static constexpr std::uint64_t kLowHalf = 0xffffffff;
     static constexpr std::uint64_t kPacked = std::uint64_t{1} << 31;
     static constexpr int kFourShift = 32;
     static constexpr int kDistanceShift = 33;
     static constexpr int kDistanceBits = 9;
-    static constexpr std::uint64_t kDistanceMask = (std::uint64_t{1} << kDistanceBits) - 1;
-    static constexpr std::int64_t kFarthest = std::int64_t{1} << (kDistanceBits - 1);
+    static constexpr std::uint64_t kFive = std::uint64_t{1} << 61;
+    static constexpr int kFiveDistanceBits = 7;
     static constexpr std::uint64_t kRun = std::uint64_t{1} << 62;
     static constexpr int kRunCountShift = 32;
+    static constexpr int kRunLeadShift = 36;
+    static constexpr int kRunLeadBits = 26;
     /// The longest run: a packed list's iterator finds its place by the byte of the word that it points to.
     static constexpr std::size_t kLongestRun = 8;
     /// A packed list's iterator steps a byte at a time through its word, so that its place there is its index.
@@ -212,16 +220,26 @@ private:
     bool Packed() const { return (word & (kOnHeap | kPacked)) == kPacked; }
     /// The size of a list in place or packed.
     std::size_t InWordCount() const {
-        if (word & kPacked)
-            return word & kRun ? std::size_t(word >> kRunCountShift & 15) : 3 + (word >> kFourShift & 1);
+        if (word & kPacked) {
+            if (word & kRun)
+                return std::size_t(word >> kRunCountShift & 15);
+            return word & kFive ? 5 : 3 + (word >> kFourShift & 1);
+        }
         return std::size_t((word & kLowHalf) != 0) + std::size_t((word >> 32) != 0);
+    }
+    /// The signed number in `bits` bits of `word` from `shift`.
+    static std::int64_t SignedBits(std::uint64_t word, int shift, int bits) {
+        const std::uint64_t farthest = std::uint64_t{1} << (bits - 1);
+        return std::int64_t(((word >> shift & ((farthest << 1) - 1)) ^ farthest) - farthest);
     }
     static ObjectID PackedId(std::uint64_t word, std::size_t index) {
         const ObjectID first = word & (kPacked - 1);
-        if (index == 0 || word & kRun)
-            return first + index;
-        const std::uint64_t bits = word >> (kDistanceShift + kDistanceBits * (index - 1)) & kDistanceMask;
-        return first + ObjectID(std::int64_t(bits ^ std::uint64_t(kFarthest)) - kFarthest);
+        if (index == 0)
+            return first;
+        if (word & kRun)
+            return ObjectID(std::int64_t(first + index) + SignedBits(word, kRunLeadShift, kRunLeadBits));
+        const int bits = word & kFive ? kFiveDistanceBits : kDistanceBits;
+        return ObjectID(std::int64_t(first) + SignedBits(word, kDistanceShift + bits * int(index - 1), bits));
     }
     /// The id that a packed list's iterator reads at `at`, whose word is aligned as every list is.
     static ObjectID PackedAt(const std::byte* at) {

@@ -58,9 +58,9 @@ ObjectID ElementOfEntry(const History& history, ObjectID object, const Record* b
         return ElementOf(history, object);
     if (!before)
         return INVALID_ID;
-    if (before->owners.empty() || IsElement(before->type))
+    if (before->Owners().empty() || IsElement(before->type))
         return object;
-    return history.Find(before->owners.front()) ? ElementOf(history, before->owners.front()) : INVALID_ID;
+    return history.Find(before->Owners().front()) ? ElementOf(history, before->Owners().front()) : INVALID_ID;
 }
 
 /// Sorts a list that mostly comes in a few ascending runs, as edits go through objects in order, by merging them.

@@ -75,7 +75,7 @@ const LayerData* LayerDataOf(const History& history, const Record& element) {
 History* DefinitionOf(const History& history, ObjectID object) {
     const Record* record = history.Find(object);
     if (record && record->type == nObjectType::Instance)
-        record = history.Find(record->owners.front());
+        record = history.Find(record->Owners().front());
     const auto* group = record ? record->TryAs<GroupData>() : nullptr;
     return group ? history.GetModel().Find(group->history) : nullptr;
 }

@@ -19,8 +19,8 @@ Record& Record::operator=(const Record& other) {
     // The data first, which may not fit this record's block.
     data = other.data;
     id = other.id;
-    owners = other.owners;
-    owned = other.owned;
+    links = other.links;
+    data.ownerCount = other.data.ownerCount;
     data.attributeCount = other.data.attributeCount;
     type = other.type;
     return *this;
@@ -31,8 +31,8 @@ Record& Record::operator=(Record&& other) {
         return *this;
     data = std::move(other.data);
     id = other.id;
-    owners = std::move(other.owners);
-    owned = std::move(other.owned);
+    links = std::move(other.links);
+    data.ownerCount = std::exchange(other.data.ownerCount, 0);
     data.attributeCount = std::exchange(other.data.attributeCount, 0);
     type = other.type;
     return *this;
@@ -43,51 +43,75 @@ IdRange Record::Owned(nObjectType type) const {
 }
 
 template <class Edit>
-void Record::EditOwned(Edit&& edit) {
-    IdList& ids = owned.ids;
-    std::size_t attributes = std::as_const(*this).Attributes().size();
-    if (data.attributeCount == kManyAttributes)
+void Record::EditPart(LinkIds::Part part, Edit&& edit) {
+    IdList& ids = links.ids;
+    Split split = SplitOf(ids.All());
+    if (data.ownerCount == kMany)
         ids.erase(ids.size() - 1);
-    attributes = edit(ids, ids.size() - attributes, attributes);
-    data.attributeCount = std::uint8_t(std::min<std::size_t>(attributes, kManyAttributes));
-    if (attributes >= kManyAttributes)
-        ids.push_back(attributes);
+    if (data.attributeCount == kMany)
+        ids.erase(ids.size() - 1);
+    switch (part) {
+    case LinkIds::Part::Owners: split.owners = edit(ids, 0, split.owners); break;
+    case LinkIds::Part::Children: edit(ids, split.owners, split.children); break;
+    case LinkIds::Part::Attributes:
+        split.attributes = edit(ids, split.owners + split.children, split.attributes);
+        break;
+    }
+    data.ownerCount = std::uint8_t(std::min<std::size_t>(split.owners, kMany));
+    data.attributeCount = std::uint8_t(std::min<std::size_t>(split.attributes, kMany));
+    if (split.attributes >= kMany)
+        ids.push_back(split.attributes);
+    if (split.owners >= kMany)
+        ids.push_back(split.owners);
 }
 
-void Record::SetManyOwned(IdList ids, std::size_t attributes) {
+void Record::SetManyLinks(IdList ids, std::size_t owners, std::size_t attributes) {
+    if (owners + attributes > ids.size())
+        throw std::logic_error("A record cannot have more owners and attributes than links.");
+    links.ids = std::move(ids);
+    data.ownerCount = std::uint8_t(std::min<std::size_t>(owners, kMany));
+    data.attributeCount = std::uint8_t(std::min<std::size_t>(attributes, kMany));
+    if (attributes >= kMany)
+        links.ids.push_back(attributes);
+    if (owners >= kMany)
+        links.ids.push_back(owners);
+}
+
+void Record::SetOwned(IdList ids, std::size_t attributes) {
+    if (data.ownerCount == 0)
+        return SetLinks(std::move(ids), 0, attributes);
     if (attributes > ids.size())
         throw std::logic_error("A record cannot have more attributes than it owns.");
-    owned.ids = std::move(ids);
-    data.attributeCount = 0;
-    EditOwned([&](IdList&, std::size_t, std::size_t) { return attributes; });
+    const IdRange owners = std::as_const(*this).Owners();
+    ObjectIDs joined;
+    joined.reserve(owners.size() + ids.size());
+    joined.assign(owners.begin(), owners.end());
+    ids.ForEach([&](ObjectID id) { joined.push_back(id); });
+    SetLinks(IdList(joined), owners.size(), attributes);
 }
 
 void Record::AddOwned(ObjectID owned, nObjectType type) {
-    OwnedIds(*this, IsAttribute(type)).push_back(owned);
+    (IsAttribute(type) ? Attributes() : Children()).push_back(owned);
 }
 
 void Record::RemoveOwned(ObjectID owned, nObjectType type) {
     (IsAttribute(type) ? Attributes() : Children()).remove(owned);
 }
 
-void OwnedIds::Insert(ObjectID id) {
-    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
-        ids.insert(attributes ? children + count : children, id);
-        return count + std::size_t(attributes);
+void LinkIds::Insert(ObjectID id) {
+    record.EditPart(part, [&](IdList& ids, std::size_t first, std::size_t count) {
+        ids.insert(first + count, id);
+        return count + 1;
     });
 }
 
-void OwnedIds::remove(ObjectID id) {
-    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
-        if (!attributes)
-            ids.remove(id, 0, children);
-        else
-            count -= ids.remove(id, children, children + count);
-        return count;
+void LinkIds::remove(ObjectID id) {
+    record.EditPart(part, [&](IdList& ids, std::size_t first, std::size_t count) {
+        return count - ids.remove(id, first, first + count);
     });
 }
 
-void OwnedIds::Replace(ObjectID id, ObjectID replacement) {
+void LinkIds::Replace(ObjectID id, ObjectID replacement) {
     if (!contains(id))
         return;
     ObjectIDs ids = toVector();
@@ -95,45 +119,38 @@ void OwnedIds::Replace(ObjectID id, ObjectID replacement) {
     Assign(ids);
 }
 
-void OwnedIds::Sort() {
-    record.EditOwned([&](IdList& ids, std::size_t children, std::size_t count) {
-        if (attributes)
-            ids.Sort(children, children + count);
-        else
-            ids.Sort(0, children);
+void LinkIds::Sort() {
+    record.EditPart(part, [&](IdList& ids, std::size_t first, std::size_t count) {
+        ids.Sort(first, first + count);
         return count;
     });
 }
 
-void OwnedIds::reserve(std::size_t size) {
-    const IdRange all = record.owned.ids;
-    record.owned.ids.reserve(all.size() - Read().size() + size);
+void LinkIds::reserve(std::size_t size) {
+    const IdRange all = record.links.ids;
+    record.links.ids.reserve(all.size() - Read().size() + size);
 }
 
-void OwnedIds::Assign(std::span<const ObjectID> ids) {
-    if (Read().size() == record.Owned().size()) {
-        // Nothing else to keep, as for most records.
-        record.owned.ids = IdList(ids);
-        record.data.attributeCount = 0;
-        if (attributes)
-            record.EditOwned([&](IdList&, std::size_t, std::size_t) { return ids.size(); });
+void LinkIds::Assign(std::span<const ObjectID> ids) {
+    if (Read().size() == record.links.ids.size()) {
+        // Nothing else to keep, as for a record that was only made.
+        const std::size_t count = ids.size();
+        record.SetLinks(IdList(ids), part == Part::Owners ? count : 0, part == Part::Attributes ? count : 0);
         return;
     }
-    record.EditOwned([&](IdList& list, std::size_t children, std::size_t count) {
+    record.EditPart(part, [&](IdList& list, std::size_t first, std::size_t count) {
         ObjectIDs joined;
-        const IdRange kept = attributes ? list.Range(0, children) : list.Range(children, count);
-        joined.reserve(kept.size() + ids.size());
-        if (attributes)
-            joined.assign(kept.begin(), kept.end());
+        joined.reserve(list.size() - count + ids.size());
+        const IdRange before = list.Range(0, first), after = list.Range(first + count, list.size() - first - count);
+        joined.assign(before.begin(), before.end());
         joined.insert(joined.end(), ids.begin(), ids.end());
-        if (!attributes)
-            joined.insert(joined.end(), kept.begin(), kept.end());
+        joined.insert(joined.end(), after.begin(), after.end());
         list = IdList(joined);
-        return attributes ? ids.size() : count;
+        return ids.size();
     });
 }
 
-static_assert(offsetof(Record, owners) == 8 && offsetof(Record, data) == 24 && sizeof(Record) == 64,
+static_assert(offsetof(Record, links) == 8 && offsetof(Record, data) == 16 && sizeof(Record) == 56,
               "A large model is mostly records.");
 
 void RecordData::TooLarge() {
@@ -182,9 +199,9 @@ bool Record::HasSameData(const Record& other) const {
 }
 
 bool Record::operator==(const Record& other) const {
-    // The owned list keeps one form for each split between children and attributes.
-    return id == other.id && owners == other.owners && data.attributeCount == other.data.attributeCount &&
-           owned.ids == other.owned.ids && HasSameData(other);
+    // The list keeps one form for each split between owners, children and attributes.
+    return id == other.id && data.ownerCount == other.data.ownerCount &&
+           data.attributeCount == other.data.attributeCount && links.ids == other.links.ids && HasSameData(other);
 }
 
 const SharedArray<double>* MeshPoints(const Record& record) {

@@ -72,7 +72,7 @@ public:
 private:
     friend class RecordPtr;
     friend struct Record;
-    friend class OwnedIds;
+    friend class LinkIds;
     friend void PlaceRecord(Record& record, std::size_t blockBytes);
 
     enum class Held : std::uint8_t { None, Face, Coedge, Edge, Vertex, Boxed };
@@ -86,7 +86,7 @@ private:
     using Boxed = std::shared_ptr<const BoxedData>;
 
     /// Where the wide data lies in a `Record`.
-    static constexpr std::size_t kWideStart = 32;
+    static constexpr std::size_t kWideStart = 24;
     static constexpr std::size_t BytesFor(Held held) {
         constexpr std::size_t kBytes[] = {kWideStart, kWideStart + sizeof(FaceData), kWideStart,
                                           kWideStart, kWideStart + sizeof(Point3d),  kWideStart + sizeof(Boxed)};
@@ -117,7 +117,9 @@ private:
     }
     [[noreturn]] static void TooLarge();
 
-    Held held = Held::None;
+    Held held : 3 = Held::None;
+    /// The size of a shared record's block in words of 8 bytes; 0 for any other record, which has room for all.
+    std::uint8_t room : 5 = 0;
     union Flag {
         Flag() {}
         CoedgeData coedge;
@@ -125,10 +127,9 @@ private:
         /// A vertex's.
         bool smooth;
     } flag;
-    /// The size of a shared record's block in words of 8 bytes; 0 for any other record, which has room for all.
-    std::uint8_t room = 0;
-    /// How many of the record's owned ids are attributes (`Record::Attributes`). It belongs to the record's links, not
-    /// to the data: only a copy of the whole record takes it.
+    /// How many of the record's links are owners and how many attributes (`Record::Owners`, `Record::Attributes`).
+    /// They belong to the record's links, not to the data: only a copy of the whole record takes them.
+    std::uint8_t ownerCount = 0;
     std::uint8_t attributeCount = 0;
     /// The count of the `RecordPtr`s that share the record, and in its top bit whether it is fresh
     /// (`RecordPtr::IsFresh`); no part of its value, and never copied.
@@ -143,16 +144,18 @@ private:
     } wide;
 };
 
-/// The ids that a record owns: its children, then its attributes, in one list, so that a record spends a word less
-/// on its links. The record keeps how many are attributes, and only it reads and changes the list.
-class OwnedLinks {
+/// The ids that a record links to: its owners, then its children, then its attributes, in one list, so that a record
+/// spends a single word on its links, and the common shapes (a coedge's loop and edge, an edge's two coedges and two
+/// vertices, a face's shell and loop) lie in that word. The record keeps how many are owners and how many attributes,
+/// and only it reads and changes the list.
+class RecordLinks {
     friend struct Record;
-    friend class OwnedIds;
+    friend class LinkIds;
     IdList ids;
 };
 
-/// A record's children or its attributes, to read and change in place, as an `IdList` of their own would be.
-class OwnedIds {
+/// A record's owners, children or attributes, to read and change in place, as an `IdList` of their own would be.
+class LinkIds {
 public:
     IdRange Read() const;
     operator IdRange() const { return Read(); }
@@ -182,12 +185,13 @@ public:
 
 private:
     friend struct Record;
-    OwnedIds(Record& record, bool attributes) : record(record), attributes(attributes) {}
-    /// `push_back` for a record with attributes, which a child goes before, or with many.
+    enum class Part : std::uint8_t { Owners, Children, Attributes };
+    LinkIds(Record& record, Part part) : record(record), part(part) {}
+    /// `push_back` where other links follow, or for many.
     void Insert(ObjectID id);
 
     Record& record;
-    const bool attributes;
+    const Part part;
 };
 
 /// One object of a history. A committed record never changes: an edit puts a new one in its place, and the delta
@@ -197,7 +201,7 @@ private:
 /// first) > coedge (in order) > edge > its two vertices. A group has instances; a material or image has textures.
 ///
 /// A large model is mostly records, so they waste no room: a record of no data or a flag (a body, lump, shell, loop,
-/// coedge or edge) needs only its first 32 bytes, one with boxed data 48, a vertex 56 and a face all 64, and each is
+/// coedge or edge) needs only its first 24 bytes, one with boxed data 40, a vertex 48 and a face all 56, and each is
 /// shared in a block of that size.
 struct Record {
     /// Every id in a history lies below `kIdLimit`, so the id shares its word with the type, which has the last byte
@@ -206,10 +210,9 @@ struct Record {
     static constexpr ObjectID kNoId = (ObjectID{1} << kIdBits) - 1;
     ObjectID id : kIdBits = kNoId;
     nObjectType type : 8 = nObjectType::Unspecified;
-    /// The records that list this one as a child or attribute.
-    IdList owners;
-    /// The children and the attributes (`Children`, `Attributes`).
-    OwnedLinks owned;
+    /// The owners (the records that list this one as a child or attribute), the children and the attributes
+    /// (`Owners`, `Children`, `Attributes`).
+    RecordLinks links;
     RecordData data;
 
     Record() = default;
@@ -260,113 +263,148 @@ struct Record {
         type = Data::kType;
     }
 
+    /// The records that list this one as a child or attribute.
+    IdRange Owners() const;
     IdRange Children() const;
     IdRange Attributes() const;
-    OwnedIds Children() { return {*this, false}; }
-    OwnedIds Attributes() { return {*this, true}; }
+    LinkIds Owners() { return {*this, LinkIds::Part::Owners}; }
+    LinkIds Children() { return {*this, LinkIds::Part::Children}; }
+    LinkIds Attributes() { return {*this, LinkIds::Part::Attributes}; }
     /// The children, then the attributes.
     IdRange Owned() const;
     /// The children, or the attributes for a type of attribute.
     IdRange Owned(nObjectType type) const;
-    /// Replaces the children and the attributes: the first of `ids` are children and the last `attributes` of them
-    /// attributes.
+    /// Replaces the children and the attributes, and keeps the owners: the first of `ids` are children and the last
+    /// `attributes` of them attributes.
     void SetOwned(IdList ids, std::size_t attributes);
+    /// Replaces all the links: the first `owners` of `ids` are owners, the last `attributes` of them attributes and
+    /// those between children.
+    void SetLinks(IdList ids, std::size_t owners, std::size_t attributes);
     /// The owners, the children and the attributes.
     std::array<IdRange, 3> Links() const;
     /// Lists `owned` among the children, or the attributes if it is of such a type.
     void AddOwned(ObjectID owned, nObjectType type);
     void RemoveOwned(ObjectID owned, nObjectType type);
+    /// Whether the links need no block of their own (`IdList::InWord`).
+    bool LinksInWord() const { return links.ids.InWord(); }
 
     void RequireType(nObjectType expected) const;
     bool HasSameData(const Record& other) const;
     bool operator==(const Record& other) const;
 
 private:
-    friend class OwnedIds;
+    friend class LinkIds;
     template <class Data>
     static constexpr bool kIsInline = Data::kType <= nObjectType::Vertex;
 
-    // The owned list holds the children and then the attributes, whose count the data's header keeps. That has room
-    // for fewer than `kManyAttributes`; a record with more keeps their count after them, as the list's last id, and
-    // the header says so with `kManyAttributes`.
-    static constexpr std::uint8_t kManyAttributes = 255;
-    /// How many of the owned ids are not children: the attributes, and their count if there are many.
-    std::size_t AfterChildren(IdRange all) const {
-        const std::uint8_t held = data.attributeCount;
-        return held < kManyAttributes ? held : std::size_t(all[all.size() - 1]) + 1;
+    // The list holds the owners, the children and then the attributes, and the data's header keeps how many are
+    // owners and how many attributes. That has room for fewer than `kMany` of each; a record with more keeps their
+    // count at the end of the list, the attributes' first, and the header says so with `kMany`.
+    static constexpr std::uint8_t kMany = 255;
+    /// Where each part lies in the list, without the counts of many.
+    struct Split {
+        std::size_t owners, children, attributes;
+    };
+    Split SplitOf(IdRange all) const {
+        std::size_t size = all.size(), owners = data.ownerCount, attributes = data.attributeCount;
+        if (owners == kMany)
+            owners = std::size_t(all[--size]);
+        if (attributes == kMany)
+            attributes = std::size_t(all[--size]);
+        return {owners, size - owners - attributes, attributes};
     }
-    /// Calls `edit` with the owned list without the count of many attributes, the number of children and that of
-    /// attributes; it changes the list and returns how many attributes it then holds.
+    /// Calls `edit` with the list without the counts of many, and the place and the number of the ids of `part`
+    /// there; it changes the list and returns how many of them the part then holds.
     template <class Edit>
-    void EditOwned(Edit&& edit);
-    void SetManyOwned(IdList ids, std::size_t attributes);
+    void EditPart(LinkIds::Part part, Edit&& edit);
+    void SetManyLinks(IdList ids, std::size_t owners, std::size_t attributes);
 };
 
-inline Record::Record(const Record& other)
-    : id(other.id), type(other.type), owners(other.owners), owned(other.owned), data(other.data) {
+inline Record::Record(const Record& other) : id(other.id), type(other.type), links(other.links), data(other.data) {
+    data.ownerCount = other.data.ownerCount;
     data.attributeCount = other.data.attributeCount;
 }
 
 inline Record::Record(Record&& other) noexcept
-    : id(other.id), type(other.type), owners(std::move(other.owners)), owned(std::move(other.owned)),
-      data(std::move(other.data)) {
+    : id(other.id), type(other.type), links(std::move(other.links)), data(std::move(other.data)) {
+    data.ownerCount = std::exchange(other.data.ownerCount, 0);
     data.attributeCount = std::exchange(other.data.attributeCount, 0);
 }
 
+inline IdRange Record::Owners() const {
+    // The owners come first, so their count is all that there is to find.
+    if (data.ownerCount < kMany)
+        return {links.ids.begin(), data.ownerCount};
+    return {links.ids.begin(), SplitOf(links.ids.All()).owners};
+}
+
 inline IdRange Record::Children() const {
-    const IdRange all = owned.ids.All();
-    if (data.attributeCount == 0)
-        return all;
-    return {all.begin(), all.size() - AfterChildren(all)};
+    const IdRange all = links.ids.All();
+    if (data.ownerCount < kMany && data.attributeCount < kMany)
+        return {all.begin() + data.ownerCount, all.size() - data.ownerCount - data.attributeCount};
+    const Split split = SplitOf(all);
+    return {all.begin() + std::ptrdiff_t(split.owners), split.children};
 }
 
 inline IdRange Record::Attributes() const {
-    const IdRange all = owned.ids.All();
-    const std::uint8_t held = data.attributeCount;
-    if (held < kManyAttributes)
-        return {all.begin() + std::ptrdiff_t(all.size() - held), held};
-    const std::size_t count = all[all.size() - 1];
-    return {all.begin() + std::ptrdiff_t(all.size() - 1 - count), count};
+    const IdRange all = links.ids.All();
+    if (data.ownerCount < kMany && data.attributeCount < kMany)
+        return {all.begin() + std::ptrdiff_t(all.size() - data.attributeCount), data.attributeCount};
+    const Split split = SplitOf(all);
+    return {all.begin() + std::ptrdiff_t(split.owners + split.children), split.attributes};
 }
 
 inline IdRange Record::Owned() const {
-    const IdRange all = owned.ids.All();
-    if (data.attributeCount < kManyAttributes)
-        return all;
-    return {all.begin(), all.size() - 1};
+    const IdRange all = links.ids.All();
+    if (data.ownerCount < kMany && data.attributeCount < kMany)
+        return {all.begin() + data.ownerCount, all.size() - data.ownerCount};
+    const Split split = SplitOf(all);
+    return {all.begin() + std::ptrdiff_t(split.owners), split.children + split.attributes};
 }
 
 inline std::array<IdRange, 3> Record::Links() const {
-    const IdRange all = owned.ids.All();
-    const std::size_t attributes = data.attributeCount < kManyAttributes ? data.attributeCount : all[all.size() - 1];
-    const std::size_t children = all.size() - AfterChildren(all);
-    return {owners.All(), IdRange(all.begin(), children), IdRange(all.begin() + std::ptrdiff_t(children), attributes)};
+    const IdRange all = links.ids.All();
+    const Split split = SplitOf(all);
+    const IdList::const_iterator children = all.begin() + std::ptrdiff_t(split.owners);
+    return {IdRange(all.begin(), split.owners), IdRange(children, split.children),
+            IdRange(children + std::ptrdiff_t(split.children), split.attributes)};
 }
 
-inline void Record::SetOwned(IdList ids, std::size_t attributes) {
-    if (attributes < kManyAttributes && attributes <= ids.size()) {
-        owned.ids = std::move(ids);
+inline void Record::SetLinks(IdList ids, std::size_t owners, std::size_t attributes) {
+    if (owners < kMany && attributes < kMany && owners + attributes <= ids.size()) {
+        links.ids = std::move(ids);
+        data.ownerCount = std::uint8_t(owners);
         data.attributeCount = std::uint8_t(attributes);
     } else {
-        SetManyOwned(std::move(ids), attributes);
+        SetManyLinks(std::move(ids), owners, attributes);
     }
 }
 
-inline void OwnedIds::push_back(ObjectID id) {
-    std::uint8_t& held = record.data.attributeCount;
-    if (!attributes && held == 0) {
-        record.owned.ids.push_back(id);
-    } else if (attributes && held < Record::kManyAttributes - 1) {
-        record.owned.ids.push_back(id);
-        ++held;
+inline void LinkIds::push_back(ObjectID id) {
+    RecordData& data = record.data;
+    IdList& ids = record.links.ids;
+    constexpr std::uint8_t kMany = Record::kMany;
+    if (part == Part::Attributes && data.attributeCount < kMany - 1 && data.ownerCount < kMany) {
+        ids.push_back(id);
+        ++data.attributeCount;
+    } else if (part == Part::Children && data.attributeCount == 0 && data.ownerCount < kMany) {
+        ids.push_back(id);
+    } else if (part == Part::Owners && data.ownerCount < kMany - 1 && ids.size() == data.ownerCount) {
+        ids.push_back(id);
+        ++data.ownerCount;
     } else {
         Insert(id);
     }
 }
 
-inline IdRange OwnedIds::Read() const {
+inline IdRange LinkIds::Read() const {
     const Record& read = record;
-    return attributes ? read.Attributes() : read.Children();
+    switch (part) {
+    case Part::Owners: return read.Owners();
+    case Part::Children: return read.Children();
+    case Part::Attributes: break;
+    }
+    return read.Attributes();
 }
 
 template <class Data>
@@ -540,4 +578,4 @@ bool IsAttribute(nObjectType type);
 } // namespace Gryph
 
 template <>
-inline constexpr bool std::ranges::enable_borrowed_range<Gryph::OwnedIds> = true;
+inline constexpr bool std::ranges::enable_borrowed_range<Gryph::LinkIds> = true;

@@ -193,7 +193,7 @@ private:
 };
 
 /// The sizes of block that records take: no data or a flag, boxed data, a vertex, and a face.
-constexpr std::size_t kSmall = 32, kBoxed = 48, kVertex = 56, kLarge = sizeof(Record);
+constexpr std::size_t kSmall = 24, kBoxed = 40, kVertex = 48, kLarge = sizeof(Record);
 static_assert(kSmall == sizeof(Record) - sizeof(FaceData) &&
                   kBoxed == kSmall + sizeof(std::shared_ptr<const BoxedData>) && kVertex == kSmall + sizeof(Point3d),
               "Each size is what a record of its data needs.");

@@ -25,7 +25,7 @@ struct LoadedShape {
         Require(!attributes.empty(), "The object is not part of such a curve or surface.");
         id = attributes.front()->id;
         data = attributes.front()->template As<Data>();
-        holders = attributes.front()->owners.toVector();
+        holders = attributes.front()->Owners().toVector();
         draft = Load(history, ElementOf(history, object));
         vertices = FindVertices(history, draft, holders);
     }

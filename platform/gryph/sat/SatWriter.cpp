@@ -77,8 +77,9 @@ private:
 
     /// A vertex must name an edge that is written, which a loose one is not.
     ObjectID FaceEdgeAt(const Record& vertex) const {
-        return *std::ranges::find_if(
-            vertex.owners, [&](ObjectID edge) { return FirstOfType(history.Get(edge).owners, Coedge) != INVALID_ID; });
+        return *std::ranges::find_if(vertex.Owners(), [&](ObjectID edge) {
+            return FirstOfType(history.Get(edge).Owners(), Coedge) != INVALID_ID;
+        });
     }
 
     std::string Describe(const Record& record) {
@@ -91,7 +92,7 @@ private:
         };
         const std::string none = Pointer(INVALID_ID);
         const std::string head = Pointer(FirstOfType(record.Attributes(), StringAttribute)) + " -1" + none;
-        const auto owner = [&]() -> const Record& { return history.Get(record.owners[0]); };
+        const auto owner = [&]() -> const Record& { return history.Get(record.Owners()[0]); };
         const auto next = [&] { return Pointer(Neighbour(owner().Children(), record, 1, false)); };
         const auto child = [&](int index = 0) { return Pointer(record.Children()[index]); };
 
@@ -109,7 +110,7 @@ private:
                                                  " forward_v I I I I");
         }
         case Coedge: {
-            const ObjectID partner = Neighbour(history.Get(record.Children()[0]).owners, record, 1, true);
+            const ObjectID partner = Neighbour(history.Get(record.Children()[0]).Owners(), record, 1, true);
             return line("coedge",
                         {head, Pointer(Neighbour(owner().Children(), record, 1, true)),
                          Pointer(Neighbour(owner().Children(), record, -1, true)),
@@ -120,7 +121,7 @@ private:
             const Vector3d from = Position(record.Children()[0]), along = Position(record.Children()[1]) - from;
             return line("edge",
                         {head, child(0), " 0", child(1), Number(along.length()),
-                         Pointer(FirstOfType(record.owners, Coedge)), Pointer(record.id, 1), " forward @7 unknown"}) +
+                         Pointer(FirstOfType(record.Owners(), Coedge)), Pointer(record.id, 1), " forward @7 unknown"}) +
                    geometry("straight-curve", Triple(from) + Triple(along.normalized()) + " I I");
         }
         case Vertex:

@@ -734,11 +734,15 @@ std::size_t Decoder::AppendIds(IdList& ids, ObjectID base) {
     // Most lists have no more than two ids, which need no room but the list's own word.
     if (count > 2 || (count > 0 && !ids.empty()))
         ids.reserve(ids.size() + count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t step = Number();
-        base = step % 2 == 0 ? base + step / 2 : base - step / 2 - 1;
-        ids.push_back(base);
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        ids.push_back(base = NextId(base));
+    return count;
+}
+
+std::size_t Decoder::AppendIds(ObjectIDs& ids, ObjectID base) {
+    const std::size_t count = Count();
+    for (std::size_t i = 0; i < count; ++i)
+        ids.push_back(base = NextId(base));
     return count;
 }
 
@@ -800,11 +804,12 @@ RecordPtr Decoder::OptionalRecord(ObjectID id) {
     Record record;
     record.id = id;
     record.type = type;
-    record.owners = Ids(id);
-    IdList owned;
-    AppendIds(owned, id);
-    const std::size_t attributes = AppendIds(owned, id);
-    record.SetOwned(std::move(owned), attributes);
+    // The owners, the children and the attributes go into one list, made once they are all read.
+    links.clear();
+    const std::size_t owners = AppendIds(links, id);
+    AppendIds(links, id);
+    const std::size_t attributes = AppendIds(links, id);
+    record.SetLinks(IdList(links), owners, attributes);
     if (type <= nObjectType::Vertex)
         DataOfType(record, static_cast<std::variant<FaceData, CoedgeData, EdgeData, VertexData>*>(nullptr));
     else

@@ -212,6 +212,12 @@ public:
     }
     /// Reads a list of ids onto the end of `ids`, and says how many it read.
     std::size_t AppendIds(IdList& ids, ObjectID base);
+    std::size_t AppendIds(ObjectIDs& ids, ObjectID base);
+    /// The next id of a list, from the one before.
+    ObjectID NextId(ObjectID before) {
+        const std::uint64_t step = Number();
+        return step % 2 == 0 ? before + step / 2 : before - step / 2 - 1;
+    }
     RecordPtr OptionalRecord(ObjectID id);
     /// Requires that the content has been read to its end, and of a stream read in pieces, that its checksum holds.
     void RequireEnd();
@@ -253,6 +259,8 @@ private:
     std::optional<RunningChecksum> sum;
     std::string written;
     std::vector<std::any> arrays;
+    /// A record's links as they are read.
+    ObjectIDs links;
 };
 
 } // namespace Gryph

@@ -1,6 +1,7 @@
 #include "gryph/tests/KernelFixture.h"
 
 #include "gryph/display/Tessellation.h"
+#include "gryph/storage/Serialization.h"
 
 #include <numbers>
 
@@ -32,6 +33,32 @@ TEST_F(Bodies, ABoxKeepsItsIdsThroughMoveUndoAndRedo) {
     EXPECT_EQ(Snapshot(), made);
     EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, move.id, false));
     EXPECT_EQ(Snapshot(), moved);
+}
+
+// A large model is mostly boxes, so each of a box's records keeps its owners, children and attributes in the word of
+// its list, with no block of their own: as it is made, moved and copied, and as a file is read back.
+TEST_F(Bodies, ABoxsLinksLieInItsRecordsWords) {
+    const ObjectID box = Box({}, {10, 20, 30});
+    EXPECT_GOOD(APITransformObjects(kRoot, {box}, Shift(5)));
+    ObjectIDs copies;
+    EXPECT_GOOD(APICopyOrSketchAndTransformObjects(kRoot, kRoot, {box}, copies, Shift(20), 2));
+    ASSERT_EQ(copies.size(), 2u);
+    const auto expectInWord = [](const Model& model, const std::string& when) {
+        std::size_t records = 0;
+        for (const Record* record : model.Get(kRoot).Records()) {
+            if (!IsElement(record->type) && !IsBodyPart(record->type))
+                continue;
+            ++records;
+            const auto [owners, children, attributes] = record->Links();
+            EXPECT_TRUE(record->LinksInWord()) << when << " " << TypeName(record->type) << " " << owners.size()
+                                               << " owners, " << children.size() << " children";
+        }
+        EXPECT_EQ(records, 3 * 59u) << when;
+    };
+    expectInWord(CurrentModel(), "made");
+    std::unique_ptr<Model> read;
+    ASSERT_EQ(ReadModel(WriteModel(CurrentModel(), false), read).GetErrorString(), "");
+    expectInWord(*read, "read");
 }
 
 TEST_F(Bodies, PrimitivesAreClosedSolids) {
@@ -191,14 +218,14 @@ TEST_F(Bodies, TheValidityCheckFindsDamage) {
             h.SetData(h.AllOfType(Vertex)[0], VertexData{{1, 1, 1}});
         },
         [](History& h) { h.Erase(h.AllOfType(Edge)[0]); },
-        [](History& h) { h.Modify(h.AllOfType(Vertex)[0]).owners = {}; },
+        [](History& h) { h.Modify(h.AllOfType(Vertex)[0]).Owners().Assign({}); },
         [](History& h) { h.SetData(h.AllOfType(Coedge)[0], CoedgeData{false}); },
         [](History& h) {
             // An owner that does not list it, which only the count of links up and down gives away.
             const ObjectID vertex = h.AllOfType(Vertex)[0];
             for (ObjectID edge : h.AllOfType(Edge))
-                if (!h.Get(vertex).owners.contains(edge))
-                    return h.Modify(vertex).owners.push_back(edge);
+                if (!h.Get(vertex).Owners().contains(edge))
+                    return h.Modify(vertex).Owners().push_back(edge);
         },
     };
     for (const auto& damage : damages) {

@@ -89,7 +89,7 @@ TEST_F(Groups, GroupingInPlaceKeepsEachBodyRecordForRecordAndUndoAndRedoSwapItBa
     const History& definition = CurrentModel().Get(Definition(instance));
     std::map<ObjectID, Record> grouped;
     for (const Record* record : definition.Records())
-        if (!record->owners.empty() || IsElement(record->type))
+        if (!record->Owners().empty() || IsElement(record->type))
             grouped.emplace(record->id, *record);
     EXPECT_TRUE(grouped == bodies);
     EXPECT_EQ(Root().AllOfType(nObjectType::Body), ObjectIDs{});
@@ -124,7 +124,7 @@ TEST_F(Groups, ABodyThatSharesARecordIsCopiedIntoTheGroupAndKeepsItsLook) {
     const ObjectID paint = Root().Get(face).Attributes().front();
     EXPECT_GOOD(Edit(kRoot, [&](History& h) {
         h.Modify(otherFace).AddOwned(paint, h.TypeOf(paint));
-        h.Modify(paint).owners.push_back(otherFace);
+        h.Modify(paint).Owners().push_back(otherFace);
     }));
     EXPECT_EQ(BodyRecords(Root(), block), ObjectIDs{});
     EXPECT_EQ(BodyRecords(Root(), other), ObjectIDs{});

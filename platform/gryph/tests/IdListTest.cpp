@@ -25,13 +25,15 @@ ObjectIDs Ids(const IdList& list) {
 
 // The list changes between holding its ids in place, packed in its word, in a block of 32-bit ids and in one of 64-bit
 // ids; a vector says what it must hold. Among the ids are those at the edges of each form (three or four pack only if
-// each lies within 256 below or 255 above the first), and those that the lists use for themselves: 0 marks an unused
-// place, bit 31 a packed list and a top bit set a list on the heap.
+// each lies within 256 below or 255 above the first, five within 64 below or 63 above), and those that the lists use
+// for themselves: 0 marks an unused place, bit 31 a packed list and a top bit set a list on the heap.
 TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     const ObjectIDs pool{0,
                          1,
                          2,
                          7,
+                         64,
+                         65,
                          255,
                          256,
                          263,
@@ -124,10 +126,12 @@ TEST(IdListTest, KeepsWhatAVectorKeepsThroughRandomEdits) {
     }
 }
 
-// Five to eight ids that each follow the one before are kept in the word as a run, as the first and the count. Every
-// edit of a run at each of its places, and runs at the edges of that form (ids near the largest narrow one, runs of
-// eight and nine, runs that go down, and a gap), must read back as a vector does, and a list made at once from the
-// same ids compares equal whichever form it took first.
+// Ids whose second and later ones each follow the one before are kept in the word as a run, as the first, the
+// distance to the second and the count, from three ids to eight; so are five that lie within 64 of the first. Every
+// edit of such a list at each of its places, and lists at the edges of those forms (ids near the largest narrow one,
+// runs of eight and nine, a second id at the farthest that the form holds and one beyond, runs that go down, and a
+// gap), must read back as a vector does, and a list made at once from the same ids compares equal whichever form it
+// took first.
 TEST(IdListTest, RunsOfIdsReadBackThroughEveryEdit) {
     const auto run = [](ObjectID first, std::size_t count, ObjectID step = 1) {
         ObjectIDs ids(count);
@@ -135,12 +139,45 @@ TEST(IdListTest, RunsOfIdsReadBackThroughEveryEdit) {
             ids[i] = first + i * step;
         return ids;
     };
+    const auto led = [&](ObjectID lead, ObjectID first, std::size_t count) {
+        ObjectIDs ids = run(first, count);
+        ids.insert(ids.begin(), lead);
+        return ids;
+    };
     ObjectIDs gapped = run(40, 6);
     gapped[4] += 1;
     ObjectIDs down = run(40, 6);
     std::ranges::reverse(down);
-    const std::vector<ObjectIDs> cases{run(0, 5),          run(40, 6), run(40, 8), run(40, 9),     run(0x7ffffff7, 8),
-                                       run(0x7ffffff8, 8), down,       gapped,     run(1000, 7, 2)};
+    constexpr ObjectID kFarthestLead = ObjectID{1} << 25;
+    struct Case {
+        ObjectIDs ids;
+        bool inWord;
+    };
+    const std::vector<Case> cases{
+        {run(0, 5), true},
+        {run(40, 6), true},
+        {run(40, 8), true},
+        {run(40, 9), false},
+        {run(0x7ffffff7, 8), true},
+        {run(0x7ffffff8, 8), false},
+        {down, false},
+        {gapped, false},
+        {run(1000, 7, 2), false},
+        // A shell's lump, then its faces; a loop's face, then its coedges.
+        {led(90000, 40, 6), true},
+        {led(40, 90000, 7), true},
+        {led(7, 90000, 2), true},
+        {led(0, 1 + kFarthestLead - 1, 4), true},
+        {led(0, 1 + kFarthestLead, 4), false},
+        {led(kFarthestLead - 1, 0, 5), true},
+        {led(kFarthestLead, 0, 5), false},
+        {led(0x7ffffff0, 0x7ffffff8, 7), true},
+        {led(0x7ffffff0, 0x7ffffff9, 7), false},
+        {{100, 163, 37, 120, 101}, true},
+        {{100, 164, 37, 120, 101}, false},
+        {{100, 163, 36, 120, 101}, true},
+        {{100, 163, 35, 120, 101}, false},
+    };
     const auto check = [](const IdList& list, const ObjectIDs& expected, const std::string& when) {
         ASSERT_EQ(Ids(list), expected) << when;
         ASSERT_EQ(list.size(), expected.size()) << when;
@@ -162,13 +199,16 @@ TEST(IdListTest, RunsOfIdsReadBackThroughEveryEdit) {
         ASSERT_EQ(copy, list) << when;
         ASSERT_EQ(IdList(std::span<const ObjectID>(expected)), list) << when;
     };
-    for (const ObjectIDs& ids : cases) {
-        const std::string name = std::to_string(ids.front()) + "+" + std::to_string(ids.size());
+    for (const auto& [ids, inWord] : cases) {
+        const std::string name =
+            std::to_string(ids.front()) + "," + std::to_string(ids[1]) + "+" + std::to_string(ids.size());
         IdList pushed;
         for (ObjectID id : ids)
             pushed.push_back(id);
         check(pushed, ids, name + " pushed");
+        EXPECT_EQ(pushed.InWord(), inWord) << name;
         check(IdList(std::span<const ObjectID>(ids)), ids, name + " made");
+        EXPECT_EQ(IdList(std::span<const ObjectID>(ids)).InWord(), inWord) << name;
         for (std::size_t at = 0; at <= ids.size(); ++at) {
             const std::string where = name + " at " + std::to_string(at);
             ObjectIDs expected = ids;

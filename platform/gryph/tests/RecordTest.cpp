@@ -21,7 +21,7 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
     // A face lies in the largest block, which has room for any data.
     Record face = MakeRecord(FaceData{});
     face.id = kIdLimit - 1;
-    face.owners = IdList(ObjectIDs{1, 2});
+    face.Owners().Assign(ObjectIDs{1, 2});
     face.Attributes().push_back(3);
     RecordPtr shared = AllocateRecord(std::move(face));
     shared.SetFresh(true);
@@ -39,7 +39,7 @@ TEST(RecordTest, ChangingTheDataKeepsTheRestOfTheRecord) {
             ASSERT_TRUE(record.HasSameData(value)) << TypeName(value.type) << way;
             ASSERT_EQ(record.type, value.type);
             ASSERT_EQ(record.id, kIdLimit - 1);
-            ASSERT_EQ(record.owners.toVector(), (ObjectIDs{1, 2}));
+            ASSERT_EQ(record.Owners().toVector(), (ObjectIDs{1, 2}));
             ASSERT_EQ(record.Attributes().toVector(), (ObjectIDs{3}));
             ASSERT_EQ(shared.use_count(), 3u);
             ASSERT_TRUE(shared.IsFresh());
@@ -83,7 +83,8 @@ std::vector<Record> RecordsOfEveryType() {
     for (std::size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
         record.id = (id += 10) + (i % 3 == 2 ? ObjectID{1} << 40 : i % 3 == 1 ? kIdLimit - 1000 : 0);
-        record.owners = i % 3 == 0 ? IdList{record.id + 1} : IdList{record.id + 1, record.id + 2, record.id + 3};
+        record.Owners().Assign(i % 3 == 0 ? ObjectIDs{record.id + 1}
+                                          : ObjectIDs{record.id + 1, record.id + 2, record.id + 3});
         record.Children().push_back(record.id + 4);
         record.Attributes().Assign(ObjectIDs{record.id + 5, record.id + 6});
     }
@@ -92,7 +93,7 @@ std::vector<Record> RecordsOfEveryType() {
 
 /// Changes the links and the data, to data of the same size.
 void ChangeLinksAndData(Record& record) {
-    record.owners.push_back(record.id + 7);
+    record.Owners().push_back(record.id + 7);
     record.Children().remove(record.id + 4);
     // A narrow list turns wide.
     record.Attributes().Replace(record.id + 5, record.id + (ObjectID{1} << 45));
@@ -165,9 +166,10 @@ struct PlainLinks {
 };
 
 void ExpectLinks(const Record& record, const PlainLinks& expected, const std::string& when) {
-    ASSERT_EQ(record.owners.toVector(), expected.owners) << when;
+    ASSERT_EQ(record.Owners().toVector(), expected.owners) << when;
     ASSERT_EQ(record.Children().toVector(), expected.children) << when;
     ASSERT_EQ(record.Attributes().toVector(), expected.attributes) << when;
+    ASSERT_EQ(record.Owners().size(), expected.owners.size()) << when;
     ASSERT_EQ(record.Children().size(), expected.children.size()) << when;
     ASSERT_EQ(record.Attributes().size(), expected.attributes.size()) << when;
     ObjectIDs owned = expected.children;
@@ -175,36 +177,43 @@ void ExpectLinks(const Record& record, const PlainLinks& expected, const std::st
     ASSERT_EQ(record.Owned().toVector(), owned) << when;
     ObjectIDs visited;
     record.Attributes().ForEach([&](ObjectID id) { visited.push_back(id); });
-    ASSERT_EQ(visited, expected.attributes) << when;
+    record.Owners().ForEach([&](ObjectID id) { visited.push_back(id); });
+    ObjectIDs attributesThenOwners = expected.attributes;
+    attributesThenOwners.insert(attributesThenOwners.end(), expected.owners.begin(), expected.owners.end());
+    ASSERT_EQ(visited, attributesThenOwners) << when;
     const std::array<IdRange, 3> links = record.Links();
+    ASSERT_EQ(links[0].toVector(), expected.owners) << when;
     ASSERT_EQ(links[1].toVector(), expected.children) << when;
     ASSERT_EQ(links[2].toVector(), expected.attributes) << when;
-    if (!expected.children.empty()) {
-        ASSERT_EQ(record.Children().front(), expected.children.front()) << when;
-        ASSERT_EQ(record.Children()[expected.children.size() - 1], expected.children.back()) << when;
-    }
-    if (!expected.attributes.empty())
-        ASSERT_EQ(record.Attributes()[expected.attributes.size() - 1], expected.attributes.back()) << when;
+    for (const auto& [range, plain] :
+         {std::pair(record.Owners(), &expected.owners), std::pair(record.Children(), &expected.children),
+          std::pair(record.Attributes(), &expected.attributes)})
+        if (!plain->empty()) {
+            ASSERT_EQ(range.front(), plain->front()) << when;
+            ASSERT_EQ(range[plain->size() - 1], plain->back()) << when;
+        }
 }
 
-// A record's children and attributes share one list, and the record's header keeps how many are attributes, or says
-// that there are too many for it and the list keeps their count. Random edits of both, with ids at the edges of the
-// list's forms (in place, 32-bit and 64-bit blocks) and records with hundreds of attributes, must read back as three
-// plain lists, through copies, moves and sharing, and a record compares equal to one made at once with the same links.
-TEST(RecordTest, ChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) {
-    const ObjectIDs pool{0, 1, 2, 254, 255, 256, 0x7ffffffe, 0x7fffffff, 0x80000000, 1ull << 40, ~ObjectID{0} - 1};
+// A record's owners, children and attributes share one list, and the record's header keeps how many are owners and
+// how many attributes, or says that there are too many for it and the list keeps their count. Random edits of all
+// three, with ids at the edges of the list's forms (in place, packed, 32-bit and 64-bit blocks) and records with
+// hundreds of owners or attributes, must read back as three plain lists, through copies, moves and sharing, and a
+// record compares equal to one made at once with the same links.
+TEST(RecordTest, OwnersChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) {
+    const ObjectIDs pool{
+        0, 1, 2, 3, 4, 254, 255, 256, 0x7ffffffe, 0x7fffffff, 0x80000000, 1ull << 40, ~ObjectID{0} - 1};
     std::mt19937 random(11);
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 180; ++round) {
         Record record = MakeRecord(VertexData{{1, 2, 3}, false});
         record.id = 40;
         PlainLinks expected;
-        // Most rounds draw small ids, which keep the lists in place or narrow.
-        const std::size_t draw = round % 3 == 0 ? pool.size() : 6;
+        // Most rounds draw small ids, which keep the lists in place, packed or narrow.
+        const std::size_t draw = round % 3 == 0 ? pool.size() : 8;
         for (int step = 0; step < 60; ++step) {
             const ObjectID id = pool[random() % draw];
-            const bool ofAttributes = random() % 2 == 0;
-            ObjectIDs& part = ofAttributes ? expected.attributes : expected.children;
-            OwnedIds changed = ofAttributes ? record.Attributes() : record.Children();
+            const int which = int(random() % 3);
+            ObjectIDs& part = which == 0 ? expected.owners : which == 1 ? expected.children : expected.attributes;
+            LinkIds changed = which == 0 ? record.Owners() : which == 1 ? record.Children() : record.Attributes();
             switch (random() % 10) {
             case 0:
             case 1:
@@ -240,10 +249,19 @@ TEST(RecordTest, ChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) 
                     break;
                 }
                 [[fallthrough]];
-            case 6:
-                record.owners.push_back(id);
-                expected.owners.push_back(id);
+            case 6: {
+                // An id moves to another part.
+                ObjectIDs& to = which == 2 ? expected.owners : which == 0 ? expected.children : expected.attributes;
+                LinkIds other = which == 2 ? record.Owners() : which == 0 ? record.Children() : record.Attributes();
+                if (!part.empty()) {
+                    const ObjectID moved = part[random() % part.size()];
+                    changed.remove(moved);
+                    std::erase(part, moved);
+                    other.push_back(moved);
+                    to.push_back(moved);
+                }
                 break;
+            }
             case 7: changed.reserve(part.size() + 3); [[fallthrough]];
             default: changed.push_back(id); part.push_back(id);
             }
@@ -254,11 +272,19 @@ TEST(RecordTest, ChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) 
 
             Record made = MakeRecord(VertexData{{1, 2, 3}, false});
             made.id = 40;
-            made.owners = IdList(std::span<const ObjectID>(expected.owners));
-            ObjectIDs owned = expected.children;
-            owned.insert(owned.end(), expected.attributes.begin(), expected.attributes.end());
-            made.SetOwned(IdList(std::span<const ObjectID>(owned)), expected.attributes.size());
+            ObjectIDs all = expected.owners;
+            all.insert(all.end(), expected.children.begin(), expected.children.end());
+            all.insert(all.end(), expected.attributes.begin(), expected.attributes.end());
+            made.SetLinks(IdList(all), expected.owners.size(), expected.attributes.size());
             ASSERT_EQ(made, record) << when;
+            // Made as the history adds a record: the owned first, then the owners.
+            Record added = MakeRecord(VertexData{{1, 2, 3}, false});
+            added.id = 40;
+            ObjectIDs owned(all.begin() + std::ptrdiff_t(expected.owners.size()), all.end());
+            added.SetOwned(IdList(owned), expected.attributes.size());
+            for (ObjectID owner : expected.owners)
+                added.Owners().push_back(owner);
+            ASSERT_EQ(added, record) << when;
             const RecordPtr shared = AllocateRecord(record);
             ExpectLinks(*shared, expected, when + " shared");
             Record moved = std::move(made);
@@ -266,12 +292,19 @@ TEST(RecordTest, ChildrenAndAttributesKeepWhatPlainListsKeepThroughRandomEdits) 
             ExpectLinks(made, {}, when + " moved from");
             made = moved;
             ASSERT_EQ(made, *shared) << when;
-            // An id that moves from the children to the attributes changes the record.
+            // An id that moves between the parts changes the record.
             if (!expected.children.empty()) {
                 Record other = record;
                 const ObjectID last = expected.children.back();
                 other.Children().remove(last);
                 other.Attributes().push_back(last);
+                ASSERT_NE(other, record) << when;
+            }
+            if (!expected.owners.empty() && expected.children.empty()) {
+                Record other = record;
+                const ObjectID last = expected.owners.back();
+                other.Owners().remove(last);
+                other.Children().push_back(last);
                 ASSERT_NE(other, record) << when;
             }
         }

@@ -19,7 +19,7 @@ public:
         BodyShape::Face face{{}, id, ReadAttributes(history, record)};
         const auto readLoop = [&](ObjectID loop) {
             const Record& loopRecord = history.Get(loop, nObjectType::Loop);
-            Require(loopRecord.owners.contains(id), "A loop is not in its face.");
+            Require(loopRecord.Owners().contains(id), "A loop is not in its face.");
             std::vector<int>& corners = face.loops.emplace_back();
             for (ObjectID coedgeId : loopRecord.Children()) {
                 const Record& coedge = history.Get(coedgeId);

@@ -386,7 +386,7 @@ private:
                     parts.push_back(body.id);
                     SortUnique(parts);
                 }
-                for (ObjectID owner : attribute->owners)
+                for (ObjectID owner : attribute->Owners())
                     if (!std::ranges::binary_search(parts, owner))
                         return false;
             }

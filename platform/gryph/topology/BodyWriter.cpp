@@ -16,7 +16,7 @@ namespace {
 
 void Link(Record& owner, Record& owned) {
     owner.AddOwned(owned.id, owned.type);
-    owned.owners.push_back(owner.id);
+    owned.Owners().push_back(owner.id);
 }
 
 /// The records that are to replace some bodies. Until `Write`, the history still holds the old ones.
@@ -46,7 +46,7 @@ public:
         for (ObjectID id : unclaimed)
             history.Erase(id);
         for (Record& record : records) {
-            record.owners.Sort();
+            record.Owners().Sort();
             if (const Record* old = history.Find(record.id); !old || *old != record)
                 history.Put(std::move(record));
         }
@@ -109,7 +109,7 @@ private:
             Record* record = isShared ? shared[attribute] : nullptr;
             if (!record) {
                 CheckData(*attribute);
-                const bool wasHere = isShared || attribute->owners.contains(owner.id);
+                const bool wasHere = isShared || attribute->Owners().contains(owner.id);
                 record = &draft.Make(attribute->type, wasHere ? attribute->id : INVALID_ID);
                 record->data = attribute->data;
                 if (isShared)
@@ -142,7 +142,7 @@ private:
     const Record* OldEdgeBetween(int a, int b) {
         const ObjectID first = VertexAt(a).id, second = VertexAt(b).id;
         if (const Record* vertex = draft.Old(first))
-            for (ObjectID id : vertex->owners)
+            for (ObjectID id : vertex->Owners())
                 if (const Record* edge = draft.Unclaimed(id); edge && edge->Children().contains(second))
                     return edge;
         return nullptr;
@@ -171,10 +171,10 @@ private:
 
     const Record* OldCoedge(ObjectID face, ObjectID edge) const {
         if (const Record* old = draft.Old(edge))
-            for (ObjectID id : old->owners)
+            for (ObjectID id : old->Owners())
                 if (const Record* coedge = draft.Unclaimed(id);
                     coedge && coedge->type == nObjectType::Coedge &&
-                    draft.Old(coedge->owners.front())->owners.contains(face))
+                    draft.Old(coedge->Owners().front())->Owners().contains(face))
                     return coedge;
         return nullptr;
     }
@@ -192,7 +192,7 @@ private:
 
             const Record* old = OldCoedge(faces[face]->id, edge.record->id);
             if (old && !draft.Unclaimed(oldLoop))
-                oldLoop = old->owners.front();
+                oldLoop = old->Owners().front();
             Record& coedge = draft.Make(nObjectType::Coedge, old ? old->id : INVALID_ID);
             coedge.Set(CoedgeData{edge.from == corners[i]});
             Link(coedge, *edge.record);
@@ -246,7 +246,7 @@ private:
         ObjectID wanted = INVALID_ID;
         for (const Record* part : parts)
             if (const Record* old = draft.Old(part->id); old && !draft.Unclaimed(wanted))
-                wanted = old->owners.front();
+                wanted = old->Owners().front();
         Record& owner = draft.Make(type, wanted);
         owner.Children().reserve(parts.size());
         for (Record* part : parts)

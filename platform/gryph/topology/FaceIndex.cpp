@@ -18,9 +18,9 @@ Interval3d LoopBox(const History& history, const Record& loop) {
 
 /// The only owner of a record, of the given type; null if it has none or several.
 const Record* OwnerOf(const History& history, const Record& record, nObjectType type) {
-    if (record.owners.size() != 1)
+    if (record.Owners().size() != 1)
         return nullptr;
-    const Record* owner = history.Find(record.owners.front());
+    const Record* owner = history.Find(record.Owners().front());
     return owner && owner->type == type ? owner : nullptr;
 }
 
@@ -127,7 +127,7 @@ void FaceIndex::CatchUp(const History& history) {
     std::ranges::sort(pending);
     pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
     std::unordered_set<ObjectID> faces, loops, shells;
-    const auto loopsOf = [&](const Record& coedge) { loops.insert(coedge.owners.begin(), coedge.owners.end()); };
+    const auto loopsOf = [&](const Record& coedge) { loops.insert(coedge.Owners().begin(), coedge.Owners().end()); };
     for (ObjectID object : pending) {
         const Record* record = history.Find(object);
         if (!record) {
@@ -146,14 +146,14 @@ void FaceIndex::CatchUp(const History& history) {
         case nObjectType::Loop: loops.insert(object); break;
         case nObjectType::Coedge: loopsOf(*record); break;
         case nObjectType::Edge:
-            for (ObjectID coedge : record->owners)
+            for (ObjectID coedge : record->Owners())
                 if (const Record* owner = history.Find(coedge))
                     loopsOf(*owner);
             break;
         case nObjectType::Vertex:
-            for (ObjectID edge : record->owners)
+            for (ObjectID edge : record->Owners())
                 if (const Record* owner = history.Find(edge))
-                    for (ObjectID coedge : owner->owners)
+                    for (ObjectID coedge : owner->Owners())
                         if (const Record* use = history.Find(coedge))
                             loopsOf(*use);
             break;
@@ -203,7 +203,7 @@ void FaceIndex::Place(const History& history, ObjectID face, ObjectID loop) {
     }
     if (loop != INVALID_ID) {
         const Record* hole = history.Find(loop);
-        if (!hole || hole->type != nObjectType::Loop || !hole->owners.contains(face) ||
+        if (!hole || hole->type != nObjectType::Loop || !hole->Owners().contains(face) ||
             record->Children().front() == loop) {
             Forget(loop);
             return;

@@ -90,20 +90,21 @@ private:
         const ObjectID body = BodyOfShell();
         for (ObjectID edge : oldLooseEdges) {
             const Record& record = history.Get(edge, nObjectType::Edge);
-            Require(record.owners.size() == 1 && record.owners.front() == body, "An edge is not loose in the body.");
+            Require(record.Owners().size() == 1 && record.Owners().front() == body,
+                    "An edge is not loose in the body.");
             ReleaseWithAttributes(record);
             vertices.insert(record.Children().begin(), record.Children().end());
         }
         for (size_t index = 0; index < oldFaces.size(); ++index) {
             const ObjectID face = oldFaces[index];
             const Record& record = history.Get(face, nObjectType::Face);
-            Require(record.owners.size() == 1 && record.owners.front() == shell, "A face is not in the shell.");
+            Require(record.Owners().size() == 1 && record.Owners().front() == shell, "A face is not in the shell.");
             ReleaseWithAttributes(record);
             for (ObjectID loop : LoopsGoing(index, record)) {
                 if (holesKept.contains(loop))
                     continue;
                 const Record& loopRecord = history.Get(loop, nObjectType::Loop);
-                Require(loopRecord.owners.contains(face), "A loop read is not in its face.");
+                Require(loopRecord.Owners().contains(face), "A loop read is not in its face.");
                 released.insert(loop);
                 for (ObjectID coedge : loopRecord.Children()) {
                     const Record& coedgeRecord = history.Get(coedge);
@@ -116,14 +117,14 @@ private:
         for (ObjectID edge : edges) {
             const Record& record = history.Get(edge);
             vertices.insert(record.Children().begin(), record.Children().end());
-            if (AllIn(record.owners, released))
+            if (AllIn(record.Owners(), released))
                 ReleaseWithAttributes(record);
             else
                 rim.insert(edge);
         }
         for (ObjectID vertex : vertices) {
             const Record& record = history.Get(vertex);
-            if (AllIn(record.owners, released))
+            if (AllIn(record.Owners(), released))
                 ReleaseWithAttributes(record);
             else
                 rim.insert(vertex);
@@ -199,9 +200,9 @@ private:
     void Attach(Record& owner, const Attributes& attributes) {
         for (const RecordPtr& attribute : attributes) {
             CheckData(*attribute);
-            Record& record = Make(attribute->type, attribute->owners.contains(owner.id) ? attribute->id : INVALID_ID);
+            Record& record = Make(attribute->type, attribute->Owners().contains(owner.id) ? attribute->id : INVALID_ID);
             record.data = attribute->data;
-            record.owners.push_back(owner.id);
+            record.Owners().push_back(owner.id);
             owner.Attributes().push_back(record.id);
         }
     }
@@ -212,9 +213,9 @@ private:
         const BodyShape::Vertex& vertex = shape.vertices[index];
         if (rim.contains(vertex.id)) {
             Record& record = records.emplace_back(history.Get(vertex.id));
-            for (ObjectID owner : record.owners.toVector())
+            for (ObjectID owner : record.Owners().toVector())
                 if (released.contains(owner))
-                    record.owners.remove(owner);
+                    record.Owners().remove(owner);
             return *(vertices[index] = &record);
         }
         Record& record = Make(nObjectType::Vertex, vertex.id);
@@ -232,16 +233,16 @@ private:
         if (rim.contains(edge.id)) {
             record = &records.emplace_back(history.Get(edge.id));
             record->Set(EdgeData{edge.smooth});
-            for (ObjectID owner : record->owners.toVector())
+            for (ObjectID owner : record->Owners().toVector())
                 if (released.contains(owner))
-                    record->owners.remove(owner);
+                    record->Owners().remove(owner);
         } else {
             record = &Make(nObjectType::Edge, edge.id);
             record->Set(EdgeData{edge.smooth});
             Attach(*record, edge.attributes);
             for (int end : {edge.from, edge.to}) {
                 record->Children().push_back(vertices[end]->id);
-                vertices[end]->owners.push_back(record->id);
+                vertices[end]->Owners().push_back(record->id);
             }
         }
         edgeAt[std::minmax(edge.from, edge.to)] = record;
@@ -251,7 +252,7 @@ private:
     ObjectID MakeFace(const BodyShape::Face& face, const KeptHoles& holes) {
         Require(!face.loops.empty(), "A face has no outline.");
         Record& record = Make(nObjectType::Face, face.id);
-        record.owners.push_back(shell);
+        record.Owners().push_back(shell);
         ObjectIDs children;
         for (const std::vector<int>& corners : face.loops)
             children.push_back(MakeLoop(record.id, face.id, corners));
@@ -273,7 +274,7 @@ private:
                 }
         }
         for (ObjectID hole : holes.holes) {
-            if (const Record& loop = history.Get(hole, nObjectType::Loop); loop.owners.front() != record.id)
+            if (const Record& loop = history.Get(hole, nObjectType::Loop); loop.Owners().front() != record.id)
                 MoveHole(loop, record.id);
             children.push_back(hole);
         }
@@ -291,8 +292,7 @@ private:
 
     void MoveHole(const Record& loop, ObjectID face) {
         Record& moved = records.emplace_back(loop);
-        moved.owners = IdList();
-        moved.owners.push_back(face);
+        moved.Owners().Assign(std::span(&face, 1));
     }
 
     /// Returns the loop.
@@ -308,21 +308,22 @@ private:
             Record& edge = *found->second;
             const auto old = oldCoedges.find({oldFace, ObjectID(edge.id)});
             const ObjectID wanted = old == oldCoedges.end() ? INVALID_ID : old->second;
-            if (wanted != INVALID_ID && oldLoop == INVALID_ID && !claimed.contains(history.Get(wanted).owners.front()))
-                oldLoop = history.Get(wanted).owners.front();
+            if (wanted != INVALID_ID && oldLoop == INVALID_ID &&
+                !claimed.contains(history.Get(wanted).Owners().front()))
+                oldLoop = history.Get(wanted).Owners().front();
             Record& coedge = Make(nObjectType::Coedge, wanted);
             coedge.Set(CoedgeData{edge.Children().front() == vertices[from]->id});
             coedge.Children().push_back(edge.id);
-            edge.owners.push_back(coedge.id);
+            edge.Owners().push_back(coedge.id);
             coedges.push_back(&coedge);
         }
         Record& loop = Make(nObjectType::Loop, oldLoop);
         loop.Children().reserve(coedges.size());
         for (Record* coedge : coedges) {
             loop.Children().push_back(coedge->id);
-            coedge->owners.push_back(loop.id);
+            coedge->Owners().push_back(loop.id);
         }
-        loop.owners.push_back(face);
+        loop.Owners().push_back(face);
         return loop.id;
     }
 
@@ -347,8 +348,8 @@ private:
     }
 
     ObjectID BodyOfShell() const {
-        const ObjectID lump = history.Get(shell, nObjectType::Shell).owners.front();
-        return history.Get(lump).owners.front();
+        const ObjectID lump = history.Get(shell, nObjectType::Shell).Owners().front();
+        return history.Get(lump).Owners().front();
     }
 
     /// Edges that no face uses belong to the body itself, after its lumps.
@@ -358,7 +359,7 @@ private:
             body.Children().remove(old);
         for (Record* edge : edges) {
             body.Children().push_back(edge->id);
-            edge->owners.push_back(body.id);
+            edge->Owners().push_back(body.id);
         }
     }
 
@@ -367,7 +368,7 @@ private:
             if (!claimed.contains(id))
                 history.Erase(id);
         for (Record& record : records) {
-            record.owners.Sort();
+            record.Owners().Sort();
             if (const Record* old = history.Find(record.id); !old || *old != record)
                 history.Put(std::move(record));
         }

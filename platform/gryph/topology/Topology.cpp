@@ -18,7 +18,7 @@ void CollectAbove(const History& history, const Record& record, nObjectType type
     if (record.type == type)
         found.push_back(record.id);
     else
-        for (ObjectID owner : record.owners)
+        for (ObjectID owner : record.Owners())
             CollectAbove(history, history.Get(owner), type, found);
 }
 
@@ -77,8 +77,8 @@ ObjectIDs Above(const History& history, ObjectID object, nObjectType type) {
 
 ObjectID ElementOf(const History& history, ObjectID object) {
     const Record* record = &history.Get(object);
-    while (!IsElement(record->type) && !record->owners.empty())
-        record = &history.Get(record->owners.front());
+    while (!IsElement(record->type) && !record->Owners().empty())
+        record = &history.Get(record->Owners().front());
     return record->id;
 }
 
@@ -128,7 +128,7 @@ ObjectIDs SmoothlyConnectedEdges(const History& history, ObjectID edge) {
         ObjectIDs neighbours;
         for (ObjectID vertex : history.Get(current).Children())
             if (history.DataOf<VertexData>(vertex).smooth)
-                for (ObjectID other : history.Get(vertex).owners)
+                for (ObjectID other : history.Get(vertex).Owners())
                     if (history.DataOf<EdgeData>(other).smooth == smooth)
                         neighbours.push_back(other);
         return neighbours;
@@ -146,7 +146,7 @@ std::vector<const Record*> AttributesOf(const History& history, ObjectID object,
     std::vector<const Record*> found;
     if (object == INVALID_ID) {
         for (ObjectID id : history.AllOfType(type))
-            if (const Record& record = history.Get(id); record.owners.empty())
+            if (const Record& record = history.Get(id); record.Owners().empty())
                 found.push_back(&record);
     } else {
         for (ObjectID id : history.Get(object).Attributes())

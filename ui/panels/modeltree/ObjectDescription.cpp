@@ -132,7 +132,7 @@ QString DescribeCurveOrSurface(const Record& object) {
         return Parameter(circle->radius, Tr("Radius")) + Parameter(circle->center) +
                Parameter(circle->xAxis.cross(circle->yAxis)) + Parameter(circle->xAxis);
     if (const auto* spline = object.TryAs<SplineData>())
-        return CountControlPoints(*spline) + Parameter(object.owners.size(), Tr("Number SplineSiblings"));
+        return CountControlPoints(*spline) + Parameter(object.Owners().size(), Tr("Number SplineSiblings"));
     if (const auto* cylinder = object.TryAs<CylinderData>())
         return Parameter(cylinder->radius, Tr("Radius")) + Parameter(cylinder->center) + Parameter(cylinder->axis);
     if (const auto* sphere = object.TryAs<SphereData>())
@@ -190,7 +190,7 @@ QString DescribeData(const History& history, const Record& object,
     if (const auto* material = object.TryAs<MaterialData>())
         return Describe(*material, !object.Children().empty());
     if (const auto* texture = object.TryAs<TextureData>())
-        return Describe(*texture, object.owners.size());
+        return Describe(*texture, object.Owners().size());
     if (const auto* level = object.TryAs<LevelData>())
         return Field(" ", Tr("Name"), level->name) + Field(", ", Tr("Elevation"), level->elevation);
     if (const auto* group = object.TryAs<GroupData>())

@@ -49,9 +49,9 @@ std::vector<ObjectIDs> LoopsOf(const History& history, const ObjectIDs& faces, c
     for (ObjectID face : faces)
         loops.push_back({history.Get(face).Children().front()});
     for (ObjectID hole : holes)
-        if (const Record& loop = history.Get(hole); loop.owners.size() == 1)
-            if (const auto face = std::ranges::lower_bound(faces, loop.owners.front());
-                face != faces.end() && *face == loop.owners.front())
+        if (const Record& loop = history.Get(hole); loop.Owners().size() == 1)
+            if (const auto face = std::ranges::lower_bound(faces, loop.Owners().front());
+                face != faces.end() && *face == loop.Owners().front())
                 loops[face - faces.begin()].push_back(hole);
     for (ObjectIDs& list : loops)
         std::sort(list.begin() + 1, list.end());
@@ -127,8 +127,8 @@ ObjectIDs LooseEdgesMeeting(const History& history, const Record& body, const In
     std::unordered_set<ObjectID> found(edges.begin(), edges.end());
     for (std::size_t next = 0; next < edges.size(); ++next)
         for (ObjectID vertex : history.Get(edges[next]).Children())
-            for (ObjectID edge : history.Get(vertex).owners)
-                if (history.Get(edge).owners.contains(body.id) && found.insert(edge).second)
+            for (ObjectID edge : history.Get(vertex).Owners())
+                if (history.Get(edge).Owners().contains(body.id) && found.insert(edge).second)
                     edges.push_back(edge);
     return edges;
 }
@@ -139,10 +139,10 @@ std::optional<std::vector<std::pair<int, int>>> Rim(const History& history, cons
     std::vector<std::pair<int, int>> rim;
     for (const auto& [key, uses] : draft.Uses()) {
         const Record& edge = history.Get(draft.edges.at(key).origin.id);
-        if (!sheetsMayHang && edge.owners.size() != 2)
+        if (!sheetsMayHang && edge.Owners().size() != 2)
             return std::nullopt;
         bool forward = false, backward = false;
-        for (ObjectID coedge : edge.owners)
+        for (ObjectID coedge : edge.Owners())
             (history.DataOf<CoedgeData>(coedge).forward ? forward : backward) = true;
         if (!forward || !backward || uses.size() > 2 || (uses.size() == 2 && uses[0].forward == uses[1].forward))
             return std::nullopt;
@@ -251,9 +251,9 @@ std::optional<Reach> ReachOf(const History& history, ObjectID body, const Draft&
         const Record& record = history.Get(face);
         if (!PlaneMeets(record.As<FaceData>().plane, box))
             continue;
-        if (reach.shell != INVALID_ID && reach.shell != record.owners.front())
+        if (reach.shell != INVALID_ID && reach.shell != record.Owners().front())
             return std::nullopt;
-        reach.shell = record.owners.front();
+        reach.shell = record.Owners().front();
         reach.faces.push_back(face);
     }
     if (reach.faces.empty())

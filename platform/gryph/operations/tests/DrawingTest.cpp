@@ -109,7 +109,7 @@ TEST_F(Drawing, CurvesKeepTheirAttributeWhenCrossed) {
     Circle({0, 0, 0}, 5);
     Draw({{1, -9, 0}, {1, 9, 0}});
     EXPECT_EQ(Faces(), 2);
-    EXPECT_EQ(Root().Get(All(nObjectType::Circle).at(0)).owners.size(), 26);
+    EXPECT_EQ(Root().Get(All(nObjectType::Circle).at(0)).Owners().size(), 26);
 
     ObjectIDs arc, spline;
     ASSERT_GOOD(APIAddArc(kRoot, {20, 0, 0}, kUp, {22, 0, 0}, std::numbers::pi, 24, arc));
@@ -119,7 +119,7 @@ TEST_F(Drawing, CurvesKeepTheirAttributeWhenCrossed) {
     ASSERT_GOOD(APIAddSpline(kRoot, {{30, 0, 0}, {40, 0, 0}, {35, 8, 0}}, true, 6, spline));
     EXPECT_EQ(spline.size(), 18);
     ASSERT_GOOD(Pull({35, 3, 0}, 2));
-    EXPECT_EQ(Root().Get(All(nObjectType::Extrusion).at(0)).owners.size(), 18);
+    EXPECT_EQ(Root().Get(All(nObjectType::Extrusion).at(0)).Owners().size(), 18);
 }
 
 TEST_F(Drawing, AnOffsetLineIsAMitredFaceThatLeavesRoomsOpen) {

@@ -102,7 +102,7 @@ TEST_F(Pulling, ATowerStaysOneCylinderWhenPulledAgainAndResized) {
     ASSERT_EQ(All(nObjectType::Cylinder).size(), 1);
     const Record wall = Root().Get(All(nObjectType::Cylinder).front());
     const CylinderData old = wall.As<CylinderData>();
-    ASSERT_GOOD(APIEditCylinderFaces(kRoot, {wall.owners[0], wall.owners[1]}, 3, old.center, old.axis, old.xAxis));
+    ASSERT_GOOD(APIEditCylinderFaces(kRoot, {wall.Owners()[0], wall.Owners()[1]}, 3, old.center, old.axis, old.xAxis));
     EXPECT_TRUE(IsSolid(1000 + 90 * kUnitCircle, 31));
     ASSERT_EQ(All(nObjectType::Circle).size(), 2);
     for (ObjectID circle : All(nObjectType::Circle))
@@ -163,7 +163,7 @@ TEST_F(Moving, SpheresAndSplinesAreEdited) {
     ObjectID dome = INVALID_ID;
     ASSERT_GOOD(APIAddDome(kRoot, {0, 0, 0}, 2, 12, dome));
     const double volume = Measure().volume;
-    const ObjectID facet = Root().Get(All(nObjectType::Sphere).at(0)).owners.front();
+    const ObjectID facet = Root().Get(All(nObjectType::Sphere).at(0)).Owners().front();
     ASSERT_GOOD(APIEditSphereFaces(kRoot, {facet}, 4, {0, 0, 0}, kUp, kEast));
     EXPECT_TRUE(IsSolid(8 * volume));
 

@@ -195,7 +195,7 @@ TEST_F(Solids, FilletsRoundOneEdgeAllTwelveAndARim) {
     ASSERT_GOOD(APIFillet(kRoot, {EdgeAt({5, 0, 10})}, 2));
     EXPECT_TRUE(IsSolid(1000 - 10 * (4 - kUnitCircle), 12));
     EXPECT_EQ(SmoothEdges(), 5);
-    EXPECT_EQ(Root().Get(All(nObjectType::Blend).at(0)).owners.size(), 6);
+    EXPECT_EQ(Root().Get(All(nObjectType::Blend).at(0)).Owners().size(), 6);
     EXPECT_EQ(FaceAt({5, 5, 0}), bottom);
     EXPECT_EQ(FaceAt({5, 5, 10}), top);
     EXPECT_EQ(MaterialOn(All(nObjectType::Body).at(0)), material);
@@ -410,7 +410,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
     const ObjectID front = FaceAt({0.5, 0, 0.5}), back = FaceAt({0.5, 1, 0.5});
     const ObjectIDs loops = Root().Get(front).Children().toVector();
     ASSERT_EQ(loops.size(), 4u);
-    const ObjectID shell = Root().Get(front).owners.front();
+    const ObjectID shell = Root().Get(front).Owners().front();
     const std::vector<ObjectIDs> read{{loops[0], loops[1]}};
     const BodyShape shape = ReadParts(Root(), {front}, {}, read);
     ASSERT_EQ(shape.faces.front().loops.size(), 2u);
@@ -461,7 +461,7 @@ TEST_F(FacesInPlace, AFaceKeepsTheHolesThatItWasNotReadWith) {
     ASSERT_EQ(now.size(), 4u);
     EXPECT_EQ(std::vector<ObjectID>(now.begin() + 2, now.end()), std::vector<ObjectID>(loops.begin() + 2, loops.end()));
     for (ObjectID hole : {loops[2], loops[3]})
-        EXPECT_EQ(Root().Get(hole).owners.toVector(), ObjectIDs{moved});
+        EXPECT_EQ(Root().Get(hole).Owners().toVector(), ObjectIDs{moved});
     EXPECT_EQ(Problems(), "");
 }
 
