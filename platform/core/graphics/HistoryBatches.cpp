@@ -328,7 +328,7 @@ void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
     batch.addedSize += SizeOf(geometry);
     batch.added[element] = std::make_shared<const GN::Geometry>(std::move(geometry));
     batch.dirty = true;
-    members[element] = &batch;
+    members.set(element, &batch);
     changed = true;
     if (batch.addedSize >= kMostAdded)
         Merge(batch);
@@ -340,10 +340,10 @@ void HistoryBatches::Remove(Gryph::ObjectID element) {
 }
 
 bool HistoryBatches::Detach(Gryph::ObjectID element) {
-    const auto member = members.extract(element);
+    const std::optional<Batch*> member = members.take(element);
     if (!member)
         return false;
-    Batch& batch = *member.mapped();
+    Batch& batch = **member;
     if (const auto added = batch.added.extract(element)) {
         batch.size -= SizeOf(*added.mapped());
         batch.addedSize -= SizeOf(*added.mapped());
@@ -361,10 +361,10 @@ bool HistoryBatches::IsTextured(const GN::Geometry& geometry) const {
 }
 
 bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
-    const auto member = members.find(element);
-    if (member == members.end())
+    Batch* const* member = members.find(element);
+    if (!member)
         return false;
-    const Batch& batch = *member->second;
+    const Batch& batch = **member;
     GN::Geometry geometry;
     if (const auto added = batch.added.find(element); added != batch.added.end()) {
         geometry = *added->second;
@@ -388,8 +388,7 @@ const std::vector<Gryph::ObjectID>& HistoryBatches::SortedMembers() const {
         sortedMembers.membership = membership;
         sortedMembers.elements.clear();
         sortedMembers.elements.reserve(members.size());
-        for (const auto& [element, batch] : members)
-            sortedMembers.elements.push_back(element);
+        members.ForEach([&](Gryph::ObjectID element, const Batch*) { sortedMembers.elements.push_back(element); });
         std::ranges::sort(sortedMembers.elements);
     }
     return sortedMembers.elements;
@@ -435,8 +434,8 @@ std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::vector<Moving>& gr
         Batch* last = nullptr;
         Reached* lastReached = nullptr;
         for (const Gryph::ObjectID element : group.elements) {
-            const auto member = members.find(element);
-            Batch* batch = member == members.end() ? nullptr : member->second;
+            Batch* const* member = members.find(element);
+            Batch* batch = member ? *member : nullptr;
             batchOf.push_back(batch);
             if (!batch)
                 continue;
@@ -575,10 +574,10 @@ void HistoryBatches::Commit() {
 }
 
 std::optional<Extent> HistoryBatches::Measure(Gryph::ObjectID element) const {
-    const auto member = members.find(element);
-    if (member == members.end())
+    Batch* const* member = members.find(element);
+    if (!member)
         return std::nullopt;
-    const Batch& batch = *member->second;
+    const Batch& batch = **member;
     if (const auto added = batch.added.find(element); added != batch.added.end())
         return ExtentOf(*added->second);
     const Part* part = batch.Find(element);
@@ -607,10 +606,10 @@ std::vector<Drawn> HistoryBatches::Gather(const std::vector<Gryph::ObjectID>& el
     const Batch* last = nullptr;
     std::vector<Gryph::ObjectID>* lastChosen = nullptr;
     for (const Gryph::ObjectID element : elements) {
-        const auto member = members.find(element);
-        if (member == members.end())
+        Batch* const* member = members.find(element);
+        if (!member)
             continue;
-        const Batch* batch = member->second;
+        const Batch* batch = *member;
         if (!batch->added.empty() && !batch->Find(element))
             continue;
         if (batch != last) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphics/IdTable.h"
 #include "glint/Scene.h"
 #include "gryph/Ids.h"
 
@@ -194,7 +195,7 @@ private:
 
     GN::Scene& scene;
     std::multimap<Cell, Batch> batches;
-    std::unordered_map<Gryph::ObjectID, Batch*> members;
+    IdTable<Batch*> members;
     std::shared_ptr<const std::vector<GN::Placement>> placements = std::make_shared<std::vector<GN::Placement>>();
     bool changed = false;
     bool idsShown = false;
