@@ -1,6 +1,7 @@
 #include "ui/clouddocs/CreateThumbnailWorkerThread.h"
 
 #include "core/app/Testing.h"
+#include "core/system/QtHandOver.h"
 #include "core/tarsis/Tarsis.h"
 #include "ui/account/SignInManager.h"
 
@@ -17,23 +18,22 @@ CreateThumbnailWorkerThread::CreateThumbnailWorkerThread() {
 }
 
 void CreateThumbnailWorkerThread::Enqueue(const Velmo::Tarsis::FileInfo& file) {
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     queue.push_back(file);
-    condition.wakeOne();
+    condition.notify_one();
 }
 
 void CreateThumbnailWorkerThread::Stop() {
     // Asked and tested under the mutex, so that the worker cannot miss the wake-up between its test and its wait.
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     stopRequested = true;
     requestInterruption();
-    condition.wakeAll();
+    condition.notify_all();
 }
 
 bool CreateThumbnailWorkerThread::TakeQueued(std::vector<Request>& waiting) {
-    QMutexLocker lock(&mutex);
-    while (waiting.empty() && queue.empty() && !stopRequested)
-        condition.wait(&mutex);
+    std::unique_lock lock(mutex);
+    condition.wait(lock, [&] { return !waiting.empty() || !queue.empty() || stopRequested; });
     if (stopRequested)
         return !waiting.empty();
     for (Velmo::Tarsis::FileInfo& file : queue)
@@ -52,7 +52,7 @@ void CreateThumbnailWorkerThread::AskAll(std::vector<Request>& requests) {
             auto ask = std::make_shared<std::packaged_task<ErrorCode()>>(
                 [bearer, file = requests[i].file] { return Velmo::Tarsis::CreateThumbNailDerivative(bearer, file); });
             answers.push_back(ask->get_future());
-            QThreadPool::globalInstance()->start([ask] { (*ask)(); });
+            Velmo::QtHandOver::Start(*QThreadPool::globalInstance(), [ask] { (*ask)(); });
         }
         for (size_t i = first; i < end; ++i) {
             Request& request = requests[i];

@@ -3,10 +3,10 @@
 #include "core/clouddocs/DocsWorkers.h"
 #include "core/tarsis/Records.h"
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 /// Asks the service to make the pictures of files whose thumbnails failed to load, and tells when each file is done,
@@ -49,6 +49,7 @@ private:
 
     std::vector<Velmo::Tarsis::FileInfo> queue;
     bool stopRequested = false;
-    QMutex mutex;
-    QWaitCondition condition;
+    // The standard library's lock, whose hand-over the thread sanitizer sees, unlike that of Qt's.
+    std::mutex mutex;
+    std::condition_variable condition;
 };

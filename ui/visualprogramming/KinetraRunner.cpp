@@ -63,8 +63,6 @@ const std::string kLearnMore =
 KinetraRunner::KinetraRunner(HistoryID history) : graph(history), mainWindow(GetMainWindow()) {
     connect(this, &KinetraRunner::KinetraFinishedSignal, this, &KinetraRunner::KinetraFinishedSlot,
             Qt::QueuedConnection);
-    qRegisterMetaType<json>("json");
-    connect(this, &KinetraRunner::SignalDoServerCommand, this, &KinetraRunner::DoServerCommand, Qt::QueuedConnection);
     // Each runner's link lies in a folder that only its own Kinetra learns of.
     pipeFolder = Velmo::FileSystem::GetRuntimeFolder() + "kinetra-" +
                  QUuid::createUuid().toString(QUuid::Id128).toStdString() + "/";

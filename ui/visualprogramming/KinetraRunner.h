@@ -103,8 +103,6 @@ public:
 
 signals:
     void KinetraFinishedSignal();
-    void SignalDoServerCommand(json command, IIPC* peer);
-    void SignalDoClientCommand(json command, IIPC* peer);
 
 public slots:
     void KinetraFinishedSlot();

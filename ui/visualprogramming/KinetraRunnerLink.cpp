@@ -6,6 +6,7 @@
 #include "core/document/Model.h"
 #include "core/ipc/CmdProcessor.h"
 #include "core/kinetra/Kinetra.h"
+#include "core/messages/GuiThread.h"
 #include "core/messages/MessageListener.h"
 #include "core/notifications/UI.h"
 #include "core/scripting/ConsoleLog.h"
@@ -14,6 +15,7 @@
 #include "lingvel/I18N.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <chrono>
 #include <mutex>
@@ -38,9 +40,15 @@ void KinetraRunner::PipeServerThread() {
         const std::scoped_lock lock(serverMutex);
         if (serverStopping)
             return;
-        processor = std::make_unique<CmdProcessor>(
-            kServerPipe, [this](json command, IIPC* peer) { emit SignalDoServerCommand(std::move(command), peer); },
-            "KinetraRunner CmdProcessor", pipeFolder);
+        // The command is run on the GUI thread, unless the runner is gone by then. The peer is not handed on: this
+        // link keeps none, so it may be gone too.
+        const auto onCommand = [runner = QPointer<KinetraRunner>(this)](json command, IIPC*) {
+            Velmo::PostToGuiThread([runner, command = std::move(command)]() mutable {
+                if (runner)
+                    runner->DoServerCommand(std::move(command), nullptr);
+            });
+        };
+        processor = std::make_unique<CmdProcessor>(kServerPipe, onCommand, "KinetraRunner CmdProcessor", pipeFolder);
         commandProcessor.store(processor.get());
     }
     processor->Open();

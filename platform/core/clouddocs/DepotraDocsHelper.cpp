@@ -1,7 +1,5 @@
 #include "core/clouddocs/DepotraDocsHelper.h"
 
-#include <QMutexLocker>
-
 namespace Velmo::DepotraDocs {
 
 DepotraDocsHelper::DepotraDocsHelper(QObject* parent) : QObject(parent), listWorker(this) {
@@ -120,7 +118,7 @@ void DepotraDocsHelper::ProcessTarsisError(const Tarsis::ErrorCode& errorCode) {
 }
 
 void DepotraDocsHelper::ClearSelection() {
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     selection = {};
 }
 
@@ -138,7 +136,7 @@ std::weak_ptr<DepotraCacheFolder> DepotraDocsHelper::GetCurrentFolder() const {
 
 bool DepotraDocsHelper::SelectHubAndProject(const std::string& hubId, const std::string& projectId) {
     const auto hub = DepotraCache::Instance().FindHub(hubId).lock();
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     selection.hub = hub;
     if (!hub)
         return false;
@@ -147,13 +145,13 @@ bool DepotraDocsHelper::SelectHubAndProject(const std::string& hubId, const std:
 }
 
 void DepotraDocsHelper::SelectProjectRoot() {
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     const auto project = selection.project.lock();
     selection.folder = project ? project->GetRootFolder() : std::weak_ptr<DepotraCacheFolder>();
 }
 
 void DepotraDocsHelper::SetCurrentFolder(const std::weak_ptr<DepotraCacheFolder>& folder) {
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     selection.folder = folder;
 }
 
@@ -183,7 +181,7 @@ bool DepotraDocsHelper::IsBusy() const {
 }
 
 DepotraDocsHelper::Selection DepotraDocsHelper::GetSelection() const {
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard lock(mutex);
     return selection;
 }
 

@@ -3,10 +3,10 @@
 #include "core/clouddocs/DepotraCache.h"
 #include "core/clouddocs/DocsWorkers.h"
 
-#include <QMutex>
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,8 +79,9 @@ private:
     ListFilesWorkerThread listWorker;
     Selection selection;
     bool forceRefresh = false;
-    /// Guards the selection, which the listing worker reads and moves.
-    mutable QMutex mutex;
+    /// Guards the selection, which the listing worker reads and moves. The standard library's, whose hand-over the
+    /// thread sanitizer sees, unlike that of Qt's locks.
+    mutable std::mutex mutex;
 };
 
 } // namespace Velmo::DepotraDocs

@@ -1,5 +1,6 @@
 #include "core/solar/RadiationRun.h"
 
+#include "core/system/QtHandOver.h"
 #include "gryph/model/Model.h"
 
 #include <QThreadPool>
@@ -35,7 +36,7 @@ RadiationRun::RadiationRun(SampleMesh mesh, Sky sky) : work(std::make_shared<Wor
     const int tasks = std::max(pool->maxThreadCount() - 1, 1);
     work->running = tasks;
     for (int task = 0; task < tasks; ++task)
-        pool->start([work = work] { work->Run(); });
+        QtHandOver::Start(*pool, [work = work] { work->Run(); });
 }
 
 RadiationRun::~RadiationRun() {

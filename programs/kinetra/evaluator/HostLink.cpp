@@ -1,5 +1,7 @@
 #include "evaluator/HostLink.h"
 
+#include "core/messages/GuiThread.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -24,12 +26,8 @@ HostLink::~HostLink() {
 
 bool HostLink::Connect() {
     server = std::make_unique<CmdProcessorPool>(
-        pipeName,
-        [this](json command, IIPC*) {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [this, command] { Handle(command); }, Qt::QueuedConnection);
-        },
-        app, folder);
+        pipeName, [this](json command, IIPC*) { Velmo::PostToGuiThread([this, command] { Handle(command); }); }, app,
+        folder);
     if (!server->Start()) {
         std::cerr << app << ": cannot serve the pipe " << pipeName << "\n";
         return false;

@@ -1,6 +1,7 @@
 #include "ui/clouddocs/module/DepotraBaseReactComponent.h"
 
 #include "core/app/Testing.h"
+#include "core/messages/GuiThread.h"
 #include "core/scripting/ConsoleLog.h"
 #include "core/system/FileSystem.h"
 #include "core/tarsis/RecordsJson.h"
@@ -14,7 +15,6 @@
 #include "ui/plugins/module/PluginDialog.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
@@ -54,13 +54,10 @@ std::string DownloadName(const std::string& name) {
 /// Runs on the GUI thread, if the component still exists then.
 template <typename Function>
 void Deliver(const QPointer<DepotraBaseReactComponent>& component, Function function) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [component, function] {
-            if (component)
-                function(component.data());
-        },
-        Qt::QueuedConnection);
+    Velmo::PostToGuiThread([component, function] {
+        if (component)
+            function(component.data());
+    });
 }
 
 } // namespace

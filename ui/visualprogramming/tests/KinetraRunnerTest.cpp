@@ -126,6 +126,7 @@ TEST_F(KinetraRunnerTest, EveryChangeMarksRunModifiedUntilRunAlsoAfterAnotherIns
         if (insert == 2)
             ASSERT_TRUE(NewFile(true));
         Insert("Box with Volume");
+        ASSERT_FALSE(KinetraGroups().empty());
         Selection::SetSelections({KinetraGroups().back()});
         Settle();
         EXPECT_EQ(run()->text().trimmed(), "Run");

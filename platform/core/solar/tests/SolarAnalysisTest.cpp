@@ -7,6 +7,7 @@
 #include "core/solar/Weather.h"
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
+#include "core/system/QtHandOver.h"
 #include "core/system/SafeFile.h"
 #include "core/tools/Tools.h"
 #include "gryph/AppHelper.h"
@@ -179,8 +180,8 @@ TEST_F(SolarAnalysis, TheRunTakesItsTurnOnTheSharedPoolAndMayBeDroppedWhileItWai
     pool.setMaxThreadCount(2);
     std::promise<void> freed;
     const auto busy = [future = freed.get_future().share()] { future.wait(); };
-    pool.start(busy);
-    pool.start(busy);
+    QtHandOver::Start(pool, busy);
+    QtHandOver::Start(pool, busy);
     EnterWith(SteadyWeather(0, 100));
     SetMethod(false);
     SolarRadiationAnalysisProgressHelper helper{.timeLimit = 0.05};
