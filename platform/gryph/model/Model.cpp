@@ -409,10 +409,50 @@ void Model::NoteMotion(const History& history, ObjectID element, const Transf3d&
     if (!InTransaction() || mark >= log.size())
         return;
     RequireLogPlaces();
-    if (motions.empty() || motionTransforms[motions.back().transform] != transform)
-        motionTransforms.push_back(transform);
-    motions.push_back({&history, element, std::uint32_t(motionTransforms.size() - 1), std::uint32_t(mark),
-                       std::uint32_t(std::clamp(partsEnd, mark, log.size())), std::uint32_t(log.size())});
+    motions.Add(history, element, transform, mark, std::clamp(partsEnd, mark, log.size()), log.size());
+}
+
+void Model::MotionLog::Add(const History& history, ObjectID element, const Transf3d& transform, std::size_t begin,
+                           std::size_t partsEnd, std::size_t end) {
+    const ObjectID upper = Log::Upper(element);
+    if (kinds.empty() || kinds.back().history != &history || kinds.back().upper != upper ||
+        kinds.back().transform != transform)
+        kinds.push_back({&history, upper, transform});
+    const auto kind = std::uint32_t(kinds.size() - 1);
+    if (runs.empty() || runs.back().kind != kind || entries.back().end != begin)
+        runs.push_back({std::uint32_t(entries.size()), std::uint32_t(begin), kind});
+    entries.push_back({std::uint32_t(element), std::uint32_t(partsEnd), std::uint32_t(end)});
+}
+
+Model::MotionLog::Moved Model::MotionLog::At(std::size_t index, std::size_t& hint) const {
+    const auto holds = [&](std::size_t run) {
+        return run < runs.size() && runs[run].first <= index && (run + 1 == runs.size() || runs[run + 1].first > index);
+    };
+    if (!holds(hint))
+        hint = holds(hint + 1) ? hint + 1
+                               : std::size_t(std::ranges::upper_bound(runs, index, {}, &Run::first) - runs.begin()) - 1;
+    const Run& run = runs[hint];
+    const Kind& kind = kinds[run.kind];
+    const Entry& entry = entries[index];
+    return {kind.history,    kind.upper | entry.element,
+            &kind.transform, index == run.first ? run.begin : entries[index - 1].end,
+            entry.partsEnd,  entry.end};
+}
+
+void Model::MotionLog::DropAfter(std::size_t logSize) {
+    while (!entries.empty() && entries.back().end > logSize)
+        entries.pop_back();
+    while (!runs.empty() && runs.back().first >= entries.size())
+        runs.pop_back();
+    kinds.resize(runs.empty() ? 0 : runs.back().kind + 1);
+}
+
+void Model::MotionLog::Clear(std::size_t kept) {
+    if (entries.capacity() > kept)
+        std::vector<Entry>().swap(entries);
+    entries.clear();
+    runs.clear();
+    kinds.clear();
 }
 
 History* Model::Log::HistoryOf(std::size_t entry, std::size_t& hint) const {
@@ -523,10 +563,7 @@ void Model::EmptyLog() {
 }
 
 void Model::EmptyMotions() {
-    if (motions.capacity() > kKeptEntries)
-        std::vector<MotionEntry>().swap(motions);
-    motions.clear();
-    motionTransforms.clear();
+    motions.Clear(kKeptEntries);
 }
 
 std::size_t Model::PiecesOf(std::size_t entries) {
@@ -544,11 +581,8 @@ void Model::NoteMotions(const History& history, std::span<const ObjectID> elemen
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::uint32_t end = std::uint32_t(mark + ends[i]);
         // As `NoteMotion`, an element that wrote nothing did not move.
-        if (begin < end) {
-            if (motions.empty() || motionTransforms[motions.back().transform] != transform)
-                motionTransforms.push_back(transform);
-            motions.push_back({&history, elements[i], std::uint32_t(motionTransforms.size() - 1), begin, end, end});
-        }
+        if (begin < end)
+            motions.Add(history, elements[i], transform, begin, end, end);
         begin = end;
     }
 }
@@ -560,11 +594,17 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
     // A move of many elements notes them in that order, each once, and then takes no list of them: it would take 2.4 MB
     // for 100,000 boxes, at the commit's peak.
     using Moved = std::tuple<const History*, ObjectID, std::size_t>;
-    const auto motionAt = [&](std::size_t i) { return Moved(motions[i].history, motions[i].element, i); };
+    std::size_t hint = 0;
+    const auto motionAt = [&](std::size_t i) {
+        const MotionLog::Moved motion = motions.At(i, hint);
+        return Moved(motion.history, motion.element, i);
+    };
     bool inOrder = true;
-    for (std::size_t i = 1; i < motions.size() && inOrder; ++i)
-        inOrder = std::ranges::less{}(std::pair(motions[i - 1].history, motions[i - 1].element),
-                                      std::pair(motions[i].history, motions[i].element));
+    for (std::size_t i = 1; i < motions.size() && inOrder; ++i) {
+        const auto [history, element, index] = motionAt(i - 1);
+        const auto [nextHistory, nextElement, nextIndex] = motionAt(i);
+        inOrder = std::ranges::less{}(std::pair(history, element), std::pair(nextHistory, nextElement));
+    }
     std::vector<Moved> sorted;
     if (!inOrder) {
         sorted.reserve(motions.size());
@@ -583,17 +623,16 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
             spoiled.insert({history, element});
     }
     // What the other entries changed has changed in another way too. The motions' ranges follow each other in order.
-    auto motion = motions.begin();
-    std::size_t hint = 0;
+    std::size_t motion = 0, run = 0, stretch = 0;
     for (std::size_t i = 0; i < log.size(); ++i) {
-        while (motion != motions.end() && motion->end <= i)
+        while (motion < motions.size() && motions.EndOf(motion) <= i)
             ++motion;
-        if (motion != motions.end() && motion->begin <= i) {
-            i = motion->end - 1;
+        if (motion < motions.size() && motions.At(motion, run).begin <= i) {
+            i = motions.EndOf(motion) - 1;
             continue;
         }
         const ConstLogEntry entry = log[i];
-        const History* history = entry.object != INVALID_ID ? log.HistoryOf(i, hint) : nullptr;
+        const History* history = entry.object != INVALID_ID ? log.HistoryOf(i, stretch) : nullptr;
         if (history && histories.contains(history))
             spoiled.insert({history, ElementOfEntry(*history, entry.object, entry.before.get())});
     }
@@ -609,7 +648,7 @@ std::map<HistoryID, std::vector<Motion>> Model::PendingMotions() const {
         if (history != listed)
             list = &result[(listed = history)->Id()];
         // A move of many elements by one transform goes into one motion.
-        const Transf3d& transform = motionTransforms[motions[index].transform];
+        const Transf3d& transform = *motions.At(index, hint).transform;
         auto same = !list->empty() && list->back().transform == transform
                         ? list->end() - 1
                         : std::ranges::find(*list, transform, &Motion::transform);
@@ -657,18 +696,22 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& en
         ObjectIDs touched;
         std::vector<std::uint32_t> others;
         // The motion whose range holds a log entry. The changes come by id, which in a large move is mostly the order
-        // of the log, so the last one found is tried first.
-        auto motion = motions.begin();
-        const auto motionOf = [&](std::size_t entry) {
-            if (motion == motions.end() || entry < motion->begin || entry >= motion->end)
-                motion = std::ranges::upper_bound(motions, entry, {}, &MotionEntry::begin);
-            if (motion != motions.begin() && (motion == motions.end() || entry < motion->begin))
-                --motion;
-            return motion != motions.end() && motion->begin <= entry && entry < motion->end ? &*motion : nullptr;
+        // of the log, so the last one found is tried first, and then the next.
+        std::size_t run = 0, met = motions.size();
+        MotionLog::Moved motion{};
+        const auto motionOf = [&](std::size_t entry) -> const MotionLog::Moved* {
+            if (met < motions.size() && motion.begin <= entry && entry < motion.end)
+                return &motion;
+            const bool next = met + 1 < motions.size() && motion.end <= entry && entry < motions.EndOf(met + 1);
+            const std::size_t index = next ? met + 1 : motions.After(entry);
+            if (index == motions.size())
+                return nullptr;
+            motion = motions.At(met = index, run);
+            return motion.begin <= entry ? &motion : nullptr;
         };
         // Whether the last motion met is among `moved`: the changes of one body follow each other, and the bodies
         // mostly come in the order of ids, so the search begins where the last one ended.
-        const MotionEntry* last = nullptr;
+        std::size_t last = motions.size();
         bool lastKept = false;
         auto next = elements.begin();
         const auto isKept = [&](ObjectID element) {
@@ -688,11 +731,11 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& en
             const std::size_t logged = entries[i];
             // A part of a body that only moved belongs to that body alone; attributes may be shared, and climb. A
             // move says which of its edits are of parts, so that the records need not be read.
-            const MotionEntry* entry = motionOf(logged);
+            const MotionLog::Moved* entry = motionOf(logged);
             if (entry && logged >= entry->partsEnd && !isPart(logged))
                 entry = nullptr;
-            if (entry && entry != last) {
-                last = entry;
+            if (entry && met != last) {
+                last = met;
                 lastKept = entry->history == &history && isKept(entry->element);
             }
             if (entry && lastKept) {

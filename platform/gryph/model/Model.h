@@ -200,14 +200,60 @@ private:
         std::vector<Uppers> uppers;
     };
 
-    /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts. A move
-    /// of many elements notes one for each, so places in the log count in 32 bits, as the commit lists them.
-    struct MotionEntry {
-        const History* history;
-        ObjectID element;
-        /// In `motionTransforms`, since a move of many elements moves them all by one.
-        std::uint32_t transform;
-        std::uint32_t begin, partsEnd, end;
+    /// The elements that the open transactions moved as a whole, in the order of the log. A move of many elements notes
+    /// them one after another with nothing else between, so the motions lie in runs, each of which names once the
+    /// history, the transform and the upper 32 bits of its elements' ids, and where it begins in the log; a motion
+    /// begins where the one before it in its run ended, and takes 12 bytes. Places in the log count in 32 bits, as the
+    /// commit lists them.
+    class MotionLog {
+    public:
+        /// An element that the log entries from `begin` to `end` moved; those before `partsEnd` changed its parts.
+        struct Moved {
+            const History* history;
+            ObjectID element;
+            const Transf3d* transform;
+            std::size_t begin, partsEnd, end;
+        };
+
+        std::size_t size() const { return entries.size(); }
+        bool empty() const { return entries.empty(); }
+        std::size_t capacity() const { return entries.capacity(); }
+        void reserve(std::size_t count) { entries.reserve(count); }
+        /// After those noted so far, which end no later than `begin`.
+        void Add(const History& history, ObjectID element, const Transf3d& transform, std::size_t begin,
+                 std::size_t partsEnd, std::size_t end);
+        /// The motion at `index`. `hint` is the run where the search begins, and is left where it ended, for a walk.
+        Moved At(std::size_t index, std::size_t& hint) const;
+        std::size_t EndOf(std::size_t index) const { return entries[index].end; }
+        /// The first motion that ends after the log entry, which holds it unless it begins after it; `size()` if none.
+        std::size_t After(std::size_t entry) const {
+            return std::size_t(std::ranges::partition_point(entries, [&](const Entry& e) { return e.end <= entry; }) -
+                               entries.begin());
+        }
+        /// Drops the motions that end beyond `logSize`, as a rollback takes back their entries.
+        void DropAfter(std::size_t logSize);
+        /// Forgets them all, and lets go of the room if it holds more than `kept`.
+        void Clear(std::size_t kept);
+
+    private:
+        struct Entry {
+            std::uint32_t element, partsEnd, end;
+        };
+        struct Run {
+            /// Its first motion, where it begins in the log, and its kind.
+            std::uint32_t first, begin, kind;
+        };
+        struct Kind {
+            const History* history;
+            ObjectID upper;
+            Transf3d transform;
+        };
+
+        std::vector<Entry> entries;
+        /// Ascending by `first`; the first begins at 0.
+        std::vector<Run> runs;
+        /// A new one begins where one of these changes: a move of many elements moves them all by one transform.
+        std::vector<Kind> kinds;
     };
 
     /// Places in the log: a stretch of it, as where a move of many bodies wrote each record once and in order, which
@@ -273,8 +319,7 @@ private:
     DeltaID nextDelta = kStartDelta + 1;
     std::vector<Transaction*> open;
     Log log;
-    std::vector<MotionEntry> motions; ///< In the order of the log.
-    std::vector<Transf3d> motionTransforms;
+    MotionLog motions;
     /// Stretches of the log whose entries stored fresh records, from `begin` to `end`, since `SettleFresh` last ran.
     struct FreshRun {
         std::size_t begin, end;

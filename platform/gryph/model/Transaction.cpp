@@ -45,9 +45,7 @@ void Transaction::Rollback() {
         else if (history)
             model->histories.erase(HistoryID{history->Id()});
     }
-    while (!model->motions.empty() && model->motions.back().end > logStart)
-        model->motions.pop_back();
-    model->motionTransforms.resize(model->motions.empty() ? 0 : model->motions.back().transform + 1);
+    model->motions.DropAfter(logStart);
     if (logStart == 0)
         model->EmptyLog();
     model->nextId = firstId;

@@ -128,6 +128,21 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     }
     EXPECT_EQ(heard.at(0).touched, (ObjectIDs{first, second, third}));
     EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first}}, {step * step, {second}}}));
+    // Motions that an inner transaction takes back leave those before them as they were, and those after them are
+    // told by their own transform, though they follow on from the ones before as the ones taken back did.
+    {
+        Transaction outer;
+        EXPECT_GOOD(APITransformObjects(kRoot, {first}, step));
+        {
+            Transaction inner;
+            EXPECT_GOOD(APITransformObjects(kRoot, {second}, step));
+            EXPECT_GOOD(APITransformObjects(kRoot, {third}, step * step));
+            inner.Rollback();
+        }
+        EXPECT_GOOD(APITransformObjects(kRoot, {third}, step * step));
+        outer.Commit();
+    }
+    EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first}}, {step * step, {third}}}));
     // Nor is a run of deltas rolled at once.
     CurrentModel().RollTo(kRoot, made);
     EXPECT_EQ(motions(), std::vector<Motion>());
@@ -576,9 +591,9 @@ TEST_F(Histories, IdsComeFromTheRangeUntilItRunsOut) {
     EXPECT_FALSE(APIAddBox(kRoot, {}, {1, 1, 1}, body));
 }
 
-// The log, and a move's copies waiting to be written, keep the lower 32 bits of each id, and where the upper ones
-// change. Edits whose ids cross such a bound, a move of many bodies among them, must commit, undo, redo and roll back
-// exactly.
+// The log, a move's copies waiting to be written and its motions keep the lower 32 bits of each id, and where the
+// upper ones change. Edits whose ids cross such a bound, a move of many bodies among them, must commit, undo, redo and
+// roll back exactly, and the move must tell its bodies as moved.
 TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
     constexpr ObjectID kBound = ObjectID{1} << 32;
     // More bodies on each side than a move writes at once.
@@ -599,6 +614,9 @@ TEST_F(Histories, EditsOfIdsAcrossA32BitBoundUndoRedoAndRollBackExactly) {
     const DeltaID before = Root().ActiveDelta();
     const Vector3d shift{0, 5, 0};
     EXPECT_GOOD(APITransformObjects(kRoot, bodies, Transf3d::translation(shift)));
+    const Delta& delta = Root().Deltas().back();
+    EXPECT_EQ(std::vector(delta.motions.begin(), delta.motions.end()),
+              (std::vector<Motion>{{Transf3d::translation(shift), bodies}}));
     const std::vector<Point3d> now = points();
     ASSERT_EQ(now.size(), start.size());
     for (std::size_t i = 0; i < now.size(); ++i)
