@@ -129,9 +129,14 @@ private:
 struct Delta {
     DeltaID id = kStartDelta;
     ChangeList changes;
-    /// See `ModelChangeData::touched` and `motions`.
-    SmallList<ObjectID> touched;
+    /// What it touched besides the elements of its motions, ascending: for a move of many elements, nothing, where a
+    /// list as long as theirs would be kept as long as the delta.
+    SmallList<ObjectID> touchedBeyondMotions;
+    /// See `ModelChangeData::motions`.
     DeltaVector<Motion> motions = {};
+
+    /// See `ModelChangeData::touched`.
+    ObjectIDs Touched() const;
 };
 
 /// A table of objects with its own list of deltas: the model's root, or a group's definition.

@@ -36,10 +36,12 @@ void NotifyObservers(const std::vector<ModelChangeData>& changes) {
 
 ObjectIDs TouchedByAll(std::span<const Delta> deltas) {
     if (deltas.size() == 1)
-        return deltas.front().touched.ToVector();
+        return deltas.front().Touched();
     std::set<ObjectID> touched;
-    for (const Delta& delta : deltas)
-        touched.insert(delta.touched.begin(), delta.touched.end());
+    for (const Delta& delta : deltas) {
+        const ObjectIDs own = delta.Touched();
+        touched.insert(own.begin(), own.end());
+    }
     return {touched.begin(), touched.end()};
 }
 
@@ -100,6 +102,13 @@ bool IsChange(const RecordPtr& before, const RecordPtr& after) {
 constexpr std::size_t kEntriesPerThread = 16384;
 
 } // namespace
+
+ObjectIDs Delta::Touched() const {
+    ObjectIDs touched = touchedBeyondMotions.ToVector();
+    for (const Motion& motion : motions)
+        UniteAscending(touched, motion.elements);
+    return touched;
+}
 
 Model::Model() {
     histories[kRootHistory] = std::make_unique<History>(*this, kRootHistory, false);

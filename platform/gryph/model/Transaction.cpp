@@ -5,6 +5,27 @@
 #include <algorithm>
 
 namespace Gryph {
+namespace {
+
+/// Of the ascending `touched`, those that are not among the elements of the motions; the motions keep only elements
+/// that are touched too.
+ObjectIDs BeyondMotions(const ObjectIDs& touched, std::vector<Motion>& motions) {
+    if (motions.empty())
+        return touched;
+    ObjectIDs moved;
+    for (Motion& motion : motions) {
+        if (!std::ranges::includes(touched, motion.elements))
+            std::erase_if(motion.elements,
+                          [&](ObjectID element) { return !std::ranges::binary_search(touched, element); });
+        UniteAscending(moved, motion.elements);
+    }
+    std::erase_if(motions, [](const Motion& motion) { return motion.elements.empty(); });
+    ObjectIDs beyond;
+    std::ranges::set_difference(touched, moved, std::back_inserter(beyond));
+    return beyond;
+}
+
+} // namespace
 
 Transaction::Transaction(Model& model) : model(&model), logStart(model.log.size()), firstId(model.nextId) {
     model.open.push_back(this);
@@ -101,7 +122,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
         Delta& delta = model->Get(id).deltas.back();
         std::vector<Motion> moved = std::move(motions[id]);
         ObjectIDs objects = std::move(*touchedOf++);
-        delta.touched = objects;
+        delta.touchedBeyondMotions = BeyondMotions(objects, moved);
         delta.motions.assign(moved.begin(), moved.end());
         news.push_back({id, ChangeKind::NewDelta, delta.id, delta.id, std::move(objects), std::move(moved)});
     }

@@ -109,7 +109,7 @@ void WriteDeltas(Encoder& out, const History& history) {
     out.Number(history.AppliedCount());
     for (const Delta& delta : history.Deltas()) {
         out.Number(delta.id);
-        out.Ids(delta.touched, 0);
+        out.Ids(delta.Touched(), 0);
         out.Number(delta.changes.size());
         ObjectID previous = 0;
         delta.changes.ForEach([&](ObjectID object, const RecordPtr& side) {
@@ -190,7 +190,7 @@ private:
             const DeltaID id = in.Number();
             Require(id > std::exchange(previous, id) && id < kIdLimit, kBroken);
             model->nextDelta = std::max(model->nextDelta, id + 1);
-            history.deltas.push_back({.id = id, .touched = in.Ids(0).toVector()});
+            history.deltas.push_back({.id = id, .touchedBeyondMotions = in.Ids(0).toVector()});
             sides.push_back(ReadSides());
         }
 

@@ -27,7 +27,7 @@ TEST_F(Bodies, ABoxKeepsItsIdsThroughMoveUndoAndRedo) {
     const auto id = [](const Record& record) { return ObjectID(record.id); };
     EXPECT_TRUE(std::ranges::equal(made, moved, {}, id, id));
     EXPECT_EQ(move.changes.size(), 8 + 2) << "only the vertices and the two faces whose planes moved";
-    EXPECT_EQ(move.touched, ObjectIDs{box});
+    EXPECT_EQ(move.Touched(), ObjectIDs{box});
 
     EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, madeDelta, false));
     EXPECT_EQ(Snapshot(), made);

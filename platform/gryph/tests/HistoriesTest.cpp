@@ -128,6 +128,12 @@ TEST_F(Histories, WholeElementsThatOnlyMovedAreToldAsMotions) {
     }
     EXPECT_EQ(heard.at(0).touched, (ObjectIDs{first, second, third}));
     EXPECT_EQ(motions(), (std::vector<Motion>{{step, {first}}, {step * step, {second}}}));
+    // Undo tells what the delta touched beyond its motions as well as the motions' elements.
+    const DeltaID both = Root().ActiveDelta();
+    CurrentModel().RollTo(kRoot, Root().Deltas()[Root().AppliedCount() - 2].id);
+    EXPECT_EQ(heard.at(0).touched, (ObjectIDs{first, second, third}));
+    CurrentModel().RollTo(kRoot, both);
+    heard.clear();
     // Motions that an inner transaction takes back leave those before them as they were, and those after them are
     // told by their own transform, though they follow on from the ones before as the ones taken back did.
     {
@@ -434,7 +440,7 @@ TEST_F(Histories, AnEditInOrderKeepsOnlyTheRecordsThatReallyChanged) {
         const Delta& delta = Root().Deltas().back();
         EXPECT_EQ(delta.changes.Ids(), differ);
         EXPECT_EQ(delta.changes.HeldCount(), differ.size());
-        EXPECT_EQ(delta.touched, moved);
+        EXPECT_EQ(delta.Touched(), moved);
         CurrentModel().RollTo(kRoot, before);
         EXPECT_TRUE(Snapshot() == start);
         CurrentModel().RollTo(kRoot, delta.id);

@@ -70,9 +70,12 @@ protected:
 TEST_F(Storage, EveryStateComesBackWithItsIds) {
     Furnish();
     std::map<DeltaID, std::vector<Record>> states;
+    // What each delta touched, a move's among them, for undo and redo to tell again.
+    std::map<DeltaID, ObjectIDs> touched;
     for (const Delta& delta : Root().Deltas()) {
         CurrentModel().RollTo(kRoot, delta.id);
         states[delta.id] = Snapshot();
+        touched[delta.id] = delta.Touched();
     }
     const DeltaID middle = Root().Deltas()[6].id;
     const ObjectID nextId = CurrentModel().NextId();
@@ -81,6 +84,8 @@ TEST_F(Storage, EveryStateComesBackWithItsIds) {
 
     Open(WriteModel(CurrentModel(), true));
     EXPECT_EQ(Root().ActiveDelta(), middle);
+    for (const Delta& delta : Root().Deltas())
+        EXPECT_EQ(delta.Touched(), touched[delta.id]) << "delta " << delta.id;
     for (const auto& [delta, records] : states) {
         CurrentModel().RollTo(kRoot, delta);
         EXPECT_EQ(Snapshot(), records);

@@ -387,7 +387,7 @@ TEST_F(Moving, AMoveInRoundsEndsAsMovedOneByOneOrLeavesNoTrace) {
         const DeltaID after = Root().ActiveDelta();
         EXPECT_TRUE(Snapshot() == oneByOne);
         const Delta& delta = Root().Deltas().back();
-        EXPECT_EQ(delta.touched, bodies);
+        EXPECT_EQ(delta.Touched(), bodies);
         // A body moved twice changed in another way than one motion.
         ObjectIDs once = bodies;
         if (order == twice)
@@ -515,7 +515,7 @@ TEST_F(Moving, ManyBodiesMovedByTheEditThatMadeThemOrRolledBackEndAsTheWriterWou
         }
         const Delta& delta = Root().Deltas().back();
         EXPECT_EQ(delta.changes.Ids(), differing(start, written));
-        EXPECT_EQ(delta.touched, bodies);
+        EXPECT_EQ(delta.Touched(), bodies);
         if (sameEdit)
             EXPECT_TRUE(delta.motions.empty()) << "the bodies were made, not only moved";
         else
