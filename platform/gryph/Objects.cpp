@@ -155,6 +155,11 @@ Result APITransformObjects(HistoryID history, const ObjectIDs& objects, const Tr
     const JournalCall journal(JournalType::Gryph, "Gryph.APITransformObjects", history, objects, transform);
     return Edit(history, [&](History& h) {
         RequireUsable(transform);
+        // A tool's selection of elements mostly comes as they would be sorted.
+        if (AreSortedElements(h, objects)) {
+            TransformElements(h, objects, transform);
+            return;
+        }
         const SortedObjects sorted = SortObjects(h, objects);
         Require(sorted.others.empty(), "Only geometry, images and groups can be moved.");
         TransformElements(h, sorted.elements, transform);

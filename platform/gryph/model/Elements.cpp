@@ -71,6 +71,14 @@ SortedObjects SortObjects(const History& history, const ObjectIDs& objects) {
     return sorted;
 }
 
+bool AreSortedElements(const History& history, const ObjectIDs& objects) {
+    return std::ranges::adjacent_find(objects, std::greater_equal{}) == objects.end() &&
+           std::ranges::all_of(objects, [&](ObjectID object) {
+               const Record* record = history.Find(object);
+               return record && IsElement(record->type);
+           });
+}
+
 ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects) {
     SortedObjects sorted = SortObjects(history, objects);
     Require(sorted.others.empty(), "This needs geometry, images or groups.");

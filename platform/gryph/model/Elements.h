@@ -17,6 +17,9 @@ struct SortedObjects {
 };
 
 SortedObjects SortObjects(const History& history, const ObjectIDs& objects);
+/// Whether the objects are elements, ascending and each once: the elements that `SortObjects` would list
+/// them as, without a copy of a selection of 100,000 boxes.
+bool AreSortedElements(const History& history, const ObjectIDs& objects);
 
 /// The elements that the objects are, own or belong to, each once. Throws for other objects.
 ObjectIDs ElementsOf(const History& history, const ObjectIDs& objects);

@@ -11,6 +11,45 @@ namespace {
 using Bodies = KernelTest;
 using enum nObjectType;
 
+/// A move may name its elements in any order, some twice, or through a part beside its body: each element moves once,
+/// as the list ascending and each once moves it.
+TEST_F(Bodies, AMoveOfElementsInAnyOrderOrTwiceMovesEachOnce) {
+    const ObjectID first = Box(), second = Box({20, 0, 0}, {30, 10, 10});
+    const ObjectID instance = Group({Box({40, 0, 0}, {50, 10, 10})});
+    ObjectIDs faces;
+    EXPECT_GOOD(APIGetObjectsByTypeReadOnly(kRoot, first, Face, faces, false));
+    const ObjectIDs elements{first, second, instance};
+    const auto corners = [&] {
+        std::vector<Point3d> at;
+        for (ObjectID element : elements) {
+            Interval3d box;
+            EXPECT_GOOD(APIGetBoxReadOnly(kRoot, element, box));
+            at.push_back(box.min);
+        }
+        return at;
+    };
+    const Vector3d shift{5, -3, 1};
+    const struct {
+        const char* name;
+        ObjectIDs objects;
+    } cases[] = {
+        {"ascending", elements},
+        {"descending", {instance, second, first}},
+        {"twice", {first, first, second, instance, instance}},
+        {"a part beside its body", {faces.at(0), first, second, instance}},
+    };
+    for (const auto& [name, objects] : cases) {
+        SCOPED_TRACE(name);
+        const std::vector<Point3d> start = corners();
+        const DeltaID before = Root().ActiveDelta();
+        EXPECT_GOOD(APITransformObjects(kRoot, objects, Transf3d::translation(shift)));
+        const std::vector<Point3d> moved = corners();
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            EXPECT_TRUE(moved[i].isEqual(start[i] + shift)) << "element " << i;
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, true));
+    }
+}
+
 TEST_F(Bodies, ABoxKeepsItsIdsThroughMoveUndoAndRedo) {
     const ObjectID box = Box({}, {10, 20, 30});
     EXPECT_EQ((std::array{Count(Face), Count(Coedge), Count(Edge), Count(Vertex)}),
