@@ -60,6 +60,15 @@ Gryph::Error NoMemory() {
     return Gryph::Error(Tr("There is not enough memory to compress the file."));
 }
 
+/// The last bytes of a slice, which the next slice refers back to, deflated on their own. A large entry's ends wait
+/// until all of it is deflated, to unpack its slices again for a checksum, and take a tenth of their size this way.
+struct PackedEnd {
+    std::string bytes;
+    std::size_t size = 0;
+    /// Whether it has been set: only the first of the writers that find it sets it.
+    bool known = false;
+};
+
 /// Deflates slices one after another with the same stream and room, which a new stream for each would allocate and
 /// clear again. A slice's bytes may come a few at a time.
 class SliceCompressor {
@@ -91,6 +100,12 @@ public:
     std::string End(bool last) {
         Run({}, last ? Z_FINISH : Z_SYNC_FLUSH);
         return {room.get(), written};
+    }
+    /// Deflates the end of a slice on its own, between slices.
+    PackedEnd Pack(std::string_view end) {
+        Begin({});
+        Add(end);
+        return {End(true), end.size(), true};
     }
     /// The last bytes that the slice may refer back to, of a slice at least as long as those.
     std::string Window() {
@@ -163,6 +178,13 @@ public:
             throw NoMemory();
     }
 
+    /// The bytes of an end that `SliceCompressor::Pack` deflated, into room of their size.
+    void Unpack(const PackedEnd& end, std::string& room) {
+        room.resize(end.size);
+        if (end.size > 0)
+            Expand({}, end.bytes, room);
+    }
+
 private:
     z_stream stream{};
 };
@@ -170,7 +192,8 @@ private:
 /// Deflates an entry's bytes as they come, slice by slice on several threads. A slice is deflated once the next has
 /// come, as the last ends the stream, and a piece that the deflater took is let go, or lent to the next piece, once
 /// its slices are deflated: of a large entry only a few pieces are held, with the deflated slices and the end of each
-/// slice, which the next refers back to. For the checksum that a model stream ends with, the bytes are unpacked again.
+/// slice, deflated on its own, which the next refers back to. For the checksum that a model stream ends with, the
+/// bytes are unpacked again.
 class SliceDeflater final : public Gryph::PieceSink {
 public:
     ~SliceDeflater() override {
@@ -296,11 +319,22 @@ private:
             if (slice == 0) {
                 end.clear();
             } else if (index == 0 || index != piece + 1 || !ended) {
-                const std::lock_guard lock(deflater.mutex);
                 Slice& last = deflater.slices[slice - 1];
-                if (index > 0 && last.end.empty())
-                    last.end = before.substr(before.size() - std::min(before.size(), last.size));
-                end = last.end;
+                std::unique_lock lock(deflater.mutex);
+                if (last.end.known || index == 0) {
+                    const PackedEnd known = last.end;
+                    lock.unlock();
+                    if (!expander)
+                        expander.emplace();
+                    expander->Unpack(known, end);
+                } else {
+                    lock.unlock();
+                    end = before.substr(before.size() - std::min(before.size(), last.size));
+                    PackedEnd packed = compressor.Pack(end);
+                    lock.lock();
+                    if (!last.end.known)
+                        last.end = std::move(packed);
+                }
             }
             piece = index;
             ended = false;
@@ -346,16 +380,19 @@ private:
             std::string deflated = compressor.End(false);
             if (filled >= kWindowSize)
                 end = compressor.Window();
+            PackedEnd packed = compressor.Pack(end);
             const std::lock_guard lock(deflater.mutex);
             done.deflated = std::move(deflated);
             done.crc = crc;
-            if (done.end.empty())
-                done.end = end;
+            if (!done.end.known)
+                done.end = std::move(packed);
             done.state = State::Deflated;
         }
 
         SliceDeflater& deflater;
         SliceCompressor compressor;
+        /// For the end of a slice that another writer deflated.
+        std::optional<SliceExpander> expander;
         std::size_t piece = 0;
         bool ended = false;
         std::size_t slice = 0;
@@ -379,7 +416,7 @@ private:
         bool taken = false;
         Pieces::iterator owner;
         /// Its last bytes, which the next slice may refer to.
-        std::string end;
+        PackedEnd end;
         bool last = false;
         State state = State::Raw;
         std::string deflated;
@@ -395,6 +432,15 @@ private:
     struct Streams {
         std::optional<SliceCompressor> compressor;
         std::optional<SliceExpander> expander;
+        /// The end of the slice before the one at hand, unpacked.
+        std::string before;
+
+        std::string_view Unpacked(const PackedEnd& end) {
+            if (!expander)
+                expander.emplace();
+            expander->Unpack(end, before);
+            return before;
+        }
     };
 
     /// Slices that wait beyond these hold up the thread that adds more.
@@ -416,7 +462,9 @@ private:
                 Queue({Task::Deflate, slices.size() - 1});
             const std::string_view slice = bytes.substr(0, kSliceSize);
             const std::string_view end = slice.substr(slice.size() - std::min(slice.size(), kWindowSize));
-            slices.push_back({.bytes = slice, .size = slice.size(), .end = std::string(end)});
+            if (!own.compressor)
+                own.compressor.emplace();
+            slices.push_back({.bytes = slice, .size = slice.size(), .end = own.compressor->Pack(end)});
             if (owner) {
                 slices.back().taken = true;
                 slices.back().owner = *owner;
@@ -444,13 +492,15 @@ private:
         const Task task = tasks.front();
         tasks.pop_front();
         Slice& slice = slices[task.slice];
-        const std::string_view before = task.slice > 0 ? std::string_view(slices[task.slice - 1].end) : "";
+        // Set before the slice could be deflated, and never changed after.
+        const PackedEnd* end = task.slice > 0 ? &slices[task.slice - 1].end : nullptr;
         if (task.kind == Task::Expand)
             slice.expanded = TakeSpare();
         ++running;
         lock.unlock();
         std::exception_ptr thrown;
         try {
+            const std::string_view before = end ? streams.Unpacked(*end) : "";
             if (task.kind == Task::Deflate) {
                 if (!streams.compressor)
                     streams.compressor.emplace();
