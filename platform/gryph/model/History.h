@@ -292,6 +292,10 @@ private:
     static constexpr ObjectID kSectionBlocks = (ObjectID{1} << kSectionBits) / (kPageSize * kBlockPages);
     struct Page {
         std::array<RecordPtr, kPageSize> records;
+        /// Pages come from a pool of their own: a large model has hundreds of thousands, and the heap would add a
+        /// header to each.
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* page, std::size_t bytes);
     };
     struct Block {
         std::array<std::unique_ptr<Page>, kBlockPages> pages;
