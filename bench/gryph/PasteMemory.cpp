@@ -28,7 +28,7 @@ void PasteAllBoxes(benchmark::State& state) {
             Require(APIMergeModel(kRoot, copy, Transf3d::translation({0, -2.0 * Bench::kBoxesInARow, 0}), definitions,
                                   pasted));
         },
-        400, 280);
+        350, 230);
 }
 
 BENCHMARK(PasteAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
