@@ -1,5 +1,6 @@
 #include "ui/cloudservices/CloudCreditWidget.h"
 
+#include "core/messages/GuiThread.h"
 #include "core/system/Services.h"
 #include "lingvel/I18N.h"
 #include "ui/account/SignInManager.h"
@@ -131,13 +132,10 @@ void CloudCreditWidget::CheckCredit() {
     const QPointer<CloudCreditWidget> panel(this);
     controller->GetClient()->GetPrice(job, [panel](int price, int quota) {
         // A panel that a rebuild has replaced meanwhile hears nothing.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [panel, price, quota] {
-                if (panel)
-                    panel->ShowPrice(price, quota);
-            },
-            Qt::QueuedConnection);
+        Velmo::PostToGuiThread([panel, price, quota] {
+            if (panel)
+                panel->ShowPrice(price, quota);
+        });
     });
 }
 

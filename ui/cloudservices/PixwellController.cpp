@@ -1,5 +1,6 @@
 #include "ui/cloudservices/PixwellController.h"
 
+#include "core/messages/GuiThread.h"
 #include "core/notifications/UI.h"
 #include "core/system/Services.h"
 #include "lingvel/I18N.h"
@@ -40,13 +41,10 @@ void Notify(const std::string& text, NotificationType type) {
 
 /// Runs `step` on the GUI thread, unless the controller has gone by then.
 void OnGuiThread(const std::weak_ptr<PixwellController>& controller, std::function<void(PixwellController&)> step) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [controller, step] {
-            if (const std::shared_ptr<PixwellController> alive = controller.lock())
-                step(*alive);
-        },
-        Qt::QueuedConnection);
+    Velmo::PostToGuiThread([controller, step] {
+        if (const std::shared_ptr<PixwellController> alive = controller.lock())
+            step(*alive);
+    });
 }
 
 std::string ReadString(const QSettings& settings, const char* key, const char* fallback) {

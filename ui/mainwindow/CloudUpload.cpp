@@ -4,6 +4,7 @@
 #include "core/clouddocs/DocsAccount.h"
 #include "core/document/Document.h"
 #include "core/files/Files.h"
+#include "core/messages/GuiThread.h"
 #include "core/system/FileSystem.h"
 #include "core/tarsis/Tarsis.h"
 #include "ui/common/AsyncTask.h"
@@ -231,8 +232,7 @@ void QtMainWindow::RunDepotraDocsUpload(const std::shared_ptr<CloudUploadAttempt
     }
     // The attempts that follow a question or a reload send the same bytes.
     FileSystem::Remove(attempt->localPath);
-    QMetaObject::invokeMethod(
-        this, [this, attempt, result] { ApplyUploadResult(attempt, result); }, Qt::QueuedConnection);
+    PostToGuiThread(this, [this, attempt, result] { ApplyUploadResult(attempt, result); });
 
     const std::lock_guard lock(cloudDocs->mutex);
     --cloudDocs->running;

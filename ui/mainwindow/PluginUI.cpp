@@ -5,6 +5,7 @@
 
 #include "components/VelmoPopupToolbar.h"
 #include "core/commands/ShortcutSettings.h"
+#include "core/messages/GuiThread.h"
 #include "core/scripting/PluginFiles.h"
 #include "syndral/Request.h"
 #include "ui/common/QActionIconURL.h"
@@ -202,7 +203,7 @@ void QtMainWindow::AddPluginWebMenu(QToolBar& toolbar, const std::string& locati
         const QImage image = QImage::fromData(QByteArray::fromStdString(body));
         if (image.isNull())
             return;
-        QMetaObject::invokeMethod(qApp, [target, image] {
+        PostToGuiThread([target, image] {
             if (target)
                 target->setIcon(QIcon(QPixmap::fromImage(image)));
         });

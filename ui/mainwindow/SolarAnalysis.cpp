@@ -2,6 +2,7 @@
 
 #include "core/app/AppMessages.h"
 #include "core/groupedit/GroupEdit.h"
+#include "core/messages/GuiThread.h"
 #include "core/sun/SunAndLocation.h"
 #include "core/system/FileSystem.h"
 #include "core/system/Services.h"
@@ -100,13 +101,10 @@ void QtMainWindow::RequestNearestWeatherData(double latitude, double longitude, 
     // Always queued, so that even an immediate failure finds the wait dialog open.
     const QPointer<QtMainWindow> window(this);
     GetClimoraClient()->DownloadNearestWeatherData(latitude, longitude, path, [window, startsSolarAnalysis](bool done) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [window, done, startsSolarAnalysis] {
-                if (window)
-                    window->OnWeatherDownloaded(done, startsSolarAnalysis);
-            },
-            Qt::QueuedConnection);
+        PostToGuiThread([window, done, startsSolarAnalysis] {
+            if (window)
+                window->OnWeatherDownloaded(done, startsSolarAnalysis);
+        });
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/app/Statistics.h"
 #include "core/app/Version.h"
+#include "core/messages/GuiThread.h"
 #include "core/notifications/UI.h"
 #include "core/scripting/AddIns.h"
 #include "core/scripting/ConsoleLog.h"
@@ -104,7 +105,7 @@ ScriptQtAPI::Poster ScriptQtAPI::MakePoster() const {
         // The lock keeps the object from going between the test and the posting; the posted event goes with it.
         const std::scoped_lock lock(line->mutex);
         if (line->api)
-            QMetaObject::invokeMethod(line->api, std::move(work), Qt::QueuedConnection);
+            Velmo::PostToGuiThread(line->api, std::move(work));
     };
 }
 

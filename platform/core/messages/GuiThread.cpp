@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 
 #include <unistd.h>
 
@@ -54,6 +55,13 @@ void PostToGuiThread(std::function<void()> work) {
     QtHandOver::Give();
     // Qt owns the event from here, and deletes it unrun if the application ends first.
     QCoreApplication::postEvent(runner, posted);
+}
+
+void PostToGuiThread(QObject* receiver, std::function<void()> work) {
+    PostToGuiThread([receiver = QPointer(receiver), work = std::move(work)] {
+        if (receiver)
+            work();
+    });
 }
 
 } // namespace Velmo

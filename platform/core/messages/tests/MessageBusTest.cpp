@@ -2,6 +2,8 @@
 #include "core/messages/MessageListener.h"
 #include "testing/TestApplication.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -62,6 +64,23 @@ TEST(MessageBus, ABroadcastFromAWorkerArrivesOnTheGuiThread) {
     EXPECT_FALSE(onGuiThread.has_value());
     ASSERT_TRUE(WaitFor([&] { return onGuiThread.has_value(); }));
     EXPECT_TRUE(*onGuiThread);
+}
+
+TEST(GuiThread, CallsPostedFromAWorkerRunThereInTurnUnlessTheirReceiverHasGone) {
+    std::vector<std::string> ran;
+    const auto note = [&](const std::string& what) { ran.push_back(IsGuiThread() ? what : what + " off the thread"); };
+    const auto kept = std::make_unique<QObject>();
+    auto gone = std::make_unique<QObject>();
+    std::thread([&] {
+        PostToGuiThread([&] { note("first"); });
+        PostToGuiThread(gone.get(), [&] { note("for the receiver that went"); });
+        PostToGuiThread(kept.get(), [&] { note("for the receiver that stays"); });
+        PostToGuiThread([&] { note("last"); });
+    }).join();
+    EXPECT_TRUE(ran.empty());
+    gone.reset();
+    ASSERT_TRUE(WaitFor([&] { return !ran.empty() && ran.back().starts_with("last"); }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "for the receiver that stays", "last"}));
 }
 
 } // namespace Velmo
