@@ -127,10 +127,15 @@ TEST_F(CloudRender, DecodesTheStorageAddressesAndIgnoresARefusal) {
         const std::lock_guard lock(mutex);
         replies.emplace_back(upload, final);
     };
+    const auto recorded = [&] {
+        const std::lock_guard lock(mutex);
+        return replies;
+    };
     client.GetStorage(record);
-    ASSERT_TRUE(WaitFor([&] { return !client.GetFinalUrl().empty(); }));
-    EXPECT_EQ(replies, (std::vector<std::pair<std::string, std::string>>{
-                           {"https://s.example/b/k?sig=a%2Fb", "https://f.example/k"}}));
+    // The client keeps the addresses before it calls back with them, so the wait is for the call.
+    ASSERT_TRUE(WaitFor([&] { return !recorded().empty(); }));
+    EXPECT_EQ(recorded(), (std::vector<std::pair<std::string, std::string>>{
+                              {"https://s.example/b/k?sig=a%2Fb", "https://f.example/k"}}));
     EXPECT_EQ(client.GetUploadUrl(), "https://s.example/b/k?sig=a%2Fb");
 
     client.GetStorage(record);
@@ -139,7 +144,7 @@ TEST_F(CloudRender, DecodesTheStorageAddressesAndIgnoresARefusal) {
     std::promise<void> submitted;
     client.Submit({}, [&](bool) { submitted.set_value(); });
     submitted.get_future().wait();
-    EXPECT_EQ(replies.size(), 1U);
+    EXPECT_EQ(recorded().size(), 1U);
     EXPECT_EQ(client.GetUploadUrl(), "https://s.example/b/k?sig=a%2Fb");
 }
 
