@@ -33,6 +33,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Velmo;
 
 namespace {
@@ -144,8 +146,8 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
     connect(materialList, &QTreeWidget::itemSelectionChanged, this, &MaterialWidget::UpdateDeleteAction);
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
-             &kToolGotFocus, &kToolRemoved, &kMaterialPicked, &kNewModelRequested, &kModelChanged, &kLoadComplete,
-             &kMaterialManagerChanged, &kUndoRedoMultipleHistoriesEnded, &kMaterialCreatedFromSample,
+             &kToolGotFocus, &kToolRemoved, &kMaterialPicked, &kNewModelRequested, &kModelChanged, &kModelChangesTold,
+             &kLoadComplete, &kMaterialManagerChanged, &kUndoRedoMultipleHistoriesEnded, &kMaterialCreatedFromSample,
              &kSampleMaterialsNodeLoaded, &kSampleMaterialsNodeLoadingStatusChanged, &kTimerTicked, &kOpenFileComplete})
         MessageBroadcaster::SubscribeToMessage(this, *message);
 
@@ -159,7 +161,17 @@ MaterialWidget::MaterialWidget(QWidget* parent) : QWidget(parent) {
                                           .firstDelta = static_cast<Gryph::DeltaID>(-1),
                                           .lastDelta = static_cast<Gryph::DeltaID>(-1)};
             ReceiveMessage(kModelChanged, {change});
+            ReceiveMessage(kModelChangesTold, {});
         });
+}
+
+void MaterialWidget::RefreshUsage() {
+    if (!materialList->HasRow(kNoMaterial)) {
+        filterBox->clear();
+        materialList->Rebuild({});
+    }
+    materialList->RefreshUsage();
+    UpdatePurgeAction();
 }
 
 MaterialWidget::~MaterialWidget() {
@@ -296,14 +308,13 @@ void MaterialWidget::ReceiveMessage(const MessageStruct& message, const MessageP
         filterBox->clear();
         materialList->Rebuild({});
     } else if (&message == &kModelChanged) {
-        if (Tools::IsInLayerDelete() || UndoManagement::IsInRollingMultipleHistories())
-            return;
-        if (!materialList->HasRow(kNoMaterial)) {
-            filterBox->clear();
-            materialList->Rebuild({});
-        }
-        materialList->RefreshUsage();
-        UpdatePurgeAction();
+        // An edit tells its changes history by history; the usage, which looks at the whole model, is counted once
+        // they have all been told.
+        if (!Tools::IsInLayerDelete() && !UndoManagement::IsInRollingMultipleHistories())
+            usageStale = true;
+    } else if (&message == &kModelChangesTold) {
+        if (std::exchange(usageStale, false))
+            RefreshUsage();
     } else if (&message == &kLoadComplete || &message == &kUndoRedoMultipleHistoriesEnded) {
         UpdatePurgeAction();
     } else if (&message == &kMaterialManagerChanged) {

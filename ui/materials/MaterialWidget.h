@@ -41,6 +41,8 @@ private:
     void CreateMaterial();
     void OpenMaterialLibrary();
     void PurgeUnused();
+    /// Shows which materials the model uses, and whether any is unused.
+    void RefreshUsage();
     void UpdatePurgeAction();
     void UpdateRefreshAction();
     void UpdateDeleteAction();
@@ -50,6 +52,8 @@ private:
     QLineEditEx* filterBox = nullptr;
     bool nodeLoading = false;
     bool sourcesFilled = false;
+    /// A change has been told since the usage was last counted.
+    bool usageStale = false;
     MaterialListWidget* materialList = nullptr;
     SampleMaterialsWidget* sampleBrowser = nullptr;
     QAction* createAction = nullptr;

@@ -5,12 +5,14 @@
 #include "core/document/Model.h"
 #include "core/document/SketchSettings.h"
 #include "core/messages/MessageListener.h"
+#include "core/undo/UndoManagement.h"
 #include "core/undo/UndoRecorder.h"
 #include "gryph/Groups.h"
 
 namespace Velmo {
 
 VELMO_DEFINE_MESSAGE(kModelChanged);
+VELMO_DEFINE_MESSAGE(kModelChangesTold);
 VELMO_DEFINE_MESSAGE(kLoadComplete);
 VELMO_DEFINE_MESSAGE(kSceneModifiedStateChanged);
 VELMO_DEFINE_MESSAGE(kHistoryDeletedForModelTreeOnly);
@@ -61,6 +63,9 @@ void OnModelChanged(const std::vector<Gryph::ModelChangeData>& batch) {
         if (change.kind == ChangeKind::HistoryDeleted)
             kHistoryDeletedForModelTreeOnly.Broadcast(change.history);
     }
+    // An undo or a redo over several histories rolls one at a time, and its changes are all told once it has ended.
+    if (!UndoManagement::IsInRollingMultipleHistories())
+        kModelChangesTold.Broadcast();
     AnnounceModifiedState();
 }
 
@@ -81,6 +86,7 @@ void Start() {
     Gryph::SetNewGroupHandler(Model::NameNewGroup);
     // The panels are made after the first sketch.
     listener.emplace().On(kAppUIInitialized, Document::Announce);
+    listener->On(kUndoRedoMultipleHistoriesEnded, [] { kModelChangesTold.Broadcast(); });
     SketchSettings::RegisterCommands();
 }
 
@@ -127,6 +133,7 @@ bool Document::IsLoading() {
 
 void Document::Announce() {
     kModelChanged.Broadcast(ModelReplaced());
+    kModelChangesTold.Broadcast();
     kLoadComplete.Broadcast();
     ForEachArea(&Area::loaded);
     kUnitTypeChanged.Broadcast(Model::GetUnitTypeCurrent());

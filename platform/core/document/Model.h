@@ -10,8 +10,12 @@
 
 namespace Velmo {
 
-/// Every change of the kernel's model.
+/// Every change of the kernel's model: one for each history that an edit, an undo or a redo changed.
 extern const Message<Gryph::ModelChangeData> kModelChanged;
+/// The changes of one edit, undo or redo have all been told, those of an undo that rolled several histories once it
+/// has rolled them all. What looks at the whole model after a change, such as a panel that shows the selection, looks
+/// once here rather than once for each history told.
+extern const Message<> kModelChangesTold;
 /// Start-up, New or Open has put a model in place.
 extern const Message<> kLoadComplete;
 /// Model::IsModified() changed.

@@ -80,12 +80,18 @@ PropertiesPanel::PropertiesPanel(QWidget* parent) : QWidget(parent) {
     connect(measureTimer, &QTimer::timeout, this, &PropertiesPanel::MeasureMore);
 
     for (const MessageStruct* message : std::initializer_list<const MessageStruct*>{
-             &kLoadComplete, &kModelChanged, &kProjectPropertiesChanged, &kSelectionsChanged, &kInContextEditing,
-             &kTestRunning, &kTimerTicked, &kLayerVisibilityChanged, &kNewModelRequested, &kKinetraRunStateChanged})
+             &kLoadComplete, &kModelChanged, &kModelChangesTold, &kProjectPropertiesChanged, &kSelectionsChanged,
+             &kInContextEditing, &kTestRunning, &kTimerTicked, &kLayerVisibilityChanged, &kNewModelRequested,
+             &kKinetraRunStateChanged})
         MessageBroadcaster::SubscribeToMessage(this, *message);
 }
 
 void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const MessagePayloadStruct& payload) {
+    if (&message == &kModelChangesTold) {
+        if (refreshPending && !MustWait())
+            Refresh();
+        return;
+    }
     bool keepsMeasures = false;
     if (&message == &kModelChanged) {
         const Gryph::ModelChangeData& change = kModelChanged.extract(payload);
@@ -113,7 +119,8 @@ void PropertiesPanel::ReceiveMessage(const MessageStruct& message, const Message
             formStale = true;
         }
     }
-    if (refreshPending && !MustWait())
+    // An edit tells its changes history by history, and the form shows them once they have all been told.
+    if (refreshPending && !MustWait() && &message != &kModelChanged)
         Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "core/properties/ProjectProperties.h"
 #include "core/properties/SelectedProperties.h"
 #include "core/tools/Tools.h"
+#include "core/undo/UndoStep.h"
 #include "core/units/StringConversion.h"
 #include "gryph/Geometry.h"
 #include "gryph/operations/Operations.h"
@@ -385,6 +386,42 @@ TEST_F(PropertiesPanelTest, AMoveAlongTheGroundLeavesTheFormAsItIsAndOtherChange
     edit([&] { ASSERT_TRUE(Model::SetObjectName(root, id, "Hall")); });
     EXPECT_EQ(Field("Name"), "Hall");
     EXPECT_TRUE(raised.isNull());
+}
+
+// Each group's history is told apart, and a form for each would make the edit's time grow with the square of them.
+TEST_F(PropertiesPanelTest, AnEditOfManyGroupsAndItsUndoAndRedoBuildTheFormOnceEach) {
+    constexpr int kGroups = 20;
+    const Path shown = Box({0, 0, -5}, {1, 1, -4});
+    Selection::SetSelections({shown});
+    auto* panel = window->findChild<QWidget*>("PropertiesPanel");
+    ASSERT_TRUE(panel);
+    Settle();
+    // A form is a new child of the panel.
+    struct FormCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                ++forms;
+            return false;
+        }
+        int forms = 0;
+    } counter;
+    panel->installEventFilter(&counter);
+    const auto formsOf = [&](const std::function<void()>& step) {
+        counter.forms = 0;
+        step();
+        return counter.forms;
+    };
+
+    const int edit = formsOf([] {
+        ASSERT_TRUE(UndoManagement::InUndoStep("Groups", [] {
+            for (int i = 0; i < kGroups; ++i)
+                Group(Box({3.0 * i, 0, 0}, {3.0 * i + 1, 1, 1}));
+        }));
+    });
+    const int undo = formsOf([] { ASSERT_TRUE(UndoManagement::Undo()); });
+    const int redo = formsOf([] { ASSERT_TRUE(UndoManagement::Redo()); });
+    EXPECT_EQ(std::tuple(edit, undo, redo), std::tuple(1, 1, 1)) << "forms built by the edit, its undo and its redo";
+    EXPECT_EQ(Field("Volume"), "1 cu ft") << "the form shows the selection after the edit";
 }
 
 TEST_F(PropertiesPanelTest, TheGeometryCommandOpensAndClosesTheShownFieldsAtOnce) {

@@ -1,11 +1,14 @@
 #include "core/undo/UndoManagement.h"
 
 #include "core/commands/Commands.h"
+#include "core/document/Model.h"
+#include "core/undo/UndoStep.h"
 #include "gryph/Objects.h"
 #include "gryph/Result.h"
 #include "gryph/scripting/ScriptInstance.h"
 #include "testing/ModelFixture.h"
 
+#include <optional>
 #include <ranges>
 
 using namespace Velmo;
@@ -167,6 +170,34 @@ TEST_F(UndoTest, RollingOneHistoryTakesAlongOnlyWhatStandsInTheWay) {
     ASSERT_TRUE(RollTo(group.history, inGroup, false));
     EXPECT_EQ(Volume(), 1 + 8 + 27);
     EXPECT_FALSE(RollTo(root, inGroup, false));
+}
+
+// What looks at the whole model after a change looks once, when the changes of every history have been told.
+TEST_F(UndoTest, TheChangesOfAnEditAndOfItsUndoOverSeveralHistoriesAreToldAndThenOnceThatAllAre) {
+    std::optional<MessageLog> log;
+    const auto toldOnceAfterAll = [&] {
+        const std::vector<std::string>& names = log->names;
+        const auto told = std::ranges::find(names, std::string(kModelChangesTold.GetName()));
+        const auto lastChange = std::ranges::find(names | std::views::reverse, std::string(kModelChanged.GetName()));
+        EXPECT_GT(log->Count(kModelChanged), 3);
+        EXPECT_EQ(log->Count(kModelChangesTold), 1);
+        EXPECT_TRUE(told != names.end() && lastChange.base() <= told) << "a change was told after all were";
+    };
+    log.emplace();
+    ASSERT_TRUE(InUndoStep("Groups", [] {
+        for (const double x : {0, 5, 10})
+            AddGroup({AddCube(1, x)});
+    }));
+    toldOnceAfterAll();
+    log.emplace();
+    ASSERT_TRUE(Undo());
+    EXPECT_EQ(log->Count(kUndoRedoMultipleHistoriesEnded), 1);
+    EXPECT_EQ(Volume(), 0);
+    toldOnceAfterAll();
+    log.emplace();
+    ASSERT_TRUE(Redo());
+    EXPECT_EQ(Volume(), 3);
+    toldOnceAfterAll();
 }
 
 TEST_F(UndoTest, RollingNeverMakesAGroupContainItself) {
