@@ -19,7 +19,7 @@ void MoveAllBoxes(benchmark::State& state) {
         [&] {
             Require(APITransformObjects(kRoot, boxes, Transf3d::translation({30, 0, 0})));
         },
-        68, 58);
+        66, 57);
 }
 
 BENCHMARK(MoveAllBoxes)->Unit(benchmark::kMillisecond)->Iterations(1);
