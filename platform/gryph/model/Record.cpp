@@ -119,8 +119,8 @@ void LinkIds::Replace(ObjectID id, ObjectID replacement) {
     Assign(ids);
 }
 
-void LinkIds::Sort() {
-    // Each record that an edit writes sorts its owners, which are mostly one, or in order.
+void LinkIds::SortMany() {
+    // Each record that an edit writes sorts its owners, which are mostly in order.
     if (const IdRange ids = Read(); ids.size() < 2 || std::is_sorted(ids.begin(), ids.end()))
         return;
     record.EditPart(part, [&](IdList& ids, std::size_t first, std::size_t count) {

@@ -189,6 +189,8 @@ private:
     LinkIds(Record& record, Part part) : record(record), part(part) {}
     /// `push_back` where other links follow, or for many.
     void Insert(ObjectID id);
+    /// `Sort` for two or more.
+    void SortMany();
 
     Record& record;
     const Part part;
@@ -395,6 +397,12 @@ inline void LinkIds::push_back(ObjectID id) {
     } else {
         Insert(id);
     }
+}
+
+inline void LinkIds::Sort() {
+    // Each record that an edit writes sorts its owners, which are mostly one.
+    if (part != Part::Owners || record.data.ownerCount > 1)
+        SortMany();
 }
 
 inline IdRange LinkIds::Read() const {
