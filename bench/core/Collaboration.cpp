@@ -62,14 +62,16 @@ public:
                 frames.push_back(std::move(*frame));
         });
         QObject::connect(&socket, &QWebSocket::connected, [this, session] {
-            socket.sendBinaryMessage(
-                Collaboration::Frame{{{"type", "join"}, {"protocol", 1}, {"session", session}}, {}}.Serialize());
+            const Collaboration::Frame hello{
+                {{"type", "join"}, {"protocol", 1}, {"session", session}, {"user", {{"first", "Guest"}}}}, {}};
+            socket.sendBinaryMessage(hello.Serialize());
         });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
         socket.setMaxAllowedIncomingMessageSize(1ull << 30);
         socket.open(QUrl(QString("ws://127.0.0.1:%1/session").arg(port)));
     }
 
-    /// Waits for the whole model and reads it.
+    /// Waits for the whole model and reads it; false at once if the relay sends the guest away.
     bool LoadModel() {
         std::string bytes;
         std::size_t used = 0;
@@ -81,26 +83,26 @@ public:
                         if (bytes.size() >= frames[used].header.value("total", std::size_t{0}))
                             return true;
                     }
-                return false;
+                return closed;
             },
             kTimeout);
         std::unique_ptr<Gryph::Model> model;
-        return complete && Gryph::ReadModel(bytes, model);
+        return complete && !closed && Gryph::ReadModel(bytes, model);
     }
 
+    /// Waits for `count` patches in all; false at once if the relay sends the guest away.
     bool WaitForPatches(std::size_t count) {
-        return WaitFor(
-            [&] {
-                return std::ranges::count_if(frames, [](const Collaboration::Frame& frame) {
-                           return frame.header.value("type", "") == "patch";
-                       }) >= long(count);
-            },
-            kTimeout);
+        const auto patches = [&] {
+            return std::size_t(std::ranges::count_if(
+                frames, [](const Collaboration::Frame& frame) { return frame.header.value("type", "") == "patch"; }));
+        };
+        return WaitFor([&] { return closed || patches() >= count; }, kTimeout) && !closed;
     }
 
 private:
     QWebSocket socket;
     std::vector<Collaboration::Frame> frames;
+    bool closed = false;
 };
 
 void JoinAModelOfTenThousandBoxes(benchmark::State& state) {
