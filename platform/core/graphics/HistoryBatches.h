@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/graphics/IdTable.h"
 #include "glint/Scene.h"
 #include "gryph/Ids.h"
+#include "gryph/model/IdMap.h"
 
 #include <optional>
 #include <span>
@@ -195,7 +195,7 @@ private:
 
     GN::Scene& scene;
     std::multimap<Cell, Batch> batches;
-    IdTable<Batch*> members;
+    Gryph::IdTable<Batch*> members;
     std::shared_ptr<const std::vector<GN::Placement>> placements = std::make_shared<std::vector<GN::Placement>>();
     bool changed = false;
     bool idsShown = false;

@@ -1,11 +1,11 @@
-#include "core/graphics/IdTable.h"
+#include "gryph/model/IdMap.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <unordered_map>
 
-using namespace Velmo::Graphics;
+using namespace Gryph;
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(IdTable, FindsWhatWasSetAndNotTakenThroughGrowthAndRemovalsInsideRuns) {
     for (const Case& c : {Case{"in runs", 3}, Case{"scattered", 1ull << 40}}) {
         SCOPED_TRACE(c.name);
         IdTable<std::uint32_t> table;
-        std::unordered_map<Gryph::ObjectID, std::uint32_t> expected;
+        std::unordered_map<ObjectID, std::uint32_t> expected;
         std::mt19937_64 random(42);
         const auto someId = [&] { return 1 + random() % 3000 * c.spread; };
         const auto matches = [&] {
@@ -30,14 +30,14 @@ TEST(IdTable, FindsWhatWasSetAndNotTakenThroughGrowthAndRemovalsInsideRuns) {
                     return false;
             std::size_t visited = 0;
             bool same = true;
-            table.ForEach([&](Gryph::ObjectID id, std::uint32_t value) {
+            table.ForEach([&](ObjectID id, std::uint32_t value) {
                 ++visited;
                 same &= expected.contains(id) && expected.at(id) == value;
             });
             return same && visited == expected.size();
         };
         for (std::uint32_t step = 0; step < 20'000; ++step) {
-            const Gryph::ObjectID id = someId();
+            const ObjectID id = someId();
             if (random() % 3 == 0) {
                 const std::optional<std::uint32_t> taken = table.take(id);
                 const auto had = expected.find(id);
@@ -55,7 +55,7 @@ TEST(IdTable, FindsWhatWasSetAndNotTakenThroughGrowthAndRemovalsInsideRuns) {
                 ASSERT_TRUE(matches()) << "step " << step;
         }
         ASSERT_TRUE(matches());
-        EXPECT_FALSE(table.contains(Gryph::INVALID_ID));
+        EXPECT_FALSE(table.contains(INVALID_ID));
         for (const auto& [id, value] : std::unordered_map(expected))
             ASSERT_TRUE(table.take(id));
         EXPECT_EQ(table.size(), 0u);
