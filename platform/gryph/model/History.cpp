@@ -1,8 +1,8 @@
 #include "gryph/model/History.h"
 
 #include "gryph/Validity.h"
+#include "gryph/model/BlockPool.h"
 #include "gryph/model/Model.h"
-#include "gryph/model/PoolLock.h"
 #include "gryph/model/Threads.h"
 #include "gryph/topology/Topology.h"
 
@@ -21,46 +21,13 @@ namespace {
 /// Grows whenever a page or a history goes away, which leaves every thread's last read page stale.
 std::atomic<std::uint64_t> pageGeneration{0};
 
-/// Hands out the tables' pages, of `kPageBytes` each, from chunks that it never gives back, and takes freed ones again.
-/// A page is made for each 32 records, so one lock serves all threads. It is never destroyed, since static objects
-/// hold tables.
+/// The pool of the tables' pages, of `kPageBytes` each: one is made for each 32 records, so one lock serves all
+/// threads. Never destroyed, since static objects hold tables.
 template <std::size_t kPageBytes>
-class PagePool {
-public:
-    static PagePool& Instance() {
-        static PagePool& pool = *new PagePool;
-        return pool;
-    }
-
-    void* Take() {
-        const std::lock_guard guard(lock);
-        if (freed)
-            return std::exchange(freed, freed->next);
-        if (unused == 0) {
-            fresh = static_cast<std::byte*>(::operator new(kChunkPages* kPageBytes));
-            unused = kChunkPages;
-        }
-        --unused;
-        return std::exchange(fresh, fresh + kPageBytes);
-    }
-
-    void GiveBack(void* page) {
-        const std::lock_guard guard(lock);
-        freed = new (page) Freed{freed};
-    }
-
-private:
-    static_assert(kPageBytes >= sizeof(void*));
-    static constexpr std::size_t kChunkPages = 512;
-    struct Freed {
-        Freed* next;
-    };
-
-    PoolLock lock;
-    Freed* freed = nullptr;
-    std::byte* fresh = nullptr;
-    std::size_t unused = 0;
-};
+BlockPool& Pages() {
+    static auto& pool = *new BlockPool(kPageBytes);
+    return pool;
+}
 
 /// `ElementOf` for many parts at once. It remembers the owners that it met on the way up, since the parts that one
 /// edit changes mostly lie in a few bodies, and a body's ids lie close together.
@@ -207,13 +174,13 @@ void* History::Page::operator new(std::size_t bytes) {
     // The address sanitizer must see each page come and go.
     if (kAddressSanitized)
         return ::operator new(bytes);
-    return PagePool<sizeof(Page)>::Instance().Take();
+    return Pages<sizeof(Page)>().Take();
 }
 
 void History::Page::operator delete(void* page, std::size_t bytes) {
     if (kAddressSanitized)
         return ::operator delete(page, bytes);
-    PagePool<sizeof(Page)>::Instance().GiveBack(page);
+    Pages<sizeof(Page)>().GiveBack(page);
 }
 
 const History::Page* History::FindPage(ObjectID number) const {

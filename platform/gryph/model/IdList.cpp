@@ -1,6 +1,6 @@
 #include "gryph/model/IdList.h"
 
-#include "gryph/model/PoolLock.h"
+#include "gryph/model/BlockPool.h"
 
 #include <algorithm>
 #include <array>
@@ -16,57 +16,15 @@
 namespace Gryph {
 namespace {
 
-/// Hands out blocks of `words` words from chunks that it never gives back, and takes freed ones again.
-class BlockPool {
-public:
-    explicit BlockPool(std::size_t words) : words(words) {}
-
-    /// The caller keeps a few blocks for its thread, so that threads that make many lists at once seldom wait for
-    /// each other.
-    void TakeSome(std::span<ObjectID*> blocks) {
-        const std::lock_guard lock(mutex);
-        for (std::size_t i = blocks.size(); i-- > 0;)
-            blocks[i] = TakeLocked();
-    }
-
-    void GiveBack(ObjectID* block) {
-        const std::lock_guard lock(mutex);
-        freed = new (block) FreeBlock{freed};
-    }
-
-private:
-    static constexpr std::size_t kChunkWords = 8192;
-
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-
-    ObjectID* TakeLocked() {
-        if (freed)
-            return reinterpret_cast<ObjectID*>(std::exchange(freed, freed->next));
-        if (unused < words) {
-            fresh = new ObjectID[kChunkWords];
-            unused = kChunkWords;
-        }
-        unused -= words;
-        return std::exchange(fresh, fresh + words);
-    }
-
-    const std::size_t words;
-    std::mutex mutex;
-    FreeBlock* freed = nullptr;
-    ObjectID* fresh = nullptr;
-    std::size_t unused = 0;
-};
-
 /// Up to this size, blocks come from pools; longer lists are rare.
 constexpr std::size_t kPooledWords = 9;
 
 /// Never destroyed, since static objects hold lists.
 BlockPool& PoolFor(std::size_t words) {
-    static auto& pools =
-        *new std::array<BlockPool, kPooledWords>{BlockPool(1), BlockPool(2), BlockPool(3), BlockPool(4), BlockPool(5),
-                                                 BlockPool(6), BlockPool(7), BlockPool(8), BlockPool(9)};
+    static auto& pools = *new std::array<BlockPool, kPooledWords>{
+        BlockPool(1 * sizeof(ObjectID)), BlockPool(2 * sizeof(ObjectID)), BlockPool(3 * sizeof(ObjectID)),
+        BlockPool(4 * sizeof(ObjectID)), BlockPool(5 * sizeof(ObjectID)), BlockPool(6 * sizeof(ObjectID)),
+        BlockPool(7 * sizeof(ObjectID)), BlockPool(8 * sizeof(ObjectID)), BlockPool(9 * sizeof(ObjectID))};
     return pools[words - 1];
 }
 
@@ -80,7 +38,7 @@ public:
             PoolFor(words).TakeSome(kept.blocks);
             kept.count = kPerSize;
         }
-        return kept.blocks[--kept.count];
+        return static_cast<ObjectID*>(kept.blocks[--kept.count]);
     }
 
     ~ThreadBlocks() {
@@ -92,7 +50,7 @@ public:
 private:
     static constexpr std::size_t kPerSize = 16;
     struct Kept {
-        std::array<ObjectID*, kPerSize> blocks;
+        std::array<void*, kPerSize> blocks;
         std::size_t count = 0;
     };
     std::array<Kept, kPooledWords> sizes;
@@ -121,7 +79,7 @@ void FreeIdBlock(ObjectID* block, std::size_t words) {
     delete[] block;
 }
 
-static_assert(sizeof(IdList) == 8, "A record holds two.");
+static_assert(sizeof(IdList) == 8, "A record holds one for its links.");
 
 /// The most ids that a list holds in its word, as a run; other packed lists hold up to five.
 constexpr std::size_t kMostInWord = 8;
