@@ -13,7 +13,6 @@
 #include "ui/panels/common/PanelParts.h"
 #include "ui/panels/common/TreeRows.h"
 #include "ui/panels/modeltree/ModelTreeWidgetItem.h"
-#include "ui/panels/modeltree/ObjectDescription.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -211,7 +210,7 @@ void ModelTree::Rebuild() {
 void ModelTree::ResetHistoryRow(HistoryID history) {
     Row*& row = historyRows[history];
     if (!row) {
-        row = new Row({history, Gryph::INVALID_ID}, {});
+        row = new Row(history, {});
         row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         tree->addTopLevelItem(row);
     }
@@ -295,12 +294,8 @@ QList<QTreeWidgetItem*> ModelTree::BuildRowsOf(Gryph::ObjectID object) {
 }
 
 QTreeWidgetItem* ModelTree::BuildObjectRow(const Gryph::History& history, Gryph::ObjectID object, int index) {
-    const auto shorten = [this](const QString& value) {
-        return tree->fontMetrics().elidedText(value, Qt::ElideRight, tree->width());
-    };
     const Gryph::Record& record = history.Get(object);
-    auto* row = new Row({history.Id(), object}, DescribeObject(history, record, shorten));
-    row->setText(Row::kIndex, QString::number(index));
+    auto* row = new Row({history.Id(), object}, index);
     objectRows[row->GetID()] = row;
     if (!record.Children().empty() || !record.Attributes().empty())
         row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

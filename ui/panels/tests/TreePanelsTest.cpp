@@ -305,6 +305,33 @@ TEST_F(ModelTreeTest, AnyRowCanBeSelectedOnceItsOwnersAreOpened) {
     EXPECT_GT(kindsSeen.size(), 20U);
 }
 
+TEST_F(ModelTreeTest, ColumnsOfNumbersSortAsNumbersAndEveryCellTipsTheDescription) {
+    // Positions in the sketch of one and of two digits, which sort differently as texts.
+    for (int i = 0; i < 10; ++i)
+        Box({20.0 * i + 20, 0, 0}, {20.0 * i + 25, 5, 5});
+    QTreeWidgetItem* sketch = nullptr;
+    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
+            sketch = Row(row);
+    ASSERT_TRUE(sketch);
+    emit Tree()->itemClicked(sketch, 0);
+    ASSERT_GT(sketch->childCount(), 10);
+    for (const int column : {1, 3})
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            Tree()->sortByColumn(column, order);
+            std::vector<quint64> numbers;
+            for (int child = 0; child < sketch->childCount(); ++child)
+                numbers.push_back(sketch->child(child)->text(column).toULongLong());
+            EXPECT_TRUE(order == Qt::AscendingOrder ? std::ranges::is_sorted(numbers)
+                                                    : std::ranges::is_sorted(numbers, std::greater{}))
+                << "column " << column << ", order " << order;
+        }
+    const QTreeWidgetItem* row = sketch->child(0);
+    EXPECT_THAT(row->text(0).toStdString(), testing::StartsWith("Body - Box("));
+    for (int column = 0; column < Tree()->columnCount(); ++column)
+        EXPECT_EQ(row->data(column, Qt::ToolTipRole).toString(), row->text(0)) << column;
+}
+
 TEST_F(ModelTreeTest, ExpandAllListsEveryPartUnlessThatWouldBeTooManyRows) {
     const auto countShells = [this] {
         return std::ranges::count_if(Column(0), [](const std::string& row) { return row.starts_with("Shell - "); });
