@@ -176,9 +176,7 @@ public:
         convex = IsConvex(ring);
     }
 
-    bool Contains(const Point3d& point) const {
-        return projection.IsInFront(point) && RingContains(ring, UnitVector3d::kZ, Project(point));
-    }
+    bool Contains(const Point3d& point) const { return projection.IsInFront(point) && Holds(Project(point)); }
 
     /// A box in front of the camera looks like the hull of its corners, so a convex outline that holds the corners
     /// holds all that lies in the box.
@@ -190,7 +188,7 @@ public:
                 return Overlap::Some;
             const Point3d point = Project(corner);
             shadow.extend(point);
-            holdsCorners = holdsCorners && RingContains(ring, UnitVector3d::kZ, point);
+            holdsCorners = holdsCorners && Holds(point);
         }
         if (!shadow.intersects(bounds))
             return Overlap::None;
@@ -198,6 +196,20 @@ public:
     }
 
 private:
+    /// RingContains about the view's normal, which reads the plane of the view along x and y: the same crossing test
+    /// in those coordinates gives the same answer, even on the outline, without that setup for each of many points.
+    bool Holds(const Point3d& point) const {
+        bool inside = false;
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point3d& from = ring[i];
+            const Point3d& to = ring[i + 1 < ring.size() ? i + 1 : 0];
+            const Vector2d a{from.x - point.x, from.y - point.y}, b{to.x - point.x, to.y - point.y};
+            if ((a.y > 0) != (b.y > 0) && (a.cross(b) > 0) == (b.y > a.y))
+                inside = !inside;
+        }
+        return inside;
+    }
+
     Point3d Project(const Point3d& point) const {
         const Point2d screen = projection.ToScreen(point);
         return {screen.x, screen.y, 0};
@@ -291,10 +303,20 @@ ObjectIDs PickInside(const std::vector<Point2d>& outline, const Utils::ObjectTyp
     const EditContext context = EditContext::Current();
     const Fence fence(outline);
     ObjectIDs found;
-    for (const ObjectID element : GetPickableElements()) {
-        Interval3d box;
-        if (!APIGetBoxReadOnly(context.history, element, box, context.toWorld) || box.isNull())
-            continue;
+    const ObjectIDs elements = GetPickableElements();
+    // The index's boxes hold their elements, so a box that the outline misses or holds says so of its element too;
+    // only an element without one is measured.
+    const std::vector<Interval3d> indexed = IndexedBoxes(context.history, elements);
+    const bool inWorld = context.toWorld == Transf3d::kIdentity;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ObjectID element = elements[i];
+        Interval3d box = indexed[i];
+        if (box.isNull()) {
+            if (!APIGetBoxReadOnly(context.history, element, box, context.toWorld) || box.isNull())
+                continue;
+        } else if (!inWorld) {
+            box = context.toWorld * box;
+        }
         const Overlap overlap = fence.Meets(box);
         if (overlap == Overlap::None)
             continue;

@@ -239,6 +239,19 @@ GroupInstancePaths PickElementsWithin(const PickFilter& filter) {
     return paths;
 }
 
+std::vector<Interval3d> IndexedBoxes(HistoryID history, std::span<const ObjectID> elements) {
+    std::vector<Interval3d> boxes(elements.size());
+    const History* found = CurrentModel().Find(history);
+    if (!found)
+        return boxes;
+    const HistoryIndex& index = SpatialIndex::Instance().Of(*found);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (const Interval3d* box = index.FindBox(elements[i]); box && !box->isNull())
+            // A box that the index moved along with its element may have rounded differently from its vertices.
+            boxes[i] = box->inflated(kTolerance);
+    return boxes;
+}
+
 Interval3d IndexedBounds(HistoryID history) {
     const History* found = CurrentModel().Find(history);
     return found ? SpatialIndex::Instance().Of(*found).Bounds() : Interval3d{};

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace Gryph {
 
@@ -67,6 +68,10 @@ std::vector<PickHit> PickVertices(const PickRay& ray, const PickFilter& filter =
 /// The bodies, meshes and images whose boxes are not wholly on the normal's side of any of the filter's clip planes:
 /// the candidates for a selection window.
 GroupInstancePaths PickElementsWithin(const PickFilter& filter);
+
+/// The boxes of elements of a history, from the index, for a first test of many: each holds all of its element, a
+/// little loosely, and more so around turned instances. Null for an element that the history does not have.
+std::vector<Interval3d> IndexedBoxes(HistoryID history, std::span<const ObjectID> elements);
 
 /// The box around all of a history, hidden or not, from the index: quick, but loose around turned instances.
 Interval3d IndexedBounds(HistoryID history);

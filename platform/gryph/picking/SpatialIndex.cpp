@@ -111,6 +111,11 @@ void HistoryIndex::Search(const BoxTree::BoxTest& test, const std::function<void
         consider(position);
 }
 
+const Interval3d* HistoryIndex::FindBox(ObjectID element) const {
+    const std::uint32_t position = slots[SlotOf(element)];
+    return position == kFree ? nullptr : &entries[position].box;
+}
+
 IndexedShape& HistoryIndex::ShapeOf(const History& history, const Record& element) {
     std::unique_ptr<IndexedShape>& shape = shapes[element.id];
     if (!shape)

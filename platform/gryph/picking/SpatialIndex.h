@@ -36,6 +36,8 @@ public:
     /// Visits the elements whose boxes pass the test.
     void Search(const BoxTree::BoxTest& test, const std::function<void(const Entry&)>& visit);
     const Interval3d& Bounds() const { return bounds; }
+    /// The box of an element, as searches test it; null if the element has none here.
+    const Interval3d* FindBox(ObjectID element) const;
     /// The shape of an element that a search has reached, made when first asked for and kept until it changes.
     IndexedShape& ShapeOf(const History& history, const Record& element);
 

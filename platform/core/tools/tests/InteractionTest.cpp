@@ -317,6 +317,39 @@ TEST_F(InteractionTest, SelectsByClickDoubleClickWindowAndLasso) {
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
 }
 
+/// Drags a window from above, from empty ground north of the boxes, between two eastings, and gives what it selects.
+Types WindowBetween(double west, double east) {
+    Escape();
+    Drag({west, 12, 0}, {east, -2, 0});
+    return SelectedTypes();
+}
+
+void LookDown() {
+    Cameras::SetCamera(
+        {.position = {15, 5, 100}, .target = {15, 5, 0}, .up = {0, 1, 0}, .projection = ProjectionType::Orthographic});
+}
+
+TEST_F(InteractionTest, AWindowTakesABodyWhereItIsNowNotWhereItWasWhenLastLookedFor) {
+    LookDown();
+    const ObjectID box = AddBox();
+    ASSERT_EQ(WindowBetween(-1, 11), Types{nObjectType::Body});
+    ASSERT_TRUE(
+        Gryph::APITransformObjects(EditContext::Current().history, {box}, Gryph::Transf3d::translation({20, 0, 0})));
+    EXPECT_EQ(WindowBetween(-1, 11), Types{});
+    EXPECT_EQ(WindowBetween(19, 31), Types{nObjectType::Body});
+    AddBox({40, 0, 0}, {45, 5, 5});
+    EXPECT_EQ(WindowBetween(19, 46), Types(2, nObjectType::Body));
+}
+
+TEST_F(InteractionTest, AWindowInsideAnInstanceBeingEditedTakesItsContentWhereThatInstancePlacesIt) {
+    AddTwins();
+    Clicks({{23, 7, 10}, {23, 7, 10}});
+    ASSERT_TRUE(GroupEdit::IsEditingInContext());
+    LookDown();
+    EXPECT_EQ(WindowBetween(-1, 11), Types{});
+    EXPECT_EQ(WindowBetween(19, 31), Types{nObjectType::Body});
+}
+
 TEST_F(InteractionTest, ALassoTakesABodyOnlyWhenItHoldsTheBodyItselfNotJustItsBox) {
     // From above, a box turned by 45 degrees is a diamond. The notched outline holds the corners of the diamond's box
     // but not its northern point, the square one holds all of it.
