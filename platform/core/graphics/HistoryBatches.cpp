@@ -1,11 +1,16 @@
 #include "core/graphics/HistoryBatches.h"
 
+#include "gryph/model/Threads.h"
+
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -116,6 +121,37 @@ std::uint32_t SurfaceIndex(GN::Geometry& geometry, const GN::Surface& like) {
 }
 
 using Extras = HistoryBatches::Extras;
+using Moving = HistoryBatches::Moving;
+
+/// Turns or scales a geometry of the history as `group` says, where that keeps its shapes. The positions turn about
+/// the origin, so that they stay as exact as they were: a turn by a quarter or a scale by two rounds none of them. A
+/// geometry that stays in its cell keeps its origin, as its elements would if they were built again and set there;
+/// one that leaves it takes its origin along.
+void Turn(GN::Geometry& geometry, const Moving& group) {
+    const glm::dmat3& linear = group.linear;
+    const glm::dvec3 to = linear * geometry.origin + group.offset;
+    const bool stays = glm::round(to / kCellSize) == glm::round(geometry.origin / kCellSize);
+    const glm::dvec3 by = stays ? to - geometry.origin : glm::dvec3(0);
+    if (!stays)
+        geometry.origin = to;
+    // What keeps its shapes turns directions as it turns positions, but for its scale.
+    const glm::dmat3 turn = linear / std::cbrt(glm::determinant(linear));
+    const auto place = [&](glm::vec3& position) { position = glm::vec3(linear * glm::dvec3(position) + by); };
+    const auto direct = [&](const glm::vec3& normal) { return glm::vec3(turn * glm::dvec3(normal)); };
+    for (GN::Vertex& vertex : geometry.vertices) {
+        place(vertex.position);
+        vertex.normal = direct(vertex.normal.Unpacked());
+    }
+    for (GN::SmoothEdge& edge : geometry.smoothEdges) {
+        place(edge.start);
+        place(edge.end);
+        edge.leftNormal = direct(edge.leftNormal);
+        edge.rightNormal = direct(edge.rightNormal);
+    }
+    for (glm::vec3& point : geometry.points)
+        place(point);
+    geometry.ComputeBounds();
+}
 
 /// Counts what is to be appended to a geometry, so that its arrays can be made the right size at once: a batch lasts
 /// until its next edit, and the spare room that growing them one by one leaves would stay with it.
@@ -360,7 +396,23 @@ bool HistoryBatches::IsTextured(const GN::Geometry& geometry) const {
     return GN::ShowsPicture(scene, geometry, *placements);
 }
 
-bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
+bool HistoryBatches::Moving::KeepsShapes() const {
+    // A turn, a scale alike along every axis, or both: the columns are at right angles and of one length.
+    const double scale = glm::determinant(linear);
+    if (!(scale > 0))
+        return false;
+    const double squared = std::pow(scale, 2.0 / 3);
+    constexpr double kClose = 1e-9;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (std::abs(glm::dot(linear[i], linear[j]) - (i == j ? squared : 0)) > kClose * squared)
+                return false;
+    return true;
+}
+
+bool HistoryBatches::Shift(Gryph::ObjectID element, const Moving& group) {
+    if (group.Turns() && !group.KeepsShapes())
+        return false;
     Batch* const* member = members.find(element);
     if (!member)
         return false;
@@ -378,7 +430,10 @@ bool HistoryBatches::Shift(Gryph::ObjectID element, const glm::dvec3& offset) {
     }
     if (IsTextured(geometry))
         return false;
-    geometry.origin += offset;
+    if (group.Turns())
+        Turn(geometry, group);
+    else
+        geometry.origin += group.offset;
     Set(element, std::move(geometry));
     return true;
 }
@@ -394,13 +449,55 @@ const std::vector<Gryph::ObjectID>& HistoryBatches::SortedMembers() const {
     return sortedMembers.elements;
 }
 
-std::vector<Gryph::ObjectID> HistoryBatches::ShiftAll(const glm::dvec3& offset) {
+bool HistoryBatches::MovesWhole(const Batch& batch) const {
+    return batch.added.empty() && !batch.dirty && batch.merged && !IsTextured(*batch.merged);
+}
+
+void HistoryBatches::MoveWhole(std::span<const std::pair<Batch*, const Moving*>> moves) {
+    if (moves.empty())
+        return;
+    changed = true;
+    // A turn copies a batch's geometry, which many batches of a large edit do at once.
+    constexpr std::size_t kManyTurned = 16;
+    Gryph::OnThreads(moves.size() >= kManyTurned ? Gryph::Cores() : 1, moves.size(), [&](std::size_t i) {
+        const auto [batch, group] = moves[i];
+        batch->shiftedPlacements = nullptr;
+        if (!group->Turns()) {
+            batch->shift += group->offset;
+            return;
+        }
+        auto turned = std::make_shared<GN::Geometry>(*batch->merged);
+        turned->origin = batch->origin + std::exchange(batch->shift, glm::dvec3(0));
+        Turn(*turned, *group);
+        batch->origin = turned->origin;
+        batch->merged = std::move(turned);
+    });
+    // A batch that was turned or scaled into another cell is found there, as its elements would be if they were built
+    // again, so that what is set there later lies near its origin.
+    std::unordered_map<const Batch*, std::multimap<Cell, Batch>::iterator> entries;
+    for (const auto& [batch, group] : moves)
+        if (group->Turns())
+            entries.emplace(batch, batches.end());
+    if (entries.empty())
+        return;
+    for (auto entry = batches.begin(); entry != batches.end(); ++entry)
+        if (const auto found = entries.find(&entry->second); found != entries.end())
+            found->second = entry;
+    for (const auto& [batch, entry] : entries) {
+        const glm::dvec3 place = glm::round(batch->origin / kCellSize);
+        auto node = batches.extract(entry);
+        node.key() = Cell{place.x, place.y, place.z, std::get<3>(node.key())};
+        batches.insert(std::move(node));
+    }
+}
+
+std::vector<Gryph::ObjectID> HistoryBatches::ShiftAll(const Moving& group) {
+    const bool whole = !group.Turns() || group.KeepsShapes();
+    std::vector<std::pair<Batch*, const Moving*>> moves;
     std::vector<Gryph::ObjectID> single;
     for (auto& [cell, batch] : batches) {
-        if (batch.added.empty() && !batch.dirty && batch.merged && !IsTextured(*batch.merged)) {
-            batch.shift += offset;
-            batch.shiftedPlacements = nullptr;
-            changed = true;
+        if (whole && MovesWhole(batch)) {
+            moves.emplace_back(&batch, &group);
             continue;
         }
         for (const Part& part : batch.parts)
@@ -409,10 +506,11 @@ std::vector<Gryph::ObjectID> HistoryBatches::ShiftAll(const glm::dvec3& offset) 
         for (const auto& [element, geometry] : batch.added)
             single.push_back(element);
     }
+    MoveWhole(moves);
     // Moved one by one once the batches are done with, as they may join other batches.
     std::vector<Gryph::ObjectID> refused;
     for (const Gryph::ObjectID element : single)
-        if (!Shift(element, offset))
+        if (!Shift(element, group))
             refused.push_back(element);
     return refused;
 }
@@ -421,7 +519,7 @@ std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::vector<Moving>& gr
     // Everything that is drawn moves alike after a move of all, its undo and its redo.
     if (groups.size() == 1 && groups.front().elements.size() == members.size() &&
         groups.front().elements == SortedMembers())
-        return ShiftAll(groups.front().offset);
+        return ShiftAll(groups.front());
     // The batch of each element, and how many elements of each batch the first group that reaches it moves; an
     // element's neighbours in a group mostly share its batch.
     struct Reached {
@@ -446,20 +544,21 @@ std::vector<Gryph::ObjectID> HistoryBatches::Shift(const std::vector<Moving>& gr
             lastReached->count += lastReached->group == &group;
         }
     }
+    std::vector<std::pair<Batch*, const Moving*>> moves;
     std::unordered_set<const Batch*> whole;
     for (auto& [batch, seen] : reached)
-        if (seen.count == batch->parts.size() && batch->added.empty() && !batch->dirty && !IsTextured(*batch->merged)) {
-            batch->shift += seen.group->offset;
-            batch->shiftedPlacements = nullptr;
+        if (seen.count == batch->parts.size() && MovesWhole(*batch) &&
+            (!seen.group->Turns() || seen.group->KeepsShapes())) {
+            moves.emplace_back(batch, seen.group);
             whole.insert(batch);
-            changed = true;
         }
+    MoveWhole(moves);
     std::vector<Gryph::ObjectID> refused;
     auto batch = batchOf.begin();
     for (const Moving& group : groups)
         for (const Gryph::ObjectID element : group.elements)
             if (const Batch* of = *batch++; !of || !whole.contains(of))
-                if (!Shift(element, group.offset))
+                if (!Shift(element, group))
                     refused.push_back(element);
     return refused;
 }

@@ -4,6 +4,7 @@
 #include "gryph/Ids.h"
 #include "gryph/model/IdMap.h"
 
+#include <glm/mat3x3.hpp>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -34,20 +35,25 @@ public:
 
     void Set(Gryph::ObjectID element, GN::Geometry geometry);
     void Remove(Gryph::ObjectID element);
-    /// Moves what is drawn of an element. False, with nothing changed, for an element that is not drawn or whose
-    /// texture coordinates depend on where it is: those of a textured material, its own or its placements', which
-    /// have to be built again.
-    bool Shift(Gryph::ObjectID element, const glm::dvec3& offset);
-    /// Elements that move alike.
+    /// Elements that move alike: each point goes to `linear * point + offset`, in the history's coordinates.
     struct Moving {
         glm::dvec3 offset;
         std::vector<Gryph::ObjectID> elements;
+        /// What turns or scales them; the identity for a move.
+        glm::dmat3 linear{1.0};
+
+        bool Turns() const { return linear != glm::dmat3(1.0); }
+        /// Whether what is drawn of the elements can be turned or scaled as it is, rather than built again: the
+        /// transform keeps angles and sides, so that each face is divided into the same triangles, and leaves the
+        /// fronts of triangles in front.
+        bool KeepsShapes() const;
     };
-    /// Moves what is drawn of each group's elements by its offset, and answers those that it could not move, as Shift
-    /// does; no element is in two groups. A batch whose elements all move alike moves as a whole: it keeps its
-    /// geometry and is drawn elsewhere. Its cost is a lookup for each element, and next to nothing where one group
-    /// moves all that is drawn, as the move of everything, its undo and its redo do, with nothing come or gone since
-    /// the last time.
+    /// Moves what is drawn of each group's elements as it says, and answers those that it could not move, as Shift
+    /// does, or that it cannot turn or scale as they are drawn, as KeepsShapes says; no element is in two groups. A
+    /// batch whose elements all move alike moves as a whole: a move keeps its geometry, which is drawn elsewhere, and
+    /// a turn or a scale turns or scales its vertices where they are, in the order they lie there. Its cost is a
+    /// lookup for each element, and next to nothing where one group moves all that is drawn, as the move of
+    /// everything, its undo and its redo do, with nothing come or gone since the last time.
     std::vector<Gryph::ObjectID> Shift(const std::vector<Moving>& groups);
     /// Whether the element is drawn; as Measure, but cheaper.
     bool Contains(Gryph::ObjectID element) const { return members.contains(element); }
@@ -184,7 +190,15 @@ private:
     /// All the elements that are drawn, ascending; made again only once some have come or gone.
     const std::vector<Gryph::ObjectID>& SortedMembers() const;
     /// Moves what is drawn of all the elements, as Shift does.
-    std::vector<Gryph::ObjectID> ShiftAll(const glm::dvec3& offset);
+    std::vector<Gryph::ObjectID> ShiftAll(const Moving& group);
+    /// Moves what is drawn of an element. False, with nothing changed, for an element that is not drawn or whose
+    /// texture coordinates depend on where it is: those of a textured material, its own or its placements', which
+    /// have to be built again, and for one that the group turns or scales in a way that does not keep its shape.
+    bool Shift(Gryph::ObjectID element, const Moving& group);
+    /// Whether a batch can move whole.
+    bool MovesWhole(const Batch& batch) const;
+    /// Moves whole batches, each by its group, on several threads where they are many.
+    void MoveWhole(std::span<const std::pair<Batch*, const Moving*>> moves);
     /// Unique among all the batches ever made.
     static std::uint64_t NextMembership();
     /// Removes an element without counting it as gone; false if it was not drawn.

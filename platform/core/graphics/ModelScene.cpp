@@ -59,12 +59,13 @@ std::set<ObjectID> HiddenLayers() {
     return hidden;
 }
 
-/// Whether the transform only moves, without turning or scaling.
-bool IsTranslation(const Transf3d& transform) {
-    Transf3d linear = transform;
-    for (const int translation : {3, 7, 11})
-        linear.values[translation] = 0;
-    return linear == Transf3d::kIdentity;
+/// The transform as a group of elements that move alike.
+HistoryBatches::Moving MovingOf(const Transf3d& transform) {
+    HistoryBatches::Moving group{ToGlint(transform.origin())};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            group.linear[column][row] = transform(row, column);
+    return group;
 }
 
 /// Calls `visit(instance, definition)` for each instance of the history that is displayed.
@@ -127,54 +128,65 @@ void ModelScene::Note(const ModelChangeData& change) {
 
 void ModelScene::NoteTouched(const ModelChangeData& change) {
     std::set<ObjectID>& rebuilt = touched[change.history];
-    ObjectIDs translated;
+    ObjectIDs onlyMoved;
     for (const Motion& motion : change.motions) {
-        if (!IsTranslation(motion.transform))
+        // What changes the shapes of faces, as a scale along one axis or a mirror, is built again.
+        HistoryBatches::Moving moving = MovingOf(motion.transform);
+        if (moving.Turns() && !moving.KeepsShapes())
             continue;
-        HistoryBatches::Moving& group = moved[change.history].emplace_back(ToGlint(motion.transform.origin()));
+        HistoryBatches::Moving& group = moved[change.history].emplace_back(std::move(moving));
         if (rebuilt.empty())
             group.elements = motion.elements;
         else
             std::ranges::copy_if(motion.elements, std::back_inserter(group.elements),
                                  [&](ObjectID element) { return !rebuilt.contains(element); });
-        translated.insert(translated.end(), group.elements.begin(), group.elements.end());
+        onlyMoved.insert(onlyMoved.end(), group.elements.begin(), group.elements.end());
     }
     // Each motion's elements are in order.
     if (change.motions.size() > 1)
-        std::ranges::sort(translated);
-    if (translated.size() == change.touched.size())
+        std::ranges::sort(onlyMoved);
+    if (onlyMoved.size() == change.touched.size())
         return;
     for (const ObjectID element : change.touched)
-        if (!std::ranges::binary_search(translated, element))
+        if (!std::ranges::binary_search(onlyMoved, element))
             rebuilt.insert(element);
 }
 
 namespace {
 
-/// The same moves in groups that share no element: an element that moved more than once has moved by the sum.
+/// The same moves in groups that share no element: an element that moved more than once has moved by what the moves
+/// make one after another.
 std::vector<HistoryBatches::Moving> Disjoint(std::vector<HistoryBatches::Moving> groups) {
     if (groups.size() < 2)
         return groups;
-    std::vector<std::pair<ObjectID, glm::dvec3>> offsets;
-    for (const HistoryBatches::Moving& group : groups)
+    using Moving = HistoryBatches::Moving;
+    std::vector<std::pair<ObjectID, const Moving*>> moves;
+    for (const Moving& group : groups)
         for (const ObjectID element : group.elements)
-            offsets.emplace_back(element, group.offset);
-    std::ranges::stable_sort(offsets, {}, &std::pair<ObjectID, glm::dvec3>::first);
+            moves.emplace_back(element, &group);
+    // Each element's moves stay in the order in which they were made.
+    std::ranges::stable_sort(moves, {}, &std::pair<ObjectID, const Moving*>::first);
     const auto isSame = [](const auto& a, const auto& b) { return a.first == b.first; };
-    if (std::ranges::adjacent_find(offsets, isSame) == offsets.end())
+    if (std::ranges::adjacent_find(moves, isSame) == moves.end())
         return groups;
-    std::vector<std::pair<ObjectID, glm::dvec3>> sums;
-    for (const auto& [element, offset] : offsets)
-        if (!sums.empty() && sums.back().first == element)
-            sums.back().second += offset;
-        else
-            sums.emplace_back(element, offset);
-    std::vector<HistoryBatches::Moving> disjoint;
-    std::map<std::array<double, 3>, std::size_t> byOffset;
-    for (const auto& [element, offset] : sums) {
-        const auto [entry, isNew] = byOffset.try_emplace({offset.x, offset.y, offset.z}, disjoint.size());
+    std::vector<std::pair<ObjectID, Moving>> made;
+    for (const auto& [element, group] : moves)
+        if (!made.empty() && made.back().first == element) {
+            Moving& sum = made.back().second;
+            sum.offset = group->linear * sum.offset + group->offset;
+            sum.linear = group->linear * sum.linear;
+        } else {
+            made.emplace_back(element, Moving{group->offset, {}, group->linear});
+        }
+    std::vector<Moving> disjoint;
+    std::map<std::array<double, 12>, std::size_t> byMove;
+    for (auto& [element, move] : made) {
+        std::array<double, 12> key{move.offset.x, move.offset.y, move.offset.z};
+        for (int i = 0; i < 9; ++i)
+            key[3 + i] = move.linear[i / 3][i % 3];
+        const auto [entry, isNew] = byMove.try_emplace(key, disjoint.size());
         if (isNew)
-            disjoint.push_back({offset});
+            disjoint.push_back(std::move(move));
         disjoint[entry->second].elements.push_back(element);
     }
     return disjoint;

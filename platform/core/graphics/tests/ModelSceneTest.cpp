@@ -17,6 +17,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <numbers>
+
 using namespace Velmo;
 using namespace Gryph;
 
@@ -293,6 +295,89 @@ TEST_F(ModelSceneTest, MovesThatTheViewCatchesUpWithTogetherAddUp) {
     CurrentModel().RollTo(0, made);
     move(some, {0, 0, 1});
     EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+}
+
+/// What is turned or scaled alike is drawn as a fresh scene would draw it: where the transform keeps the shapes of
+/// faces, the batches are turned as they are, and keep their nodes although they leave their cells; a stretch or a
+/// mirror, which does not, has them built again. A curved side's corners keep normals that round it where it went.
+TEST_F(ModelSceneTest, WhatOnlyTurnedOrScaledIsDrawnAsAFreshSceneDrawsIt) {
+    const ObjectIDs boxes = AddBoxes(600, 0.1);
+    ObjectID cylinder{};
+    ASSERT_TRUE(APIAddCylinder(0, {3, 600, 0}, 1, 2, 12, cylinder).IsGood());
+    ObjectIDs all = boxes;
+    all.push_back(cylinder);
+    const ObjectIDs some(boxes.begin() + 100, boxes.begin() + 350);
+    // The corners of curved surfaces, by their places to a hundredth of an inch, with their normals.
+    const auto curvedOf = [](const std::vector<Graphics::Drawn>& drawn) {
+        std::multimap<std::array<double, 3>, glm::vec3> corners;
+        for (const auto& [geometry, offset] : drawn)
+            for (const GN::Surface& surface : geometry->surfaces)
+                if (!surface.planar)
+                    for (std::size_t i = 0; i < surface.indices.size(); ++i) {
+                        const GN::Vertex& vertex = geometry->vertices.at(surface.indices[i]);
+                        const glm::dvec3 world = geometry->origin + offset + glm::dvec3(vertex.position);
+                        corners.emplace(std::array{std::round(world.x * 1200), std::round(world.y * 1200),
+                                                   std::round(world.z * 1200)},
+                                        vertex.normal.Unpacked());
+                    }
+        return corners;
+    };
+    const auto drawsAsFresh = [&](const std::string& after) {
+        EXPECT_EQ(DrawnShape(), ShapeOf(Fresh())) << after;
+        const auto curved = curvedOf(model.GatherAll(0)), fresh = curvedOf(Fresh());
+        ASSERT_EQ(curved.size(), fresh.size()) << after;
+        ASSERT_FALSE(curved.empty());
+        for (const auto& [place, normal] : curved) {
+            const auto [first, end] = fresh.equal_range(place);
+            ASSERT_NE(first, end) << after;
+            EXPECT_TRUE(std::any_of(first, end, [&](const auto& other) {
+                return glm::distance(other.second, normal) < 4e-3f;
+            })) << after;
+        }
+    };
+    const auto nodeIds = [&] {
+        std::set<GN::Scene::NodeID> ids;
+        for (const auto& [id, node] : Nodes())
+            ids.insert(id);
+        return ids;
+    };
+    constexpr double kQuarter = std::numbers::pi / 2;
+    struct Case {
+        const char* name;
+        Transf3d transform;
+        bool keepsShapes;
+    };
+    // Each far enough from the elements to take them into other cells.
+    const std::vector<Case> cases{
+        {"a quarter turn", Transf3d::rotation({{1000, 0.25, 0}, {0, 0, 1}}, kQuarter), true},
+        {"a half turn about a slanted axis", Transf3d::rotation({{0, 1000, 0}, {1, 1, 0}}, std::numbers::pi), true},
+        {"a scale", Transf3d::scaling({-1000, 0, 0}, 1.5), true},
+        {"a turn and a scale",
+         Transf3d::rotation({{0, 0, 0}, {1, 0, 0}}, kQuarter) * Transf3d::scaling({-2000, 0, 0}, 2), true},
+        {"a stretch", Transf3d::scaling({-1000, 0, 0}, {2, 1, 1}), false},
+        {"a mirror", Transf3d::mirroring(Plane::through({-1000, 0, 0}, UnitVector3d(Vector3d{1, 0, 0}))), false},
+    };
+    drawsAsFresh("made");
+    const DeltaID made = CurrentModel().Root().ActiveDelta();
+    for (const auto& [name, transform, keepsShapes] : cases) {
+        const std::set<GN::Scene::NodeID> before = nodeIds();
+        ASSERT_TRUE(APITransformObjects(0, all, transform).IsGood()) << name;
+        EXPECT_EQ(nodeIds() == before, keepsShapes) << name;
+        drawsAsFresh(name);
+        const DeltaID done = CurrentModel().Root().ActiveDelta();
+        CurrentModel().RollTo(0, made);
+        drawsAsFresh(std::string(name) + ", undone");
+        CurrentModel().RollTo(0, done);
+        drawsAsFresh(std::string(name) + ", redone");
+        // Some of the boxes, and then all of them moved as well, before the view catches up.
+        ASSERT_TRUE(APITransformObjects(0, some, transform).IsGood()) << name;
+        drawsAsFresh(std::string(name) + ", then some");
+        ASSERT_TRUE(APITransformObjects(0, some, transform).IsGood()) << name;
+        ASSERT_TRUE(APITransformObjects(0, all, Transf3d::translation({0.5, 0, 0})).IsGood()) << name;
+        drawsAsFresh(std::string(name) + ", then some and a move of all");
+        CurrentModel().RollTo(0, made);
+        drawsAsFresh(std::string(name) + ", all undone");
+    }
 }
 
 TEST_F(ModelSceneTest, BatchesHoldTheLooksOfTheirVerticesOnlyWhileTheirDrawingReadsThem) {
