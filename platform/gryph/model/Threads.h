@@ -16,8 +16,9 @@ inline std::size_t Cores() {
 
 /// Calls `work` with each number below `count`, on up to `threads` threads, this one among them, each of which takes
 /// the next number when it is done with one, so that a thread that the system holds back delays none. Where the
-/// system gives fewer threads, those that there are do the work. The first exception that `work` throws keeps the
-/// numbers not yet taken from being worked on, and is thrown again here once all threads are done.
+/// system gives fewer threads, those that there are do the work. The helping threads are started once and wait for the
+/// next call, which may come from any thread, and from within `work` too. The first exception that `work` throws keeps
+/// the numbers not yet taken from being worked on, and is thrown again here once all threads are done.
 void OnThreads(std::size_t threads, std::size_t count, const std::function<void(std::size_t)>& work);
 
 } // namespace Gryph
