@@ -484,19 +484,50 @@ void History::StoreLogged(ObjectID object, RecordPtr record) {
 }
 
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes) {
+    return TouchedBy(history, changes.size(),
+                     [&](std::size_t i) { return std::pair(changes[i].before.get(), changes[i].after.get()); });
+}
+
+ObjectIDs TouchedBy(const History& history, std::size_t count,
+                    const std::function<std::pair<const Record*, const Record*>(std::size_t)>& change) {
     const auto standsAlone = [](const Record& record) { return record.Owners().empty() || IsElement(record.type); };
-    ElementFinder elementOf(history);
+    // A long list is read in pieces, on several threads, each with its own list and its own memory of the owners that
+    // it met; the pieces are joined in order. Reading the table while nothing writes is safe.
+    constexpr std::size_t kChangesPerPiece = 16384;
+    const std::size_t pieces = std::clamp<std::size_t>(count / kChangesPerPiece, 1, 4 * Cores());
+    std::vector<ObjectIDs> found(pieces);
+    OnThreads(Cores(), pieces, [&](std::size_t piece) {
+        ElementFinder elementOf(history);
+        ObjectIDs touched;
+        for (std::size_t i = count * piece / pieces; i < count * (piece + 1) / pieces; ++i) {
+            const auto [before, after] = change(i);
+            const Record& either = after ? *after : *before;
+            // A part that came or went has changed its owner, which is in the list too.
+            ObjectID element = INVALID_ID;
+            if (standsAlone(either))
+                element = either.id;
+            else if (before && after)
+                element = elementOf(*after);
+            // The changes go by id, so the parts of one element mostly follow each other.
+            if (element != INVALID_ID && (touched.empty() || touched.back() != element))
+                touched.push_back(element);
+        }
+        found[piece] = std::move(touched);
+    });
     ObjectIDs touched;
-    for (const Change& change : changes) {
-        // A part that came or went has changed its owner, which is in the list too.
-        ObjectID element = INVALID_ID;
-        if (standsAlone(change.Either()))
-            element = change.Either().id;
-        else if (change.before && change.after)
-            element = elementOf(*change.after);
-        // The changes go by id, so the parts of one element mostly follow each other.
-        if (element != INVALID_ID && (touched.empty() || touched.back() != element))
-            touched.push_back(element);
+    if (pieces == 1) {
+        touched = std::move(found.front());
+    } else {
+        std::size_t size = 0;
+        for (const ObjectIDs& own : found)
+            size += own.size();
+        touched.reserve(size);
+        for (ObjectIDs& own : found) {
+            // Where a piece goes on with the element that the one before it ended with.
+            const auto from = !touched.empty() && !own.empty() && own.front() == touched.back() ? 1 : 0;
+            touched.insert(touched.end(), own.begin() + from, own.end());
+            ObjectIDs().swap(own);
+        }
     }
     if (!std::ranges::is_sorted(touched))
         std::ranges::sort(touched);

@@ -359,6 +359,10 @@ private:
 
 /// See `ModelChangeData::touched`. The history must be as the changes left it.
 ObjectIDs TouchedBy(const History& history, const std::vector<Change>& changes);
+/// The same of `count` changes, the i-th of which `change(i)` gives as its record before and after, either of which
+/// may be null, without a list of them; on several threads for many, so `change` may be called from any.
+ObjectIDs TouchedBy(const History& history, std::size_t count,
+                    const std::function<std::pair<const Record*, const Record*>(std::size_t)>& change);
 
 /// The net effect of consecutive deltas of the history, ascending by object id.
 std::vector<Change> CombineChanges(const History& history, std::span<const Delta> deltas);

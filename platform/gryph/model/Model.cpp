@@ -256,6 +256,13 @@ std::vector<Change> Model::ChangesOf(const History& history, const LogEntries& e
     return changes;
 }
 
+ObjectIDs Model::TouchedBy(const History& history, const LogEntries& entries) const {
+    return Gryph::TouchedBy(history, entries.size(), [&](std::size_t i) {
+        const ConstLogEntry logged = log[entries[i]];
+        return std::pair(logged.before.get(), history.Find(logged.object));
+    });
+}
+
 Model::ChangeEntries Model::ChangedEntries(std::size_t logStart) const {
     // Whether an entry is of a record of a history that is still there; `hint` follows the log's stretches.
     const auto historyOfEdit = [&](std::size_t entry, std::size_t& hint) -> History* {
@@ -769,7 +776,7 @@ ObjectIDs Model::TouchedWithMotions(const History& history, const LogEntries& en
         others.insert(others.end(), piece.others.begin(), piece.others.end());
         std::vector<std::uint32_t>().swap(piece.others);
     }
-    const ObjectIDs climbed = TouchedBy(history, ChangesOf(history, LogEntries(std::move(others))));
+    const ObjectIDs climbed = TouchedBy(history, LogEntries(std::move(others)));
     ObjectIDs touched;
     touched.reserve(touchedCount + climbed.size());
     for (Piece& piece : found) {

@@ -280,6 +280,9 @@ private:
     std::map<HistoryID, std::vector<Change>> ChangesSince(std::size_t logStart) const;
     /// The changes whose oldest log entries are given.
     std::vector<Change> ChangesOf(const History& history, const LogEntries& entries) const;
+    /// `TouchedBy` of those changes, without a list of them, which for an edit of millions of records would share
+    /// each of them twice more.
+    ObjectIDs TouchedBy(const History& history, const LogEntries& entries) const;
     /// Of each record that the log changed since `logStart`, the oldest entry, where the record really changed.
     ChangeEntries ChangedEntries(std::size_t logStart) const;
     /// Keeps the entries, each the oldest of its record, whose record really changed; on several threads for many.

@@ -104,7 +104,7 @@ void Transaction::MakeDeltas(std::vector<ModelChangeData>& news) {
     for (const auto& [id, entries] : changed) {
         const History& history = model->Get(id);
         const std::vector<Motion>& moved = motions[id];
-        touched.push_back(moved.empty() ? TouchedBy(history, model->ChangesOf(history, entries))
+        touched.push_back(moved.empty() ? model->TouchedBy(history, entries)
                                         : model->TouchedWithMotions(history, entries, moved));
     }
     model->EmptyMotions();

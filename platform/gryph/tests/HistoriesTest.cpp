@@ -174,6 +174,38 @@ TEST_F(Histories, EachChangedPartTouchesItsOwnElement) {
     }
 }
 
+// Enough changes for the commit to read them in several pieces, whose ends fall inside bodies: the edges and vertices
+// of every other box smoothed, some boxes gone and one made.
+TEST_F(Histories, ALargeEditTouchesEachElementThatItChangedMadeOrDeleted) {
+    ObjectIDs boxes;
+    for (int i = 0; i < 3600; ++i)
+        boxes.push_back(Box({12.0 * i, 0, 0}, {12.0 * i + 10, 10, 10}));
+    ObjectIDs expected;
+    heard.clear();
+    {
+        Transaction edit;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (i % 2 == 0) {
+                for (ObjectID edge : Below(Root(), boxes[i], nObjectType::Edge))
+                    Root().SetData(edge, EdgeData{.smooth = true});
+                for (ObjectID vertex : Below(Root(), boxes[i], nObjectType::Vertex))
+                    Root().SetData(vertex, VertexData{Root().DataOf<VertexData>(vertex).point, true});
+                expected.push_back(boxes[i]);
+            } else if (i % 7 == 1) {
+                EXPECT_GOOD(APIDeleteObject(kRoot, boxes[i]));
+                expected.push_back(boxes[i]);
+            }
+        expected.push_back(Box({0, 20, 0}));
+        std::ranges::sort(expected);
+        const std::vector<Change> changes = CurrentModel().PendingChanges().at(kRoot);
+        ASSERT_GT(changes.size(), 40'000);
+        EXPECT_EQ(TouchedBy(Root(), changes), expected);
+        edit.Commit();
+    }
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].touched, expected);
+}
+
 TEST_F(Histories, APreviewLeavesNoTrace) {
     const ObjectID box = Box();
     const auto before = Snapshot();
