@@ -19,7 +19,8 @@ class History;
 
 /// The Model Tree panel, a developer's view of the kernel's objects. A history's rows are built when it is opened, and
 /// dropped when it changes; an object's rows of its parts and attributes are built when it is opened, or when a search
-/// looks for an object among them. A large model thus lists its elements without listing their millions of parts.
+/// looks for an object among them, and each row is described when it is first shown. A large model thus lists its
+/// elements without listing their millions of parts, and without describing more of them than are in sight.
 class ModelTree : public QWidget, public Velmo::MessageListener {
 public:
     explicit ModelTree(QWidget* parent);
