@@ -29,6 +29,8 @@ constexpr const char* kOverlayName = "SectionPlanes";
 /// The cut lies this many feet outside the plane, so that the plane's own frame and a face under it stay whole.
 constexpr double kClearance = 0.005;
 constexpr Color kFrameColor{235, 125, 20, 255};
+/// The frames lie under the highlights of the selection and of the pointer, which outline a picked plane's frame.
+constexpr int kFrameOrder = -5;
 
 std::set<HistoryID> definitions;
 std::vector<Plane> clippingPlanes;
@@ -69,6 +71,7 @@ void Update() {
     }
     if (planes.empty() && clippingPlanes.empty())
         return;
+    overlay.SetOrder(kFrameOrder);
     Graphics::SetOverlay(kOverlayName, std::move(overlay));
     if (std::exchange(clippingPlanes, planes) != planes)
         kSectionPlanesChanged.Broadcast();

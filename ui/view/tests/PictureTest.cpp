@@ -139,6 +139,23 @@ TEST_F(PictureTest, ASelectionTintsItsOwnBodiesAndNoneBesideThemInTheirBatch) {
     }
 }
 
+TEST_F(PictureTest, ASectionPlaneUnderThePointerOrSelectedShowsItOnItsFrame) {
+    ObjectID plane{};
+    ASSERT_TRUE(SectionPlanes::Add(Transf3d::translation({0, 0, 5}), 20, plane).IsGood());
+    const Point3d onFrame{10, 0, 5};
+    const QColor plain = ColorAt(onFrame);
+    const GroupInstancePaths picked{{{0, plane}}};
+
+    Selection::SetPreSelections(picked);
+    EXPECT_NE(ColorAt(onFrame), plain);
+    Selection::ClearPreSelections();
+    Selection::SetSelections(picked);
+    const QColor selected = ColorAt(onFrame);
+    EXPECT_GT(selected.blue(), selected.red()) << selected.name().toStdString();
+    Selection::ClearSelections();
+    EXPECT_EQ(ColorAt(onFrame), plain);
+}
+
 TEST_F(PictureTest, ACutCubeShowsThePocheColorAndAnOpenSheetDoesNot) {
     AddBox({0, 0, 0}, {20, 20, 20});
     ObjectID sheet{};
