@@ -335,6 +335,13 @@ void History::PutShared(RecordPtr record) {
     StoreLogged(object, std::move(record));
 }
 
+void History::Adopt(RecordPtr record) {
+    Require(record != nullptr && !model.InTransaction() && deltas.empty(),
+            "Only a new model takes records without a transaction.");
+    model.ReserveId(record->id);
+    Store(record->id, std::move(record));
+}
+
 Record& History::Modify(ObjectID object) {
     // The slot is this history's own, and a record that only it holds may change until the transaction ends.
     RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));

@@ -218,6 +218,9 @@ public:
     /// objects between histories, which keep their ids and links. The caller erases it from the other history.
     /// Also stores a `MadeRecord` as `Put` would have stored its record.
     void PutShared(RecordPtr record);
+    /// Stores a record that another model holds, as it is and shared, under its own id, outside any transaction and
+    /// unlogged: for filling a new model that nothing has edited yet, which is left with no deltas.
+    void Adopt(RecordPtr record);
     /// The record as `Put` would store it, with an id from `Model::NewId`, to store with `PutShared`. Many may be made
     /// on several threads while nothing writes to the table.
     RecordPtr MadeRecord(Record record) const;

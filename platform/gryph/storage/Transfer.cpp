@@ -6,6 +6,7 @@
 #include "gryph/model/Placements.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/storage/Serialization.h"
+#include "gryph/storage/SharedCopy.h"
 
 #include <openssl/evp.h>
 
@@ -70,6 +71,14 @@ void from_json(const json& j, EncodedModel& encoded) {
 
 Result ExtractObjects(const Model& source, const GroupInstancePaths& paths, std::unique_ptr<Model>& model,
                       std::map<HistoryID, HistoryID>* definitions) {
+    // Whole bodies of the root, the most of a large copy, are taken as they are, with no definitions.
+    std::unique_ptr<Model> shared;
+    if (Attempt([&] { shared = ShareBodies(source, paths); }) && shared) {
+        model = std::move(shared);
+        if (definitions)
+            definitions->clear();
+        return {};
+    }
     return BuildModel(model, [&](Model& target) {
         const std::set<GroupInstancePath> all(paths.begin(), paths.end());
         std::map<std::pair<GroupInstancePath, HistoryID>, ObjectIDs> byPlace;
