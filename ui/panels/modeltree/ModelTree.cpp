@@ -56,14 +56,19 @@ void CountPartRows(const Gryph::History& history, const Gryph::Record& record, s
 }
 
 /// The tree sorts once when its scope ends, rather than all its rows again after each row that is added: a history
-/// may list a hundred thousand objects.
+/// may list a hundred thousand objects. A scope within another does nothing, since switching sorting off costs some
+/// microseconds each time, which Expand All would pay for each of its rows.
 class SortAtEnd {
 public:
     explicit SortAtEnd(QTreeWidget& tree) : tree(tree), sorting(tree.isSortingEnabled()) {
-        tree.setSortingEnabled(false);
+        if (sorting)
+            tree.setSortingEnabled(false);
     }
     SortAtEnd(const SortAtEnd&) = delete;
-    ~SortAtEnd() { tree.setSortingEnabled(sorting); }
+    ~SortAtEnd() {
+        if (sorting)
+            tree.setSortingEnabled(true);
+    }
 
 private:
     QTreeWidget& tree;
