@@ -23,6 +23,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -134,7 +136,71 @@ void OpenAndSearchTheModelTreeOfManyBoxes(benchmark::State& state) {
     SetTimeBudget(state, 300);
 }
 
+/// Boxes whose parts are more rows than Expand All lists.
+constexpr int kBoxesToExpand = 1'600;
+
+/// Runs an entry of the menu that the tree shows; false if it shows none such.
+bool RunFromContextMenu(QTreeWidget& tree, const QString& entry) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::ranges::find(actions, entry, &QAction::text);
+        menu->close();
+        if (action != actions.end()) {
+            (*action)->trigger();
+            ran = true;
+        }
+    });
+    emit tree.customContextMenuRequested({});
+    return ran;
+}
+
+/// Expand All from the menu of the sketch's row, which lists the parts of as many of its boxes as fit, each time from a
+/// tree whose rows are as the panel shows them when it is shown again.
+void ExpandAllOfTheModelTree(benchmark::State& state) {
+    Velmo::Initialize("");
+    {
+        Velmo::Theme::Apply(kLightTheme);
+        Gryph::Transaction transaction;
+        for (int i = 0; i < kBoxesToExpand; ++i) {
+            const double x = 2.0 * (i % kBoxesInARow), y = 2.0 * (i / kBoxesInARow);
+            Massing::Box({x, y, 0}, {x + 1, y + 1, 1});
+        }
+        transaction.Commit();
+        QMainWindow window;
+        AddDocks<ModelTree>(window);
+        window.resize(800, 800);
+        window.show();
+        auto* panel = window.findChild<ModelTree*>();
+        auto* tree = panel->findChild<QTreeWidget*>();
+        UpdatePanels();
+        for (auto _ : state) {
+            state.PauseTiming();
+            panel->hide();
+            panel->show();
+            UpdatePanels();
+            SketchRow(*tree)->setSelected(true);
+            state.ResumeTiming();
+            if (!RunFromContextMenu(*tree, "Expand All")) {
+                state.SkipWithError("The model tree's menu has no Expand All.");
+                break;
+            }
+            UpdatePanels();
+        }
+        std::size_t rows = 0;
+        for (QTreeWidgetItemIterator row(tree); *row; ++row)
+            ++rows;
+        state.counters["rows"] = static_cast<double>(rows);
+    }
+    Velmo::Terminate();
+    SetTimeBudget(state, 300);
+}
+
 } // namespace
 
 BENCHMARK(MoveOneOfTenThousandInstances)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 BENCHMARK(OpenAndSearchTheModelTreeOfManyBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ExpandAllOfTheModelTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -13,6 +13,7 @@
 #include "ui/panels/common/PanelParts.h"
 #include "ui/panels/common/TreeRows.h"
 #include "ui/panels/modeltree/ModelTreeWidgetItem.h"
+#include "ui/view/ViewCursors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QScopedValueRollback>
 
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -38,7 +40,8 @@ constexpr int kColumnWidths[] = {250, 50, 60, 50};
 constexpr int kFindBarMargin = 6;
 constexpr QColor kHighlightColor(0, 255, 0);
 /// Expand All lists the parts of every object while that adds at most this many rows; on a larger model it lists
-/// only those below the chosen rows, since a row costs about a kilobyte and a box alone has some sixty parts.
+/// only those below the chosen rows, and of those no more than this many, since a box alone has some hundred parts
+/// and a hundred thousand boxes would take minutes and gigabytes.
 constexpr std::size_t kRowsToExpandEverything = 100'000;
 
 ObjectHistoryID IdOf(const QTreeWidgetItem* row) {
@@ -350,16 +353,14 @@ void ModelTree::OnFindTextChanged(const QString& text) {
 }
 
 void ModelTree::ExpandAll() {
+    std::optional<BusyScope> busy;
     {
         const SortAtEnd sort(*tree);
         BuildAllHistories();
-        if (PartsOfEverythingFit()) {
-            for (const auto& [history, row] : historyRows)
-                BuildAllParts(row);
-        } else {
-            for (QTreeWidgetItem* row : tree->selectedItems())
-                BuildAllParts(row);
-        }
+        const PartsToList parts = ChoosePartsToList();
+        busy.emplace(parts.rows);
+        for (QTreeWidgetItem* row : parts.below)
+            BuildAllParts(row);
     }
     // A row whose parts are not listed stays closed, to be built when it is opened.
     for (QTreeWidgetItemIterator row(tree); *row; ++row)
@@ -369,15 +370,43 @@ void ModelTree::ExpandAll() {
         tree->resizeColumnToContents(column);
 }
 
-bool ModelTree::PartsOfEverythingFit() const {
-    std::size_t count = 0;
-    for (const auto& [id, row] : historyRows) {
-        const Gryph::History* history = Gryph::CurrentModel().Find(id);
-        for (int child = 0; history && child < row->childCount() && count <= kRowsToExpandEverything; ++child)
-            if (const Gryph::Record* record = history->Find(IdOf(row->child(child)).object))
+ModelTree::PartsToList ModelTree::ChoosePartsToList() const {
+    // A history's row stands for the rows of its objects.
+    const auto objectsOf = [](const auto& rows) {
+        std::vector<QTreeWidgetItem*> objects;
+        for (QTreeWidgetItem* row : rows)
+            if (IdOf(row).IsValid())
+                objects.push_back(row);
+            else
+                for (int child = 0; child < row->childCount(); ++child)
+                    objects.push_back(row->child(child));
+        return objects;
+    };
+    // The rows in turn, as long as their parts fit.
+    const auto choose = [](const std::vector<QTreeWidgetItem*>& rows) {
+        PartsToList parts;
+        for (QTreeWidgetItem* row : rows) {
+            const ObjectHistoryID id = IdOf(row);
+            const Gryph::History* history = Gryph::CurrentModel().Find(id.history);
+            const Gryph::Record* record = history ? history->Find(id.object) : nullptr;
+            std::size_t count = parts.rows;
+            if (record)
                 CountPartRows(*history, *record, kRowsToExpandEverything, count);
-    }
-    return count <= kRowsToExpandEverything;
+            if (count > kRowsToExpandEverything) {
+                parts.all = false;
+                break;
+            }
+            parts.rows = count;
+            parts.below.push_back(row);
+        }
+        return parts;
+    };
+    std::vector<QTreeWidgetItem*> histories;
+    for (const auto& [id, row] : historyRows)
+        histories.push_back(row);
+    if (PartsToList everything = choose(objectsOf(histories)); everything.all)
+        return everything;
+    return choose(objectsOf(tree->selectedItems()));
 }
 
 QTreeWidgetItem* ModelTree::FindObjectRow(const ObjectHistoryID& object) const {

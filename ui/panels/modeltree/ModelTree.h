@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class ModelTreeWidgetItem;
 class QMenu;
@@ -56,10 +57,16 @@ private:
 
     void OnItemClicked(QTreeWidgetItem* row);
     void OnFindTextChanged(const QString& text);
-    /// Lists and opens the parts of every object, or only of those below the chosen rows on a large model.
+    /// Lists and opens the parts of every object, or on a large model those of the chosen rows as far as they fit.
     void ExpandAll();
-    /// Whether the parts of every listed object would add few enough rows to list them all.
-    bool PartsOfEverythingFit() const;
+    /// The rows below which Expand All lists every part, and how many rows that adds at most.
+    struct PartsToList {
+        std::vector<QTreeWidgetItem*> below;
+        std::size_t rows = 0;
+        /// Whether the rows chosen from were all taken.
+        bool all = true;
+    };
+    PartsToList ChoosePartsToList() const;
     QTreeWidgetItem* FindObjectRow(const Gryph::ObjectHistoryID& object) const;
     /// Also clears the selection.
     void ClearHighlight();

@@ -336,25 +336,44 @@ TEST_F(ModelTreeTest, ExpandAllListsEveryPartUnlessThatWouldBeTooManyRows) {
     const auto countShells = [this] {
         return std::ranges::count_if(Column(0), [](const std::string& row) { return row.starts_with("Shell - "); });
     };
-    const auto chooseAnObjectOfTheSketch = [this] {
-        for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
-            if (Row(row)->text(2).toULongLong() == Model::GetHistoryID()) {
-                emit Tree()->itemClicked(Row(row), 0);
-                Row(row)->child(0)->setSelected(true);
-            }
+    QTreeWidgetItem* sketch = nullptr;
+    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
+            sketch = Row(row);
+    ASSERT_TRUE(sketch);
+    const auto choose = [this](QTreeWidgetItem* row) {
+        Tree()->clearSelection();
+        row->setSelected(true);
     };
-    chooseAnObjectOfTheSketch();
+    // Whether the wait cursor shows as the rows open.
+    std::set<bool> waiting;
+    QObject::connect(Tree(), &QTreeWidget::itemExpanded, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        waiting.insert(cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    emit Tree()->itemClicked(sketch, 0);
+    choose(sketch->child(0));
     RunFromContextMenu("Expand All");
     EXPECT_EQ(countShells(), 2) << "the box's and the grouped cylinder's, though only one row was chosen";
+    EXPECT_EQ(std::exchange(waiting, {}), std::set{false});
 
-    // Two thousand more boxes would add some 120,000 rows: only the chosen row's parts are listed.
+    // Two thousand more boxes would add some 200,000 rows: only the chosen row's parts are listed.
     for (int i = 0; i < 2'000; ++i)
         Box({2.0 * i, 20, 0}, {2.0 * i + 1, 21, 1});
-    chooseAnObjectOfTheSketch();
+    emit Tree()->itemClicked(sketch, 0);
+    choose(sketch->child(0));
     const std::size_t listed = Column(0).size();
     RunFromContextMenu("Expand All");
     EXPECT_GT(Column(0).size(), listed);
-    EXPECT_LT(Column(0).size(), listed + 1'000) << "not the 120,000 rows of every box's parts";
+    EXPECT_LT(Column(0).size(), listed + 1'000) << "not the 200,000 rows of every box's parts";
+
+    // The sketch's own row stands for all its objects: their parts are listed as far as 100,000 rows go.
+    choose(sketch);
+    waiting.clear();
+    RunFromContextMenu("Expand All");
+    EXPECT_GT(Column(0).size(), listed + 90'000);
+    EXPECT_LE(Column(0).size(), listed + 100'000);
+    EXPECT_EQ(waiting, std::set{true});
 }
 
 using ModelCheckTest = PanelFixture;
