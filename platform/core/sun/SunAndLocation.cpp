@@ -154,6 +154,11 @@ int GetDayOfYear(int year, int month, int day) {
     return QDate(year, month, day).dayOfYear();
 }
 
+int GetMinuteOfDay(double hours) {
+    // The small term keeps a typed 12:02, which is not exact in hours, from coming back as 12:01.
+    return static_cast<int>(hours * 60 + 1e-6);
+}
+
 void GetMonthAndDayFromDayOfYear(int year, int dayOfYear, int& month, int& day) {
     const QDate newYear(year, 1, 1);
     const QDate date = newYear.addDays(qBound(1, dayOfYear, newYear.daysInYear()) - 1);

@@ -72,6 +72,8 @@ bool GetSunEditorEnabled();
 void SetSunEditorEnabled(bool enabled);
 
 int GetDayOfYear(int year, int month, int day);
+/// The minute of the day that the clock shows at this time: 14.999 hours is 14:59. A typed minute comes back as typed.
+int GetMinuteOfDay(double hours);
 void GetMonthAndDayFromDayOfYear(int year, int dayOfYear, int& month, int& day);
 
 Area GetArea();

@@ -44,7 +44,8 @@ std::vector<SunPath> MonthlyPaths(SunLocationData when) {
 
 std::string DescribeTime(const SunLocationData& when) {
     const QLocale locale;
-    const QTime time = QTime(0, 0).addSecs(60 * qRound(when.timeOfDay * 60));
+    // As the Sun + Shadows flyout shows the time: a sun at 23:59:40 is still on its day.
+    const QTime time = QTime(0, 0).addSecs(60 * GetMinuteOfDay(when.timeOfDay));
     return locale.toString(QDateTime(QDate(when.year, when.month, when.day), time, Qt::UTC), "d MMM, HH:mm")
         .toStdString();
 }

@@ -200,8 +200,7 @@ void SunAndShadowsWidget::UpdateTimeControls() {
 
     const double hours = GetLocationDateTime().timeOfDay;
     timeSlider->setValue(qRound(hours * kStepsPerHour) - FirstTimeStep());
-    // The small term keeps a typed 12:02 from coming back as 12:01.
-    const QTime time = QTime(0, 0).addSecs(60 * static_cast<int>(hours * 60 + 1e-6));
+    const QTime time = QTime(0, 0).addSecs(60 * GetMinuteOfDay(hours));
     if (timeEdit->time() != time)
         timeEdit->setTime(time);
 }

@@ -1,4 +1,5 @@
 #include "core/document/Model.h"
+#include "core/graphics/Overlay.h"
 #include "core/sun/SunPosition.h"
 #include "testing/CoreFixture.h"
 
@@ -76,6 +77,30 @@ TEST_F(Sun, DraggingToWhereTheSunWillBeFindsThatTime) {
         EXPECT_EQ(found.month, month);
         EXPECT_NEAR(found.day, wanted.day, 1);
         EXPECT_NEAR(found.timeOfDay, wanted.timeOfDay, 0.02);
+    }
+}
+
+TEST_F(Sun, TheSunsLabelInTheViewShowsTheMinuteThatTheFlyoutShows) {
+    const struct {
+        double hours;
+        int minute;
+        const char* clock;
+    } cases[] = {
+        {9 + 30.86 / 60, 9 * 60 + 30, ", 09:30"},
+        {14.999, 14 * 60 + 59, ", 14:59"},
+        {12 + 2.0 / 60, 12 * 60 + 2, ", 12:02"},
+        {23 + 59.67 / 60, 23 * 60 + 59, ", 23:59"},
+    };
+    SetSunEditorEnabled(true);
+    for (const auto& [hours, minute, clock] : cases) {
+        SetLocationDateTime({-33.87, 151.21, hours, 12, 10, 2026});
+        EXPECT_EQ(GetMinuteOfDay(hours), minute) << hours;
+        const GN::Overlay* overlay = Graphics::FindOverlay("SunEditor");
+        ASSERT_TRUE(overlay);
+        const auto label = std::ranges::find_if(
+            overlay->labels, [](const GN::OverlayLabel& label) { return label.text.find(':') != std::string::npos; });
+        ASSERT_NE(label, overlay->labels.end());
+        EXPECT_TRUE(label->text.starts_with("12 ") && label->text.ends_with(clock)) << label->text;
     }
 }
 
