@@ -7,6 +7,7 @@
 #include "gryph/model/Placements.h"
 #include "gryph/model/Threads.h"
 
+#include <future>
 #include <iterator>
 #include <utility>
 
@@ -331,20 +332,35 @@ void ModelScene::FollowLayers() {
 
 void ModelScene::UpdateObjects(const History& history, std::span<const ObjectID> objects) {
     HistoryBatches& batches = histories.at(history.Id());
-    for (std::size_t first = 0; first < objects.size();) {
-        // The elements of the next objects are built at once, and then drawn in their turn.
+    // The objects in rounds, each with the elements among them that are built at once and then drawn in their turn.
+    struct Round {
+        std::size_t first, end;
         std::vector<const Record*> drawn;
-        std::size_t end = first;
-        for (; end < objects.size() && drawn.size() < kRound; ++end)
-            if (const Record* record = history.Find(objects[end]); record && IsBuilt(history, *record))
-                drawn.push_back(record);
-        std::vector<GN::Geometry> geometries = BuildAll(history, drawn);
-        for (std::size_t next = 0; first < end; ++first)
-            if (next < drawn.size() && drawn[next]->id == objects[first]) {
-                Draw(batches, history, *drawn[next], std::move(geometries[next]));
-                ++next;
+    };
+    std::vector<Round> rounds;
+    for (std::size_t first = 0; first < objects.size();) {
+        Round& round = rounds.emplace_back(Round{first, first});
+        for (; round.end < objects.size() && round.drawn.size() < kRound; ++round.end)
+            if (const Record* record = history.Find(objects[round.end]); record && IsBuilt(history, *record))
+                round.drawn.push_back(record);
+        first = round.end;
+    }
+    // The next round is built on other threads while this one draws what the last one built: both only read the
+    // model, and drawing changes nothing that building reads.
+    std::future<std::vector<GN::Geometry>> next;
+    for (std::size_t i = 0; i < rounds.size(); ++i) {
+        const Round& round = rounds[i];
+        std::vector<GN::Geometry> geometries = i == 0 ? BuildAll(history, round.drawn) : next.get();
+        if (i + 1 < rounds.size())
+            next = std::async(std::launch::async,
+                              [&history, &drawn = rounds[i + 1].drawn] { return BuildAll(history, drawn); });
+        std::size_t taken = 0;
+        for (std::size_t at = round.first; at < round.end; ++at)
+            if (taken < round.drawn.size() && round.drawn[taken]->id == objects[at]) {
+                Draw(batches, history, *round.drawn[taken], std::move(geometries[taken]));
+                ++taken;
             } else {
-                UpdateObject(history, objects[first]);
+                UpdateObject(history, objects[at]);
             }
     }
 }
