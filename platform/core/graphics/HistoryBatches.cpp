@@ -345,15 +345,24 @@ HistoryBatches::Part* HistoryBatches::Batch::Find(Gryph::ObjectID element) {
 
 HistoryBatches::Batch& HistoryBatches::BatchFor(Gryph::ObjectID element, const GN::Geometry& geometry) {
     // Coordinates in tiles and in feet cannot share a batch.
-    const bool alone = geometry.uvsInTiles || SizeOf(geometry) > kBatchSize / 2;
+    const std::size_t size = SizeOf(geometry);
+    const bool alone = geometry.uvsInTiles || size > kBatchSize / 2;
     const glm::dvec3 place = glm::round(geometry.origin / kCellSize);
     const Cell cell{place.x, place.y, place.z, alone ? element : Gryph::INVALID_ID};
-    for (auto [entry, end] = batches.equal_range(cell); entry != end; ++entry)
-        if (entry->second.size + SizeOf(geometry) <= kBatchSize)
-            return entry->second;
-    return batches
-        .emplace(cell, Batch{.node = scene.NewNodeID(), .origin = geometry.origin, .uvsInTiles = geometry.uvsInTiles})
-        ->second;
+    auto [entry, end] = batches.equal_range(cell);
+    // The first batch of the cell with room, found from where the last one was while no batch has gained room since:
+    // those before it had too little for that size, and so for any larger one.
+    Fit* fit = alone ? nullptr : &fits[cell];
+    if (fit && fit->generation == roomGeneration && size >= fit->size)
+        entry = fit->batch;
+    while (entry != end && entry->second.size + size > kBatchSize)
+        ++entry;
+    if (entry == end)
+        entry = batches.emplace(
+            cell, Batch{.node = scene.NewNodeID(), .origin = geometry.origin, .uvsInTiles = geometry.uvsInTiles});
+    if (fit)
+        *fit = {entry, size, roomGeneration};
+    return entry->second;
 }
 
 void HistoryBatches::Set(Gryph::ObjectID element, GN::Geometry geometry) {
@@ -387,6 +396,7 @@ bool HistoryBatches::Detach(Gryph::ObjectID element) {
         part->removed = true;
         batch.size -= part->size;
     }
+    ++roomGeneration;
     batch.dirty = true;
     changed = true;
     return true;
@@ -485,6 +495,7 @@ void HistoryBatches::MoveWhole(std::span<const std::pair<Batch*, const Moving*>>
             found->second = entry;
     for (const auto& [batch, entry] : entries) {
         const glm::dvec3 place = glm::round(batch->origin / kCellSize);
+        ++roomGeneration;
         auto node = batches.extract(entry);
         node.key() = Cell{place.x, place.y, place.z, std::get<3>(node.key())};
         batches.insert(std::move(node));
@@ -597,11 +608,17 @@ void HistoryBatches::Merge(Batch& batch) const {
         batch.parts = {Part::Of(element, *geometry, batch.layout)};
         batch.layout.shrink_to_fit();
         batch.merged = geometry;
+        batch.open = nullptr;
         batch.added.clear();
         batch.addedSize = 0;
         return;
     }
+    if (AppendInPlace(batch, extras))
+        return;
     auto merged = std::make_shared<GN::Geometry>(GN::Geometry{.origin = batch.origin, .uvsInTiles = batch.uvsInTiles});
+    // Colours of the vertices that stay are read as before.
+    merged->vertexColors =
+        batch.merged && batch.merged->vertexColors && !std::ranges::all_of(batch.parts, &Part::removed);
     Room room(*merged, extras);
     std::size_t partCount = batch.added.size(), sliceCount = 0, seldomCount = 0;
     for (const Part& part : batch.parts)
@@ -646,7 +663,48 @@ void HistoryBatches::Merge(Batch& batch) const {
     batch.layout = std::move(layout);
     batch.added.clear();
     batch.addedSize = 0;
+    batch.open = merged;
     batch.merged = std::move(merged);
+}
+
+bool HistoryBatches::AppendInPlace(Batch& batch, Extras extras) const {
+    // Only what nobody else holds yet may change, and only where all that it holds stays, in the same layout, before
+    // what comes.
+    if (!batch.open || batch.open != batch.merged || batch.open.use_count() > 2)
+        return false;
+    GN::Geometry& merged = *batch.open;
+    if (merged.vertices.empty() || merged.origin != batch.origin || !merged.looks.empty() != extras.looks ||
+        (!merged.edges.empty() && !merged.edgeColors.empty() != extras.edgeColors) ||
+        std::ranges::any_of(batch.parts, &Part::removed) ||
+        (!batch.parts.empty() && batch.added.begin()->first < batch.parts.back().element))
+        return false;
+    // The bounds of what stays, as copying it would find them.
+    merged.bounds = {};
+    for (const GN::Vertex& vertex : merged.vertices)
+        merged.bounds.Add(vertex.position);
+    for (const glm::vec3& point : merged.points)
+        merged.bounds.Add(point);
+    Room room(merged, extras);
+    std::size_t sliceCount = 0, seldomCount = 0;
+    std::vector<JoinedCorners> joins;
+    joins.reserve(batch.added.size());
+    for (const auto& [element, geometry] : batch.added) {
+        joins.push_back(extras.looks ? JoinedCorners{.count = SizeAsIndex(geometry->vertices.size())}
+                                     : JoinCorners(*geometry));
+        room.Add(*geometry, joins.back().count);
+        sliceCount += geometry->surfaces.size();
+        seldomCount += !geometry->smoothEdges.empty() || !geometry->leakingEdges.empty() || !geometry->points.empty();
+    }
+    room.Reserve();
+    batch.parts.reserve(batch.parts.size() + batch.added.size());
+    batch.layout.slices.reserve(batch.layout.slices.size() + sliceCount);
+    batch.layout.seldom.reserve(batch.layout.seldom.size() + seldomCount);
+    auto join = joins.begin();
+    for (const auto& [element, geometry] : batch.added)
+        batch.parts.push_back(Part::Append(element, *geometry, *join++, merged, batch.layout, extras));
+    batch.added.clear();
+    batch.addedSize = 0;
+    return true;
 }
 
 void HistoryBatches::Commit() {
@@ -659,6 +717,7 @@ void HistoryBatches::Commit() {
         if (batch.parts.empty()) {
             scene.RemoveNode(batch.node);
             entry = batches.erase(entry);
+            ++roomGeneration;
             continue;
         }
         if (batch.shift != glm::dvec3(0) && !batch.shiftedPlacements) {
@@ -668,6 +727,8 @@ void HistoryBatches::Commit() {
             batch.shiftedPlacements = std::make_shared<const std::vector<GN::Placement>>(std::move(moved));
         }
         scene.SetNode(batch.node, batch.merged, batch.shift == glm::dvec3(0) ? placements : batch.shiftedPlacements);
+        // What the scene holds never changes: the renderer may draw from its memory as it is.
+        batch.open = nullptr;
         ++entry;
     }
 }

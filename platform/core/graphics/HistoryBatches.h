@@ -176,6 +176,8 @@ private:
         std::size_t addedSize = 0; ///< What `added` counts of `size`.
         /// As of the last Merge; `parts` lie in it while `dirty` says that it has to be merged again.
         std::shared_ptr<const GN::Geometry> merged = {};
+        /// `merged` where the last Merge made it, which the next one may add to while nobody else holds it.
+        std::shared_ptr<GN::Geometry> open = {};
         bool dirty = false;
 
         /// The part of an element that is drawn here from `merged`; null for any other.
@@ -206,9 +208,24 @@ private:
     bool IsTextured(const GN::Geometry& geometry) const;
     bool ReadsLooks(const GN::Geometry& geometry) const;
     void Merge(Batch& batch) const;
+    /// Merges the elements set since by appending them to the geometry that the last Merge made, where nobody else
+    /// holds it yet, no part of it has gone and they all come after its parts, as a paste or an opened model fills a
+    /// batch; false, with nothing changed, otherwise. Each Merge would otherwise copy all that the batch holds.
+    bool AppendInPlace(Batch& batch, Extras extras) const;
 
     GN::Scene& scene;
     std::multimap<Cell, Batch> batches;
+    /// Where BatchFor last found room in a cell that elements share, for an element of `size`: no batch of the cell
+    /// before it had room for one, while `generation` is the `roomGeneration` of then. Elements that come in order, as
+    /// those of a paste, thus fill the cell's last batches without looking at its full ones again.
+    struct Fit {
+        std::multimap<Cell, Batch>::iterator batch;
+        std::size_t size = 0;
+        std::uint64_t generation = 0;
+    };
+    std::map<Cell, Fit> fits;
+    /// Grows whenever a batch gains room or goes, which makes every Fit stale.
+    std::uint64_t roomGeneration = 1;
     Gryph::IdTable<Batch*> members;
     std::shared_ptr<const std::vector<GN::Placement>> placements = std::make_shared<std::vector<GN::Placement>>();
     bool changed = false;

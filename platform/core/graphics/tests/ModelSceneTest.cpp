@@ -199,6 +199,37 @@ TEST_F(ModelSceneTest, EditedBatchesDrawWhatAFreshSceneDraws) {
     EXPECT_FALSE(model.MeasureElement({0, boxes[0]}));
 }
 
+/// Elements that come in order, as those of an opened model or a paste, fill their batch by adding to what it merged
+/// last: each is drawn as it was built, a batch is bounded by what it holds and made the size it needs, and what the
+/// scene was handed stays as it was while more come.
+TEST_F(ModelSceneTest, ElementsThatComeInOrderFillTheirBatchAndLeaveWhatTheSceneHoldsAsItWas) {
+    ObjectIDs boxes = AddBoxes(300, 0.1);
+    Nodes();
+    std::vector<std::pair<std::shared_ptr<const GN::Geometry>, Shape>> held;
+    for (const auto& [id, node] : scene.GetNodes())
+        held.emplace_back(node.geometry, ShapeOf({{node.geometry}}));
+    // The last batch has room for many more, which it takes in several merges.
+    for (int i = 0; i < 200; ++i) {
+        ObjectID box{};
+        ASSERT_TRUE(APIAddBox(0, {40 + 0.1 * i, 2, 0}, {41 + 0.1 * i, 3, 1.0 + i % 5}, box).IsGood());
+        boxes.push_back(box);
+    }
+    EXPECT_EQ(DrawnShape(), ShapeOf(Fresh()));
+    for (const auto& [geometry, shape] : held)
+        EXPECT_EQ(ShapeOf({{geometry}}), shape);
+    for (const auto& [id, node] : scene.GetNodes()) {
+        GN::Geometry bounded = *node.geometry;
+        bounded.ComputeBounds();
+        EXPECT_LT(glm::distance(node.geometry->bounds.min, bounded.bounds.min), 1e-5);
+        EXPECT_LT(glm::distance(node.geometry->bounds.max, bounded.bounds.max), 1e-5);
+        EXPECT_EQ(node.geometry->vertices.capacity(), node.geometry->vertices.size());
+    }
+    const History& root = CurrentModel().Root();
+    for (const ObjectID box : boxes)
+        ASSERT_EQ(ShapeOf(model.Gather(0, {box})),
+                  ShapeOf({{std::make_shared<GN::Geometry>(Graphics::BuildGeometry(root, root.Get(box)))}}));
+}
+
 TEST_F(ModelSceneTest, WhatOnlyMovedIsDrawnWhereItWent) {
     const ObjectIDs boxes = AddBoxes(300, 1.5);
     const ObjectID brick = PaintBrick({boxes[0], boxes[1]});
