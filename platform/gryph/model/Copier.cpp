@@ -61,7 +61,7 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     // ids, the attributes, which may bring resources along, and storing the copies go in order on this one.
     constexpr std::size_t kBatch = 2048;
     std::vector<ObjectIDs> parts;
-    std::vector<std::array<std::size_t, 2>> largest;
+    std::vector<std::array<std::size_t, 3>> largest;
     std::vector<BodyCopy> plans;
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
@@ -74,18 +74,20 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
                     const nObjectType type = from.TypeOf(part);
                     largest[i][0] += type == nObjectType::Face;
                     largest[i][1] += type == nObjectType::Vertex;
+                    largest[i][2] += IsBodyPart(type) && type != nObjectType::Face && type != nObjectType::Vertex;
                 }
             }
         });
         std::size_t records = 0;
         for (const ObjectIDs& list : parts)
             records += list.size();
-        std::array<std::size_t, 2> faceAndVertexCount{};
-        for (const auto& [faces, vertices] : largest) {
+        std::array<std::size_t, 3> faceAndVertexCount{};
+        for (const auto& [faces, vertices, plain] : largest) {
             faceAndVertexCount[0] += faces;
             faceAndVertexCount[1] += vertices;
+            faceAndVertexCount[2] += plain;
         }
-        PrepareRecords(faceAndVertexCount[0], faceAndVertexCount[1]);
+        PrepareRecords(faceAndVertexCount[2], faceAndVertexCount[0], faceAndVertexCount[1]);
         target.ExpectEdits(Expected(records, first, batch.size(), sorted.elements.size()));
         plans.assign(batch.size(), {});
         const std::size_t firstCopy = copies.size();

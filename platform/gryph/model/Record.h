@@ -558,7 +558,7 @@ RecordPtr AllocateRecord(Record&& record = {});
 RecordPtr AllocateRecord(const Record& record);
 /// Makes room for the next new faces and vertices, the largest records, which an edit that knows how many it will
 /// write asks for first: the system clears fresh memory when first written to, here on several threads at once.
-void PrepareRecords(std::size_t faces, std::size_t vertices);
+void PrepareRecords(std::size_t plain, std::size_t faces, std::size_t vertices);
 
 /// A record without id or links.
 template <class Data>

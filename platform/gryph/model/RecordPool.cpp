@@ -252,9 +252,10 @@ std::size_t LiveRecords() {
            Pool<kLarge>::Instance().Used();
 }
 
-void PrepareRecords(std::size_t faces, std::size_t vertices) {
+void PrepareRecords(std::size_t plain, std::size_t faces, std::size_t vertices) {
     if (kAddressSanitized)
         return;
+    Pool<kSmall>::Instance().Prepare(plain);
     Pool<kLarge>::Instance().Prepare(faces);
     Pool<kVertex>::Instance().Prepare(vertices);
 }
