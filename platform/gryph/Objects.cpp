@@ -110,7 +110,7 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
     return Edit(history, [&](History& h) {
         const SortedObjects sorted = SortObjects(h, objects);
         // Which records make up each body is read on several threads, a batch at a time, while nothing writes; the
-        // records are then erased in order on this one, with room in the log made once for the batch.
+        // records are then erased in order on this one, with room in the log made once for all.
         constexpr std::size_t kBatch = 2048, kBlock = 64;
         std::vector<ObjectIDs> parts;
         for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
@@ -126,7 +126,7 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
             std::size_t records = 0;
             for (const ObjectIDs& list : parts)
                 records += list.size();
-            h.GetModel().ExpectEdits(records);
+            h.GetModel().ExpectEdits(ExpectedEdits(records, first, batch.size(), sorted.elements.size()));
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 if (parts[i].empty())
                     RemoveObject(h, batch[i]);

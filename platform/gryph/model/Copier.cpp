@@ -29,14 +29,6 @@ Record DataOnly(const Record& record) {
     return {record.type, record.data};
 }
 
-/// How many edits to make room for before the batch of `size` elements from `first` of `count` writes `edits`: the
-/// first batch stands for all, so that the log grows once rather than with every batch, and leaves room for what the
-/// edit writes after them, such as the name of a new group, for which the whole log would otherwise be moved.
-std::size_t Expected(std::size_t edits, std::size_t first, std::size_t size, std::size_t count) {
-    constexpr std::size_t kAfter = 4096;
-    return first == 0 ? edits / size * count + edits % size + kAfter : edits;
-}
-
 /// Calls `work` with each number below `count`, on several threads, in blocks, where there are more than a block.
 void OnBlocks(std::size_t count, const std::function<void(std::size_t)>& work) {
     constexpr std::size_t kBlock = 32;
@@ -88,7 +80,7 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
             faceAndVertexCount[2] += plain;
         }
         PrepareRecords(faceAndVertexCount[2], faceAndVertexCount[0], faceAndVertexCount[1]);
-        target.ExpectEdits(Expected(records, first, batch.size(), sorted.elements.size()));
+        target.ExpectEdits(ExpectedEdits(records, first, batch.size(), sorted.elements.size()));
         plans.assign(batch.size(), {});
         const std::size_t firstCopy = copies.size();
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -155,7 +147,7 @@ ObjectIDs Copier::MoveElements(History& from, const ObjectIDs& elements, History
         std::size_t records = 0;
         for (const ObjectIDs& list : parts)
             records += list.size();
-        target.ExpectEdits(Expected(2 * records, first, batch.size(), elements.size()));
+        target.ExpectEdits(ExpectedEdits(2 * records, first, batch.size(), elements.size()));
         // A body whose records are its own stays so while others move; one that shares some is read again at its
         // turn, as the moves before it may have changed that.
         for (std::size_t i = 0; i < batch.size(); ++i)

@@ -33,6 +33,14 @@ void TransformElements(History& history, std::span<const ObjectID> elements, con
 
 /// A body and all that it owns, ascending; empty if anything outside the body owns a part of it too.
 ObjectIDs BodyRecords(const History& history, ObjectID body);
+/// How many edits to make room for before the batch of `size` elements from `first` of `count` writes `edits`, for
+/// an edit of many elements in batches: the first batch stands for all, so that the log grows once rather than with
+/// every batch, and leaves room for what the edit writes after them, such as the name of a new group, for which the
+/// whole log would otherwise be moved.
+inline std::size_t ExpectedEdits(std::size_t edits, std::size_t first, std::size_t size, std::size_t count) {
+    constexpr std::size_t kAfter = 4096;
+    return first == 0 ? edits / size * count + edits % size + kAfter : edits;
+}
 
 /// Like `History::Remove`; a group goes with its last instance.
 void RemoveObject(History& history, ObjectID object);

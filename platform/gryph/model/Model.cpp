@@ -4,6 +4,8 @@
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/Topology.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <limits>
 #include <ranges>
@@ -95,6 +97,17 @@ void SortRuns(std::vector<T>& list) {
 bool IsChange(const RecordPtr& before, const RecordPtr& after) {
     // The data first, since that is what most edits change.
     return before && after ? !before->HasSameData(*after) || *before != *after : before != after;
+}
+
+/// Asks the system to back the room from `start` with huge pages, as far as it holds whole ones, if it holds several.
+void AdviseHugePages(const void* start, std::size_t bytes) {
+    constexpr std::uintptr_t kHugePage = 2 << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t begin = (at + kHugePage - 1) & ~(kHugePage - 1), end = (at + bytes) & ~(kHugePage - 1);
+    if (begin < end)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 /// A log shorter than this is compared on the calling thread: starting threads costs about as much as comparing a
@@ -469,6 +482,13 @@ void Model::MotionLog::Clear(std::size_t kept) {
     entries.clear();
     runs.clear();
     kinds.clear();
+}
+
+void Model::Log::reserve(std::size_t count) {
+    objects.reserve(count);
+    befores.reserve(count);
+    AdviseHugePages(objects.data(), objects.capacity() * sizeof(objects[0]));
+    AdviseHugePages(befores.data(), befores.capacity() * sizeof(befores[0]));
 }
 
 History* Model::Log::HistoryOf(std::size_t entry, std::size_t& hint) const {

@@ -109,10 +109,9 @@ private:
         std::size_t size() const { return objects.size(); }
         bool empty() const { return objects.empty(); }
         std::size_t capacity() const { return objects.capacity(); }
-        void reserve(std::size_t count) {
-            objects.reserve(count);
-            befores.reserve(count);
-        }
+        /// A large log lies on huge pages, so that the system clears its room at one fault for each 2 MB rather than
+        /// one for each 4 KB, which for an edit of millions of records takes tens of milliseconds.
+        void reserve(std::size_t count);
         LogEntry operator[](std::size_t entry) { return {Object(entry), befores[entry]}; }
         /// Also once `TakeBefores` has taken what the entries held.
         ObjectID Object(std::size_t entry) const { return UpperOf(entry) | objects[entry]; }
