@@ -24,6 +24,33 @@ SharedArray<double> MovedPoints(const SharedArray<double>& points, const Transf3
     return moved;
 }
 
+/// A record that `BodyRecords` reached, and whether it was opened, from its first owner.
+struct Reached {
+    ObjectID id;
+    const Record* record;
+    bool opened;
+};
+
+/// What `BodyRecords` works in, kept by each thread, since the threads that read many bodies would otherwise make and
+/// free these for each.
+struct BodyScratch {
+    std::vector<Reached> reached;
+    std::vector<std::uint32_t> firstAt;
+    std::vector<const Record*> shared;
+
+    /// Lets go of what a large body needed.
+    void Trim() {
+        constexpr std::size_t kKept = 4096;
+        if (reached.capacity() > kKept)
+            std::vector<Reached>().swap(reached);
+        if (firstAt.capacity() > 4 * kKept)
+            std::vector<std::uint32_t>().swap(firstAt);
+        if (shared.capacity() > kKept)
+            std::vector<const Record*>().swap(shared);
+    }
+};
+thread_local BodyScratch bodyScratch;
+
 MeshData MovedMesh(MeshData mesh, const Transf3d& transform) {
     mesh.points = MovedPoints(mesh.points, transform);
     if (transform != Transf3d::translation(transform.origin().asVector())) {
@@ -148,16 +175,12 @@ void TransformElements(History& history, std::span<const ObjectID> elements, con
 ObjectIDs BodyRecords(const History& history, ObjectID body) {
     // Each record is opened from its first owner only, so that the edges and vertices that several parts share are
     // walked once. A record that its first owner did not reach, or that has an owner outside, is not the body's alone.
-    struct Reached {
-        ObjectID id;
-        const Record* record;
-        bool opened;
-    };
     const Record& top = history.Get(body);
     if (!top.Owners().empty())
         return {};
-    std::vector<Reached> reached;
-    reached.reserve(128);
+    BodyScratch& scratch = bodyScratch;
+    std::vector<Reached>& reached = scratch.reached;
+    reached.clear();
     reached.push_back({body, &top, true});
     for (std::size_t next = 0; next < reached.size(); ++next) {
         if (!reached[next].opened)
@@ -173,41 +196,49 @@ ObjectIDs BodyRecords(const History& history, ObjectID body) {
     ObjectIDs owned;
     owned.reserve(reached.size());
     // Of a box, the edges and vertices.
-    std::vector<const Record*> shared;
-    shared.reserve(32);
+    std::vector<const Record*>& shared = scratch.shared;
+    shared.clear();
     const auto take = [&](const Reached& next) {
         owned.push_back(next.id);
         if (next.record->Owners().size() > 1)
             shared.push_back(next.record);
         return next.opened;
     };
+    const auto whole = [&] {
+        for (const Record* record : shared)
+            for (ObjectID owner : record->Owners())
+                if (!std::ranges::binary_search(owned, owner))
+                    return false;
+        return true;
+    };
     const auto [low, high] = std::ranges::minmax(reached | std::views::transform(&Reached::id));
+    bool opened = true;
     if (const std::size_t span = high - low + 1; span <= 4 * reached.size()) {
         constexpr std::uint32_t kNone = ~std::uint32_t{0};
-        std::vector<std::uint32_t> firstAt(span, kNone);
+        std::vector<std::uint32_t>& firstAt = scratch.firstAt;
+        firstAt.assign(span, kNone);
         for (std::uint32_t i = 0; i < reached.size(); ++i)
             if (std::uint32_t& first = firstAt[reached[i].id - low]; first == kNone)
                 first = i;
             else
                 reached[first].opened |= reached[i].opened;
         for (std::uint32_t first : firstAt)
-            if (first != kNone && !take(reached[first]))
-                return {};
+            if (first != kNone && !(opened = take(reached[first])))
+                break;
     } else {
         std::ranges::sort(reached, {}, &Reached::id);
-        for (auto run = reached.begin(); run != reached.end();) {
+        for (auto run = reached.begin(); run != reached.end() && opened;) {
             auto next = run + 1;
             for (; next != reached.end() && next->id == run->id; ++next)
                 run->opened |= next->opened;
-            if (!take(*run))
-                return {};
+            opened = take(*run);
             run = next;
         }
     }
-    for (const Record* record : shared)
-        for (ObjectID owner : record->Owners())
-            if (!std::ranges::binary_search(owned, owner))
-                return {};
+    const bool alone = opened && whole();
+    scratch.Trim();
+    if (!alone)
+        return {};
     return owned;
 }
 
