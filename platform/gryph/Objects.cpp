@@ -110,7 +110,8 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
     return Edit(history, [&](History& h) {
         const SortedObjects sorted = SortObjects(h, objects);
         // Which records make up each body is read on several threads, a batch at a time, while nothing writes; the
-        // records are then erased in order on this one, with room in the log made once for all.
+        // records are then erased in order, with room in the log made once for the batch, those of bodies that follow
+        // each other on several threads.
         constexpr std::size_t kBatch = 2048, kBlock = 64;
         std::vector<ObjectIDs> parts;
         for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
@@ -127,11 +128,18 @@ Result APIDeleteObjects(HistoryID history, const ObjectIDs& objects) {
             for (const ObjectIDs& list : parts)
                 records += list.size();
             h.GetModel().ExpectEdits(ExpectedEdits(records, first, batch.size(), sorted.elements.size()));
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                if (parts[i].empty())
-                    RemoveObject(h, batch[i]);
-                for (ObjectID part : parts[i])
-                    h.Erase(part);
+            for (std::size_t i = 0; i < batch.size();) {
+                if (parts[i].empty()) {
+                    RemoveObject(h, batch[i++]);
+                    continue;
+                }
+                const auto isEmpty = [](const ObjectIDs& list) { return list.empty(); };
+                const auto end = std::size_t(std::find_if(parts.begin() + i, parts.end(), isEmpty) - parts.begin());
+                if (!h.EraseMany(std::span(parts).subspan(i, end - i)))
+                    for (; i < end; ++i)
+                        for (ObjectID part : parts[i])
+                            h.Erase(part);
+                i = end;
             }
         }
         for (ObjectID other : sorted.others)

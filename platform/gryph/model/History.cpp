@@ -446,6 +446,84 @@ void History::Erase(ObjectID object) {
     StoreLogged(object, nullptr);
 }
 
+bool History::EraseMany(std::span<const ObjectIDs> lists) {
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    // Fewer records than this for each thread are dropped by the calling thread alone.
+    constexpr std::size_t kRecordsPerThread = 8192;
+    std::vector<std::size_t> starts{0};
+    starts.reserve(lists.size() + 1);
+    ObjectID upper = INVALID_ID;
+    for (const ObjectIDs& list : lists) {
+        starts.push_back(starts.back() + list.size());
+        if (list.empty())
+            continue;
+        if (upper == INVALID_ID)
+            upper = CopyInPlace::Upper(list.front());
+        // The ids ascend, so those between share the upper bits of the first and the last.
+        if (CopyInPlace::Upper(list.front()) != upper || CopyInPlace::Upper(list.back()) != upper)
+            return false;
+    }
+    const std::size_t count = starts.back();
+    if (count == 0)
+        return true;
+    // Each thread empties the slots of its lists into their log entries, as `Erase` would, and notes how many it
+    // emptied in each page and which records were not parts of bodies, for the pages' counts and the lists by type,
+    // which it leaves alone. Each record is in its own slot, so the threads never write the same slot or entry.
+    struct PageRun {
+        ObjectID number;
+        std::uint32_t count;
+    };
+    struct Emptied {
+        std::vector<PageRun> pages;
+        std::vector<std::pair<ObjectID, nObjectType>> typed;
+    };
+    std::vector<Emptied> emptied(lists.size());
+    auto& log = model.log;
+    const std::size_t firstEntry = log.Extend(this, upper, count);
+    OnThreads(std::clamp<std::size_t>(count / kRecordsPerThread, 1, Cores()), lists.size(), [&](std::size_t list) {
+        Emptied own;
+        std::size_t entry = firstEntry + starts[list];
+        for (ObjectID object : lists[list]) {
+            RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));
+            if (!slot || !*slot) {
+                log.Fill(entry++, object, nullptr);
+                continue;
+            }
+            if (!IsBodyPart((*slot)->type))
+                own.typed.emplace_back(object, (*slot)->type);
+            if (const ObjectID number = object / kPageSize; !own.pages.empty() && own.pages.back().number == number)
+                ++own.pages.back().count;
+            else
+                own.pages.push_back({number, 1});
+            log.Fill(entry++, object, std::move(*slot));
+        }
+        emptied[list] = std::move(own);
+    });
+    bool dropped = false;
+    for (const Emptied& own : emptied) {
+        for (const PageRun& run : own.pages) {
+            const PlaceOfPage place = FindPage(run.number, false);
+            place.used() -= std::uint8_t(run.count);
+            if (place.used() == 0) {
+                DropPage(run.number);
+                dropped = true;
+            }
+        }
+        for (const auto& [object, type] : own.typed)
+            idsByType[type].erase(object);
+    }
+    if (dropped) {
+        lastStored = {};
+        pageGeneration.fetch_add(1, std::memory_order_relaxed);
+    }
+    model.revision += count;
+    if (faceIndex.IsWatching())
+        for (const ObjectIDs& list : lists)
+            for (ObjectID object : list)
+                faceIndex.Note(object);
+    return true;
+}
+
 std::span<const Delta> History::DeltaRange(DeltaID first, DeltaID last) const {
     const auto begin = std::ranges::lower_bound(deltas, first, {}, &Delta::id);
     const auto end = std::ranges::upper_bound(deltas, last, {}, &Delta::id);

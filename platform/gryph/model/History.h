@@ -265,6 +265,10 @@ public:
     void Remove(ObjectID object);
     /// Drops one record and mends no link.
     void Erase(ObjectID object);
+    /// `Erase` of each object of the lists, in order, several lists at once on several threads, for an edit that drops
+    /// many records, each once, such as the records of many bodies. The ids of each list ascend. False, having dropped
+    /// nothing, where their upper 32 bits are not all alike.
+    bool EraseMany(std::span<const ObjectIDs> lists);
 
     // Deltas. `Model` makes them and rolls through them.
 

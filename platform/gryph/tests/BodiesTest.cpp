@@ -1,6 +1,7 @@
 #include "gryph/tests/KernelFixture.h"
 
 #include "gryph/display/Tessellation.h"
+#include "gryph/model/Elements.h"
 #include "gryph/storage/Serialization.h"
 
 #include <numbers>
@@ -276,9 +277,18 @@ TEST_F(Bodies, TheValidityCheckFindsDamage) {
     }
 }
 
-TEST_F(Bodies, ManyElementsAreDeletedAsOneAtATimeWouldBe) {
-    // More bodies than are read at a time, on several threads, with groups among them; two of every three go.
-    const auto remaining = [](bool together) {
+TEST_F(Bodies, ManyElementsAreDeletedAsErasingEachRecordInTurnWould) {
+    // More bodies than are read at a time, erased on several threads, with groups among them; two of every three go.
+    // What is left, the delta record for record, what the edit touched, and undo and redo are as those of erasing
+    // each body's records in turn.
+    struct Deleted {
+        std::vector<Record> after, undone, redone;
+        std::vector<std::pair<ObjectID, std::optional<Record>>> delta;
+        ObjectIDs touched;
+
+        bool operator==(const Deleted&) const = default;
+    };
+    const auto deleted = [](bool together) {
         ReplaceCurrentModel(std::make_unique<Model>());
         ObjectIDs doomed;
         for (int i = 0; i < 2600; ++i) {
@@ -288,15 +298,41 @@ TEST_F(Bodies, ManyElementsAreDeletedAsOneAtATimeWouldBe) {
             if (i % 3 != 1)
                 doomed.push_back(element);
         }
+        Deleted result;
+        const ModelObserver observer([&](const std::vector<ModelChangeData>& changes) {
+            for (const ModelChangeData& change : changes)
+                if (change.kind == ChangeKind::NewDelta)
+                    result.touched = change.touched;
+        });
+        const DeltaID before = Root().ActiveDelta();
         if (together)
             EXPECT_GOOD(APIDeleteObjects(kRoot, doomed));
         else
-            for (ObjectID element : doomed)
-                EXPECT_GOOD(APIDeleteObjects(kRoot, {element}));
+            EXPECT_GOOD(Edit(kRoot, [&](History& history) {
+                for (ObjectID element : doomed) {
+                    const ObjectIDs parts = BodyRecords(history, element);
+                    if (parts.empty())
+                        RemoveObject(history, element);
+                    for (ObjectID part : parts)
+                        history.Erase(part);
+                }
+            }));
         EXPECT_EQ(Root().Elements().size(), 867u);
-        return Snapshot();
+        EXPECT_EQ(Root().RecordCount(), Root().Records().size());
+        const DeltaID after = Root().ActiveDelta();
+        Root().Deltas().back().changes.ForEach([&](ObjectID object, const RecordPtr& side) {
+            result.delta.emplace_back(object, side ? std::optional(*side) : std::nullopt);
+        });
+        result.after = Snapshot();
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, before, false));
+        result.undone = Snapshot();
+        EXPECT_EQ(Root().RecordCount(), Root().Records().size());
+        EXPECT_GOOD(APIUndoOrRedoHistoryToDelta(kRoot, after, false));
+        result.redone = Snapshot();
+        EXPECT_EQ(result.redone, result.after);
+        return result;
     };
-    EXPECT_TRUE(remaining(true) == remaining(false));
+    EXPECT_TRUE(deleted(true) == deleted(false));
 }
 
 } // namespace

@@ -19,6 +19,8 @@ struct Record;
 /// A face's box is that of its outline; each hole has a box of its own.
 class FaceIndex {
 public:
+    /// Whether it indexes any body, and so has to hear of what the history stores.
+    bool IsWatching() const { return !bodies.empty(); }
     /// Called for every record that the history stores, changes in place or drops.
     void Note(ObjectID object) {
         if (bodies.empty())
