@@ -22,8 +22,19 @@ public:
     Gryph::Result Apply(const Gryph::Transf3d& transform) const;
 
 private:
+    /// A face that the move would stretch, for it has some of the moved points but is not moved as a whole.
+    struct StretchedFace {
+        Gryph::Polygon polygon;
+        /// For each point of each ring, whether it moves.
+        std::vector<std::vector<bool>> moves;
+        /// Triangles that fill the face, as indices into its rings laid end to end.
+        std::vector<std::uint32_t> triangles;
+    };
+
     Gryph::Result AddCopies(const Gryph::Transf3d& step) const;
     const GN::Overlay& GetGhost() const;
+    const std::vector<StretchedFace>& GetStretchedFaces() const;
+    void DrawStretchedFaces(Graphics::Overlay& overlay, const Gryph::Transf3d& transform) const;
 
     EditContext context;
     Gryph::ObjectIDs objects;
@@ -31,6 +42,7 @@ private:
     /// Where the objects are, made when it is first drawn: nothing is drawn before the first point, and the tool is
     /// spent once the model changes.
     mutable std::optional<GN::Overlay> ghost;
+    mutable std::optional<std::vector<StretchedFace>> stretched;
 };
 
 /// A tool that is spent once it has changed the objects it was made for, or once something else has.

@@ -7,6 +7,7 @@
 #include "core/commands/ShortcutSettings.h"
 #include "core/document/Model.h"
 #include "core/files/Files.h"
+#include "core/graphics/Conversions.h"
 #include "core/groupedit/GroupEdit.h"
 #include "core/layers/Layers.h"
 #include "core/scripting/MethodSets.h"
@@ -19,9 +20,11 @@
 #include "core/undo/UndoStep.h"
 #include "gryph/Groups.h"
 #include "gryph/Objects.h"
+#include "gryph/model/History.h"
 #include "gryph/model/Model.h"
 #include "gryph/model/Placements.h"
 #include "gryph/operations/Operations.h"
+#include "gryph/topology/Topology.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +151,81 @@ TEST_F(InteractionTest, ShowsAPreviewAndDimensionsUntilEscape) {
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Rectangle);
     Escape();
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
+}
+
+TEST_F(InteractionTest, MovingAPartOfASolidShowsTheFacesThatItStretches) {
+    // The preview while a part of the box, or the box, is lifted 14 feet from a point of its top front edge.
+    struct Seen {
+        std::vector<std::array<Point3d, 2>> lines;
+        std::vector<Point3d> corners;
+    };
+    const auto lift = [](const std::function<ObjectID(ObjectID box)>& part) {
+        const ObjectID box = AddBox();
+        Select({part(box)});
+        Do(kToolsTranslation);
+        Click({3, 0, 10});
+        Hover({3, 0, 24});
+        Seen seen;
+        if (const GN::Overlay* overlay = Graphics::FindOverlay("Tool")) {
+            for (const GN::OverlayLines& item : overlay->lines)
+                for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
+                    seen.lines.push_back({ToGryph(item.points[i]), ToGryph(item.points[i + 1])});
+            for (const GN::OverlayTriangles& item : overlay->triangles)
+                for (const glm::dvec3& point : item.points)
+                    seen.corners.push_back(ToGryph(point));
+        }
+        Escape();
+        Escape();
+        EXPECT_TRUE(Gryph::APIDeleteObject(EditContext::Current().history, box).IsGood());
+        return seen;
+    };
+    const auto hasLine = [](const Seen& seen, const Point3d& a, const Point3d& b) {
+        return std::ranges::any_of(seen.lines, [&](const std::array<Point3d, 2>& line) {
+            return (line[0].isEqual(a, 1e-6) && line[1].isEqual(b, 1e-6)) ||
+                   (line[0].isEqual(b, 1e-6) && line[1].isEqual(a, 1e-6));
+        });
+    };
+    const auto hasCorner = [](const Seen& seen, const Point3d& point) {
+        return std::ranges::any_of(seen.corners, [&](const Point3d& corner) { return corner.isEqual(point, 1e-6); });
+    };
+    const auto partAt = [](nObjectType type, std::vector<Point3d> points) {
+        return [=](ObjectID box) {
+            const EditContext context = EditContext::Current();
+            for (const ObjectID part : Gryph::Below(context.Records(), box, type)) {
+                std::vector<Point3d> ends;
+                if (type == nObjectType::Edge)
+                    ends = {context.EdgePoints(part)[0], context.EdgePoints(part)[1]};
+                else
+                    ends = {context.Records().DataOf<Gryph::VertexData>(part).point};
+                if (std::ranges::is_permutation(ends, points,
+                                                [](const Point3d& a, const Point3d& b) { return a.isEqual(b, 1e-9); }))
+                    return part;
+            }
+            ADD_FAILURE() << "no such part";
+            return Gryph::INVALID_ID;
+        };
+    };
+
+    // A ridge: the top and the front stretch up to the lifted edge, the back stays.
+    const Seen edge = lift(partAt(nObjectType::Edge, {{0, 0, 10}, {10, 0, 10}}));
+    EXPECT_TRUE(hasLine(edge, {0, 10, 10}, {0, 0, 24})) << "the top's side, up to the ridge";
+    EXPECT_TRUE(hasLine(edge, {10, 0, 0}, {10, 0, 24})) << "the front's side, up from the ground";
+    EXPECT_TRUE(hasCorner(edge, {0, 0, 24})) << "the stretched faces are filled";
+    EXPECT_FALSE(hasLine(edge, {0, 10, 10}, {0, 10, 24})) << "the back does not move";
+
+    const Seen corner = lift(partAt(nObjectType::Vertex, {{10, 0, 10}}));
+    EXPECT_TRUE(hasLine(corner, {10, 10, 10}, {10, 0, 24}));
+    EXPECT_TRUE(hasLine(corner, {0, 0, 10}, {10, 0, 24}));
+    EXPECT_FALSE(hasLine(corner, {0, 0, 10}, {0, 0, 24}));
+
+    // A whole solid moves as it is: nothing of it stays behind to be stretched.
+    const Seen whole = lift([](ObjectID box) { return box; });
+    const auto isCorner = [](const Point3d& point) {
+        return std::ranges::all_of(std::array{point.x, point.y, point.z},
+                                   [](double value) { return value == 0 || value == 10; });
+    };
+    EXPECT_FALSE(std::ranges::any_of(
+        whole.lines, [&](const std::array<Point3d, 2>& line) { return isCorner(line[0]) || isCorner(line[1]); }));
 }
 
 TEST_F(InteractionTest, AMoveShowsWhatIsTooLargeToDrawAtEachStepOfThePointerByTheBoxesAroundIt) {
