@@ -197,6 +197,7 @@ void QtGlintGLView::TickCore() {
 }
 
 void QtGlintGLView::paintGL() {
+    const std::unique_ptr<BusyScope> drawing = std::move(untilDrawn);
     if (!isValid() || renderingSuspended)
         return;
     TickCore();

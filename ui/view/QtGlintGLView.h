@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class BusyScope;
 class StatusBar;
 class FrameStatistics;
 class ViewCursors;
@@ -83,6 +84,8 @@ private:
     void SetRenderSize(int width, int height);
     QImage RenderImage(int width, int height, bool update);
     void TickCore();
+    /// Keeps the wait cursor that a press or release showed until the next picture is drawn.
+    void KeepUntilDrawn(std::unique_ptr<BusyScope> busy);
     void ReleaseGraphics();
 
     std::function<void()> onInitialized;
@@ -95,6 +98,10 @@ private:
     bool tickInProgress = false;
     /// How many elements the last tick caught up with, which the next picture draws for the first time.
     std::size_t caughtUp = 0;
+    /// The wait cursor of a press or release that worked on many elements, such as a selection window over the whole
+    /// model: the picture that shows what it did draws as many, and takes as long, so the cursor stays until it is
+    /// drawn.
+    std::unique_ptr<BusyScope> untilDrawn;
     bool overlaysRehearsed = false;
     float timeStep = 0.016f;
     std::unique_ptr<FrameStatistics> frameStatistics;

@@ -37,6 +37,9 @@ public:
     BusyScope(const BusyScope&) = delete;
     ~BusyScope();
 
+    /// Whether it shows the wait cursor.
+    bool Shows() const { return dialogs != nullptr; }
+
 private:
     /// Watches for modal dialogs while the wait cursor shows.
     std::unique_ptr<QObject> dialogs;

@@ -65,9 +65,10 @@ void QtGlintGLView::keyReleaseEvent(QKeyEvent* event) {
 void QtGlintGLView::mousePressEvent(QMouseEvent* event) {
     if (gestures->IsAnyActive())
         return;
-    const BusyScope busy(std::max(Selection::CountSelections(), Events::CountElementsToWrite()));
+    auto busy = std::make_unique<BusyScope>(std::max(Selection::CountSelections(), Events::CountElementsToWrite()));
     Events::MouseDown(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
+    KeepUntilDrawn(std::move(busy));
 }
 
 void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
@@ -76,10 +77,17 @@ void QtGlintGLView::mouseReleaseEvent(QMouseEvent* event) {
     // The end of a drag may select all that the window went over, or change all that it moved; a click may also place
     // what the tool holds, such as a paste.
     const bool endsDrag = event->button() == Qt::LeftButton && Events::IsDraggingLeft();
-    const BusyScope busy(std::max({Selection::CountSelections(), Events::CountElementsToWrite(),
-                                   endsDrag ? Graphics::GetDrawnElementCount() : std::size_t{0}}));
+    auto busy = std::make_unique<BusyScope>(std::max({Selection::CountSelections(), Events::CountElementsToWrite(),
+                                                      endsDrag ? Graphics::GetDrawnElementCount() : std::size_t{0}}));
     Events::MouseUp(ToViewFractions(*this, event->pos()), ToMouseButtons(event->button()), ModifiersOf(event));
     update();
+    KeepUntilDrawn(std::move(busy));
+}
+
+void QtGlintGLView::KeepUntilDrawn(std::unique_ptr<BusyScope> busy) {
+    // A view that is not shown draws nothing, and would keep the cursor.
+    if (busy->Shows() && isVisible())
+        untilDrawn = std::move(busy);
 }
 
 void QtGlintGLView::mouseMoveEvent(QMouseEvent* event) {

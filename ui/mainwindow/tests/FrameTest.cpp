@@ -410,6 +410,10 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     QTest::mouseRelease(&view, Qt::LeftButton, {}, opposite);
     EXPECT_THAT(waitingWhileSelecting, AllOf(Not(IsEmpty()), Each(true))) << "the release of the selection window";
     EXPECT_GE(Selection::CountSelections(), BusyScope::kManyElements);
+    // The picture that shows them all selected takes as long again, and comes after the release.
+    const QCursor* untilDrawn = QGuiApplication::overrideCursor();
+    EXPECT_TRUE(untilDrawn && untilDrawn->shape() == Qt::WaitCursor) << "the picture after the selection window";
+    EXPECT_TRUE(WaitFor([] { return !QGuiApplication::overrideCursor(); }));
 
     // A copy of them all, placed by a click with nothing selected.
     Run(kEditCopy);
@@ -447,7 +451,8 @@ TEST_F(Frame, AToolWaitsForItsTypedValueUnderTheArrowAndWorksOnItUnderTheWaitCur
         hover(middle);
         QTest::mouseClick(&view, Qt::LeftButton, {}, middle);
         hover(middle + QPoint(60, 10));
-        ASSERT_FALSE(QGuiApplication::overrideCursor()) << tool;
+        // The click on so large a selection keeps the wait cursor until the picture after it.
+        ASSERT_TRUE(WaitFor([] { return !QGuiApplication::overrideCursor(); })) << tool;
 
         // The dialog opens as the first digit is typed into the view, and the rest of the value follows.
         std::optional<std::optional<Qt::CursorShape>> whileOpen;
