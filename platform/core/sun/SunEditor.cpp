@@ -100,9 +100,10 @@ void SunEditor::Draw() const {
         horizon.push_back(OnDome({std::sin(bearing), std::cos(bearing), 0}));
     }
     overlay.AddPolyline(horizon, kHorizonLine, true);
+    // The letters lie on the horizon, which the model hides as it does the paths: only the sun shows through it.
     const std::array compass{Tr("N"), Tr("E"), Tr("S"), Tr("W")};
     for (size_t i = 0; i < compass.size(); ++i)
-        overlay.AddLabel(horizon[i * kHorizonPoints / compass.size()], compass[i]);
+        overlay.AddLabel(horizon[i * kHorizonPoints / compass.size()], compass[i], {.space = Graphics::Space::World});
 
     const Point3d sun = OnDome(GetSunDirection());
     overlay.AddLine(centre, sun, {kTodayLine.color, 1, true});

@@ -9,6 +9,7 @@
 #include "core/selection/Selection.h"
 #include "core/styles/SectionStyle.h"
 #include "core/styles/VisualStyles.h"
+#include "core/sun/SunAndLocation.h"
 #include "glint/AppContext.h"
 #include "gryph/Gryph.h"
 #include "ui/view/ColorConversion.h"
@@ -154,6 +155,27 @@ TEST_F(PictureTest, ASectionPlaneUnderThePointerOrSelectedShowsItOnItsFrame) {
     EXPECT_GT(selected.blue(), selected.red()) << selected.name().toStdString();
     Selection::ClearSelections();
     EXPECT_EQ(ColorAt(onFrame), plain);
+}
+
+TEST_F(PictureTest, TheSunEditorsCompassLettersAreHiddenByTheModel) {
+    Paint(AddBox({-5, -5, 0}, {5, 5, 10}), {.color = kRed});
+    SunAndLocation::SetLocationDateTime({40, -105, 12, 21, 6, 2026});
+    // The letters lie on the axes, which are drawn over the model.
+    VisualStyle style = VisualStyles::GetStyle();
+    style.axes = false;
+    VisualStyles::SetStyle(style);
+    View::SetViewDirection(View::ViewDirection::Front);
+    HandleTimerTick(1);
+    const QImage without = Picture();
+    SunAndLocation::SetSunEditorEnabled(true);
+    const GN::Overlay* editor = Graphics::FindOverlay("SunEditor");
+    ASSERT_TRUE(editor);
+    const auto north = std::ranges::find(editor->labels, std::string("N"), &GN::OverlayLabel::text);
+    ASSERT_NE(north, editor->labels.end());
+    // North lies on the horizon behind the box, seen from the south.
+    const Point3d behind{north->position.x, north->position.y, north->position.z};
+    EXPECT_TRUE(IsRed(ColorAt(without, behind)));
+    EXPECT_EQ(ColorAt(behind), ColorAt(without, behind));
 }
 
 TEST_F(PictureTest, ACutCubeShowsThePocheColorAndAnOpenSheetDoesNot) {
