@@ -4,11 +4,9 @@
 #include "gryph/model/Threads.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <set>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace Gryph {
 namespace {
@@ -103,22 +101,29 @@ std::unique_ptr<Model> ShareBodies(const Model& source, const GroupInstancePaths
     if (bodies.empty())
         return nullptr;
 
-    // Which records make up each body, and what its attributes name, are read on several threads.
+    // Which records make up each body, and what its attributes name, are read on several threads, twice: once to count
+    // them, then to take them into one list made here. Lists kept from the first would lie in the threads' own
+    // arenas, which would keep the room once they were freed, as much again as the copy keeps.
     const std::size_t blocks = (bodies.size() + kBodiesPerBlock - 1) / kBodiesPerBlock;
-    std::vector<ObjectIDs> parts(bodies.size());
+    const auto eachBody = [&](const std::function<bool(std::size_t, const ObjectIDs&)>& visit) {
+        OnThreads(blocks > 1 ? Cores() : 1, blocks, [&](std::size_t block) {
+            for (std::size_t i = block * kBodiesPerBlock; i < std::min(bodies.size(), (block + 1) * kBodiesPerBlock);
+                 ++i)
+                if (!visit(i, BodyRecords(root, bodies[i])))
+                    return;
+        });
+    };
+    std::vector<std::size_t> ends(bodies.size());
     std::vector<Uses> uses(blocks);
-    OnThreads(blocks > 1 ? Cores() : 1, blocks, [&](std::size_t block) {
-        Uses& found = uses[block];
-        for (std::size_t i = block * kBodiesPerBlock; i < std::min(bodies.size(), (block + 1) * kBodiesPerBlock); ++i) {
-            // A body that shares parts with another is copied by its shape, which may lay out its records otherwise.
-            parts[i] = BodyRecords(root, bodies[i]);
-            found.keptAsTheyAre = found.keptAsTheyAre && !parts[i].empty();
-            for (const ObjectID part : parts[i])
-                if (const Record& record = root.Get(part); IsAttribute(record.type))
-                    found.keptAsTheyAre = Note(record, found) && found.keptAsTheyAre;
-            if (!found.keptAsTheyAre)
-                return;
-        }
+    eachBody([&](std::size_t i, const ObjectIDs& parts) {
+        Uses& found = uses[i / kBodiesPerBlock];
+        // A body that shares parts with another is copied by its shape, which may lay out its records otherwise.
+        found.keptAsTheyAre = found.keptAsTheyAre && !parts.empty();
+        for (const ObjectID part : parts)
+            if (const Record& record = root.Get(part); IsAttribute(record.type))
+                found.keptAsTheyAre = Note(record, found) && found.keptAsTheyAre;
+        ends[i] = parts.size();
+        return found.keptAsTheyAre;
     });
     Uses all;
     for (const Uses& found : uses)
@@ -140,19 +145,19 @@ std::unique_ptr<Model> ShareBodies(const Model& source, const GroupInstancePaths
     if (MayMerge(named))
         return nullptr;
 
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<RecordPtr> records(ends.back());
+    eachBody([&](std::size_t i, const ObjectIDs& parts) {
+        std::ranges::transform(parts, records.begin() + std::ptrdiff_t(i > 0 ? ends[i - 1] : 0),
+                               [&](ObjectID part) { return root.Share(part); });
+        return true;
+    });
     auto model = std::make_unique<Model>();
     History& copy = model->Root();
-    for (const ObjectIDs& list : parts)
-        for (const ObjectID part : list)
-            copy.Adopt(root.Share(part));
+    for (RecordPtr& record : records)
+        copy.Adopt(std::move(record));
     for (RecordPtr& record : resources)
         copy.Adopt(std::move(record));
-    // The lists of parts came from the threads' own arenas, which would keep what they held, as much again as the
-    // table's pages that the copy keeps: that goes back to the system.
-    parts = {};
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
     return model;
 }
 
