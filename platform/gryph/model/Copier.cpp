@@ -49,12 +49,17 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
     ObjectIDs copies;
     copies.reserve(sorted.elements.size());
     // The bodies are read a batch at a time, so that the room for their copies' records is made at once. Reading
-    // which records make up each body and making their copies, which is most of the work, go on several threads; the
-    // ids, the attributes, which may bring resources along, and storing the copies go in order on this one.
+    // which records make up each body, planning and making their copies and storing them, which is most of the work,
+    // go on several threads; the ids, the attributes, which may bring resources along, and the other elements go in
+    // order on this one. A body without attributes, the most common, takes a run of ids at once and is planned on a
+    // thread; one with attributes is planned here, as its attributes may bring resources along between its ids.
     constexpr std::size_t kBatch = 2048;
     std::vector<ObjectIDs> parts;
+    // Of each body, its faces, vertices and other parts; what is left of its records, but itself, are attributes.
     std::vector<std::array<std::size_t, 3>> largest;
     std::vector<BodyCopy> plans;
+    std::vector<ObjectID> firstCopies;
+    std::vector<std::span<RecordPtr>> made;
     for (std::size_t first = 0; first < sorted.elements.size(); first += kBatch) {
         const auto batch = std::span(sorted.elements).subspan(first, std::min(kBatch, sorted.elements.size() - first));
         parts.assign(batch.size(), {});
@@ -82,17 +87,33 @@ ObjectIDs Copier::CopyObjects(const History& from, const ObjectIDs& objects, His
         PrepareRecords(faceAndVertexCount[2], faceAndVertexCount[0], faceAndVertexCount[1]);
         target.ExpectEdits(ExpectedEdits(records, first, batch.size(), sorted.elements.size()));
         plans.assign(batch.size(), {});
+        firstCopies.assign(batch.size(), INVALID_ID);
         const std::size_t firstCopy = copies.size();
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (!parts[i].empty())
+            const auto& [faces, vertices, others] = largest[i];
+            // The body's own record is among the others.
+            if (!parts[i].empty() && faces + vertices + others + 1 == parts[i].size())
+                firstCopies[i] = target.NewIds(parts[i].size());
+            if (!parts[i].empty() && firstCopies[i] == INVALID_ID)
                 plans[i] = PlanBodyCopy(from, parts[i]);
             copies.push_back(parts[i].empty() ? CopyElement(from, batch[i], to, transform) : INVALID_ID);
         }
-        OnBlocks(batch.size(), [&](std::size_t i) { MakeBodyCopy(plans[i], to); });
+        OnBlocks(batch.size(), [&](std::size_t i) {
+            if (firstCopies[i] != INVALID_ID)
+                plans[i] = PlanBodyCopy(from, parts[i], firstCopies[i]);
+            MakeBodyCopy(plans[i], to);
+        });
         ObjectIDs bodies;
+        made.clear();
         for (std::size_t i = 0; i < batch.size(); ++i)
-            if (!parts[i].empty())
-                bodies.push_back(copies[firstCopy + i] = StoreBodyCopy(plans[i], batch[i], to, Transf3d::kIdentity));
+            if (!parts[i].empty()) {
+                bodies.push_back(copies[firstCopy + i] = plans[i].CopyOf(batch[i]));
+                made.emplace_back(plans[i].made);
+            }
+        if (!to.PutMany(made))
+            for (const std::span<RecordPtr> list : made)
+                for (RecordPtr& record : list)
+                    to.PutShared(std::move(record));
         TransformBodies(to, bodies, transform);
     }
 
@@ -258,7 +279,7 @@ ObjectID Copier::BodyCopy::CopyOf(ObjectID original) const {
     return found != ids.end() && found->first == original ? found->second : INVALID_ID;
 }
 
-Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& originals) {
+Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& originals, ObjectID firstCopy) {
     // The originals ascend, and the ids of one body mostly lie together, so each copy's id is found by its original's
     // distance from the first; the copies of dropped attributes, and the gaps, are none.
     BodyCopy plan;
@@ -272,7 +293,7 @@ Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& orig
         const Record& original = from.Get(id);
         const Record* kept = &original;
         // An attribute that a copy leaves behind is dropped from its owner's list when the copies are made.
-        if (IsAttribute(original.type)) {
+        if (firstCopy == INVALID_ID && IsAttribute(original.type)) {
             const RecordPtr& shared = from.Share(id);
             RecordPtr translated = Translate(shared);
             if (!translated)
@@ -280,7 +301,7 @@ Copier::BodyCopy Copier::PlanBodyCopy(const History& from, const ObjectIDs& orig
             if (translated != shared)
                 kept = plan.translated.emplace_back(std::move(translated)).get();
         }
-        const ObjectID copy = target.NewId();
+        const ObjectID copy = firstCopy == INVALID_ID ? target.NewId() : firstCopy + plan.parts.size();
         plan.parts.push_back({&original, kept, copy});
         if (dense)
             plan.byOffset[id - plan.first] = copy;

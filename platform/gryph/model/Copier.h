@@ -63,8 +63,10 @@ private:
     /// those of `BodyRecords`.
     ObjectID CopyBodyRecords(const History& from, ObjectID body, const ObjectIDs& parts, History& to,
                              const Transf3d& transform);
-    /// The steps of CopyBodyRecords. Only the second may run on several threads, with nothing writing to either model.
-    BodyCopy PlanBodyCopy(const History& from, const ObjectIDs& parts);
+    /// The steps of CopyBodyRecords. Only the second may run on several threads, with nothing writing to either model,
+    /// and the first too for a body without attributes whose copies' ids, which follow each other from `firstCopy`,
+    /// have been given (`Model::NewIds`).
+    BodyCopy PlanBodyCopy(const History& from, const ObjectIDs& parts, ObjectID firstCopy = INVALID_ID);
     static void MakeBodyCopy(BodyCopy& plan, const History& to);
     static ObjectID StoreBodyCopy(BodyCopy& plan, ObjectID body, History& to, const Transf3d& transform);
     /// Moves stored copies of bodies into place, in the order given.

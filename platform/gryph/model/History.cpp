@@ -342,6 +342,117 @@ void History::Adopt(RecordPtr record) {
     Store(record->id, std::move(record));
 }
 
+bool History::PutMany(std::span<const std::span<RecordPtr>> lists) {
+    Require(model.InTransaction(), "A history can only be edited inside a transaction.");
+    // Fewer records than this for each thread are stored by the calling thread alone.
+    constexpr std::size_t kRecordsPerThread = 8192;
+    std::vector<std::size_t> starts{0};
+    starts.reserve(lists.size() + 1);
+    for (const std::span<RecordPtr> list : lists)
+        starts.push_back(starts.back() + list.size());
+    const std::size_t count = starts.back();
+    if (count == 0)
+        return true;
+    const auto firstList = std::ranges::find_if(lists, [](std::span<RecordPtr> list) { return !list.empty(); });
+    if (!firstList->front())
+        return false;
+    const ObjectID upper = CopyInPlace::Upper(firstList->front()->id);
+    const std::size_t threads = std::clamp<std::size_t>(count / kRecordsPerThread, 1, Cores());
+    // How many records of a page a list stores, or how many slots of it that held none it fills.
+    struct PageRun {
+        ObjectID number;
+        std::uint32_t count;
+    };
+    const auto addTo = [](std::vector<PageRun>& runs, ObjectID object) {
+        if (const ObjectID number = object / kPageSize; !runs.empty() && runs.back().number == number)
+            ++runs.back().count;
+        else
+            runs.push_back({number, 1});
+    };
+    // The pages that each list needs, which the threads cannot make; the ids ascend, so those between share the
+    // upper bits of the first and the last.
+    std::vector<std::vector<PageRun>> needed(lists.size());
+    std::atomic<bool> refused = false;
+    OnThreads(threads, lists.size(), [&](std::size_t list) {
+        std::vector<PageRun> own;
+        for (const RecordPtr& record : lists[list]) {
+            if (!record) {
+                refused.store(true, std::memory_order_relaxed);
+                return;
+            }
+            addTo(own, record->id);
+        }
+        if (!own.empty() && (CopyInPlace::Upper(lists[list].front()->id) != upper ||
+                             CopyInPlace::Upper(lists[list].back()->id) != upper))
+            refused.store(true, std::memory_order_relaxed);
+        needed[list] = std::move(own);
+    });
+    if (refused)
+        return false;
+    for (std::vector<PageRun>& runs : needed) {
+        for (const PageRun& run : runs)
+            FindPage(run.number, true);
+        std::vector<PageRun>().swap(runs);
+    }
+    // Each thread swaps its records into their slots and what those held into their log entries, as `PutShared`
+    // would, and notes how many slots that held none it filled in each page, which records came or went that are not
+    // parts of bodies, and which were fresh, for the pages' counts, the lists by type and the fresh marks, which it
+    // leaves alone. Each record is in its own slot, so the threads never write the same slot or entry.
+    struct Stored {
+        std::vector<PageRun> filled;
+        std::vector<std::pair<ObjectID, nObjectType>> gone, come;
+        /// Where every record was fresh, none is listed.
+        bool allFresh = true;
+        std::vector<std::size_t> fresh;
+    };
+    std::vector<Stored> stored(lists.size());
+    auto& log = model.log;
+    const std::size_t firstEntry = log.Extend(this, upper, count);
+    OnThreads(threads, lists.size(), [&](std::size_t list) {
+        Stored own;
+        std::size_t entry = firstEntry + starts[list];
+        for (RecordPtr& record : lists[list]) {
+            const ObjectID object = record->id;
+            RecordPtr& slot = *const_cast<RecordPtr*>(Slot(object));
+            if (slot && slot->type != record->type && !IsBodyPart(slot->type))
+                own.gone.emplace_back(object, slot->type);
+            if ((!slot || slot->type != record->type) && !IsBodyPart(record->type))
+                own.come.emplace_back(object, record->type);
+            if (!slot)
+                addTo(own.filled, object);
+            if (own.allFresh && !record.IsFresh()) {
+                own.allFresh = false;
+                for (std::size_t made = firstEntry + starts[list]; made < entry; ++made)
+                    own.fresh.push_back(made);
+            } else if (!own.allFresh && record.IsFresh()) {
+                own.fresh.push_back(entry);
+            }
+            slot.swap(record);
+            log.Fill(entry++, object, std::move(record));
+        }
+        stored[list] = std::move(own);
+    });
+    for (std::size_t list = 0; list < lists.size(); ++list) {
+        const Stored& own = stored[list];
+        for (const PageRun& run : own.filled)
+            FindPage(run.number, false).used() += std::uint8_t(run.count);
+        for (const auto& [object, type] : own.gone)
+            idsByType[type].erase(object);
+        for (const auto& [object, type] : own.come)
+            idsByType[type].insert(object);
+        if (own.allFresh)
+            model.NoteFresh(firstEntry + starts[list], firstEntry + starts[list + 1]);
+        else
+            for (std::size_t entry : own.fresh)
+                model.NoteFresh(entry, entry + 1);
+    }
+    model.revision += count;
+    if (faceIndex.IsWatching())
+        for (std::size_t entry = firstEntry; entry < firstEntry + count; ++entry)
+            faceIndex.Note(log.Object(entry));
+    return true;
+}
+
 Record& History::Modify(ObjectID object) {
     // The slot is this history's own, and a record that only it holds may change until the transaction ends.
     RecordPtr* slot = const_cast<RecordPtr*>(Slot(object));

@@ -224,6 +224,10 @@ public:
     /// The record as `Put` would store it, with an id from `Model::NewId`, to store with `PutShared`. Many may be made
     /// on several threads while nothing writes to the table.
     RecordPtr MadeRecord(Record record) const;
+    /// `PutShared` of each record of the lists, in order, several lists at once on several threads, for an edit that
+    /// stores many records, each once, such as the copies of many bodies. The ids of each list ascend. False, having
+    /// stored nothing, where a record is null or their ids' upper 32 bits are not all alike.
+    bool PutMany(std::span<const std::span<RecordPtr>> lists);
     /// The record, to change in place.
     Record& Modify(ObjectID object);
     /// A copy of the record changed by `edit`, for `PutCopy` to store in its place; null where `Modify` would change

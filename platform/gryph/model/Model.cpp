@@ -178,6 +178,15 @@ ObjectID Model::NewId() {
     return nextId++;
 }
 
+ObjectID Model::NewIds(std::size_t count) {
+    const ObjectID first = nextId == kScriptInvalidID ? nextId + 1 : nextId;
+    if (count == 0 || (first < kScriptInvalidID && first + count > kScriptInvalidID))
+        return INVALID_ID;
+    Require(first + count <= std::min(endId, kIdLimit), "The model has run out of ids.");
+    nextId = first + count;
+    return first;
+}
+
 void Model::ReserveId(ObjectID id) {
     Require(id < kIdLimit && id != kScriptInvalidID, "An id is out of range.");
     if (id >= nextId && id < endId)
@@ -536,11 +545,14 @@ constexpr std::size_t kKeptEntries = 16384;
 } // namespace
 
 void Model::NoteFresh() {
-    const std::size_t entry = log.size() - 1;
-    if (!freshRuns.empty() && freshRuns.back().end == entry)
-        ++freshRuns.back().end;
-    else
-        freshRuns.push_back({entry, entry + 1});
+    NoteFresh(log.size() - 1, log.size());
+}
+
+void Model::NoteFresh(std::size_t begin, std::size_t end) {
+    if (!freshRuns.empty() && freshRuns.back().end == begin)
+        freshRuns.back().end = end;
+    else if (begin < end)
+        freshRuns.push_back({begin, end});
 }
 
 void Model::SettleFresh() {

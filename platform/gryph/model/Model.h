@@ -34,6 +34,9 @@ public:
     void DeleteHistory(HistoryID history);
 
     ObjectID NewId();
+    /// The first of `count` new ids that follow each other, as as many calls of `NewId` would give them; `INVALID_ID`,
+    /// having given none, where those would not follow each other.
+    ObjectID NewIds(std::size_t count);
     ObjectID NextId() const { return nextId; }
     /// New ids come from `first` up to, but not including, `end`. Collaborators get ranges that do not overlap.
     void SetIdRange(ObjectID first, ObjectID end = INVALID_ID);
@@ -303,6 +306,8 @@ private:
     void EmptyMotions();
     /// Notes that the log's last entry stored a fresh record (`RecordPtr::IsFresh`).
     void NoteFresh();
+    /// Notes that the log's entries from `begin` to `end` stored fresh records.
+    void NoteFresh(std::size_t begin, std::size_t end);
     /// Clears `RecordPtr::IsFresh` of the records that the log's entries noted since the last call stored, so that an
     /// edit after this one copies them before it changes them. Called where a transaction begins and where the log is
     /// emptied: between those, the records that an inner transaction made may still change in place.

@@ -556,8 +556,9 @@ private:
 RecordPtr AllocateRecord(Record&& record = {});
 /// Shares a copy of the record.
 RecordPtr AllocateRecord(const Record& record);
-/// Makes room for the next new faces and vertices, the largest records, which an edit that knows how many it will
-/// write asks for first: the system clears fresh memory when first written to, here on several threads at once.
+/// Makes room for the next new plain parts of bodies (lumps, shells, loops, coedges and edges), faces and vertices,
+/// which an edit that knows how many it will write asks for first: the system clears fresh memory when first written
+/// to, here on several threads at once.
 void PrepareRecords(std::size_t plain, std::size_t faces, std::size_t vertices);
 
 /// A record without id or links.

@@ -442,6 +442,76 @@ TEST_F(Storage, ManyElementsAreCopiedIntoAnotherModelAsOneAtATimeWouldBe) {
     }
 }
 
+// More elements than are copied at a time, stored on several threads: most of them plain boxes, some painted or on a
+// layer, with groups between them. Pasted in place or beside them, what the model holds, the delta record for record,
+// what the edit touched, and undo and redo are as those of copying each element in turn.
+TEST_F(Storage, APasteOfManyElementsIsAsCopyingEachInTurnWouldBe) {
+    const auto town = [] {
+        ReplaceCurrentModel(std::make_unique<Model>());
+        GroupInstancePaths elements;
+        for (int i = 0; i < 2600; ++i) {
+            const double x = 12.0 * i;
+            elements.emplace_back(GroupInstancePath({kRoot, i % 400 == 7 ? Group({Box({x, 0, 0}, {x + 3, 3, 3})})
+                                                                         : Box({x, 0, 0}, {x + 10, 10, 5.0 + i % 4})}));
+        }
+        Painted({elements[10].GetFinalObjectID(), elements[2100].GetFinalObjectID()});
+        Layered({elements[11].GetFinalObjectID(), elements[2500].GetFinalObjectID()});
+        CurrentModel().ClearDeltas();
+        return elements;
+    };
+    std::unique_ptr<Model> copied;
+    const GroupInstancePaths elements = town();
+    EXPECT_GOOD(ExtractObjects(CurrentModel(), elements, copied));
+    const EncodedModel copy{std::move(copied)};
+    struct Pasted {
+        std::vector<Record> after, undone, redone;
+        std::vector<std::pair<ObjectID, std::optional<Record>>> delta;
+        ObjectIDs touched, elements;
+
+        bool operator==(const Pasted&) const = default;
+    };
+    for (const Transf3d& transform : {Transf3d{}, Shift(0, -50, 1)}) {
+        const auto pasted = [&](bool together) {
+            town();
+            Pasted result;
+            const ModelObserver observer([&](const std::vector<ModelChangeData>& changes) {
+                for (const ModelChangeData& change : changes)
+                    if (change.kind == ChangeKind::NewDelta)
+                        result.touched = change.touched;
+            });
+            if (together) {
+                std::map<HistoryID, HistoryID> definitions;
+                EXPECT_GOOD(APIMergeModel(kRoot, copy, transform, definitions, result.elements));
+            } else {
+                EXPECT_GOOD(Edit(kRoot, [&](History& to) {
+                    Copier copier(*copy.model, CurrentModel(), Copier::Purpose::Move);
+                    for (ObjectID element : copy.model->Root().Elements())
+                        result.elements.push_back(copier.CopyElement(copy.model->Root(), element, to, transform));
+                }));
+            }
+            EXPECT_EQ(Root().RecordCount(), Root().Records().size());
+            // A later edit copies what this one made before it changes it.
+            EXPECT_TRUE(std::ranges::none_of(Root().Records(),
+                                             [](const Record* record) { return Root().Share(record->id).IsFresh(); }));
+            EXPECT_EQ(Root().Deltas().size(), 1);
+            Root().Deltas().back().changes.ForEach([&](ObjectID object, const RecordPtr& side) {
+                result.delta.emplace_back(object, side ? std::optional(*side) : std::nullopt);
+            });
+            result.after = Snapshot();
+            CurrentModel().RollTo(kRoot, kStartDelta);
+            result.undone = Snapshot();
+            EXPECT_EQ(Root().RecordCount(), Root().Records().size());
+            CurrentModel().RollTo(kRoot, Root().Deltas().back().id);
+            result.redone = Snapshot();
+            EXPECT_EQ(result.redone, result.after);
+            return result;
+        };
+        const Pasted together = pasted(true);
+        EXPECT_EQ(together.elements.size(), 2600);
+        EXPECT_TRUE(together == pasted(false));
+    }
+}
+
 TEST_F(Storage, PatchesRebuildAModelElsewhereAndRefuseAStaleOne) {
     std::vector<std::string> patches;
     {
