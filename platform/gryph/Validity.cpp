@@ -2,6 +2,7 @@
 
 #include "gryph/journal/JournalCall.h"
 #include "gryph/model/Placements.h"
+#include "gryph/model/Threads.h"
 #include "gryph/model/Transaction.h"
 #include "gryph/topology/BodyShape.h"
 #include "gryph/topology/Topology.h"
@@ -100,11 +101,24 @@ void CheckOwners(const History& history, const Record& record) {
 }
 
 /// Whether the links up are as many as those down, which `CheckOwned` has found each to have its link up.
-bool LinkCountsAgree(const std::vector<const Record*>& records) {
+bool LinkCountsAgree(const std::vector<History::Run>& runs) {
+    // Each thread counts in a place of its own, since results side by side share cache lines.
+    struct Counts {
+        std::size_t up = 0, down = 0;
+    };
+    std::vector<Counts> counts(runs.size());
+    OnThreads(Cores(), runs.size(), [&](std::size_t run) {
+        Counts own;
+        runs[run].ForEach([&](const Record& record) {
+            own.up += record.Owners().size();
+            own.down += record.Children().size() + record.Attributes().size();
+        });
+        counts[run] = own;
+    });
     std::size_t up = 0, down = 0;
-    for (const Record* record : records) {
-        up += record->Owners().size();
-        down += record->Children().size() + record->Attributes().size();
+    for (const Counts& own : counts) {
+        up += own.up;
+        down += own.down;
     }
     return up == down;
 }
@@ -160,22 +174,34 @@ void CheckGeometry(const History& history, const Record& record) {
 }
 
 void CheckHistory(const History& history, std::vector<Result>& problems) {
-    const auto records = history.Records();
+    // The records are checked in runs of whole pages, on several threads, each into a list of its own, and the lists
+    // are joined in order, so the problems come as checking the records in turn would find them. Reading the tables
+    // while nothing writes is safe.
+    constexpr std::size_t kRecordsPerRun = 32768;
+    const std::vector<History::Run> runs = history.Runs(kRecordsPerRun);
     const std::size_t before = problems.size();
     // Caught here rather than through `Attempt`, which would cost an allocation for each of millions of records.
     const auto checkEach = [&](void (*check)(const History&, const Record&)) {
-        for (const Record* record : records)
-            try {
-                check(history, *record);
-            } catch (const std::exception& error) {
-                problems.push_back(Result::Bad(std::string(TypeName(record->type)) + " " + std::to_string(record->id) +
-                                               " in history " + std::to_string(history.Id()) + ": " + error.what()));
-            }
+        std::vector<std::vector<Result>> found(runs.size());
+        OnThreads(Cores(), runs.size(), [&](std::size_t run) {
+            std::vector<Result> own;
+            runs[run].ForEach([&](const Record& record) {
+                try {
+                    check(history, record);
+                } catch (const std::exception& error) {
+                    own.push_back(Result::Bad(std::string(TypeName(record.type)) + " " + std::to_string(record.id) +
+                                              " in history " + std::to_string(history.Id()) + ": " + error.what()));
+                }
+            });
+            found[run] = std::move(own);
+        });
+        for (std::vector<Result>& own : found)
+            problems.insert(problems.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     };
     // Each link down has been found to have its link up, so as many links up leave none without its link down, and
     // only then is each owner looked up from below, to name the objects at fault.
     checkEach(CheckRecordDown);
-    if (problems.size() == before && !LinkCountsAgree(records)) {
+    if (problems.size() == before && !LinkCountsAgree(runs)) {
         checkEach(CheckOwners);
         if (problems.size() == before)
             problems.push_back(Result::Bad("Some objects name owners that do not list them."));

@@ -251,29 +251,47 @@ TEST_F(Bodies, APlacedTextureMovesWithItsFace) {
     EXPECT_EQ(Tessellate(Root(), top).uvs, (std::vector<Point2d>{{0, 0}, {5, 0}, {5, 5}, {0, 5}}));
 }
 
+// Among enough boxes for the check to read them in several runs, on several threads: damage to the first and the last
+// box is found, and named as checking the records in turn would, in order.
 TEST_F(Bodies, TheValidityCheckFindsDamage) {
-    Box();
-    const std::function<void(History&)> damages[] = {
-        [](History& h) {
-            h.SetData(h.AllOfType(Vertex)[0], VertexData{{1, 1, 1}});
+    ObjectIDs boxes;
+    for (int i = 0; i < 1200; ++i)
+        boxes.push_back(Box({12.0 * i, 0, 0}, {12.0 * i + 10, 10, 10}));
+    const auto first = [](History& h, ObjectID box, nObjectType type) { return Below(h, box, type)[0]; };
+    const std::function<void(History&, ObjectID)> damages[] = {
+        [&](History& h, ObjectID box) {
+            h.SetData(first(h, box, Vertex), VertexData{{1, 1, 1}});
         },
-        [](History& h) { h.Erase(h.AllOfType(Edge)[0]); },
-        [](History& h) { h.Modify(h.AllOfType(Vertex)[0]).Owners().Assign({}); },
-        [](History& h) { h.SetData(h.AllOfType(Coedge)[0], CoedgeData{false}); },
-        [](History& h) {
+        [&](History& h, ObjectID box) { h.Erase(first(h, box, Edge)); },
+        [&](History& h, ObjectID box) { h.Modify(first(h, box, Vertex)).Owners().Assign({}); },
+        [&](History& h, ObjectID box) { h.SetData(first(h, box, Coedge), CoedgeData{false}); },
+        [&](History& h, ObjectID box) {
             // An owner that does not list it, which only the count of links up and down gives away.
-            const ObjectID vertex = h.AllOfType(Vertex)[0];
-            for (ObjectID edge : h.AllOfType(Edge))
+            const ObjectID vertex = first(h, box, Vertex);
+            for (ObjectID edge : Below(h, box, Edge))
                 if (!h.Get(vertex).Owners().contains(edge))
                     return h.Modify(vertex).Owners().push_back(edge);
         },
     };
     for (const auto& damage : damages) {
-        Transaction takenBack;
-        damage(Root());
-        std::vector<Result> problems;
-        EXPECT_GOOD(APICheckHistoryValidityReadOnly(kRoot, problems));
-        EXPECT_FALSE(problems.empty()) << "case " << &damage - damages;
+        SCOPED_TRACE(&damage - damages);
+        const auto problemsOf = [&](const ObjectIDs& damaged) {
+            Transaction takenBack;
+            for (ObjectID box : damaged)
+                damage(Root(), box);
+            std::vector<Result> problems;
+            EXPECT_GOOD(APICheckHistoryValidityReadOnly(kRoot, problems));
+            std::vector<std::string> texts;
+            for (const Result& problem : problems)
+                texts.push_back(problem.GetErrorString());
+            return texts;
+        };
+        std::vector<std::string> each = problemsOf({boxes.front()});
+        EXPECT_FALSE(each.empty());
+        const std::vector<std::string> last = problemsOf({boxes.back()});
+        EXPECT_FALSE(last.empty());
+        each.insert(each.end(), last.begin(), last.end());
+        EXPECT_EQ(problemsOf({boxes.front(), boxes.back()}), each);
     }
 }
 
