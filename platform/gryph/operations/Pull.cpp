@@ -19,19 +19,57 @@ using namespace Modelling;
 namespace {
 
 /// The corners of a face of an open body that can simply slide, as the side of a box without a lid can: every other
-/// edge at them runs along its normal. Empty for any other face.
+/// edge at them runs along its normal, and every other face at them runs along it too or slides whole. A window drawn
+/// on such a side cannot, for the side around it would fold. Empty for any other face.
 std::set<int> SlidingCorners(const Draft& draft, const DraftFace& face) {
     std::set<int> corners;
     ForEachSide(face, [&](int from, int) { corners.insert(from); });
     const std::vector<std::vector<int>> neighbours = draft.Neighbours();
     const std::vector<std::vector<int>> faces = FacesAtVertices(draft);
     const UnitVector3d normal = face.normal;
+    const auto staysFlat = [&](int index) {
+        const DraftFace& other = draft.faces[index];
+        if (&other == &face || std::abs(UnitVector3d(other.normal).dot(normal)) <= kTolerance)
+            return true;
+        bool whole = true;
+        ForEachSide(other, [&](int from, int) { whole = whole && corners.contains(from); });
+        return whole;
+    };
     const auto slides = [&](int corner) {
-        return faces[corner].size() > 1 && std::ranges::all_of(neighbours[corner], [&](int other) {
+        return faces[corner].size() > 1 && std::ranges::all_of(faces[corner], staysFlat) &&
+               std::ranges::all_of(neighbours[corner], [&](int other) {
                    return corners.contains(other) || normal.isParallelTo(draft.At(other) - draft.At(corner));
                });
     };
     return std::ranges::all_of(corners, slides) ? corners : std::set<int>();
+}
+
+/// Whether each side of a face is a side of another face too, as a window drawn on a wall is.
+bool IsDrawnOnOthers(const Draft& draft, const DraftFace& face) {
+    const EdgeUses uses = draft.Uses();
+    bool shared = true;
+    ForEachSide(face, [&](int from, int to) { shared = shared && uses.at(EdgeKey(from, to)).size() > 1; });
+    return shared;
+}
+
+/// The faces that lie where the face was: in its plane, with no corner off its outline.
+std::set<int> FacesInPlaceOf(const Draft& draft, const Draft& before, const DraftFace& face) {
+    std::vector<Point3d> outline;
+    ForEachSide(face, [&](int from, int) { outline.push_back(before.At(from)); });
+    const auto onOutline = [&](int vertex) {
+        return std::ranges::any_of(outline, [&](const Point3d& point) { return point.isEqual(draft.At(vertex)); });
+    };
+    std::set<int> found;
+    for (int index = 0; index < std::ssize(draft.faces); ++index) {
+        const DraftFace& other = draft.faces[index];
+        if (!UnitVector3d(other.normal).isParallelTo(face.normal) || !draft.IsPlanar(other))
+            continue;
+        bool inPlace = true;
+        ForEachSide(other, [&](int from, int) { inPlace = inPlace && onOutline(from); });
+        if (inPlace)
+            found.insert(index);
+    }
+    return found;
 }
 
 /// The edges of a pulled facet become creases.
@@ -71,9 +109,17 @@ Result APIPullFace(HistoryID history, ObjectID face, double distance) {
             return;
         }
 
+        // A face drawn on the surface of an open body, as a window is on a wall of a building pulled up from a
+        // footprint on its site, goes its way with its sides and leaves an opening, as it does in a solid.
+        const bool leavesOpening = !ofSolid && IsDrawnOnOthers(draft, draft.faces[index]);
+        const Draft before = draft;
         Crease(draft, index);
         const BooleanKind kind = ofSolid && distance < 0 ? BooleanKind::Subtract : BooleanKind::Unite;
-        const Draft result = Combine(draft, Prism(draft, index, distance), kind);
+        Draft result = Combine(draft, Prism(draft, index, distance), kind);
+        if (leavesOpening) {
+            result.RemoveFaces(FacesInPlaceOf(result, before, before.faces[index]));
+            result.RemoveUnusedEdges();
+        }
         Require(!result.faces.empty(), "Nothing would be left of the solid.");
         Store(target, result);
     });

@@ -117,6 +117,22 @@ TEST_F(Pulling, TheSideOfAnOpenBoxSlides) {
     EXPECT_NEAR(Measure().area, 560, 1e-9);
 }
 
+TEST_F(Pulling, AWindowInTheSideOfAnOpenBoxIsPushedInOrPulledOutAsOnASolid) {
+    // A building pulled up from a footprint drawn on its site has no floor of its own.
+    for (const double distance : {-3.0, 3.0}) {
+        Reset();
+        Cube();
+        ASSERT_GOOD(APIDeleteObject(kRoot, FaceAt({5, 5, 0})));
+        Rectangle({4, 0, 4}, {6, 0, 6});
+        ASSERT_GOOD(Pull({5, 0, 5}, distance));
+        EXPECT_EQ(Faces(), 10u) << distance;
+        EXPECT_NEAR(Measure().area, 500 + 4 * 2 * 3, 1e-9) << "the wall stays flat round its opening";
+        EXPECT_NO_THROW(FaceAt({5, -distance, 5})) << "the window has gone along the wall's normal";
+        EXPECT_NO_THROW(FaceAt({1, 0, 1}));
+        EXPECT_THROW(FaceAt({5, 0, 5}), Error) << "the opening is open";
+    }
+}
+
 TEST_F(Moving, FacesThatBendAreSplitWithFewCreases) {
     const ObjectID material = Paint({Cube()});
     ASSERT_GOOD(Move({VertexAt({10, 10, 10})}, {0, 0, 3}));
