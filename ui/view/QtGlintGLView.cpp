@@ -178,7 +178,12 @@ void QtGlintGLView::RenderTick() {
     if (appContext->Update(timeStep)) {
         update();
         caughtUp = std::max(caughtUp, pending);
-    } else if (!std::exchange(overlaysRehearsed, true)) {
+        BusyScope::HoldForPicture(pending);
+        return;
+    }
+    // No picture is due, as where the view is hidden.
+    BusyScope::PictureDrawn();
+    if (!std::exchange(overlaysRehearsed, true)) {
         // The first moment with nothing to draw, soon after the start, is spent on what the first highlight and
         // preview would otherwise wait for.
         renderer->RehearseOverlays();
@@ -199,7 +204,7 @@ void QtGlintGLView::TickCore() {
 void QtGlintGLView::paintGL() {
     const std::unique_ptr<BusyScope> drawing = std::move(untilDrawn);
     if (!isValid() || renderingSuspended)
-        return;
+        return BusyScope::PictureDrawn();
     TickCore();
     // The tick may have rendered a picture off screen, and the widget may have moved to another screen.
     makeCurrent();
@@ -213,6 +218,7 @@ void QtGlintGLView::paintGL() {
     appContext->Update(timeStep);
     appContext->Render(renderer.get(), statusOverlay != nullptr);
     frameStatistics->AddFrame(SecondsSince(clock));
+    BusyScope::PictureDrawn();
 }
 
 QImage QtGlintGLView::RenderImage(int width, int height) {

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -136,11 +137,32 @@ BusyScope::BusyScope(std::size_t elements) {
     dialogs = std::make_unique<ModalDialogCursor>();
 }
 
+namespace {
+
+/// Whether the wait cursor was left on for the view's next picture.
+bool heldForPicture = false;
+
+} // namespace
+
 BusyScope::~BusyScope() {
     if (!dialogs)
         return;
     dialogs.reset();
-    QGuiApplication::restoreOverrideCursor();
+    if (!heldForPicture && Velmo::Graphics::GetPendingElementCount() >= kManyElements)
+        heldForPicture = true;
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void BusyScope::HoldForPicture(std::size_t elements) {
+    if (elements < kManyElements || std::exchange(heldForPicture, true))
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void BusyScope::PictureDrawn() {
+    if (std::exchange(heldForPicture, false))
+        QGuiApplication::restoreOverrideCursor();
 }
 
 namespace {

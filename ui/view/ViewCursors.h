@@ -29,6 +29,10 @@ private:
 /// again, which takes a noticeable time from about this many on. A modal dialog that the command opens meanwhile, such
 /// as that of Save As or the one in which a tool's value is typed, waits for the user, and shows the arrow while it is
 /// open; work that such a dialog does before it closes shows the wait cursor through a scope of its own.
+///
+/// Work that leaves as many elements for the view to catch up with and draw, as an edit of the whole model does, keeps
+/// the wait cursor on until the view has drawn them (`PictureDrawn`), so that it shows throughout rather than going
+/// back to the arrow between the edit and its picture.
 class BusyScope {
 public:
     static constexpr std::size_t kManyElements = 20'000;
@@ -39,6 +43,11 @@ public:
 
     /// Whether it shows the wait cursor.
     bool Shows() const { return dialogs != nullptr; }
+    /// Leaves the wait cursor on until the view's next picture where it has caught up with this many elements.
+    static void HoldForPicture(std::size_t elements);
+    /// The view has drawn what it had to catch up with, or has nothing to draw: a wait cursor that was left on for it
+    /// goes.
+    static void PictureDrawn();
 
 private:
     /// Watches for modal dialogs while the wait cursor shows.

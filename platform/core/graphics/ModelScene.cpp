@@ -296,6 +296,10 @@ std::size_t ModelScene::CountPending() const {
     std::size_t count = 0;
     for (const auto& [id, objects] : touched)
         count += objects.size();
+    // What only moved is moved where it is drawn, and drawn again.
+    for (const auto& [id, groups] : moved)
+        for (const HistoryBatches::Moving& group : groups)
+            count += group.elements.size();
     // A history that is not drawn yet, such as every one of a sketch just opened, is built whole once it is placed.
     if (placementsStale)
         for (const HistoryID id : CurrentModel().HistoryIds())

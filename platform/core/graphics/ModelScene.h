@@ -23,8 +23,9 @@ public:
     void ReloadMaterial(Gryph::ObjectID material);
 
     void CatchUp();
-    /// How many elements are drawn, and how many changed or not yet drawn ones wait for CatchUp. The first costs next
-    /// to nothing, and so does the second but for listing the elements of histories that wait to be drawn.
+    /// How many elements are drawn, and how many changed, moved or not yet drawn ones wait for CatchUp, and for the
+    /// picture after it. The first costs next to nothing, and so does the second but for listing the elements of
+    /// histories that wait to be drawn.
     std::size_t CountElements() const;
     std::size_t CountPending() const;
     /// Grows with every change of the model or the edited path that has been caught up with.

@@ -366,6 +366,8 @@ TEST_F(Frame, ACommandFromAMenuOrAPanelOnAModelOfManyElementsShowsTheWaitCursor)
     panel->setFocus();
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_THAT(std::exchange(waiting, {}), AllOf(Not(IsEmpty()), Each(true))) << "the redo by its key in a panel";
+    EXPECT_EQ(OverrideShape(), Qt::WaitCursor) << "until the view has drawn the redo";
+    window->GetView()->grabFramebuffer();
     EXPECT_FALSE(QGuiApplication::overrideCursor());
 
     Controls().editMenu->undoAction->trigger();
@@ -476,9 +478,12 @@ TEST_F(Frame, AToolWaitsForItsTypedValueUnderTheArrowAndWorksOnItUnderTheWaitCur
         EXPECT_EQ(whileOpen, std::optional(std::optional(Qt::ArrowCursor))) << tool << ": the dialog waits";
         EXPECT_THAT(whileWorking, AllOf(Not(IsEmpty()), Each(Optional(Qt::WaitCursor)))) << tool << ": the work";
         EXPECT_NE(bounds(), before) << tool;
+        // The wait cursor stays until the view has drawn the work.
+        view.grabFramebuffer();
         EXPECT_FALSE(QGuiApplication::overrideCursor()) << tool;
         Controls().editMenu->undoAction->trigger();
         EXPECT_EQ(bounds(), before) << tool;
+        view.grabFramebuffer();
     }
 }
 

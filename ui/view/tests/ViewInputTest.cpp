@@ -3,6 +3,7 @@
 #include "core/graphics/Graphics.h"
 #include "core/graphics/Overlay.h"
 #include "core/tools/ToolMessages.h"
+#include "gryph/Gryph.h"
 #include "ui/view/ViewCursors.h"
 #include "ui/view/tests/ViewFixture.h"
 
@@ -138,6 +139,34 @@ TEST_F(ViewInputTest, ASuspendedViewNeitherTicksNorDraws) {
     view.renderingSuspended = false;
     view.grabFramebuffer();
     EXPECT_EQ(ticks, 1);
+}
+
+/// An edit of many elements keeps the wait cursor on until the view has caught up with it and drawn it, rather than
+/// showing the arrow between the key and the picture; one of a few gives the arrow back at once.
+TEST_F(ViewInputTest, TheWaitCursorOfAnEditOfManyElementsStaysUntilTheViewHasDrawnIt) {
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor ? std::optional(cursor->shape()) : std::nullopt;
+    };
+    Gryph::ObjectIDs boxes;
+    for (std::size_t i = 0; i < BusyScope::kManyElements; ++i)
+        boxes.push_back(AddBox({2.0 * (i % 150), 2.0 * (i / 150), 0}, {2.0 * (i % 150) + 1, 2.0 * (i / 150) + 1, 1}));
+    view.grabFramebuffer();
+    for (const Gryph::Transf3d& transform :
+         {Gryph::Transf3d::translation({0, 0, 5}), Gryph::Transf3d::rotation({{0, 0, 0}, {0, 0, 1}}, 1)}) {
+        {
+            const BusyScope busy(BusyScope::kManyElements);
+            ASSERT_TRUE(Gryph::APITransformObjects(0, boxes, transform).IsGood());
+        }
+        EXPECT_EQ(shape(), Qt::WaitCursor) << "the view has yet to catch up and draw";
+        view.grabFramebuffer();
+        EXPECT_EQ(shape(), std::nullopt);
+    }
+    {
+        const BusyScope busy(BusyScope::kManyElements);
+        ASSERT_TRUE(Gryph::APITransformObjects(0, {boxes[0]}, Gryph::Transf3d::translation({0, 0, 5})).IsGood());
+    }
+    EXPECT_EQ(shape(), std::nullopt);
 }
 
 TEST(BusyScope, AModalDialogOpenedMeanwhileShowsTheArrowUntilItCloses) {

@@ -639,6 +639,14 @@ TEST_F(ModelSceneTest, CountsWhatWaitsToBeBuiltBeforeCatchingUp) {
     // An edit waits with what it touched: here two boxes and the material that they are painted with.
     PaintBrick({boxes[0], boxes[1]});
     EXPECT_EQ(fresh.CountPending(), 3u);
+    fresh.CatchUp();
+    // So do moves and turns, which are drawn again where the elements went, each element once for each of them.
+    ASSERT_TRUE(APITransformObjects(0, boxes, Transf3d::translation({0, 4, 0})).IsGood());
+    EXPECT_EQ(fresh.CountPending(), 5u);
+    ASSERT_TRUE(APITransformObjects(0, {boxes[0]}, Transf3d::rotation({{0, 0, 0}, {0, 0, 1}}, 1)).IsGood());
+    EXPECT_EQ(fresh.CountPending(), 6u);
+    fresh.CatchUp();
+    EXPECT_EQ(fresh.CountPending(), 0u);
 }
 
 TEST_F(ModelSceneTest, TheSurroundingsOfAnEditedGroupAreDimmedOrHidden) {
