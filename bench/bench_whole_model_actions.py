@@ -28,11 +28,11 @@ def press_and_drag(velmo, start, end, steps=6):
 # For each edit, and its undo and redo: milliseconds, and MB that it keeps and at its peak.
 EDIT_BUDGETS = {
     "Delete": (1300, 40, 150), "DeleteUndo": (1200, 45, 45), "DeleteRedo": (1200, 65, 65),
-    "PasteInPlace": (4000, 280, 310), "PasteInPlaceUndo": (600, 85, 85), "PasteInPlaceRedo": (1800, 80, 80),
+    "PasteInPlace": (3600, 280, 310), "PasteInPlaceUndo": (600, 85, 85), "PasteInPlaceRedo": (1200, 80, 80),
     "PasteTool": (700, 20, 20),
-    "Paste": (5000, 340, 480), "PasteUndo": (900, 90, 90), "PasteRedo": (1300, 70, 70),
-    "Rotate": (2000, 40, 60), "RotateUndo": (1200, 80, 80), "RotateRedo": (2000, 65, 65),
-    "Scale": (2000, 70, 110), "ScaleUndo": (1200, 80, 80), "ScaleRedo": (2000, 100, 100),
+    "Paste": (4500, 340, 480), "PasteUndo": (900, 90, 90), "PasteRedo": (1200, 70, 70),
+    "Rotate": (1300, 40, 60), "RotateUndo": (1000, 50, 60), "RotateRedo": (1000, 50, 65),
+    "Scale": (1300, 70, 110), "ScaleUndo": (1000, 50, 60), "ScaleRedo": (1100, 50, 60),
 }
 
 
