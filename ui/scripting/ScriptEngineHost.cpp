@@ -4,6 +4,9 @@
 #include "core/undo/ScriptState.h"
 #include "ui/scripting/ScriptNatives.h"
 
+#include <QAction>
+#include <QEvent>
+#include <QMainWindow>
 #include <QScriptEngine>
 #include <QScriptEngineDebugger>
 
@@ -42,6 +45,31 @@ QScriptValue Evaluate(const QString& program, const std::string& fileName) {
     return current ? current->engine.evaluate(program, QString::fromStdString(fileName), 1) : QScriptValue();
 }
 
+/// Set on the debugger while it holds a script; its own state() does not tell.
+constexpr const char* kHoldsScript = "velmoHoldsScript";
+
+/// Lets a script that the debugger holds run on.
+void ResumeFromDebugger(QScriptEngineDebugger& debugger) {
+    if (debugger.property(kHoldsScript).toBool())
+        debugger.action(QScriptEngineDebugger::ContinueAction)->trigger();
+}
+
+/// Closing the debugger's window while it holds a script lets the script run on, rather than leave it held with no
+/// window to let it go: the editor would stay busy and the program could not end.
+class ResumeOnClose : public QObject {
+public:
+    explicit ResumeOnClose(QScriptEngineDebugger& debugger) : QObject(&debugger), debugger(debugger) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            ResumeFromDebugger(debugger);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScriptEngineDebugger& debugger;
+};
+
 } // namespace
 
 void CreateScriptEngine(const std::string& testsDirectory, bool noDebugger) {
@@ -50,6 +78,19 @@ void CreateScriptEngine(const std::string& testsDirectory, bool noDebugger) {
     if (!noDebugger) {
         fresh->debugger = std::make_unique<QScriptEngineDebugger>();
         fresh->debugger->attachTo(&fresh->engine);
+        // The window is made when the debugger first holds a script.
+        QScriptEngineDebugger* debugger = fresh->debugger.get();
+        QObject::connect(debugger, &QScriptEngineDebugger::evaluationResumed, debugger,
+                         [debugger] { debugger->setProperty(kHoldsScript, false); });
+        QObject::connect(debugger, &QScriptEngineDebugger::evaluationSuspended, debugger, [debugger] {
+            debugger->setProperty(kHoldsScript, true);
+            static const char* const kWatched = "velmoResumesOnClose";
+            QMainWindow* window = debugger->standardWindow();
+            if (!window->property(kWatched).toBool()) {
+                window->installEventFilter(new ResumeOnClose(*debugger));
+                window->setProperty(kWatched, true);
+            }
+        });
         fresh->engine.setProcessEventsInterval(kEventIntervalMs);
     }
     const std::scoped_lock lock(engineMutex);
@@ -87,8 +128,16 @@ void RegisterScriptObject(const QString& name, QObject* object) {
 }
 
 void AbortScriptEvaluation() {
-    if (host && host->engine.isEvaluating())
-        host->engine.abortEvaluation();
+    if (!host || !host->engine.isEvaluating())
+        return;
+    host->engine.abortEvaluation();
+    // A script held by the debugger ends only once the debugger lets it take its next step.
+    if (host->debugger)
+        ResumeFromDebugger(*host->debugger);
+}
+
+QScriptEngineDebugger* GetScriptDebugger() {
+    return host ? host->debugger.get() : nullptr;
 }
 
 bool IsScriptEvaluating() {

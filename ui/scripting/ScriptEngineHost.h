@@ -7,6 +7,7 @@
 
 class QObject;
 class QScriptEngine;
+class QScriptEngineDebugger;
 
 /// The one JavaScript engine of the process, with `console`, `require` and `reportTestResult`. All texts are UTF-8.
 
@@ -28,9 +29,12 @@ QScriptValue& GetScriptGlobalObject();
 void RegisterScriptObject(const QString& name, QObject* object);
 
 /// Ends the evaluation under way at its next step: the calls that it finished keep their effect, the one under way
-/// finishes. Nothing when no script runs. GUI thread only; an interactive engine takes events while a script runs, so
-/// that a command can come here.
+/// finishes; a script that the debugger holds is let go to end. Nothing when no script runs. GUI thread only; an
+/// interactive engine takes events while a script runs, so that a command can come here.
 void AbortScriptEvaluation();
+
+/// The debugger attached to the engine; null without an engine or when it was made without one.
+QScriptEngineDebugger* GetScriptDebugger();
 
 /// Whether script text is being evaluated at the moment.
 bool IsScriptEvaluating();

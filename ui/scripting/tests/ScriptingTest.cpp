@@ -11,6 +11,8 @@
 #include "ui/scripting/ScriptEngineHost.h"
 #include "ui/scripting/ScriptingStartup.h"
 
+#include <QMainWindow>
+#include <QScriptEngineDebugger>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -163,6 +165,41 @@ TEST_F(ScriptingTest, ExceptionsAndMissingHooksFailATest) {
     EXPECT_THAT(lines, Contains("/t.js:uncaught exception at line 2: 5"));
     EXPECT_EQ(RunFile("t.js", "function runtest() { return true; } function posttest() { throw 5; }"), 1);
     EXPECT_EQ(RunFile("qu\"ote.js", "function runtest() { return true; } throw 'at load time';"), 0);
+}
+
+TEST_F(ScriptingTest, AScriptThatTheDebuggerHoldsEndsWhenStoppedOrWhenTheDebuggerIsClosed) {
+    // Before, the script stayed held: the evaluation never returned, and the editor stayed busy. Stopped, the script
+    // ends in its endless loop; let go by closing the window, it runs on to its end or to its exception.
+    struct Case {
+        const char* script;
+        bool closes;
+        const char* reached;
+    };
+    for (const auto& [script, closes, reached] : {Case{"var reached = 1; debugger; for (;;) reached = 2;", false, "2"},
+                                                  Case{"var reached = 1; debugger; reached = 3;", true, "3"},
+                                                  Case{"var reached = 1; foo.bar(); reached = 3;", true, "1"}}) {
+        SCOPED_TRACE(testing::Message() << script << (closes ? " closed" : " stopped"));
+        CreateScriptEngine(root, false);
+        QScriptEngineDebugger* debugger = GetScriptDebugger();
+        ASSERT_TRUE(debugger);
+        bool held = false;
+        // Queued, so that it comes in the debugger's own event loop, as a user's click would.
+        QObject::connect(
+            debugger, &QScriptEngineDebugger::evaluationSuspended, debugger,
+            [&, closes = closes] {
+                held = true;
+                if (closes)
+                    debugger->standardWindow()->close();
+                else
+                    AbortScriptEvaluation();
+            },
+            Qt::QueuedConnection);
+        EvaluateScript(script, "a.js");
+        EXPECT_TRUE(held);
+        ClearScriptExceptions();
+        EXPECT_EQ(Evaluate("reached"), reached);
+        EXPECT_FALSE(IsScriptEvaluating());
+    }
 }
 
 TEST_F(ScriptingTest, AModelFileIsComparedWithItsResult) {
