@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notifications/UI.h"
 #include "ui/mainwindow/CurrentFileState.h"
 
 #include <QtCore/qnamespace.h>
@@ -27,6 +28,8 @@ struct DocumentState {
     /// The model came from a file of another format, so the path only proposes a name: whatever lies there is
     /// unrelated.
     bool isConverted = false;
+    /// The notification that offers the auto-save backup of the opened file, until another sketch takes its place.
+    Velmo::NotificationHandle backupOffer;
     /// Set while the window itself opens a file, which it then records without the core's help.
     bool isOpening = false;
     /// The same while the window itself saves the document.

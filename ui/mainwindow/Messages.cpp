@@ -126,6 +126,7 @@ void QtMainWindow::SubscribeToMessages() {
     On(kOpenFileComplete, [this](const std::string& path) {
         if (Testing::IsRunning() || document->isOpening)
             return;
+        WithdrawAutoSaveBackupOffer();
         AdoptOpenedFile(path);
         controls->fileMenu->AddRecentFile(RecentFile(path));
     });
@@ -137,6 +138,7 @@ void QtMainWindow::SubscribeToMessages() {
         controls->fileMenu->AddRecentFile(RecentFile(path));
     });
     On(kNewModelRequested, [this] {
+        WithdrawAutoSaveBackupOffer();
         document->Reset();
         UpdateWindowTitle();
     });

@@ -108,6 +108,7 @@ bool QtMainWindow::Open(const I18nString& filename, bool isFromDepotraDocs, bool
 
     LogFileEvent(isFromDepotraDocs ? FileEvent::CloudOpen : FileEvent::LocalOpen, path);
     GetWindowSettings().RememberModelPath(path);
+    WithdrawAutoSaveBackupOffer();
     if (checkForBackup)
         OfferAutoSaveBackup(path);
     AdoptOpenedFile(path);
@@ -146,10 +147,15 @@ void QtMainWindow::OfferAutoSaveBackup(const std::string& path) {
     const std::string text =
         Tr("This file has an AutoSave backup available. <a style=\"color:#FFFFFF\" href=\"velmo://") +
         QUrl::toPercentEncoding(QString::fromStdString(backup), "/").toStdString() + Tr("\">Open it</a>?");
-    // The offer stays until the user answers it: once the sketch has been saved, it would not come again.
-    UI::ShowNotification(
+    // The offer waits for an answer, for once the sketch has been saved it would not come again. It goes when another
+    // sketch takes the file's place, whose backup it is not.
+    document->backupOffer = UI::ShowNotification(
         text, NotificationType::Information, UI::kUntilClosed,
         [this, backup](const std::string&, const NotificationHandle& handle) { OnOpenAutoSaveBackup(backup, handle); });
+}
+
+void QtMainWindow::WithdrawAutoSaveBackupOffer() {
+    UI::CloseNotification(std::exchange(document->backupOffer, {}));
 }
 
 void QtMainWindow::OnOpenAutoSaveBackup(const std::string& backupPath, NotificationHandle handle) {

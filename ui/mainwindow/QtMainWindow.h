@@ -488,6 +488,7 @@ private:
     void OpenLocallyWithDialog();
     void AdoptOpenedFile(const std::string& path);
     void OfferAutoSaveBackup(const std::string& path);
+    void WithdrawAutoSaveBackupOffer();
     void OnOpenAutoSaveBackup(const std::string& backupPath, Velmo::NotificationHandle handle);
 
     // SaveDocument.cpp

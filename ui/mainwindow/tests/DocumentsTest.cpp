@@ -247,6 +247,31 @@ TEST_F(Documents, TheBackupLinkOpensTheBackupWhateverTheFileIsCalled) {
     EXPECT_THAT(Title(), EndsWith("Untitled.vmd"));
 }
 
+TEST_F(Documents, TheOfferOfABackupGoesWhenAnotherSketchTakesItsFilesPlace) {
+    const std::string path = MakeFile("house.vmd");
+    const std::string other = MakeFile("other.vmd");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.copy(QString::fromStdString(path + "b")) && file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime);
+    const struct {
+        const char* replacement;
+        std::function<void()> replace;
+        bool offerStays;
+    } cases[] = {
+        {"another file", [&] { EXPECT_TRUE(window->Open(other)); }, false},
+        {"a new sketch", [&] { Run(kFileNew); }, false},
+        {"a file that a script opens", [&] { EXPECT_TRUE(OpenFile(other)); }, false},
+        // A failed open leaves the sketch, and the offer of its backup, as they were.
+        {"a file that cannot be opened", [&] { EXPECT_FALSE(window->Open(TempPath("missing.vmd"))); }, true},
+    };
+    for (const auto& [replacement, replace, offerStays] : cases) {
+        ASSERT_TRUE(window->Open(path));
+        ASSERT_THAT(BalloonTexts(), HasSubstr("Open it")) << replacement;
+        replace();
+        EXPECT_EQ(BalloonTexts().find("Open it") != std::string::npos, offerStays) << replacement;
+    }
+}
+
 TEST_F(Documents, ARecoveredBackupGoesOnceTheSketchIsSavedAndNotBefore) {
     const std::string path = MakeFile("house.vmd");
     const std::string backup = path + "b";
