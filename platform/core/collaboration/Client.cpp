@@ -40,6 +40,10 @@ std::uint64_t Client::Number(const json& object, const char* key) {
     return found != object.end() && found->is_number_unsigned() ? found->get<std::uint64_t>() : 0;
 }
 
+std::string Client::SessionUserId(const std::string& userId, std::uint64_t peer) {
+    return userId + "#" + std::to_string(peer);
+}
+
 Client::Client() {
     On(kChatEmit, [this](const std::pair<std::string, int>& chat) { SendChat(chat.first); });
     On(kSelectionsChanged, [this] { SendSelection(); });

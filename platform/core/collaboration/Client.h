@@ -49,7 +49,7 @@ public:
     bool IsSynchronized() const { return connected && (isHost || (observer && !awaitingModel)); }
     const std::string& GetSessionId() const { return sessionId; }
     const UserInfo& GetLocalUser() const { return localUser; }
-    std::string GetSessionUserId() const { return connected ? localUser.userId : std::string(); }
+    std::string GetSessionUserId() const { return connected ? SessionUserId(localUser.userId, peer) : std::string(); }
     const std::vector<UserInfo>& GetUsers() const { return users; }
     void SetLocalUser(UserInfo user) { localUser = std::move(user); }
 
@@ -62,6 +62,9 @@ public:
 private:
     static std::string Text(const json& object, const char* key);
     static std::uint64_t Number(const json& object, const char* key);
+    /// Who a participant is in this session. Users may share an id, as two who are signed out with one login name
+    /// or one account in two windows do, so the relay's peer number tells them apart.
+    static std::string SessionUserId(const std::string& userId, std::uint64_t peer);
 
     // The connection.
     void SendHello(const std::string& session);

@@ -44,7 +44,8 @@ void Client::OnUsers(const json& header) {
     for (const json& user : header.value("users", json::array())) {
         if (!user.is_object())
             continue;
-        users.push_back({Text(user, "id"), Text(user, "first"), Text(user, "last"), ColorOf(user)});
+        users.push_back({SessionUserId(Text(user, "id"), Number(user, "peer")), Text(user, "first"), Text(user, "last"),
+                         ColorOf(user)});
         peers.insert(Number(user, "peer"));
         if (Number(user, "peer") == peer && connected)
             localUser.color = users.back().color;
@@ -69,7 +70,8 @@ void Client::OnChat(const json& header) {
     std::string name = Text(user, "first");
     if (const std::string last = Text(user, "last"); !last.empty())
         name += " " + last;
-    kChatReceived.Broadcast({Text(user, "id"), name, Text(header, "text"), color});
+    kChatReceived.Broadcast(
+        {SessionUserId(Text(user, "id"), Number(header, "peer")), name, Text(header, "text"), color});
 }
 
 void Client::OnPresence(const json& header) {
@@ -77,7 +79,7 @@ void Client::OnPresence(const json& header) {
     std::string userId;
     std::array<double, 3> color{};
     if (const auto sender = header.find("sender"); sender != header.end() && sender->is_object()) {
-        userId = Text(*sender, "id");
+        userId = SessionUserId(Text(*sender, "id"), from);
         color = ColorOf(*sender);
     }
     if (const auto paths = header.find("selection"); paths != header.end() && paths->is_array()) {

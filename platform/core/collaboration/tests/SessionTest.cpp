@@ -158,7 +158,8 @@ private:
 /// One participant in a process of its own, started by the tests below.
 class Participant {
 public:
-    Participant(const QString& role, quint16 port, const QString& session = {}) {
+    /// Known to the others by its role, unless a user id is given.
+    Participant(const QString& role, quint16 port, const QString& session = {}, const QString& user = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // A home of its own, so that the participants' settings stay apart.
         environment.insert("HOME", home.path());
@@ -166,6 +167,7 @@ public:
         environment.insert("VELMO_PEER", role);
         environment.insert("VELMO_PEER_PORT", QString::number(port));
         environment.insert("VELMO_PEER_SESSION", session);
+        environment.insert("VELMO_PEER_USER", user.isEmpty() ? role : user);
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CollaborationPeer.Plays"});
@@ -428,11 +430,12 @@ std::string Repeated(const std::string& text, int count) {
 
 /// A session of a host and guests.
 struct Session {
-    explicit Session(int guestCount) {
-        host = std::make_unique<Participant>("host", relay.port);
+    /// Everyone under one user id, when it is given.
+    explicit Session(int guestCount, const QString& user = {}) {
+        host = std::make_unique<Participant>("host", relay.port, QString(), user);
         id = host->Await("session");
         for (int index = 0; index < guestCount; ++index)
-            guests.push_back(std::make_unique<Participant>("guest", relay.port, QString::fromStdString(id)));
+            guests.push_back(std::make_unique<Participant>("guest", relay.port, QString::fromStdString(id), user));
         for (auto& guest : guests)
             EXPECT_EQ(guest->Await("synced"), " ");
     }
@@ -483,7 +486,8 @@ TEST_F(CollaborationPeer, Plays) {
     Reporter reporter;
     Commands commands;
     const std::string session = qEnvironmentVariable("VELMO_PEER_SESSION").toStdString();
-    Collaboration::SetLocalUser(role, role, "");
+    const std::string user = qEnvironmentVariable("VELMO_PEER_USER").toStdString();
+    Collaboration::SetLocalUser(user, user, "");
     const bool isHost = role == "host";
     if (!Collaboration::Connect(Collaboration::SessionLink::Build(
             "local", isHost ? Collaboration::SessionLink::kPlaceholderSessionId : session))) {
@@ -536,9 +540,18 @@ TEST_F(CollaborationPeer, Plays) {
                 count += selection.paths.size();
             Say("remote " + std::to_string(count));
         } else if (command == "follow") {
-            std::string user;
-            words >> user;
-            Collaboration::FollowCamera(user);
+            // The first other participant of the list, as the Users panel offers it.
+            for (const Collaboration::UserInfo& other : Collaboration::GetUserList())
+                if (other.userId != Collaboration::GetSessionUserId()) {
+                    Collaboration::FollowCamera(other.userId);
+                    break;
+                }
+        } else if (command == "users") {
+            // Each participant, and a star for the one that is this participant.
+            std::string users = "users";
+            for (const Collaboration::UserInfo& listed : Collaboration::GetUserList())
+                users += listed.userId == Collaboration::GetSessionUserId() ? " *" : " -";
+            Say(users);
         } else if (command == "look") {
             double x = 0;
             words >> x;
@@ -583,7 +596,7 @@ TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
     // Following takes the host's view at once: the host does not move again.
     EXPECT_TRUE(WaitFor(
         [&] {
-            session.guests[0]->Tell("follow host");
+            session.guests[0]->Tell("follow");
             session.guests[0]->Tell("position");
             return session.guests[0]->Await("position") == "42";
         },
@@ -612,6 +625,28 @@ TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
     EXPECT_TRUE(hostSees([](const std::string& count) { return count == "1"; }));
     session.guests[0]->Tell("leave");
     EXPECT_TRUE(hostSees([](const std::string& count) { return count == "0"; }));
+}
+
+TEST(CollaborationSession, ParticipantsOfOneUserIdAreToldApartAndCanFollowEachOther) {
+    // Two who are signed out under one login name, or one account in two windows. Before, each took every
+    // participant for itself, and none could follow another.
+    Session session(2, "same");
+    for (Participant* participant : session.All())
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                participant->Tell("users");
+                const std::string users = participant->Await("users");
+                return std::ranges::count(users, '*') == 1 && std::ranges::count(users, '-') == 2;
+            },
+            kTimeout));
+    session.host->Tell("look 23");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            session.guests[1]->Tell("follow");
+            session.guests[1]->Tell("position");
+            return session.guests[1]->Await("position") == "23";
+        },
+        kTimeout));
 }
 
 TEST(CollaborationSession, TheHostKeepsItsModelWhenAGuestOrTheRelayGoes) {
