@@ -40,6 +40,14 @@ ToolStep AngleTool::OnDimension(size_t, double value) {
     return ToolStep::Commit;
 }
 
+std::function<void()> AngleTool::Keep() {
+    // The angle winds on from where it was, so the pointer alone cannot give it back.
+    return [this, base = PlanarTool::Keep(), kept = angle] {
+        base();
+        angle = kept;
+    };
+}
+
 void AngleTool::Reset() {
     PlanarTool::Reset();
     angle = 0;

@@ -11,6 +11,7 @@ public:
     std::vector<Dimension> GetDimensions() const override;
     /// A typed angle turns the way that the pointer has gone.
     ToolStep OnDimension(size_t index, double value) override;
+    std::function<void()> Keep() override;
     void Reset() override;
 
 protected:

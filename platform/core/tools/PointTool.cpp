@@ -9,6 +9,8 @@
 #include "core/tools/ToolMessages.h"
 #include "gryph/inference/InferenceEngine.h"
 
+#include <tuple>
+
 using namespace Gryph;
 
 namespace Velmo {
@@ -75,6 +77,14 @@ void PointTool::OnTick(float seconds) {
         InferenceEngine::inst().GetInputPointFinder().Rest();
         ToolManager::Instance().Refresh();
     }
+}
+
+std::function<void()> PointTool::Keep() {
+    return [this, kept = std::tuple(points, firstPoint, plane, cursor)] {
+        std::tie(points, firstPoint, plane, cursor) = kept;
+        awaitsRelease = false;
+        OnHover();
+    };
 }
 
 void PointTool::Reset() {

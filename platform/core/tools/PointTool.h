@@ -16,6 +16,7 @@ public:
 
     bool IsUnderWay() const override { return !points.empty(); }
     void Reset() override;
+    std::function<void()> Keep() override;
     void DrawPreview(Graphics::Overlay& overlay) const final;
 
 protected:

@@ -6,6 +6,7 @@
 #include "core/tools/ToolType.h"
 #include "gryph/Result.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ public:
     virtual void OnTick(float /*seconds*/) {}
     /// The user typed a value for the dimension with this index: feet, radians or a factor.
     virtual ToolStep OnDimension(size_t /*index*/, double /*value*/) { return ToolStep::Continue; }
+    /// Holds what a typed value may change. Calling the result puts the tool back as it was, with its preview
+    /// following the pointer again, when the edit that the value asked for was refused.
+    virtual std::function<void()> Keep() {
+        return [] {};
+    }
     /// Drops the operation under way, or else ends the tool.
     virtual ToolStep OnEscape() {
         if (!IsUnderWay())

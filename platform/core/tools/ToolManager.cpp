@@ -101,7 +101,7 @@ void ToolManager::Clear() {
     SetNewActiveTool(std::make_shared<SelectionTool>());
 }
 
-void ToolManager::Dispatch(const std::function<ToolStep(Tool&)>& event) {
+void ToolManager::Dispatch(const std::function<ToolStep(Tool&)>& event, const std::function<void()>& onRefused) {
     GetActiveTool();
     // The tool may start another while it runs, and must outlive that.
     const std::shared_ptr<Tool> tool = active;
@@ -110,8 +110,12 @@ void ToolManager::Dispatch(const std::function<ToolStep(Tool&)>& event) {
         ++dispatchDepth;
         const auto leave = qScopeGuard([this] { --dispatchDepth; });
         step = event(*tool);
-        if (step == ToolStep::Commit && RunOperation(tool->GetUndoName(), [&] { return tool->Apply(); }))
-            step = tool->Advance() ? ToolStep::Continue : ToolStep::Cancel;
+        if (step == ToolStep::Commit) {
+            if (RunOperation(tool->GetUndoName(), [&] { return tool->Apply(); }))
+                step = tool->Advance() ? ToolStep::Continue : ToolStep::Cancel;
+            else if (onRefused)
+                onRefused();
+        }
     }
     if (step == ToolStep::Cancel && active == tool)
         Clear();
@@ -175,7 +179,7 @@ bool ToolManager::SetDimension(uint64_t id, const std::string& text) {
     const std::vector<Dimension> dimensions = GetActiveTool().GetDimensions();
     const std::optional<double> value = id < dimensions.size() ? dimensions[id].Parse(text) : std::nullopt;
     if (value)
-        Dispatch([&](Tool& tool) { return tool.OnDimension(id, *value); });
+        Dispatch([&](Tool& tool) { return tool.OnDimension(id, *value); }, active->Keep());
     return value.has_value();
 }
 

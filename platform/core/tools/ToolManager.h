@@ -22,8 +22,9 @@ public:
     /// The active tool's options. Each keeps the tool, whose variables it edits, alive.
     ToolOptions GetOptions();
 
-    /// Gives the active tool an event, does what it answers, and shows its new state.
-    void Dispatch(const std::function<ToolStep(Tool&)>& event);
+    /// Gives the active tool an event, does what it answers, and shows its new state. When the edit that the event
+    /// asks for is refused, `onRefused` runs before the tool is shown.
+    void Dispatch(const std::function<ToolStep(Tool&)>& event, const std::function<void()>& onRefused = {});
     /// Drops the operation under way, or else ends the tool.
     void Escape();
 

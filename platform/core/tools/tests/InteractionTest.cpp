@@ -297,6 +297,88 @@ TEST_F(InteractionTest, ADigitAfterAClickOnAFacePushesThatFace) {
     EXPECT_EQ(Tools::GetActiveToolType(), ToolType::Selection);
 }
 
+TEST_F(InteractionTest, ARefusedTypedValueLeavesTheToolAsItWasBeforeIt) {
+    // What the user sees of the tool: its preview's lines and the value of its dimension.
+    struct Seen {
+        std::vector<std::vector<glm::dvec3>> lines;
+        double value = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [] {
+        Seen shown;
+        if (const GN::Overlay* overlay = Graphics::FindOverlay("Tool"))
+            for (const GN::OverlayLines& item : overlay->lines)
+                shown.lines.push_back(item.points);
+        const std::vector<Dimension> dimensions = ToolManager::Instance().GetActiveTool().GetDimensions();
+        shown.value = dimensions.empty() ? -1 : dimensions.front().value;
+        return shown;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        const char* refused;
+    } cases[] = {
+        {"OffsetFaceFartherThanItsMiddle",
+         [] {
+             Gryph::ObjectIDs edges;
+             ASSERT_TRUE(Gryph::APIAddPolyline(EditContext::Current().history,
+                                               {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true, edges));
+             Click({3, 7, 0});
+             Do(kToolsOffsetFace);
+             Hover({5, 3, 0});
+         },
+         "6"},
+        {"MoveByNothing",
+         [] {
+             Select({AddBox()});
+             Do(kToolsTranslation);
+             Click({10, 0, 0});
+             Hover({20, 0, 0});
+         },
+         "0"},
+        {"ArrayByNothing",
+         [] {
+             Select({AddBox()});
+             ToolUI::CopyArray(3, true, true, false);
+             Click({10, 0, 0});
+             Hover({20, 0, 0});
+         },
+         "0"},
+        {"RotateByNothingBeforeTheStartIsChosen",
+         [] {
+             Select({AddBox()});
+             Do(kToolsRotate);
+             Click({0, 0, 0});
+             Hover({10, 4, 0});
+         },
+         "0"},
+        {"ScaleToNothing",
+         [] {
+             Select({AddBox()});
+             Do(kToolsScale);
+             Click({0, 0, 0});
+             Hover({10, 4, 0});
+         },
+         "0"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Do(kEditSelectAll);
+        Do(kEditDelete);
+        each.start();
+        const ToolType type = Tools::GetActiveToolType();
+        const Seen before = seen();
+        ASSERT_FALSE(before.lines.empty());
+        notifications.clear();
+        EXPECT_TRUE(Type(each.refused));
+        EXPECT_EQ(notifications.size(), 1u) << "The user is told why";
+        EXPECT_EQ(Tools::GetActiveToolType(), type);
+        EXPECT_TRUE(seen() == before) << "at once, before the pointer moves";
+        Escape();
+        Escape();
+    }
+}
+
 TEST_F(InteractionTest, AnOperationGivenGroupsSaysThatTheyDoNotCountAndWhatToDo) {
     for (const double x : {0, 5}) {
         Select({AddBox({x, 0, 0}, {x + 10, 10, 10})});
