@@ -182,6 +182,22 @@ public:
         for (const GN::Surface& surface : whole.surfaces)
             AddIndices(surface, surface.indices.size());
     }
+    /// Geometries to be appended, by element, each with its corners joined unless the batch keeps looks: where it holds
+    /// none, the vertices differ only by their normals, which plane surfaces do not read. Gives how each is joined, in
+    /// their order, and counts their slices and their seldom-used ranges into those given.
+    template <class Added>
+    std::vector<JoinedCorners> AddJoined(const Added& added, std::size_t& slices, std::size_t& seldom) {
+        std::vector<JoinedCorners> joins;
+        joins.reserve(added.size());
+        for (const auto& [element, geometry] : added) {
+            joins.push_back(extras.looks ? JoinedCorners{.count = SizeAsIndex(geometry->vertices.size())}
+                                         : JoinCorners(*geometry));
+            Add(*geometry, joins.back().count);
+            slices += geometry->surfaces.size();
+            seldom += !geometry->smoothEdges.empty() || !geometry->leakingEdges.empty() || !geometry->points.empty();
+        }
+        return joins;
+    }
     /// Makes room for all that was counted.
     void Reserve() const {
         to.vertices.reserve(to.vertices.size() + vertices);
@@ -628,16 +644,7 @@ void HistoryBatches::Merge(Batch& batch) const {
             sliceCount += part.sliceCount;
             seldomCount += part.seldom;
         }
-    // Where the batch holds no looks, the vertices differ only by their normals, which plane surfaces do not read.
-    std::vector<JoinedCorners> joins;
-    joins.reserve(batch.added.size());
-    for (const auto& [element, geometry] : batch.added) {
-        joins.push_back(extras.looks ? JoinedCorners{.count = SizeAsIndex(geometry->vertices.size())}
-                                     : JoinCorners(*geometry));
-        room.Add(*geometry, joins.back().count);
-        sliceCount += geometry->surfaces.size();
-        seldomCount += !geometry->smoothEdges.empty() || !geometry->leakingEdges.empty() || !geometry->points.empty();
-    }
+    const std::vector<JoinedCorners> joins = room.AddJoined(batch.added, sliceCount, seldomCount);
     room.Reserve();
     // Both are in the order of their elements, and so is what they make.
     std::vector<Part> parts;
@@ -686,15 +693,7 @@ bool HistoryBatches::AppendInPlace(Batch& batch, Extras extras) const {
         merged.bounds.Add(point);
     Room room(merged, extras);
     std::size_t sliceCount = 0, seldomCount = 0;
-    std::vector<JoinedCorners> joins;
-    joins.reserve(batch.added.size());
-    for (const auto& [element, geometry] : batch.added) {
-        joins.push_back(extras.looks ? JoinedCorners{.count = SizeAsIndex(geometry->vertices.size())}
-                                     : JoinCorners(*geometry));
-        room.Add(*geometry, joins.back().count);
-        sliceCount += geometry->surfaces.size();
-        seldomCount += !geometry->smoothEdges.empty() || !geometry->leakingEdges.empty() || !geometry->points.empty();
-    }
+    const std::vector<JoinedCorners> joins = room.AddJoined(batch.added, sliceCount, seldomCount);
     room.Reserve();
     batch.parts.reserve(batch.parts.size() + batch.added.size());
     batch.layout.slices.reserve(batch.layout.slices.size() + sliceCount);
