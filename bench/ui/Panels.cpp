@@ -96,24 +96,34 @@ QTreeWidgetItem* SketchRow(const QTreeWidget& tree) {
     throw std::runtime_error("The model tree has no row of the sketch.");
 }
 
+/// Boxes of one metre, a metre apart, `kBoxesInARow` to a row, made in one transaction.
+void AddBoxesInRows(int count) {
+    Gryph::Transaction transaction;
+    for (int i = 0; i < count; ++i) {
+        const double x = 2.0 * (i % kBoxesInARow), y = 2.0 * (i / kBoxesInARow);
+        Massing::Box({x, y, 0}, {x + 1, y + 1, 1});
+    }
+    transaction.Commit();
+}
+
+/// Shows the window with the model tree docked in it, and gives the panel.
+ModelTree* ShowModelTree(QMainWindow& window) {
+    AddDocks<ModelTree>(window);
+    window.resize(800, 800);
+    window.show();
+    return window.findChild<ModelTree*>();
+}
+
 /// Opens the sketch's row in the model tree, which lists its boxes, and then finds one vertex of them by its id: each
 /// time from a tree whose rows are as the panel shows them when it is shown again.
 void OpenAndSearchTheModelTreeOfManyBoxes(benchmark::State& state) {
     Velmo::Initialize("");
     {
         Velmo::Theme::Apply(kLightTheme);
-        Gryph::Transaction transaction;
-        for (int i = 0; i < kManyBoxes; ++i) {
-            const double x = 2.0 * (i % kBoxesInARow), y = 2.0 * (i / kBoxesInARow);
-            Massing::Box({x, y, 0}, {x + 1, y + 1, 1});
-        }
-        transaction.Commit();
+        AddBoxesInRows(kManyBoxes);
         const Gryph::ObjectIDs vertices = Gryph::CurrentModel().Root().AllOfType(Gryph::nObjectType::Vertex);
         QMainWindow window;
-        AddDocks<ModelTree>(window);
-        window.resize(800, 800);
-        window.show();
-        auto* panel = window.findChild<ModelTree*>();
+        ModelTree* panel = ShowModelTree(window);
         auto* tree = panel->findChild<QTreeWidget*>();
         auto* find = panel->findChild<QLineEdit*>("lineEdit");
         UpdatePanels();
@@ -164,17 +174,9 @@ void ExpandAllOfTheModelTree(benchmark::State& state) {
     Velmo::Initialize("");
     {
         Velmo::Theme::Apply(kLightTheme);
-        Gryph::Transaction transaction;
-        for (int i = 0; i < kBoxesToExpand; ++i) {
-            const double x = 2.0 * (i % kBoxesInARow), y = 2.0 * (i / kBoxesInARow);
-            Massing::Box({x, y, 0}, {x + 1, y + 1, 1});
-        }
-        transaction.Commit();
+        AddBoxesInRows(kBoxesToExpand);
         QMainWindow window;
-        AddDocks<ModelTree>(window);
-        window.resize(800, 800);
-        window.show();
-        auto* panel = window.findChild<ModelTree*>();
+        ModelTree* panel = ShowModelTree(window);
         auto* tree = panel->findChild<QTreeWidget*>();
         UpdatePanels();
         for (auto _ : state) {
