@@ -130,6 +130,14 @@ class Velmo:
             return condition()
         return wait_for(while_alive, what)
 
+    def settled_place(self, text, rows_only=False):
+        """The rectangle of what shows `text` once it holds still: a panel lays its rows out after it lists them."""
+        places = [None]
+        def settled():
+            places.append(self.call("Velmo.Testing.GetWidgetRectangle", text=text, rowsOnly=rows_only))
+            return places[-1] == places[-2] and places[-1]
+        return self.wait_for(settled, f"something showing {text}")
+
     def kill(self):
         self.process.kill()
         self.process.wait()

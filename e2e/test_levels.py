@@ -4,12 +4,7 @@ import harness
 
 class Levels(harness.TestCase):
     def find(self, velmo, text, rows_only=False):
-        # A panel that rebuilds itself lays its rows out after showing them, so the place must hold still.
-        places = [None]
-        def settled():
-            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text, rowsOnly=rows_only))
-            return places[-1] == places[-2] and places[-1]
-        return velmo.wait_for(settled, f"something showing {text}")
+        return velmo.settled_place(text, rows_only)
 
     def press(self, velmo, text, times=1, rows_only=False):
         x, y, width, height = self.find(velmo, text, rows_only)

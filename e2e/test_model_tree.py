@@ -5,12 +5,7 @@ import harness
 
 class ModelTree(harness.TestCase):
     def find(self, velmo, text, rows_only=False):
-        # A tree lays its rows out after listing them, so the place must hold still.
-        places = [None]
-        def settled():
-            places.append(velmo.call("Velmo.Testing.GetWidgetRectangle", text=text, rowsOnly=rows_only))
-            return places[-1] == places[-2] and places[-1]
-        return velmo.wait_for(settled, f"something showing {text}")
+        return velmo.settled_place(text, rows_only)
 
     def press(self, velmo, text, button=harness.LEFT, rows_only=False):
         x, y, width, height = self.find(velmo, text, rows_only)

@@ -231,6 +231,14 @@ protected:
         Open("model tree dock");
     }
 
+    /// The sketch's row, or null.
+    QTreeWidgetItem* SketchRow() {
+        for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
+            if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
+                return Row(row);
+        return nullptr;
+    }
+
     const Path box = Box({0, 0, 0}, {10, 10, 30});
     Gryph::ObjectID material{};
 };
@@ -249,10 +257,7 @@ TEST_F(ModelTreeTest, DescribesAndFindsObjects) {
 }
 
 TEST_F(ModelTreeTest, OpeningAHistoryListsItsObjectsAndOpeningAnObjectListsItsParts) {
-    QTreeWidgetItem* sketch = nullptr;
-    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
-        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
-            sketch = Row(row);
+    QTreeWidgetItem* sketch = SketchRow();
     ASSERT_TRUE(sketch);
     emit Tree()->itemClicked(sketch, 0);
     ASSERT_GT(sketch->childCount(), 0);
@@ -309,10 +314,7 @@ TEST_F(ModelTreeTest, ColumnsOfNumbersSortAsNumbersAndEveryCellTipsTheDescriptio
     // Positions in the sketch of one and of two digits, which sort differently as texts.
     for (int i = 0; i < 10; ++i)
         Box({20.0 * i + 20, 0, 0}, {20.0 * i + 25, 5, 5});
-    QTreeWidgetItem* sketch = nullptr;
-    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
-        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
-            sketch = Row(row);
+    QTreeWidgetItem* sketch = SketchRow();
     ASSERT_TRUE(sketch);
     emit Tree()->itemClicked(sketch, 0);
     ASSERT_GT(sketch->childCount(), 10);
@@ -336,10 +338,7 @@ TEST_F(ModelTreeTest, ExpandAllListsEveryPartUnlessThatWouldBeTooManyRows) {
     const auto countShells = [this] {
         return std::ranges::count_if(Column(0), [](const std::string& row) { return row.starts_with("Shell - "); });
     };
-    QTreeWidgetItem* sketch = nullptr;
-    for (int row = 0; row < Tree()->topLevelItemCount(); ++row)
-        if (Row(row)->text(2).toULongLong() == Model::GetHistoryID())
-            sketch = Row(row);
+    QTreeWidgetItem* sketch = SketchRow();
     ASSERT_TRUE(sketch);
     const auto choose = [this](QTreeWidgetItem* row) {
         Tree()->clearSelection();
