@@ -11,20 +11,6 @@
 namespace Gryph {
 namespace {
 
-/// Whether two materials, layers or levels serve the same purpose, wherever they stand in their lists.
-bool AreAlike(const History& history, const Record& record, const History& otherHistory, const Record& other) {
-    if (const auto* layer = record.TryAs<LayerData>())
-        return layer->name == other.As<LayerData>().name;
-    if (record.type != nObjectType::Material)
-        return record.HasSameData(other);
-    MaterialData material = record.As<MaterialData>();
-    material.order = other.As<MaterialData>().order;
-    return material == other.As<MaterialData>() &&
-           std::ranges::equal(record.Children(), other.Children(), [&](ObjectID texture, ObjectID otherTexture) {
-               return history.Get(texture).HasSameData(otherHistory.Get(otherTexture));
-           });
-}
-
 Record DataOnly(const Record& record) {
     return {record.type, record.data};
 }
@@ -419,6 +405,21 @@ RecordPtr Copier::Translate(const RecordPtr& attribute) {
         return MakeAttribute(LevelAttributeData{levels});
     }
     return attribute;
+}
+
+bool AreAlike(const History& history, const Record& record, const History& otherHistory, const Record& other) {
+    if (record.type != other.type)
+        return false;
+    if (const auto* layer = record.TryAs<LayerData>())
+        return layer->name == other.As<LayerData>().name;
+    if (record.type != nObjectType::Material)
+        return record.HasSameData(other);
+    MaterialData material = record.As<MaterialData>();
+    material.order = other.As<MaterialData>().order;
+    return material == other.As<MaterialData>() &&
+           std::ranges::equal(record.Children(), other.Children(), [&](ObjectID texture, ObjectID otherTexture) {
+               return history.Get(texture).HasSameData(otherHistory.Get(otherTexture));
+           });
 }
 
 ObjectID Copier::FindEqualResource(const Record& resource) const {

@@ -5,6 +5,10 @@
 
 namespace Gryph {
 
+/// Whether two materials, layers or levels serve the same purpose, wherever they stand in their lists, so that a copy
+/// into another model takes the one for the other.
+bool AreAlike(const History& history, const Record& record, const History& otherHistory, const Record& other);
+
 /// Copies objects between histories of one model or of two, inside a transaction on the target. Into another model it
 /// brings, once each, the definitions, materials, layers and levels that the objects use.
 class Copier {

@@ -77,6 +77,16 @@ struct LastRead {
 };
 [[gnu::tls_model("initial-exec")]] thread_local LastRead lastRead;
 
+/// Where each list begins among all of them one after another, and at the end how many they hold.
+template <class Lists>
+std::vector<std::size_t> StartsOf(const Lists& lists) {
+    std::vector<std::size_t> starts{0};
+    starts.reserve(lists.size() + 1);
+    for (const auto& list : lists)
+        starts.push_back(starts.back() + list.size());
+    return starts;
+}
+
 } // namespace
 
 History::History(Model& model, HistoryID id, bool isGroupDefinition)
@@ -346,10 +356,7 @@ bool History::PutMany(std::span<const std::span<RecordPtr>> lists) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // Fewer records than this for each thread are stored by the calling thread alone.
     constexpr std::size_t kRecordsPerThread = 8192;
-    std::vector<std::size_t> starts{0};
-    starts.reserve(lists.size() + 1);
-    for (const std::span<RecordPtr> list : lists)
-        starts.push_back(starts.back() + list.size());
+    const std::vector<std::size_t> starts = StartsOf(lists);
     const std::size_t count = starts.back();
     if (count == 0)
         return true;
@@ -499,10 +506,7 @@ bool History::PutCopies(std::span<const std::span<CopyInPlace>> pieces, ObjectID
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // Fewer copies than this for each thread are put by the calling thread alone.
     constexpr std::size_t kCopiesPerThread = 8192;
-    std::vector<std::size_t> starts{0};
-    starts.reserve(pieces.size() + 1);
-    for (const std::span<CopyInPlace> piece : pieces)
-        starts.push_back(starts.back() + piece.size());
+    const std::vector<std::size_t> starts = StartsOf(pieces);
     upper = CopyInPlace::Upper(upper);
     const std::size_t count = starts.back();
     const std::size_t threads = std::clamp<std::size_t>(count / kCopiesPerThread, 1, Cores());
@@ -561,11 +565,9 @@ bool History::EraseMany(std::span<const ObjectIDs> lists) {
     Require(model.InTransaction(), "A history can only be edited inside a transaction.");
     // Fewer records than this for each thread are dropped by the calling thread alone.
     constexpr std::size_t kRecordsPerThread = 8192;
-    std::vector<std::size_t> starts{0};
-    starts.reserve(lists.size() + 1);
+    const std::vector<std::size_t> starts = StartsOf(lists);
     ObjectID upper = INVALID_ID;
     for (const ObjectIDs& list : lists) {
-        starts.push_back(starts.back() + list.size());
         if (list.empty())
             continue;
         if (upper == INVALID_ID)

@@ -1,5 +1,6 @@
 #include "gryph/storage/SharedCopy.h"
 
+#include "gryph/model/Copier.h"
 #include "gryph/model/Elements.h"
 #include "gryph/model/Threads.h"
 
@@ -62,21 +63,10 @@ bool TakeResource(const History& root, ObjectID id, nObjectType type, std::vecto
     return asItIs;
 }
 
-/// Whether a copy might take two of the resources as one, as it uses a material, layer or level that it has already
-/// copied for another one alike: materials that differ only in their place in the list, layers of one name, or
-/// levels with the same data. This asks less than the copy does, so it may say so where the copy would not.
-bool MayMerge(const std::vector<const Record*>& resources) {
-    const auto alike = [](const Record& one, const Record& other) {
-        if (one.type != other.type)
-            return false;
-        if (const auto* layer = one.TryAs<LayerData>())
-            return layer->name == other.As<LayerData>().name;
-        if (one.type != nObjectType::Material)
-            return one.HasSameData(other);
-        MaterialData material = one.As<MaterialData>();
-        material.order = other.As<MaterialData>().order;
-        return material == other.As<MaterialData>();
-    };
+/// Whether a copy would take two of the resources as one, as it uses a material, layer or level that it has already
+/// copied for another one alike.
+bool MayMerge(const History& root, const std::vector<const Record*>& resources) {
+    const auto alike = [&](const Record& one, const Record& other) { return AreAlike(root, one, root, other); };
     for (std::size_t i = 0; i < resources.size(); ++i)
         for (std::size_t k = 0; k < i; ++k)
             if (alike(*resources[i], *resources[k]))
@@ -142,7 +132,7 @@ std::unique_ptr<Model> ShareBodies(const Model& source, const GroupInstancePaths
     for (const std::set<ObjectID>* ids : {&all.materials, &all.layers, &all.levels})
         for (const ObjectID id : *ids)
             named.push_back(root.Find(id));
-    if (MayMerge(named))
+    if (MayMerge(root, named))
         return nullptr;
 
     std::partial_sum(ends.begin(), ends.end(), ends.begin());

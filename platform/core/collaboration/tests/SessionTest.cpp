@@ -588,19 +588,24 @@ TEST(CollaborationSession, ChatIsEchoedToItsSenderAndReachesEveryone) {
     EXPECT_EQ(session.host->Await("chat"), "guest: <b>hello</b>");
 }
 
+/// Whether a participant that follows another's camera comes to the given position.
+bool FollowsTo(Participant& follower, const std::string& position) {
+    return WaitFor(
+        [&] {
+            follower.Tell("follow");
+            follower.Tell("position");
+            return follower.Await("position") == position;
+        },
+        kTimeout);
+}
+
 TEST(CollaborationSession, OthersSeeWhatOneSelectsAndCanFollowItsCamera) {
     Session session(1);
     session.host->Tell("box");
     session.host->Tell("select");
     session.host->Tell("look 42");
     // Following takes the host's view at once: the host does not move again.
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            session.guests[0]->Tell("follow");
-            session.guests[0]->Tell("position");
-            return session.guests[0]->Await("position") == "42";
-        },
-        kTimeout));
+    EXPECT_TRUE(FollowsTo(*session.guests[0], "42"));
     session.host->Tell("look 17");
     EXPECT_TRUE(WaitFor(
         [&] {
@@ -640,13 +645,7 @@ TEST(CollaborationSession, ParticipantsOfOneUserIdAreToldApartAndCanFollowEachOt
             },
             kTimeout));
     session.host->Tell("look 23");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            session.guests[1]->Tell("follow");
-            session.guests[1]->Tell("position");
-            return session.guests[1]->Await("position") == "23";
-        },
-        kTimeout));
+    EXPECT_TRUE(FollowsTo(*session.guests[1], "23"));
 }
 
 TEST(CollaborationSession, TheHostKeepsItsModelWhenAGuestOrTheRelayGoes) {

@@ -313,6 +313,15 @@ TEST_F(InteractionTest, ARefusedTypedValueLeavesTheToolAsItWasBeforeIt) {
         shown.value = dimensions.empty() ? -1 : dimensions.front().value;
         return shown;
     };
+    // Picks a box, starts a tool on it, and leaves the pointer where the typed value would take it from.
+    const auto onABox = [](std::function<void()> start, Point3d click, Point3d hover) {
+        return [=] {
+            Select({AddBox()});
+            start();
+            Click(click);
+            Hover(hover);
+        };
+    };
     const struct {
         const char* name;
         std::function<void()> start;
@@ -328,38 +337,10 @@ TEST_F(InteractionTest, ARefusedTypedValueLeavesTheToolAsItWasBeforeIt) {
              Hover({5, 3, 0});
          },
          "6"},
-        {"MoveByNothing",
-         [] {
-             Select({AddBox()});
-             Do(kToolsTranslation);
-             Click({10, 0, 0});
-             Hover({20, 0, 0});
-         },
-         "0"},
-        {"ArrayByNothing",
-         [] {
-             Select({AddBox()});
-             ToolUI::CopyArray(3, true, true, false);
-             Click({10, 0, 0});
-             Hover({20, 0, 0});
-         },
-         "0"},
-        {"RotateByNothingBeforeTheStartIsChosen",
-         [] {
-             Select({AddBox()});
-             Do(kToolsRotate);
-             Click({0, 0, 0});
-             Hover({10, 4, 0});
-         },
-         "0"},
-        {"ScaleToNothing",
-         [] {
-             Select({AddBox()});
-             Do(kToolsScale);
-             Click({0, 0, 0});
-             Hover({10, 4, 0});
-         },
-         "0"},
+        {"MoveByNothing", onABox([] { Do(kToolsTranslation); }, {10, 0, 0}, {20, 0, 0}), "0"},
+        {"ArrayByNothing", onABox([] { ToolUI::CopyArray(3, true, true, false); }, {10, 0, 0}, {20, 0, 0}), "0"},
+        {"RotateByNothingBeforeTheStartIsChosen", onABox([] { Do(kToolsRotate); }, {0, 0, 0}, {10, 4, 0}), "0"},
+        {"ScaleToNothing", onABox([] { Do(kToolsScale); }, {0, 0, 0}, {10, 4, 0}), "0"},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
